@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the project needs from Debian 12's packages, only what is missing.
+set -euo pipefail
+packages=(cmake g++ pkg-config qt6-base-dev libqcustomplot-dev libfftw3-dev libgtest-dev
+          libbenchmark-dev xvfb xauth clang python3-numpy)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi

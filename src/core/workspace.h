@@ -1,0 +1,101 @@
+// The one shared record of the program. Every handler reads and writes these
+// fields directly; there is no other shared state.
+//
+// The point-count protocol. `numPoints` is the only count of both arrays and
+// its meaning follows the state of the design:
+//
+//   state        numPoints holds                       spectrum length
+//   Empty        0                                     no array
+//   Ring         data points picked on Set/Reset       numPoints
+//   Design       frequency bins (half the data points) numPoints
+//   Synthesized  waveform samples (twice the bins)     numPoints / 2
+//   Converted    "Data Points:" of a stored data file  unrelated
+//
+// Set/Reset OK halves the ring value into Design; synthesis doubles it; the
+// SWIM and Hadamard batches halve it again after each member; the batch notch
+// series reads its own count and ends Synthesized; a calibration OK raises a
+// count below 65536 to 65536 bins. No field records the state: operations that
+// need Design check `numPoints == spectrum.size()` (see SpectrumInDesign) so
+// nothing reads or writes past the end of either array.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct Workspace {
+  // Arrays and the point count. Spectrum values are percent of full scale;
+  // bin i stands for i * bandwidthKHz / numPoints kHz.
+  std::vector<double> spectrum;
+  int spectrumAllocated = 0;
+  std::vector<double> waveform;  // peak magnitude 1 before any flat top
+  int waveformAllocated = 0;
+  int numPoints = 0;
+
+  // Band, kHz.
+  double bandwidthKHz = 0.0;
+
+  // Mass calibration: coeffA in Hz*(m/z), coeffB in Hz^2*(m/z).
+  double coeffA = 0.0;
+  double coeffB = 0.0;
+  double trapVoltage = 0.0;
+  double highMassCutoff = 0.0;  // -1.0: no cutoff applies
+  double mzLow = 0.0;
+  double mzHigh = 0.0;
+
+  // Design mode; always complementary.
+  int mzMode = 0;
+  int freqMode = 1;
+
+  // Generator; always complementary. convertArb: 0 none yet, 1 Tektronix, 2 NI.
+  int useNIArb = 0;  // start-up sets NI before any handler runs
+  int useTekArb = 0;
+  int convertArb = 0;
+
+  // Main graph bookkeeping; cursor positions in the units of the x axis.
+  double cursor1X = 0.0;
+  double cursor2X = 0.0;
+  int spectrumPlot = 0;
+  int spectrumPlotShown = 0;
+  int outputPlot = 0;
+  int outputPlotShown = 0;
+  double savedFreqLow = 0.0;
+  double savedFreqHigh = 0.0;
+  double savedMzLow = 0.0;
+  double savedMzHigh = 0.0;
+
+  // Hadamard design.
+  double hadamardWidthHz = 0.0;
+
+  // Panel handles (0 until loaded) and the main panel's menu bar.
+  int awgPanel = 0;
+  int batchPanel = 0;
+  int calibPanel = 0;
+  int hadamardPanel = 0;
+  int notchesPanel = 0;
+  int notchFreqPanel = 0;
+  int notchMzPanel = 0;
+  int processPanel = 0;
+  int smoothPanel = 0;
+  int setResetPanel = 0;
+  int swiftPanel = 0;
+  int swimPanel = 0;
+  int titlePanel = 0;
+  int menuBar = 0;
+};
+
+extern Workspace gWorkspace;
+
+// Back to the initial values, arrays released (start of a run, tests).
+void ResetWorkspace();
+
+// Resizes the spectrum keeping the leading bins and zeroing added ones, and
+// sets spectrumAllocated. Returns false, leaving the spectrum as it was, when
+// the memory cannot be had.
+bool ResizeSpectrum(std::size_t bins);
+
+// True when the spectrum holds exactly numPoints bins (the Design state).
+bool SpectrumInDesign();
+
+// Bytes of n doubles, in 64 bits.
+inline std::uint64_t ArrayBytes(std::uint64_t n) { return n * sizeof(double); }

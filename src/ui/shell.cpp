@@ -1,0 +1,99 @@
+#include "ui/shell.h"
+
+#include "core/calibration.h"
+#include "core/workspace.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+int Load(int resource) { return tk::LoadPanel(0, kPanelFile, resource); }
+
+// Items 17 and 18 show the calibration panel with the field strength of the
+// A coefficient it holds, in double precision.
+void ShowCalibration(int batchSwitch) {
+  Workspace& w = gWorkspace;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::SetCtrlVal(w.calibPanel, CALIB_, w.coeffA * core::fieldStrengthFactor);
+  tk::SetCtrlVal(w.calibPanel, CALIB_BATCH, batchSwitch);
+  tk::DisplayPanel(w.calibPanel);
+}
+
+}  // namespace
+
+void StartUp(double splashSeconds) {
+  Workspace& w = gWorkspace;
+  w.useTekArb = 0;
+  w.useNIArb = 1;
+  w.titlePanel = Load(TITLE);
+  w.calibPanel = Load(CALIB);
+  tk::DisplayPanel(w.titlePanel);
+  tk::Delay(splashSeconds);
+  w.swiftPanel = Load(SWIFT);
+  tk::SetStdioWindowVisibility(0);
+  w.menuBar = tk::GetPanelMenuBar(w.swiftPanel);
+  w.notchFreqPanel = Load(NOTCHFREQ);
+  w.notchesPanel = Load(NOTCHES);
+  w.notchMzPanel = Load(NOTCHMZ);
+  w.processPanel = Load(PROCESS);
+  w.smoothPanel = Load(SMOOTH);
+  w.setResetPanel = Load(SRESET);
+  w.swimPanel = Load(SWIM);
+  w.hadamardPanel = Load(HADAMARD);
+  w.batchPanel = Load(BATCH);
+  tk::DisplayPanel(w.swiftPanel);
+  tk::SetSleepPolicy(3);
+  tk::DiscardPanel(w.titlePanel);
+  w.titlePanel = 0;
+}
+
+int RunApplication() {
+  StartUp();
+  return tk::RunUserInterface();
+}
+
+void Spectrum_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
+  const Workspace& w = gWorkspace;
+  switch (menuItem) {
+    case MENU_SPEC_NOTCHMZ: tk::DisplayPanel(w.notchMzPanel); break;
+    case MENU_SPEC_NOTCHFREQ: tk::DisplayPanel(w.notchFreqPanel); break;
+    case MENU_SPEC_NOTCHES: tk::DisplayPanel(w.notchesPanel); break;
+    case MENU_SPEC_SWIM: tk::DisplayPanel(w.swimPanel); break;
+    case MENU_SPEC_HADAMARD: tk::DisplayPanel(w.hadamardPanel); break;
+    case MENU_SPEC_SMOOTH: tk::DisplayPanel(w.smoothPanel); break;
+    case MENU_SPEC_PROCESS: tk::DisplayPanel(w.processPanel); break;
+    case MENU_SPEC_SETRESET: tk::DisplayPanel(w.setResetPanel); break;
+    case MENU_SPEC_BATCH: ShowCalibration(1); break;
+    case MENU_SPEC_CALIB: ShowCalibration(0); break;
+    default: break;
+  }
+}
+
+void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
+  if (menuItem != MENU_FILE_EXIT) return;
+  Workspace& w = gWorkspace;
+  std::vector<double>().swap(w.spectrum);
+  std::vector<double>().swap(w.waveform);
+  w.spectrumAllocated = 0;
+  w.waveformAllocated = 0;
+  tk::QuitUserInterface(0);
+}
+
+void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
+  Workspace& w = gWorkspace;
+  w.awgPanel = Load(AWG);
+  tk::DisplayPanel(w.awgPanel);
+}
+
+int MainPanelCallback(int /*panel*/, int event, void* /*callbackData*/, int /*eventData1*/,
+                      int /*eventData2*/) {
+  if (event == tk::EVENT_CLOSE) tk::QuitUserInterface(0);
+  return 0;
+}
+
+void RegisterShellHandlers() {
+  tk::RegisterMenuCallback("Spectrum_Callback", &Spectrum_Callback);
+  tk::RegisterMenuCallback("Finished_Callback", &Finished_Callback);
+  tk::RegisterMenuCallback("Lvornacallback", &Lvornacallback);
+  tk::RegisterPanelCallback("MainPanelCallback", &MainPanelCallback);
+}

@@ -1,0 +1,17 @@
+// The application shell: start-up, the menu bar's dispatch, and the two ways
+// out (Exit and the main window's close box).
+#pragma once
+
+// Loads the panels in their start-up order and shows the main window; the
+// splash stays up for splashSeconds (scaled by tk::SetDelayScale).
+void StartUp(double splashSeconds = 1.0);
+
+// StartUp, then the event loop; returns the value the loop ended with.
+int RunApplication();
+
+void Spectrum_Callback(int menuBar, int menuItem, void* callbackData, int panel);
+void Finished_Callback(int menuBar, int menuItem, void* callbackData, int panel);
+void Lvornacallback(int menuBar, int menuItem, void* callbackData, int panel);
+int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
+
+void RegisterShellHandlers();

@@ -1,0 +1,89 @@
+// The retained state behind toolkit.h. Handlers never include this; the
+// operator door and the views read it to show and drive controls generically.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/toolkit/toolkit.h"
+
+namespace tk {
+
+struct ListItem {
+  std::string text;
+  float value = 0.0f;
+};
+
+struct GraphState {
+  std::vector<Plot> plots;
+  double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;
+  bool xAuto = false, yAuto = false;
+  std::array<double, 2> cursorX{0.0, 0.0};
+  std::array<double, 2> cursorY{0.0, 0.0};
+  std::string xName, yName;
+};
+
+struct Control {
+  const ControlDef* def = nullptr;
+  double number = 0.0;  // numerics, rings, toggles, switches, slides
+  std::string text;     // texts and strings
+  bool visible = true;
+  bool dimmed = false;
+  std::string label;
+  double minimum = 0.0, maximum = 0.0, step = 1.0;
+  std::vector<RingItem> items;
+  int index = -1;  // current ring item or list item
+  std::vector<ListItem> list;
+  GraphState graph;
+  CtrlCallbackPtr callback = nullptr;
+};
+
+struct Panel {
+  int handle = 0;
+  const PanelDef* def = nullptr;
+  bool visible = false;
+  std::map<int, Control> controls;
+  std::vector<int> order;
+  int menuBar = 0;
+  PanelCallbackPtr callback = nullptr;
+};
+
+struct MenuItemState {
+  const MenuItemDef* def = nullptr;
+  bool dimmed = false;
+  MenuCallbackPtr callback = nullptr;
+};
+
+struct MenuBarState {
+  int handle = 0;
+  int panel = 0;
+  const std::vector<MenuItemDef>* defs = nullptr;
+  std::map<int, MenuItemState> items;
+};
+
+struct Model {
+  std::map<int, Panel> panels;
+  std::vector<int> loadOrder;
+  std::map<int, MenuBarState> menuBars;
+  int nextHandle = 1;
+  int active = 0;
+  bool waitCursor = false;
+  int sleepPolicy = 0;
+  double delayScale = 1.0;
+  bool quitRequested = false;
+  int quitValue = 0;
+  std::deque<std::function<void()>> posted;
+  View* view = nullptr;
+  Popups* popups = nullptr;
+};
+
+Model& TheModel();
+Panel& PanelRef(int panel);
+Control& ControlRef(int panel, int control);
+MenuBarState& MenuBarRef(int menuBar);
+
+}  // namespace tk

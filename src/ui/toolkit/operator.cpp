@@ -1,0 +1,164 @@
+#include "ui/toolkit/operator.h"
+
+#include <algorithm>
+
+#include "ui/toolkit/model.h"
+
+namespace tk::op {
+
+namespace {
+
+std::string Name(int panel, int control) {
+  const Control& c = ControlRef(panel, control);
+  return std::string(c.def->constant) + " (panel " + std::to_string(panel) + ", control " +
+         std::to_string(control) + ")";
+}
+
+// An operator reaches only what is on the screen and enabled.
+Control& Reachable(int panel, int control) {
+  Panel& p = PanelRef(panel);
+  Control& c = ControlRef(panel, control);
+  if (!p.visible) throw Error("panel is not shown: " + Name(panel, control));
+  if (!c.visible) throw Error("control is hidden: " + Name(panel, control));
+  if (c.dimmed) throw Error("control is dimmed: " + Name(panel, control));
+  return c;
+}
+
+Control& Editable(int panel, int control) {
+  Control& c = Reachable(panel, control);
+  if (c.def->indicator) throw Error("control is an indicator: " + Name(panel, control));
+  return c;
+}
+
+void SetAsOwnType(int panel, int control, const Control& c, double value) {
+  switch (c.def->type) {
+    case ValType::Int:
+      SetCtrlVal(panel, control, static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0)));
+      break;
+    case ValType::UInt:
+      SetCtrlVal(panel, control, static_cast<unsigned>(std::clamp(value, 0.0, 4294967295.0)));
+      break;
+    case ValType::Float:
+      SetCtrlVal(panel, control, static_cast<float>(value));
+      break;
+    case ValType::Double:
+      SetCtrlVal(panel, control, value);
+      break;
+    default:
+      throw Error("control takes no number: " + Name(panel, control));
+  }
+}
+
+}  // namespace
+
+bool IsOperable(int panel, int control) {
+  const Panel& p = PanelRef(panel);
+  const Control& c = ControlRef(panel, control);
+  return p.visible && c.visible && !c.dimmed && !c.def->indicator;
+}
+
+bool IsMenuItemOffered(int menuBar, int item) {
+  MenuBarState& mb = MenuBarRef(menuBar);
+  auto it = mb.items.find(item);
+  if (it == mb.items.end()) throw Error("no menu item " + std::to_string(item));
+  return !it->second.dimmed && !it->second.def->separator && !it->second.def->isMenu;
+}
+
+void SetValue(int panel, int control, double value) {
+  Control& c = Editable(panel, control);
+  if (c.def->kind == CtrlKind::Ring || c.def->kind == CtrlKind::BinarySwitch) {
+    auto it = std::find_if(c.items.begin(), c.items.end(),
+                           [&](const RingItem& i) { return i.value == value; });
+    if (it == c.items.end())
+      throw Error("no item with value " + std::to_string(value) + " in " + Name(panel, control));
+  }
+  SetAsOwnType(panel, control, c, value);
+}
+
+void SetText(int panel, int control, const std::string& text) {
+  Editable(panel, control);
+  SetCtrlVal(panel, control, text);
+}
+
+void SelectItem(int panel, int control, const std::string& label) {
+  Control& c = Editable(panel, control);
+  auto it = std::find_if(c.items.begin(), c.items.end(),
+                         [&](const RingItem& i) { return i.label == label; });
+  if (it == c.items.end()) throw Error("no item \"" + label + "\" in " + Name(panel, control));
+  SetCtrlIndex(panel, control, static_cast<int>(it - c.items.begin()));
+}
+
+void SelectIndex(int panel, int control, int index) {
+  Editable(panel, control);
+  SetCtrlIndex(panel, control, index);
+}
+
+int Fire(int panel, int control, int event, int eventData1, int eventData2) {
+  Control& c = ControlRef(panel, control);
+  if (c.def->noEvents && event == EVENT_COMMIT) return 0;
+  if (!c.callback) return 0;
+  return c.callback(panel, control, event, nullptr, eventData1, eventData2);
+}
+
+int Commit(int panel, int control) {
+  Reachable(panel, control);
+  return Fire(panel, control, EVENT_COMMIT);
+}
+
+int Enter(int panel, int control, double value) {
+  SetValue(panel, control, value);
+  return Fire(panel, control, EVENT_COMMIT);
+}
+
+int EnterText(int panel, int control, const std::string& text) {
+  SetText(panel, control, text);
+  return Fire(panel, control, EVENT_COMMIT);
+}
+
+int Choose(int panel, int control, const std::string& label) {
+  SelectItem(panel, control, label);
+  return Fire(panel, control, EVENT_COMMIT);
+}
+
+int Click(int panel, int control) {
+  Control& c = Reachable(panel, control);
+  if (c.def->kind != CtrlKind::Button) throw Error("not a button: " + Name(panel, control));
+  return Fire(panel, control, EVENT_COMMIT);
+}
+
+int Toggle(int panel, int control) {
+  Control& c = Editable(panel, control);
+  if (c.def->kind == CtrlKind::BinarySwitch) {
+    const int next = c.index == 0 ? 1 : 0;
+    SetCtrlIndex(panel, control, next);
+  } else if (c.def->kind == CtrlKind::Toggle) {
+    SetCtrlVal(panel, control, c.number != 0.0 ? 0 : 1);
+  } else {
+    throw Error("not a toggle: " + Name(panel, control));
+  }
+  return Fire(panel, control, EVENT_COMMIT);
+}
+
+int MoveCursor(int panel, int control, int cursor, double x, double y) {
+  Reachable(panel, control);
+  SetGraphCursor(panel, control, cursor, x, y);
+  return Fire(panel, control, EVENT_VAL_CHANGED);
+}
+
+void ChooseMenuItem(int menuBar, int item) {
+  MenuBarState& mb = MenuBarRef(menuBar);
+  if (!IsMenuItemOffered(menuBar, item))
+    throw Error("menu item " + std::to_string(item) + " (" + mb.items.at(item).def->constant +
+                ") is not offered");
+  const MenuItemState& s = mb.items.at(item);
+  if (s.callback) s.callback(menuBar, item, nullptr, mb.panel);
+}
+
+int ClosePanel(int panel) {
+  Panel& p = PanelRef(panel);
+  if (!p.visible) throw Error("panel is not shown: " + std::to_string(panel));
+  if (!p.callback) return 0;
+  return p.callback(panel, EVENT_CLOSE, nullptr, 0, 0);
+}
+
+}  // namespace tk::op

@@ -1,0 +1,42 @@
+// The one door through which operator actions reach the handlers: the Qt view
+// uses it for clicks and edits, tests and the command line for scripted
+// sessions. Each call checks that an operator could really do it (the panel is
+// shown, the control is enabled and visible, the menu item is offered) and
+// throws tk::Error otherwise, so a script cannot do what a person could not.
+#pragma once
+
+#include <string>
+
+namespace tk::op {
+
+// Set a control's value as typed or picked; numerics are coerced into their
+// range as the field would. Raises no event.
+void SetValue(int panel, int control, double value);
+void SetText(int panel, int control, const std::string& text);
+// Ring items by their label as shown (e.g. "512K") or by index.
+void SelectItem(int panel, int control, const std::string& label);
+void SelectIndex(int panel, int control, int index);
+
+// Deliver an event to the control's handler; returns the handler's result
+// (0 without a handler). Controls that raise no events get none.
+int Fire(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
+int Commit(int panel, int control);
+// Type a value and press Enter, or click a button / toggle.
+int Enter(int panel, int control, double value);
+int EnterText(int panel, int control, const std::string& text);
+int Choose(int panel, int control, const std::string& label);  // ring pick + commit
+int Click(int panel, int control);                              // buttons: commit
+int Toggle(int panel, int control);                             // flip a toggle + commit
+
+// Drag a graph cursor; the graph sends value-changed to its handler.
+int MoveCursor(int panel, int control, int cursor, double x, double y = 0.0);
+
+// Choose a menu item; throws if it is dimmed.
+void ChooseMenuItem(int menuBar, int item);
+// The window's close box.
+int ClosePanel(int panel);
+
+bool IsOperable(int panel, int control);
+bool IsMenuItemOffered(int menuBar, int item);
+
+}  // namespace tk::op

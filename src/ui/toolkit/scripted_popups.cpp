@@ -1,0 +1,48 @@
+#include "ui/toolkit/scripted_popups.h"
+
+namespace tk {
+
+void ScriptedPopups::AnswerFile(int result, const std::string& path) {
+  files_.push_back({result, path});
+}
+
+void ScriptedPopups::AnswerDir(int result, const std::string& path) {
+  dirs_.push_back({result, path});
+}
+
+int ScriptedPopups::FileSelect(const FileSelectRequest& request, std::string* path) {
+  fileRequests_.push_back(request);
+  if (files_.empty()) throw UnansweredPopup("no answer queued for file dialog \"" + request.title + "\"");
+  FileAnswer a = files_.front();
+  files_.pop_front();
+  if (path) *path = a.result > 0 ? a.path : std::string();
+  return a.result;
+}
+
+int ScriptedPopups::DirSelect(const DirSelectRequest& request, std::string* path) {
+  dirRequests_.push_back(request);
+  if (dirs_.empty())
+    throw UnansweredPopup("no answer queued for directory dialog \"" + request.title + "\"");
+  FileAnswer a = dirs_.front();
+  dirs_.pop_front();
+  if (path) *path = a.result > 0 ? a.path : std::string();
+  return a.result;
+}
+
+void ScriptedPopups::Message(const std::string& title, const std::string& text) {
+  messages_.push_back({title, text, 0, false});
+}
+
+void ScriptedPopups::GraphPopup(const std::string& title, std::span<const double> values,
+                                bool xGraph) {
+  graphs_.push_back({title, "", values.size(), xGraph});
+}
+
+void ScriptedPopups::ClearRecords() {
+  messages_.clear();
+  graphs_.clear();
+  fileRequests_.clear();
+  dirRequests_.clear();
+}
+
+}  // namespace tk

@@ -1,0 +1,56 @@
+// Popups answered from a script: tests queue the answers an operator would
+// give, the command line queues the paths from its arguments. A dialog with no
+// queued answer throws tk::UnansweredPopup, so a test fails instead of hanging.
+// Messages and graph popups are acknowledged at once and recorded.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/toolkit/toolkit.h"
+
+namespace tk {
+
+class ScriptedPopups : public Popups {
+ public:
+  struct FileAnswer {
+    int result = VAL_NO_FILE_SELECTED;
+    std::string path;
+  };
+  struct Shown {
+    std::string title;
+    std::string text;  // messages
+    size_t points = 0;  // graph popups
+    bool xGraph = false;
+  };
+
+  // Queue the next file or directory dialog's answer.
+  void AnswerFile(int result, const std::string& path = "");
+  void AnswerDir(int result, const std::string& path = "");
+  // Convenience: an existing file, a new name, a cancel.
+  void OpenFile(const std::string& path) { AnswerFile(VAL_EXISTING_FILE_SELECTED, path); }
+  void SaveFile(const std::string& path) { AnswerFile(VAL_NEW_FILE_SELECTED, path); }
+  void CancelFile() { AnswerFile(VAL_NO_FILE_SELECTED); }
+  void ChooseDir(const std::string& path) { AnswerDir(VAL_DIRECTORY_SELECTED, path); }
+
+  int FileSelect(const FileSelectRequest& request, std::string* path) override;
+  int DirSelect(const DirSelectRequest& request, std::string* path) override;
+  void Message(const std::string& title, const std::string& text) override;
+  void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
+
+  const std::vector<Shown>& messages() const { return messages_; }
+  const std::vector<Shown>& graphs() const { return graphs_; }
+  const std::vector<FileSelectRequest>& fileRequests() const { return fileRequests_; }
+  const std::vector<DirSelectRequest>& dirRequests() const { return dirRequests_; }
+  bool AllAnswered() const { return files_.empty() && dirs_.empty(); }
+  void ClearRecords();
+
+ private:
+  std::deque<FileAnswer> files_, dirs_;
+  std::vector<Shown> messages_, graphs_;
+  std::vector<FileSelectRequest> fileRequests_;
+  std::vector<DirSelectRequest> dirRequests_;
+};
+
+}  // namespace tk

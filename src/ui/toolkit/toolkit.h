@@ -1,0 +1,336 @@
+// The user-interface platform the handlers are written against: panels loaded
+// by resource number from a built-in panel file, controls addressed by
+// (panel, control id) with values in the control's own type, list boxes, a
+// menu bar, a graph with plots, axis ranges and two cursors, modal popups, the
+// busy cursor and the event loop.
+//
+// The model here is the truth and knows nothing of Qt. A View (the Qt window)
+// is told of every change; with no view attached everything runs headless, and
+// tests or the command line act as the operator through operator.h.
+//
+// Misuse (an unknown panel or control, a value of the wrong type) is a
+// programming error and throws tk::Error naming the ids.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tk {
+
+class Error : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Event codes delivered to handlers.
+inline constexpr int EVENT_COMMIT = 1;
+inline constexpr int EVENT_VAL_CHANGED = 2;
+inline constexpr int EVENT_LEFT_CLICK = 3;
+inline constexpr int EVENT_KEYPRESS = 5;
+inline constexpr int EVENT_CLOSE = 11;
+inline constexpr int EVENT_GOT_FOCUS = 13;
+inline constexpr int EVENT_LOST_FOCUS = 14;
+
+using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
+                                int eventData1, int eventData2);
+using PanelCallbackPtr = int (*)(int panel, int event, void* callbackData, int eventData1,
+                                 int eventData2);
+using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+
+// ---------------------------------------------------------------- panel file
+
+enum class CtrlKind {
+  Numeric,       // number field with range and arrow step
+  Ring,          // choice among labelled values
+  Toggle,        // on/off switch, check box or toggle button: int 0/1
+  BinarySwitch,  // two-position switch with a value per position (items[0] off, items[1] on)
+  Button,        // command button: commit only, no value
+  TextMsg,       // text shown, not edited by the operator
+  String,        // text field
+  ListBox,       // list of items, each a text and a value
+  Graph,         // x/y graph with plots and two cursors
+  Slide,         // progress slide: int value in a range
+  Picture,
+  Decoration,
+};
+
+enum class ValType { None, Int, UInt, Double, Float, Text };
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+struct RingItem {
+  std::string label;
+  double value = 0.0;
+};
+
+struct ControlDef {
+  int id = 0;
+  const char* constant = "";  // e.g. "SRESET_OK"
+  std::string label;
+  CtrlKind kind = CtrlKind::Numeric;
+  ValType type = ValType::None;
+  double defaultNumber = 0.0;     // numerics, rings, toggles, switches, slides
+  std::string defaultText;        // texts and strings
+  double minimum = -kNoLimit;
+  double maximum = kNoLimit;
+  double step = 1.0;
+  int precision = -1;             // decimals shown; -1: the view's choice
+  std::vector<RingItem> items;    // rings and binary switches
+  bool visible = true;
+  bool dimmed = false;
+  bool indicator = false;         // the operator cannot change it
+  bool noEvents = false;          // changes raise no commit event
+  std::string callback;           // handler name, bound through RegisterCallback
+  std::string xName, yName;       // graphs: axis labels at load
+  double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;  // graphs: ranges at load
+};
+
+struct MenuItemDef {
+  int id = 0;
+  const char* constant = "";
+  std::string label;       // empty for a separator
+  int menu = 0;            // id of the menu the item belongs to; 0 for a menu itself
+  bool isMenu = false;
+  bool separator = false;
+  std::string shortcut;    // as shown, e.g. "Ctrl+R", "Home"
+  std::string callback;
+  bool dimmed = false;
+};
+
+struct PanelDef {
+  int resource = 0;
+  const char* constant = "";
+  std::string title;
+  std::string callback;               // panel handler name
+  std::vector<ControlDef> controls;
+  std::vector<MenuItemDef> menuBar;   // empty: the panel has no menu bar
+};
+
+// A panel file is a list of panel definitions registered under a file name.
+void RegisterPanelFile(const std::string& fileName, const std::vector<PanelDef>* panels);
+const PanelDef& FindPanelDef(const std::string& fileName, int resource);
+
+// Handlers are bound by name when a panel is loaded; a name without a
+// registered function leaves the control without a handler.
+void RegisterCallback(const std::string& name, CtrlCallbackPtr fn);
+void RegisterPanelCallback(const std::string& name, PanelCallbackPtr fn);
+void RegisterMenuCallback(const std::string& name, MenuCallbackPtr fn);
+bool IsCallbackRegistered(const std::string& name);
+
+// ---------------------------------------------------------------- panels
+
+int LoadPanel(int parent, const std::string& fileName, int resource);
+int DisplayPanel(int panel);
+int HidePanel(int panel);
+int DiscardPanel(int panel);
+int GetPanelMenuBar(int panel);
+int SetActivePanel(int panel);
+int GetActivePanel();
+bool PanelExists(int panel);
+bool IsPanelVisible(int panel);
+const PanelDef& GetPanelDef(int panel);
+std::vector<int> LoadedPanels();  // in load order
+
+// ---------------------------------------------------------------- controls
+
+int GetCtrlVal(int panel, int control, int* value);
+int GetCtrlVal(int panel, int control, unsigned* value);
+int GetCtrlVal(int panel, int control, double* value);
+int GetCtrlVal(int panel, int control, float* value);
+int GetCtrlVal(int panel, int control, std::string* value);
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, unsigned value);
+int SetCtrlVal(int panel, int control, double value);
+int SetCtrlVal(int panel, int control, float value);
+int SetCtrlVal(int panel, int control, const std::string& value);
+int SetCtrlVal(int panel, int control, const char* value);
+
+enum class Attr {
+  Dimmed,        // int 0/1
+  Visible,       // int 0/1
+  LabelText,     // text
+  MinValue,      // double
+  MaxValue,      // double
+  IncrValue,     // double: arrow step
+  XName,         // text: graph x-axis label
+  YName,         // text: graph y-axis label
+};
+int SetCtrlAttribute(int panel, int control, Attr attr, double value);
+int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value);
+int GetCtrlAttribute(int panel, int control, Attr attr, double* value);
+int GetCtrlAttribute(int panel, int control, Attr attr, std::string* value);
+const ControlDef& GetControlDef(int panel, int control);
+std::vector<int> ControlIds(int panel);  // in definition order
+
+// Ring and switch items as the operator sees them.
+std::vector<RingItem> GetRingItems(int panel, int control);
+int GetCtrlIndex(int panel, int control, int* index);  // rings and list boxes
+int SetCtrlIndex(int panel, int control, int index);
+
+// List boxes: each item has a text and a single-precision value.
+int InsertListItem(int panel, int control, int index, const std::string& text, float value);
+int DeleteListItem(int panel, int control, int index, int count);
+int GetNumListItems(int panel, int control, int* count);
+int GetValueFromIndex(int panel, int control, int index, float* value);
+int GetLabelFromIndex(int panel, int control, int index, std::string* text);
+
+// ---------------------------------------------------------------- menus
+
+int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Dimmed only
+int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
+const std::vector<MenuItemDef>& GetMenuItems(int menuBar);
+bool MenuBarExists(int menuBar);
+
+// ---------------------------------------------------------------- graph
+
+inline constexpr int VAL_NO_CHANGE = 0;
+inline constexpr int VAL_MANUAL = 1;
+inline constexpr int VAL_AUTOSCALE = 2;
+inline constexpr int VAL_IMMEDIATE_DRAW = 1;
+inline constexpr int VAL_DELAYED_DRAW = 0;
+
+struct Color {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Color&) const = default;
+};
+inline constexpr Color VAL_RED{255, 0, 0};
+inline constexpr Color VAL_BLUE{0, 0, 255};
+
+// Plot data is owned by the graph once handed over; views read it without copying.
+struct Plot {
+  int handle = 0;
+  std::shared_ptr<const std::vector<double>> x;
+  std::shared_ptr<const std::vector<double>> y;
+  Color color;
+};
+
+int PlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, Color color);
+// plotHandle -1 deletes every plot; a handle no longer on the graph is ignored.
+int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
+// A range that is not finite or not increasing leaves that axis as it was and
+// makes the call return -1: the graph never holds an unusable range.
+int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode,
+                 double yMin, double yMax);
+int GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax, int* yMode,
+                 double* yMin, double* yMax);
+int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
+int SetGraphCursor(int panel, int control, int cursor, double x, double y);
+int RefreshGraph(int panel, int control);
+std::vector<Plot> GetPlots(int panel, int control);
+
+// ---------------------------------------------------------------- popups
+
+inline constexpr int VAL_NO_FILE_SELECTED = 0;
+inline constexpr int VAL_EXISTING_FILE_SELECTED = 1;
+inline constexpr int VAL_NEW_FILE_SELECTED = 2;
+inline constexpr int VAL_DIRECTORY_SELECTED = 1;
+
+enum class FileButton { Ok, Load, Save, Select };
+
+struct FileSelectRequest {
+  std::string defaultDirectory;  // empty: the current directory
+  std::string defaultSpec;       // e.g. "*.swf"
+  std::string typeList;          // e.g. "*.dat"; empty: none
+  std::string title;
+  FileButton button = FileButton::Ok;
+  bool restrictDirectory = false;
+  bool restrictExtension = false;
+  bool allowCancel = true;
+  bool allowMakeDirectory = false;
+};
+
+struct DirSelectRequest {
+  std::string defaultDirectory;
+  std::string title;
+  bool allowCancel = true;
+  bool allowMakeDirectory = true;
+};
+
+// Where modal popups go: real dialogs in the window, a script in tests, the
+// arguments on the command line.
+class Popups {
+ public:
+  virtual ~Popups() = default;
+  virtual int FileSelect(const FileSelectRequest& request, std::string* path) = 0;
+  virtual int DirSelect(const DirSelectRequest& request, std::string* path) = 0;
+  virtual void Message(const std::string& title, const std::string& text) = 0;
+  // xGraph: the values are x positions against their index on the y axis.
+  virtual void GraphPopup(const std::string& title, std::span<const double> values,
+                          bool xGraph) = 0;
+};
+
+// Thrown when a popup is raised and nobody is there to answer it.
+class UnansweredPopup : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void SetPopups(Popups* popups);  // nullptr: every popup throws UnansweredPopup
+Popups* GetPopups();
+
+int FileSelectPopup(const FileSelectRequest& request, std::string* path);
+int DirSelectPopup(const DirSelectRequest& request, std::string* path);
+int MessagePopup(const std::string& title, const std::string& text);
+int YGraphPopup(const std::string& title, std::span<const double> values);
+int XGraphPopup(const std::string& title, std::span<const double> values);
+
+// ---------------------------------------------------------------- event loop
+
+int SetWaitCursor(int on);
+int GetWaitCursor();
+int RunUserInterface();
+int QuitUserInterface(int value);
+int ProcessSystemEvents();
+int SetSleepPolicy(int level);
+int SetStdioWindowVisibility(int visible);
+// Waits the given seconds (scaled by SetDelayScale, so tests need not wait).
+int Delay(double seconds);
+void SetDelayScale(double scale);
+
+// Work posted from outside a handler (an operator script, a view) runs at the
+// next ProcessSystemEvents or inside RunUserInterface, in posting order.
+void PostEvent(std::function<void()> action);
+
+// ---------------------------------------------------------------- analysis
+
+// Largest and smallest value with their first indices; n == 0 gives zeros.
+int MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
+             int* minIndex);
+
+// ---------------------------------------------------------------- view
+
+// Told of every change of the model. All calls come from the UI thread.
+class View {
+ public:
+  virtual ~View() = default;
+  virtual void PanelLoaded(int /*panel*/) {}
+  virtual void PanelDiscarded(int /*panel*/) {}
+  virtual void PanelShown(int /*panel*/, bool /*visible*/) {}
+  virtual void PanelActivated(int /*panel*/) {}
+  virtual void ControlChanged(int /*panel*/, int /*control*/) {}  // value, attribute, items
+  virtual void MenuItemChanged(int /*menuBar*/, int /*item*/) {}
+  virtual void GraphPlotsChanged(int /*panel*/, int /*control*/) {}
+  virtual void GraphRangeChanged(int /*panel*/, int /*control*/) {}
+  virtual void GraphCursorsChanged(int /*panel*/, int /*control*/) {}
+  virtual void WaitCursorChanged(bool /*on*/) {}
+  // Let pending window events through (their handlers may run).
+  virtual void ProcessEvents() {}
+  // Run the window's loop until QuitLoop; returns its value.
+  virtual int RunLoop() { return 0; }
+  virtual void QuitLoop(int /*value*/) {}
+};
+
+void SetView(View* view);  // nullptr: headless
+View* GetView();
+
+// Forgets every panel, menu bar, posted event and popup; registrations of
+// panel files and callbacks stay. For tests and the command line.
+void ResetPlatform();
+
+}  // namespace tk

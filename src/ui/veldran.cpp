@@ -1,0 +1,503 @@
+#include "ui/veldran.h"
+
+namespace {
+
+using tk::ControlDef;
+using tk::CtrlKind;
+using tk::kNoLimit;
+using tk::MenuItemDef;
+using tk::PanelDef;
+using tk::RingItem;
+using tk::ValType;
+
+// Small builders keep every control on one line of the tables below.
+ControlDef Numeric(int id, const char* constant, const char* label, ValType type, double def,
+                   double min, double max, double step, const char* callback = "") {
+  ControlDef c;
+  c.id = id;
+  c.constant = constant;
+  c.label = label;
+  c.kind = CtrlKind::Numeric;
+  c.type = type;
+  c.defaultNumber = def;
+  c.minimum = min;
+  c.maximum = max;
+  c.step = step;
+  c.callback = callback;
+  return c;
+}
+
+ControlDef Ring(int id, const char* constant, const char* label, ValType type, double def,
+                std::vector<RingItem> items, const char* callback = "") {
+  ControlDef c;
+  c.id = id;
+  c.constant = constant;
+  c.label = label;
+  c.kind = CtrlKind::Ring;
+  c.type = type;
+  c.defaultNumber = def;
+  c.items = std::move(items);
+  c.callback = callback;
+  return c;
+}
+
+ControlDef Toggle(int id, const char* constant, const char* label, int def,
+                  const char* callback = "") {
+  ControlDef c;
+  c.id = id;
+  c.constant = constant;
+  c.label = label;
+  c.kind = CtrlKind::Toggle;
+  c.type = ValType::Int;
+  c.defaultNumber = def;
+  c.minimum = 0;
+  c.maximum = 1;
+  c.callback = callback;
+  return c;
+}
+
+ControlDef Switch(int id, const char* constant, const char* label, double def,
+                  std::vector<RingItem> positions) {
+  ControlDef c = Ring(id, constant, label, ValType::Int, def, std::move(positions));
+  c.kind = CtrlKind::BinarySwitch;
+  return c;
+}
+
+ControlDef Button(int id, const char* constant, const char* label, const char* callback = "") {
+  ControlDef c;
+  c.id = id;
+  c.constant = constant;
+  c.label = label;
+  c.kind = CtrlKind::Button;
+  c.callback = callback;
+  return c;
+}
+
+ControlDef Text(int id, const char* constant, const char* label, const char* text) {
+  ControlDef c;
+  c.id = id;
+  c.constant = constant;
+  c.label = label;
+  c.kind = CtrlKind::TextMsg;
+  c.type = ValType::Text;
+  c.defaultText = text;
+  c.indicator = true;
+  return c;
+}
+
+ControlDef Hidden(ControlDef c) {
+  c.visible = false;
+  return c;
+}
+ControlDef Dimmed(ControlDef c) {
+  c.dimmed = true;
+  return c;
+}
+ControlDef Indicator(ControlDef c) {
+  c.indicator = true;
+  return c;
+}
+ControlDef NoEvents(ControlDef c) {
+  c.noEvents = true;
+  return c;
+}
+ControlDef Decimals(ControlDef c, int precision) {
+  c.precision = precision;
+  return c;
+}
+
+const std::vector<RingItem> kNiDataPoints = {
+    {"***64M", 67108864}, {"***32M", 33554432}, {"***16M", 16777216}, {"***8M", 8388608},
+    {"4 M", 4194304},     {"2M", 2097152},      {"1M", 1048576},      {"512K", 524288},
+    {"256K", 262144},     {"128K", 131072},     {"64K", 65536},       {"32K", 32768},
+    {"16K", 16384},       {"8K", 8192},         {"4K", 4096},         {"2K", 2048},
+    {"1K", 1024}};
+
+const std::vector<RingItem> kTekDataPoints = {
+    {"1M", 1048576}, {"512K", 524288}, {"256K", 262144}, {"128K", 131072},
+    {"64K", 65536},  {"32K", 32768},   {"16K", 16384},   {"8K", 8192},
+    {"4K", 4096},    {"2K", 2048},     {"1K", 1024}};
+
+const std::vector<RingItem> kNiBandwidths = {{"50 MHz", 50000}, {"25 MHz", 25000},
+                                             {"10 MHz", 10000}, {"5 MHz", 5000},
+                                             {"2.5 MHz", 2500}, {"1 MHz", 1000}};
+
+const std::vector<RingItem> kSweep = {{"Down", -1}, {"Up", 1}};
+
+PanelDef AwgPanel() {
+  PanelDef p{AWG, "AWG", "Select AWG", "AwgPCallback", {}, {}};
+  p.controls = {
+      Toggle(AWG_TEKARB, "AWG_TEKARB", "Use Tek Arb", 0, "AWGcallback"),
+      Toggle(AWG_NIARB, "AWG_NIARB", "Use NI Arb", 1, "AWGcallback"),
+      Button(AWG_DONE, "AWG_DONE", "OK", "AWGcallback"),
+      Text(AWG_TEXTMSG, "AWG_TEXTMSG", "", "Please Select AWG to be Used"),
+  };
+  return p;
+}
+
+PanelDef BatchPanel() {
+  PanelDef p{BATCH, "BATCH", "Batch Create SWIFT Files", "", {}, {}};
+  ControlDef directory;
+  directory.id = BATCH_DIRECTORY;
+  directory.constant = "BATCH_DIRECTORY";
+  directory.label = "File Directory";
+  directory.kind = CtrlKind::String;
+  directory.type = ValType::Text;
+  directory.indicator = true;
+  ControlDef progress = Numeric(BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", ValType::Int,
+                                0, 0, 10, 1);
+  progress.kind = CtrlKind::Slide;
+  p.controls = {
+      Ring(BATCH_DATAPNI, "BATCH_DATAPNI", "Data Points (K)", ValType::Int, 524288,
+           kNiDataPoints),
+      NoEvents(Ring(BATCH_BANDWIDTHNI, "BATCH_BANDWIDTHNI", "Bandwidth", ValType::Double, 50000,
+                    kNiBandwidths)),
+      Hidden(NoEvents(Ring(BATCH_DATAPTEK, "BATCH_DATAPTEK", "Data Points (K)", ValType::Int,
+                           65536, kTekDataPoints))),
+      Hidden(Numeric(BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)",
+                     ValType::Double, 625.0, 0, 6250, 19.25)),
+      Switch(BATCH_SWEEP, "BATCH_SWEEP", "Sweep Direction", -1, kSweep),
+      Indicator(Toggle(BATCH_USEMZ, "BATCH_USEMZ", "m/z Mode", 1)),
+      Dimmed(Toggle(BATCH_USEFREQ, "BATCH_USEFREQ", "Frequency Mode", 0)),
+      Indicator(Toggle(BATCH_NIARB, "BATCH_NIARB", "Use NI Arb", 1)),
+      Dimmed(Toggle(BATCH_TEKARB, "BATCH_TEKARB", "Use Tek Arb", 0)),
+      NoEvents(Numeric(BATCH_EJECT, "BATCH_EJECT", "Eject Width (m/z)", ValType::Double, 10.0,
+                       -kNoLimit, kNoLimit, 1.0)),
+      NoEvents(Numeric(BATCH_WIDTH, "BATCH_WIDTH", "Notch Width (m/z)", ValType::Double, 0.5,
+                       -kNoLimit, kNoLimit, 1.0)),
+      NoEvents(Numeric(BATCH_STEP, "BATCH_STEP", "Step Size (m/z)", ValType::Double, 0.25,
+                       -kNoLimit, kNoLimit, 1.0)),
+      NoEvents(Numeric(BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", ValType::Double,
+                       2000.0, -kNoLimit, kNoLimit, 1.0)),
+      NoEvents(Numeric(BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", ValType::Double,
+                       200.0, -kNoLimit, kNoLimit, 1.0)),
+      directory,
+      Button(BATCH_CANCEL, "BATCH_CANCEL", "Cancel", "Batch_callback"),
+      Dimmed(Button(BATCH_OK, "BATCH_OK", "OK", "Batch_callback")),
+      Button(BATCH_LOAD, "BATCH_LOAD", "Load Directory", "BatchLoad_callback"),
+      NoEvents(Numeric(BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value (use odd)", ValType::Int,
+                       3, -2147483648.0, 2147483647.0, 1)),
+      NoEvents(Toggle(BATCH_SMOOTH, "BATCH_SMOOTH", "Smooth Data", 1)),
+      Hidden(Indicator(progress)),
+      Hidden(Indicator(Toggle(BATCH_CANCEL2, "BATCH_CANCEL2", "Panel Cancelled", 0))),
+  };
+  return p;
+}
+
+PanelDef CalibPanel() {
+  PanelDef p{CALIB, "CALIB", "Calibration", "", {}, {}};
+  p.controls = {
+      Numeric(CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient", ValType::Double, 144294492.759753,
+              -kNoLimit, kNoLimit, 1.0, "ACoeff_Callback"),
+      Numeric(CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient", ValType::Double, -354277414.101084,
+              -kNoLimit, kNoLimit, 1.0),
+      Numeric(CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", ValType::Double, 1.0, -kNoLimit,
+              kNoLimit, 1.0),
+      Button(CALIB_INIREAD, "CALIB_INIREAD", "Load Vorna.ini", "LoadIni_Callback"),
+      Button(CALIB_OK, "CALIB_OK", "OK", "Calib_Callback"),
+      Button(CALIB_CANCEL, "CALIB_CANCEL", "CANCEL", "Calib_Callback"),
+      Indicator(Numeric(CALIB_, "CALIB_", "Field Strength (T)", ValType::Double, 0.0, -kNoLimit,
+                        kNoLimit, 1.0)),
+      Numeric(CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff", ValType::Double, 3000.0, -1.0,
+              kNoLimit, 1.0),
+      Hidden(Toggle(CALIB_BATCH, "CALIB_BATCH", "Batch Switch", 0)),
+  };
+  return p;
+}
+
+PanelDef HadamardPanel() {
+  PanelDef p{HADAMARD, "HADAMARD", "Hadamard Transformation", "", {}, {}};
+  ControlDef list;
+  list.id = HADAMARD_FREQLIST;
+  list.constant = "HADAMARD_FREQLIST";
+  list.label = "Frequency list";
+  list.kind = CtrlKind::ListBox;
+  list.type = ValType::Float;
+  p.controls = {
+      list,
+      Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)",
+                       ValType::Float, 0.0, 0.0, kNoLimit, 1.0),
+               2),
+      Button(HADAMARD_ADDTOLIST, "HADAMARD_ADDTOLIST", "Add to List", "FreqListCallback"),
+      Button(HADAMARD_DELFREQLIST, "HADAMARD_DELFREQLIST", "Remove from list",
+             "FreqListCallback"),
+      Button(HADAMARD_READFREQLIST, "HADAMARD_READFREQLIST", "Read from file",
+             "FreqListCallback"),
+      Text(HADAMARD_TEXTMSG, "HADAMARD_TEXTMSG", "", "Hadamard transform:"),
+      Dimmed(Numeric(HADAMARD_HADAM_N, "HADAMARD_HADAM_N", "Select spectrum: ", ValType::Int, 0,
+                     0, 15, 1)),
+      Toggle(HADAMARD_BATCH, "HADAMARD_BATCH", "Batch processing", 1, "HadamBatchCallback"),
+      Decimals(Numeric(HADAMARD_WIDTH, "HADAMARD_WIDTH", "Width (Hz)", ValType::Double, 500.0,
+                       0.0, 10000.0, 1.0),
+               2),
+      Button(HADAMARD_DO, "HADAMARD_DO", "OK", "DoHadamardCallback"),
+      Button(HADAMARD_CANCEL, "HADAMARD_CANCEL", "Cancel", "DoHadamardCallback"),
+  };
+  return p;
+}
+
+PanelDef NotchesPanel() {
+  PanelDef p{NOTCHES, "NOTCHES", "Load Notches from File", "", {}, {}};
+  p.controls = {
+      Button(NOTCHES_CANCEL, "NOTCHES_CANCEL", "CANCEL", "FileLoadCancelCallback"),
+      Text(NOTCHES_TEXT, "NOTCHES_TEXT", "", "User Defined Notches"),
+      Indicator(Numeric(NOTCHES_NUMERIC, "NOTCHES_NUMERIC", "Number of Notches Found",
+                        ValType::Int, 0, -2147483648.0, 2147483647.0, 1)),
+      Button(NOTCHES_FILELOAD, "NOTCHES_FILELOAD", "Load File", "FileLoadCallback"),
+  };
+  return p;
+}
+
+// The two notch dialogs differ only in their bounds' names and ranges.
+PanelDef NotchPanel(int resource, const char* constant, const char* title,
+                    const std::vector<const char*>& names, const char* lowLabel,
+                    const char* highLabel, double lowDef, double highDef, double max,
+                    const char* callback) {
+  PanelDef p{resource, constant, title, "", {}, {}};
+  p.controls = {
+      Toggle(2, names[0], "Use Cursor Positions", 0),
+      Button(3, names[1], "CANCEL", callback),
+      Button(4, names[2], "OK", callback),
+      Numeric(5, names[3], "Amplitude(%)", ValType::Double, 100.0, 0, 100, 5),
+      Numeric(6, names[4], lowLabel, ValType::Double, lowDef, 0, max, 1),
+      Numeric(7, names[5], highLabel, ValType::Double, highDef, 0, max, 1),
+      Text(8, names[6], "", "User Defined Notch"),
+  };
+  return p;
+}
+
+PanelDef ProcessPanel() {
+  PanelDef p{PROCESS, "PROCESS", "Process Swift", "", {}, {}};
+  p.controls = {
+      Toggle(PROCESS_FLATTOP, "PROCESS_FLATTOP", "Flat Top Waveform", 0),
+      Toggle(PROCESS_DISPLAYOUT, "PROCESS_DISPLAYOUT", "Display Actual Output", 0),
+      Button(PROCESS_CANCEL, "PROCESS_CANCEL", "CANCEL", "Process_Callback"),
+      Button(PROCESS_OK, "PROCESS_OK", "OK", "Process_Callback"),
+      Toggle(PROCESS_DISPLAYSWIFT, "PROCESS_DISPLAYSWIFT", "Display Swift Waveform", 0),
+      Switch(PROCESS_DIRECTION, "PROCESS_DIRECTION", "Sweep Direction", -1, kSweep),
+      Numeric(PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT", ValType::Float, 99.0, 1.0, 100.0,
+              1.0),
+  };
+  return p;
+}
+
+PanelDef SmoothPanel() {
+  PanelDef p{SMOOTH, "SMOOTH", "Smooth Spectrum", "", {}, {}};
+  p.controls = {
+      Numeric(SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size", ValType::Int, 3, 3, 1001, 2),
+      Button(SMOOTH_CANCEL, "SMOOTH_CANCEL", "CANCEL", "Smooth_Callback"),
+      Button(SMOOTH_OK, "SMOOTH_OK", "OK", "Smooth_Callback"),
+      Text(SMOOTH_TEXT, "SMOOTH_TEXT", "", "(Use ODD values )"),
+  };
+  return p;
+}
+
+PanelDef SetResetPanel() {
+  PanelDef p{SRESET, "SRESET", "Set/Reset", "", {}, {}};
+  p.controls = {
+      Ring(SRESET_DATAPNI, "SRESET_DATAPNI", "Data Points (K)", ValType::Int, 524288,
+           kNiDataPoints, "SWIFTCallback"),
+      Ring(SRESET_BANDWIDTHNI, "SRESET_BANDWIDTHNI", "Bandwidth", ValType::Double, 10000,
+           kNiBandwidths, "SWIFTCallback"),
+      Hidden(Ring(SRESET_DATAPTEK, "SRESET_DATAPTEK", "Data Points (K)", ValType::Int, 65536,
+                  kTekDataPoints, "SWIFTCallback")),
+      Hidden(Numeric(SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)",
+                     ValType::Double, 625.0, 0, 6250, 19.25, "SWIFTCallback")),
+      Button(SRESET_CANCEL, "SRESET_CANCEL", "CANCEL", "SetReset_Callback"),
+      Button(SRESET_OK, "SRESET_OK", "OK", "SetReset_Callback"),
+      Toggle(SRESET_USEMZ, "SRESET_USEMZ", "m/z Mode", 0, "Mode_callback"),
+      Toggle(SRESET_USEFREQ, "SRESET_USEFREQ", "Frequency Mode", 1, "Mode_callback"),
+      Toggle(SRESET_NIARB, "SRESET_NIARB", "Use NI Arb", 1, "Arbcallback"),
+      Toggle(SRESET_TEKARB, "SRESET_TEKARB", "Use Tek Arb", 0, "Arbcallback"),
+      Hidden(Text(SRESET_TEXTMSG, "SRESET_TEXTMSG", "", "Datapoint selections denoted with *** ")),
+      Hidden(Text(SRESET_TEXTMSG_2, "SRESET_TEXTMSG_2", "", "require NI PXIe 5442 hardware")),
+  };
+  return p;
+}
+
+std::vector<MenuItemDef> MainMenuBar() {
+  auto menu = [](int id, const char* constant, const char* label) {
+    MenuItemDef m;
+    m.id = id;
+    m.constant = constant;
+    m.label = label;
+    m.isMenu = true;
+    return m;
+  };
+  auto item = [](int id, const char* constant, const char* label, int parent,
+                 const char* shortcut, const char* callback, bool dimmed) {
+    MenuItemDef m;
+    m.id = id;
+    m.constant = constant;
+    m.label = label;
+    m.menu = parent;
+    m.shortcut = shortcut;
+    m.callback = callback;
+    m.dimmed = dimmed;
+    return m;
+  };
+  MenuItemDef separator;
+  separator.id = MENU_SPEC_SEPARATOR;
+  separator.constant = "MENU_SPEC_SEPARATOR";
+  separator.menu = MENU_SPEC;
+  separator.separator = true;
+  // The zoom commands take single navigation keys without a modifier.
+  return {
+      menu(MENU_FILE, "MENU_FILE", "File"),
+      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "",
+           "SaveSwift_Callback", true),
+      item(MENU_FILE_LVORNA, "MENU_FILE_LVORNA", "Load VORNA dat File", MENU_FILE, "",
+           "Lvornacallback", false),
+      item(MENU_FILE_EXIT, "MENU_FILE_EXIT", "Exit", MENU_FILE, "", "Finished_Callback", false),
+      menu(MENU_GRAPH, "MENU_GRAPH", "Edit"),
+      item(MENU_GRAPH_CP, "MENU_GRAPH_CP", "Copy Plot", MENU_GRAPH, "", "", true),
+      menu(MENU_SPEC, "MENU_SPEC", "Spectrum"),
+      item(MENU_SPEC_NOTCHMZ, "MENU_SPEC_NOTCHMZ", "Make Notch m/z", MENU_SPEC, "Ctrl+Z",
+           "Spectrum_Callback", true),
+      item(MENU_SPEC_NOTCHFREQ, "MENU_SPEC_NOTCHFREQ", "Make Notch - frequency", MENU_SPEC,
+           "Ctrl+M", "Spectrum_Callback", true),
+      item(MENU_SPEC_NOTCHES, "MENU_SPEC_NOTCHES", "Insert Notches - frequency", MENU_SPEC, "",
+           "Spectrum_Callback", true),
+      item(MENU_SPEC_SWIM, "MENU_SPEC_SWIM", "Make SWIM", MENU_SPEC, "Ctrl+W",
+           "Spectrum_Callback", true),
+      item(MENU_SPEC_HADAMARD, "MENU_SPEC_HADAMARD", "Make Hadamard", MENU_SPEC, "Ctrl+H",
+           "Spectrum_Callback", true),
+      item(MENU_SPEC_SMOOTH, "MENU_SPEC_SMOOTH", "Smooth", MENU_SPEC, "Ctrl+S",
+           "Spectrum_Callback", true),
+      item(MENU_SPEC_PROCESS, "MENU_SPEC_PROCESS", "Process", MENU_SPEC, "Ctrl+P",
+           "Spectrum_Callback", true),
+      item(MENU_SPEC_SETRESET, "MENU_SPEC_SETRESET", "Set/Reset", MENU_SPEC, "Ctrl+R",
+           "Spectrum_Callback", false),
+      item(MENU_SPEC_BATCH, "MENU_SPEC_BATCH", "Batch Create SWIFT", MENU_SPEC, "Ctrl+B",
+           "Spectrum_Callback", false),
+      item(MENU_SPEC_CALIB, "MENU_SPEC_CALIB", "Mass Calibration", MENU_SPEC, "Ctrl+C",
+           "Spectrum_Callback", false),
+      separator,
+      item(MENU_SPEC_ZIN, "MENU_SPEC_ZIN", "Zoom In", MENU_SPEC, "PgDown", "Zoom_Callback", true),
+      item(MENU_SPEC_ZLAST, "MENU_SPEC_ZLAST", "Zoom Last", MENU_SPEC, "PgUp", "Zoom_Callback",
+           true),
+      item(MENU_SPEC_ZFULL, "MENU_SPEC_ZFULL", "Zoom Full", MENU_SPEC, "Home", "Zoom_Callback",
+           true),
+  };
+}
+
+PanelDef SwiftPanel() {
+  PanelDef p{SWIFT, "SWIFT", "Swift Waveform Generator", "MainPanelCallback", {}, {}};
+  ControlDef graph;
+  graph.id = SWIFT_WAVEFORM;
+  graph.constant = "SWIFT_WAVEFORM";
+  graph.kind = CtrlKind::Graph;
+  graph.dimmed = true;
+  graph.callback = "Graph_Callback";
+  graph.xName = "Frequency (kHz)";
+  graph.yName = "Amplitude(%)";
+  p.controls = {graph};
+  p.menuBar = MainMenuBar();
+  return p;
+}
+
+PanelDef SwimPanel() {
+  PanelDef p{SWIM, "SWIM", "Make SWIM", "", {}, {}};
+  ControlDef text = Text(SWIM_TEXT, "SWIM_TEXT", "", "User defined modulation");
+  p.controls = {
+      Decimals(Numeric(SWIM_LOWFREQUENCY, "SWIM_LOWFREQUENCY", "Low Frequency (kHz)",
+                       ValType::Double, 1.0, 0.0, 10000.0, 1.0),
+               2),
+      Decimals(Numeric(SWIM_HIGHFREQUENCY, "SWIM_HIGHFREQUENCY", "High Frequency (kHz)",
+                       ValType::Double, 100.0, 0.0, 10000.0, 1.0),
+               2),
+      Toggle(SWIM_CURSOR, "SWIM_CURSOR", "Use Cursor Positions", 0),
+      Decimals(Numeric(SWIM_MINAMP, "SWIM_MINAMP", "Min Amplitude (%)", ValType::Double, 0.0,
+                       0.0, 100.0, 1.0),
+               0),
+      Decimals(Numeric(SWIM_MAXAMP, "SWIM_MAXAMP", "Max Amplitude(%)", ValType::Double, 100.0,
+                       0.0, 100.0, 5.0),
+               0),
+      Ring(SWIM_FUNCTION, "SWIM_FUNCTION", "Modulation function", ValType::Int, 1,
+           {{"Sinusoidal", 1},
+            {"Absolute Sine", 2},
+            {"Square", 3},
+            {"Sine Square", 4},
+            {"Sin(1/x)", 5}}),
+      Numeric(SWIM_NODES, "SWIM_NODES", "Nodes", ValType::UInt, 1, 0, 1024, 1),
+      Dimmed(Numeric(SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", ValType::UInt, 256, 0,
+                     1024, 1)),
+      Toggle(SWIM_BATCH, "SWIM_BATCH", "Batch Process", 0, "Batch_Callback"),
+      Dimmed(Toggle(SWIM_SMOOTH, "SWIM_SMOOTH", "Smooth", 0)),
+      Button(SWIM_OK, "SWIM_OK", "OK", "MakeSWIM_Callback"),
+      Button(SWIM_CANCEL, "SWIM_CANCEL", "CANCEL", "SwimCancel_Callback"),
+      text,
+  };
+  return p;
+}
+
+PanelDef TitlePanel() {
+  PanelDef p{TITLE, "TITLE", "", "", {}, {}};
+  static const char* const lines[12] = {
+      "Swift Waveform Generator",
+      "Excitation waveforms for FT-ICR mass spectrometry",
+      "by the SWIFT method (Stored Waveform Inverse Fourier Transform)",
+      kVersionLine,
+      "",
+      "Design a magnitude spectrum in kHz or m/z:",
+      "notches, smoothing, SWIM modulation, Hadamard encoding.",
+      "Writes .swf files for National Instruments and Tektronix generators,",
+      "batch notch series, SWIM sets and Hadamard sets.",
+      "",
+      "Open-source software, free to use and to change.",
+      "Made by its developers and contributors.",
+  };
+  for (int i = 0; i < 12; ++i) {
+    static const char* const names[12] = {
+        "TITLE_TEXTMSG",    "TITLE_TEXTMSG_2",  "TITLE_TEXTMSG_3",  "TITLE_TEXTMSG_4",
+        "TITLE_TEXTMSG_5",  "TITLE_TEXTMSG_6",  "TITLE_TEXTMSG_7",  "TITLE_TEXTMSG_8",
+        "TITLE_TEXTMSG_9",  "TITLE_TEXTMSG_10", "TITLE_TEXTMSG_11", "TITLE_TEXTMSG_12"};
+    p.controls.push_back(Text(TITLE_TEXT_FIRST + i, names[i], "", lines[i]));
+  }
+  ControlDef picture;
+  picture.id = TITLE_PICTURE;
+  picture.constant = "TITLE_PICTURE";
+  picture.kind = CtrlKind::Picture;
+  ControlDef decoration;
+  decoration.id = TITLE_DECORATION;
+  decoration.constant = "TITLE_DECORATION";
+  decoration.kind = CtrlKind::Decoration;
+  p.controls.push_back(picture);
+  p.controls.push_back(decoration);
+  return p;
+}
+
+std::vector<PanelDef> BuildPanels() {
+  return {
+      AwgPanel(),
+      BatchPanel(),
+      CalibPanel(),
+      HadamardPanel(),
+      NotchesPanel(),
+      NotchPanel(NOTCHFREQ, "NOTCHFREQ", "Make Notch - Frequency",
+                 {"NOTCHFREQ_CURSOR", "NOTCHFREQ_CANCEL", "NOTCHFREQ_OK", "NOTCHFREQ_AMP",
+                  "NOTCHFREQ_LOWFREQUENCY", "NOTCHFREQ_HIGHFREQUENCY", "NOTCHFREQ_TEXT"},
+                 "Low Frequency (kHz)", "High Frequency (kHz)", 1.0, 100.0, 10000.0,
+                 "MakeNotchFreq_Callback"),
+      NotchPanel(NOTCHMZ, "NOTCHMZ", "Make Notch - m/z",
+                 {"NOTCHMZ_CURSOR", "NOTCHMZ_CANCEL", "NOTCHMZ_OK", "NOTCHMZ_AMP", "NOTCHMZ_LOWMZ",
+                  "NOTCHMZ_HIGHMZ", "NOTCHMZ_TEXT"},
+                 "Low Mass (m/z)", "High Mass (m/z)", 100.0, 1500.0, 200000.0,
+                 "MakeNotchMz_Callback"),
+      ProcessPanel(),
+      SmoothPanel(),
+      SetResetPanel(),
+      SwiftPanel(),
+      SwimPanel(),
+      TitlePanel(),
+  };
+}
+
+}  // namespace
+
+const std::vector<tk::PanelDef>& VeldranPanels() {
+  static const std::vector<tk::PanelDef> panels = BuildPanels();
+  return panels;
+}
+
+void RegisterVeldranPanelFile() { tk::RegisterPanelFile(kPanelFile, &VeldranPanels()); }

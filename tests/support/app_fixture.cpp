@@ -1,0 +1,44 @@
+#include "app_fixture.h"
+
+#include <random>
+
+#include "ui/handlers.h"
+#include "ui/shell.h"
+
+void StartHeadlessApplication(tk::Popups* popups) {
+  tk::ResetPlatform();
+  ResetWorkspace();
+  RegisterAllHandlers();
+  tk::SetPopups(popups);
+  tk::SetDelayScale(0.0);
+  StartUp(0.0);
+}
+
+void AppTest::SetUp() { StartHeadlessApplication(&popups); }
+
+void AppTest::TearDown() {
+  EXPECT_TRUE(popups.AllAnswered()) << "a queued popup answer was never asked for";
+  tk::SetPopups(nullptr);
+  tk::ResetPlatform();
+  ResetWorkspace();
+  if (!tempDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir_, ec);
+  }
+}
+
+const std::filesystem::path& AppTest::TempDir() {
+  if (tempDir_.empty()) {
+    std::random_device rd;
+    tempDir_ = std::filesystem::temp_directory_path() /
+               ("swift-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(tempDir_);
+  }
+  return tempDir_;
+}
+
+bool AppTest::MenuDimmed(int item) const {
+  double dimmed = 0;
+  tk::GetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, &dimmed);
+  return dimmed != 0;
+}

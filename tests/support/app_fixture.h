@@ -1,0 +1,34 @@
+// A started application with no window: panels loaded as at start-up, the
+// workspace at its initial values, popups answered from a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A fresh directory for files the test writes; removed afterwards.
+  const std::filesystem::path& TempDir();
+
+  Workspace& ws() { return gWorkspace; }
+  bool MenuDimmed(int item) const;
+
+  tk::ScriptedPopups popups;
+
+ private:
+  std::filesystem::path tempDir_;
+};
+
+// Starts the headless application (for tests that do not use the fixture).
+void StartHeadlessApplication(tk::Popups* popups);

@@ -1,0 +1,249 @@
+#include "ui/toolkit/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
+
+namespace {
+
+int gCalls = 0;
+int gLastEvent = 0;
+int Counter(int, int, int event, void*, int, int) {
+  ++gCalls;
+  gLastEvent = event;
+  return 7;
+}
+
+const std::vector<tk::PanelDef>& TestPanels() {
+  static const std::vector<tk::PanelDef> panels = [] {
+    tk::PanelDef p;
+    p.resource = 1;
+    p.constant = "P";
+    p.title = "Test";
+    tk::ControlDef num;
+    num.id = 2;
+    num.constant = "P_NUM";
+    num.type = tk::ValType::Double;
+    num.defaultNumber = 5;
+    num.minimum = 0;
+    num.maximum = 10;
+    num.callback = "Counter";
+    tk::ControlDef ring;
+    ring.id = 3;
+    ring.constant = "P_RING";
+    ring.kind = tk::CtrlKind::Ring;
+    ring.type = tk::ValType::Int;
+    ring.defaultNumber = 20;
+    ring.items = {{"ten", 10}, {"twenty", 20}};
+    ring.callback = "Counter";
+    tk::ControlDef list;
+    list.id = 4;
+    list.constant = "P_LIST";
+    list.kind = tk::CtrlKind::ListBox;
+    list.type = tk::ValType::Float;
+    tk::ControlDef graph;
+    graph.id = 5;
+    graph.constant = "P_GRAPH";
+    graph.kind = tk::CtrlKind::Graph;
+    graph.callback = "Counter";
+    tk::ControlDef flt;
+    flt.id = 6;
+    flt.constant = "P_FLOAT";
+    flt.type = tk::ValType::Float;
+    flt.defaultNumber = 99.9;
+    flt.noEvents = true;
+    flt.callback = "Counter";
+    p.controls = {num, ring, list, graph, flt};
+    return std::vector<tk::PanelDef>{p};
+  }();
+  return panels;
+}
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tk::ResetPlatform();
+    tk::RegisterPanelFile("test.uir", &TestPanels());
+    tk::RegisterCallback("Counter", &Counter);
+    panel = tk::LoadPanel(0, "test.uir", 1);
+    gCalls = 0;
+    gLastEvent = 0;
+  }
+  void TearDown() override {
+    tk::SetPopups(nullptr);
+    tk::ResetPlatform();
+  }
+  int panel = 0;
+};
+
+}  // namespace
+
+TEST_F(ToolkitTest, ValuesAreReadInTheControlsOwnType) {
+  double d = 0;
+  tk::GetCtrlVal(panel, 2, &d);
+  EXPECT_EQ(d, 5.0);
+  int i = 0;
+  EXPECT_THROW(tk::GetCtrlVal(panel, 2, &i), tk::Error);
+  EXPECT_THROW(tk::SetCtrlVal(panel, 2, 3), tk::Error);
+  // Single precision is kept as single precision.
+  float f = 0;
+  tk::GetCtrlVal(panel, 6, &f);
+  EXPECT_EQ(f, 99.9f);
+}
+
+TEST_F(ToolkitTest, UnknownIdsFailLoudly) {
+  double d = 0;
+  EXPECT_THROW(tk::GetCtrlVal(panel, 99, &d), tk::Error);
+  EXPECT_THROW(tk::GetCtrlVal(panel + 100, 2, &d), tk::Error);
+  EXPECT_THROW(tk::LoadPanel(0, "test.uir", 42), tk::Error);
+  try {
+    tk::GetCtrlVal(panel, 99, &d);
+  } catch (const tk::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("99"), std::string::npos);
+  }
+}
+
+TEST_F(ToolkitTest, NumericsAreCoercedIntoTheirRange) {
+  tk::SetCtrlVal(panel, 2, 25.0);
+  double d = 0;
+  tk::GetCtrlVal(panel, 2, &d);
+  EXPECT_EQ(d, 10.0);
+  tk::SetCtrlVal(panel, 2, -3.0);
+  tk::GetCtrlVal(panel, 2, &d);
+  EXPECT_EQ(d, 0.0);
+  tk::SetCtrlVal(panel, 2, std::nan(""));
+  tk::GetCtrlVal(panel, 2, &d);
+  EXPECT_EQ(d, 0.0) << "a field never takes NaN";
+}
+
+TEST_F(ToolkitTest, RingsTakeOnlyTheirItems) {
+  int v = 0;
+  tk::GetCtrlVal(panel, 3, &v);
+  EXPECT_EQ(v, 20);
+  EXPECT_THROW(tk::SetCtrlVal(panel, 3, 15), tk::Error);
+  tk::DisplayPanel(panel);
+  EXPECT_EQ(tk::op::Choose(panel, 3, "ten"), 7);
+  tk::GetCtrlVal(panel, 3, &v);
+  EXPECT_EQ(v, 10);
+  EXPECT_EQ(gLastEvent, tk::EVENT_COMMIT);
+  EXPECT_THROW(tk::op::SelectItem(panel, 3, "thirty"), tk::Error);
+}
+
+TEST_F(ToolkitTest, OperatorReachesOnlyWhatIsShownAndEnabled) {
+  EXPECT_THROW(tk::op::Enter(panel, 2, 1.0), tk::Error) << "panel hidden";
+  tk::DisplayPanel(panel);
+  tk::op::Enter(panel, 2, 1.0);
+  EXPECT_EQ(gCalls, 1);
+  tk::SetCtrlAttribute(panel, 2, tk::Attr::Dimmed, 1);
+  EXPECT_THROW(tk::op::Enter(panel, 2, 2.0), tk::Error);
+  tk::SetCtrlAttribute(panel, 2, tk::Attr::Dimmed, 0);
+  tk::SetCtrlAttribute(panel, 2, tk::Attr::Visible, 0);
+  EXPECT_THROW(tk::op::Commit(panel, 2), tk::Error);
+  // A control that raises no events is changed without its handler running.
+  tk::op::Enter(panel, 6, 3.0);
+  EXPECT_EQ(gCalls, 1);
+}
+
+TEST_F(ToolkitTest, ListBoxesInsertDeleteAndIndex) {
+  tk::InsertListItem(panel, 4, -1, "b", 2.0f);
+  tk::InsertListItem(panel, 4, 0, "a", 1.0f);
+  tk::InsertListItem(panel, 4, -1, "c", 3.0f);
+  int n = 0;
+  tk::GetNumListItems(panel, 4, &n);
+  ASSERT_EQ(n, 3);
+  float v = 0;
+  tk::GetValueFromIndex(panel, 4, 0, &v);
+  EXPECT_EQ(v, 1.0f);
+  std::string text;
+  tk::GetLabelFromIndex(panel, 4, 2, &text);
+  EXPECT_EQ(text, "c");
+  tk::SetCtrlIndex(panel, 4, 2);
+  tk::DeleteListItem(panel, 4, 2, 1);
+  int index = -5;
+  tk::GetCtrlIndex(panel, 4, &index);
+  EXPECT_EQ(index, 1);
+  EXPECT_THROW(tk::GetValueFromIndex(panel, 4, 5, &v), tk::Error);
+  EXPECT_THROW(tk::InsertListItem(panel, 4, 9, "x", 0), tk::Error);
+}
+
+TEST_F(ToolkitTest, GraphKeepsItsRangeWhenGivenAnUnusableOne) {
+  EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, 1.0, 2.0, tk::VAL_NO_CHANGE, 0, 0), 0);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, 1.0, inf, tk::VAL_NO_CHANGE, 0, 0), -1);
+  EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, 3.0, 3.0, tk::VAL_NO_CHANGE, 0, 0), -1);
+  EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, std::nan(""), 3.0, tk::VAL_NO_CHANGE, 0,
+                             0),
+            -1);
+  double lo = 0, hi = 0, ylo = 0, yhi = 0;
+  tk::GetAxisRange(panel, 5, nullptr, &lo, &hi, nullptr, &ylo, &yhi);
+  EXPECT_EQ(lo, 1.0);
+  EXPECT_EQ(hi, 2.0);
+  EXPECT_EQ(ylo, 0.0);
+  EXPECT_EQ(yhi, 100.0);
+}
+
+TEST_F(ToolkitTest, PlotsAreAddedAndDeletedByHandle) {
+  const int a = tk::PlotXY(panel, 5, {0, 1}, {1, 2}, tk::VAL_RED);
+  const int b = tk::PlotXY(panel, 5, {0, 1}, {3, 4}, tk::VAL_BLUE);
+  EXPECT_NE(a, b);
+  tk::DeleteGraphPlot(panel, 5, a, tk::VAL_IMMEDIATE_DRAW);
+  tk::DeleteGraphPlot(panel, 5, a, tk::VAL_IMMEDIATE_DRAW);  // gone already: nothing happens
+  ASSERT_EQ(tk::GetPlots(panel, 5).size(), 1u);
+  EXPECT_EQ(tk::GetPlots(panel, 5)[0].color, tk::VAL_BLUE);
+  tk::DeleteGraphPlot(panel, 5, -1, tk::VAL_IMMEDIATE_DRAW);
+  EXPECT_TRUE(tk::GetPlots(panel, 5).empty());
+  EXPECT_THROW(tk::PlotXY(panel, 5, {0}, {1, 2}, tk::VAL_RED), tk::Error);
+}
+
+TEST_F(ToolkitTest, CursorDragReachesTheGraphHandler) {
+  tk::DisplayPanel(panel);
+  tk::op::MoveCursor(panel, 5, 2, 42.5);
+  double x = 0;
+  tk::GetGraphCursor(panel, 5, 2, &x, nullptr);
+  EXPECT_EQ(x, 42.5);
+  EXPECT_EQ(gLastEvent, tk::EVENT_VAL_CHANGED);
+}
+
+TEST_F(ToolkitTest, UnansweredPopupFailsInsteadOfHanging) {
+  std::string path;
+  EXPECT_THROW(tk::FileSelectPopup({}, &path), tk::UnansweredPopup);
+  EXPECT_THROW(tk::MessagePopup("t", "x"), tk::UnansweredPopup);
+  tk::ScriptedPopups script;
+  tk::SetPopups(&script);
+  EXPECT_THROW(tk::DirSelectPopup({}, &path), tk::UnansweredPopup);
+  script.SaveFile("/tmp/out.swf");
+  EXPECT_EQ(tk::FileSelectPopup({}, &path), tk::VAL_NEW_FILE_SELECTED);
+  EXPECT_EQ(path, "/tmp/out.swf");
+  tk::MessagePopup("Title", "Text");
+  ASSERT_EQ(script.messages().size(), 1u);
+  EXPECT_EQ(script.messages()[0].text, "Text");
+}
+
+TEST_F(ToolkitTest, PostedEventsRunAtTheNextProcessSystemEvents) {
+  int ran = 0;
+  tk::PostEvent([&] {
+    ++ran;
+    tk::PostEvent([&] { ran += 10; });  // posted from inside: waits its turn
+  });
+  EXPECT_EQ(ran, 0);
+  tk::ProcessSystemEvents();
+  EXPECT_EQ(ran, 1);
+  tk::ProcessSystemEvents();
+  EXPECT_EQ(ran, 11);
+  tk::PostEvent([] { tk::QuitUserInterface(3); });
+  EXPECT_EQ(tk::RunUserInterface(), 3);
+}
+
+TEST(MaxMin1D, FindsBothEnds) {
+  const std::vector<double> v = {0.5, -2.0, 1.0, -2.0};
+  double hi = 0, lo = 0;
+  int hiAt = -1, loAt = -1;
+  tk::MaxMin1D(v, &hi, &hiAt, &lo, &loAt);
+  EXPECT_EQ(hi, 1.0);
+  EXPECT_EQ(hiAt, 2);
+  EXPECT_EQ(lo, -2.0);
+  EXPECT_EQ(loAt, 1);
+}
