@@ -1,0 +1,55 @@
+#include "core/ini_reader.h"
+
+#include <cmath>
+#include <fstream>
+#include <string_view>
+
+#include "core/text_scan.h"
+
+namespace core {
+namespace {
+
+struct KeyText {
+  IniKey key;
+  std::string_view text;
+};
+// The order in which the keys are looked for in a line.
+constexpr KeyText kKeys[] = {{IniKey::kSourceCoeff0, "Source Coeff0:"},
+                             {IniKey::kSourceCoeff1, "Source Coeff1:"},
+                             {IniKey::kTrapVoltage, "Trap Voltage:"}};
+
+constexpr int kRecognisedLinesToStop = 3;
+
+}  // namespace
+
+IniReadResult ReadIni(std::istream& in) {
+  IniReadResult result;
+  result.opened = true;
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return result;
+  std::string line;
+  while (ReadLineDiscardingRest(*buffer, kIniLineChars, line)) {
+    for (const KeyText& key : kKeys) {
+      const std::size_t at = line.find(key.text);
+      if (at == std::string::npos) continue;
+      const double value = ScanDouble(std::string_view(line).substr(at + key.text.size())).value;
+      if (std::isfinite(value)) {
+        result.entries.push_back({key.key, value});
+      } else {
+        ++result.nonFiniteLines;
+      }
+      ++result.recognisedLines;
+      break;
+    }
+    if (result.recognisedLines == kRecognisedLinesToStop) break;
+  }
+  return result;
+}
+
+IniReadResult ReadIniFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) return {};
+  return ReadIni(file);
+}
+
+}  // namespace core
