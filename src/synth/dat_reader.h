@@ -1,0 +1,67 @@
+// Reading of the acquisition system's stored data files (.dat) for conversion to a waveform
+// file: a text header with the sample count and bandwidth, then the samples as little-endian
+// single-precision numbers. The reader checks everything the conversion needs before the
+// workspace is touched, and never allocates more samples than the file holds; normalization
+// and the check plot are the conversion's own steps.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace synth {
+
+// Clock constants in kHz: the National Instruments generator's 40 MHz and the Tektronix
+// generator's 25 MHz sample clock. Choice codes are those of the AWG panel.
+inline constexpr int kChoiceNone = 0;
+inline constexpr int kChoiceTek = 1;
+inline constexpr int kChoiceNI = 2;
+
+enum class BandwidthFixStatus {
+  kDone,
+  kNoGenerator,  // choice other than 1 and 2
+  // No whole divider n >= 1 of the clock gives a bandwidth of at least 1 kHz: the bandwidth is
+  // not finite, not above 0, above the clock constant, or so small that K / n would be 0.
+  kNoDivider,
+};
+
+struct BandwidthFix {
+  BandwidthFixStatus status;
+  double bandwidthKHz;  // meaningful only when status is kDone
+};
+
+// The bandwidth moved onto the generator's clock grid: with K = 40000 (NI) or 25000 (Tek),
+// n = floor(K / b) converted to int, and the result the integer quotient K / n. So it becomes
+// K / n kHz for a whole divider n, the smallest at or above b, cut to whole kHz.
+BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz);
+
+// FixBandwidthChecked's value, or -1.0 for any choice other than 1 and 2 and also when there
+// is no divider (instead of a division by zero).
+double FixBandwidth(int choice, double bandwidthKHz);
+
+// fgets with a 259-byte buffer: the header is searched in pieces of at most this many
+// characters, each on its own, so a key split across two pieces of an over-long line is not
+// found.
+inline constexpr std::size_t kDatPieceChars = 258;
+
+struct DatReadResult {
+  bool opened = false;
+  bool ok = false;
+  std::string error;          // operator-facing explanation when !ok
+  int numPoints = 0;          // the "Data Points:" count
+  double bandwidthKHz = 0.0;  // corrected for the generator, or 320.0 without a choice
+  std::vector<double> samples;  // numPoints samples widened to double, not normalized
+};
+
+// Reads a data file for generator choice 0 (none yet), 1 (Tek) or 2 (NI). The keys
+// "Data Points:", "Bandwidth:" and "Data:" are found in any letter case. "Bandwidth:" is looked
+// for from the piece after the count line, only when a generator was chosen; "Data:" from the
+// piece after the bandwidth line, or without a choice from the second piece after the count
+// line. The samples start at the byte after the line feed that ends the "Data:" line. A file
+// that ends before a key, a count that is not positive or larger than the samples present,
+// a bandwidth without a clock divider, a sample that is not finite, or samples that are all 0
+// (no peak to normalize by) give ok = false with an explanation and no samples.
+DatReadResult ReadDat(std::istream& in, int choice);
+DatReadResult ReadDatFile(const std::string& path, int choice);
+
+}  // namespace synth

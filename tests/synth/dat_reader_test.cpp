@@ -1,0 +1,204 @@
+#include "synth/dat_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string LittleEndian(const std::vector<float>& samples) {
+  std::string bytes;
+  for (float value : samples) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(bits >> shift));
+  }
+  return bytes;
+}
+
+std::string Header(const std::string& points, const std::string& bandwidth) {
+  return "VORNA data\nData Points: " + points + "\n" + bandwidth + "\nData:\n";
+}
+
+synth::DatReadResult Read(const std::string& bytes, int choice) {
+  std::istringstream in(bytes, std::ios::binary);
+  return synth::ReadDat(in, choice);
+}
+
+TEST(FixBandwidth, MovesOntoTheClockGrid) {
+  struct Case {
+    int choice;
+    double kHz;
+    double fixed;
+  };
+  const Case cases[] = {
+      {synth::kChoiceNI, 1000.0, 1000.0},  {synth::kChoiceNI, 1500.0, 1538.0},
+      {synth::kChoiceNI, 3000.0, 3076.0},  {synth::kChoiceNI, 40000.0, 40000.0},
+      {synth::kChoiceTek, 320.0, 320.0},   {synth::kChoiceTek, 625.0, 625.0},
+      {synth::kChoiceTek, 12500.0 / 12, 1041.0}, {synth::kChoiceTek, 1.0, 1.0},
+      {0, 1000.0, -1.0},                   {3, 1000.0, -1.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(synth::FixBandwidth(c.choice, c.kHz), c.fixed) << c.choice << " " << c.kHz;
+  }
+}
+
+TEST(FixBandwidth, NoDividerIsReportedInsteadOfDividingByZero) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double bandwidths[] = {0.0, -5.0, 40000.5, 1e300, kInf, -kInf,
+                               std::numeric_limits<double>::quiet_NaN(), 0.5, 1e-300};
+  for (double kHz : bandwidths) {
+    const synth::BandwidthFix fix = synth::FixBandwidthChecked(synth::kChoiceNI, kHz);
+    EXPECT_EQ(fix.status, synth::BandwidthFixStatus::kNoDivider) << kHz;
+    EXPECT_EQ(synth::FixBandwidth(synth::kChoiceNI, kHz), -1.0) << kHz;
+  }
+  EXPECT_EQ(synth::FixBandwidthChecked(synth::kChoiceTek, 25000.5).status,
+            synth::BandwidthFixStatus::kNoDivider);
+  EXPECT_EQ(synth::FixBandwidthChecked(7, 100.0).status, synth::BandwidthFixStatus::kNoGenerator);
+}
+
+TEST(ReadDat, ReadsHeaderAndWidensSamples) {
+  const std::string file =
+      Header("3", "Bandwidth: 2000000") + LittleEndian({0.5f, -2.0f, 1.0f}) + "trailing";
+  const synth::DatReadResult result = Read(file, synth::kChoiceNI);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.numPoints, 3);
+  EXPECT_EQ(result.bandwidthKHz, 2000.0);
+  EXPECT_EQ(result.samples, (std::vector<double>{0.5, -2.0, 1.0}));
+}
+
+TEST(ReadDat, KeysInAnyCaseAndWithoutBlank) {
+  const std::string file = "data points:2\r\nbandwidth:2000000\r\ndata:\r\n" +
+                           LittleEndian({0.25f, 1.0f});
+  const synth::DatReadResult result = Read(file, synth::kChoiceTek);
+  ASSERT_TRUE(result.ok) << result.error;
+  // 2000 kHz on the Tektronix grid: 25000 / 12 = 2083.
+  EXPECT_EQ(result.bandwidthKHz, 2083.0);
+  EXPECT_EQ(result.samples, (std::vector<double>{0.25, 1.0}));
+}
+
+TEST(ReadDat, WithoutAChoiceTheBandwidthIsNotRead) {
+  // The line after the count is skipped unread, and the bandwidth is 320 kHz whatever it says.
+  const std::string file =
+      "Data Points: 1\nData: this line is skipped\nBandwidth: nonsense\nDATA:\n" +
+      LittleEndian({-4.0f});
+  const synth::DatReadResult result = Read(file, synth::kChoiceNone);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.bandwidthKHz, 320.0);
+  EXPECT_EQ(result.samples, (std::vector<double>{-4.0}));
+}
+
+TEST(ReadDat, SamplesStartAfterALongDataLine) {
+  // The data line is longer than one piece; its rest is not taken for samples.
+  const std::string file = "Data Points: 1\nBandwidth: 1000000\nData:" + std::string(600, ' ') +
+                           "\n" + LittleEndian({3.0f});
+  const synth::DatReadResult result = Read(file, synth::kChoiceNI);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.samples, (std::vector<double>{3.0}));
+}
+
+TEST(ReadDat, KeySplitAcrossPiecesIsNotFound) {
+  // "Data Points:" starts at character 250 of a long line, so it straddles two pieces.
+  const std::string file = std::string(250, '.') + "Data Points: 1\nBandwidth: 1000\nData:\n" +
+                           LittleEndian({1.0f});
+  const synth::DatReadResult result = Read(file, synth::kChoiceNI);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("Data Points:"), std::string::npos);
+}
+
+TEST(ReadDat, BadInputGivesAnErrorAndNoSamples) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int choice;
+    const char* messagePart;
+  };
+  const std::string one = LittleEndian({1.0f});
+  const Case cases[] = {
+      {"empty file", "", synth::kChoiceNI, "\"Data Points:\""},
+      {"no count line", "Bandwidth: 1000\nData:\n" + one, synth::kChoiceNI, "\"Data Points:\""},
+      {"no bandwidth line", "Data Points: 1\nData:\n" + one, synth::kChoiceNI, "\"Bandwidth:\""},
+      {"ends after count", "Data Points: 1\n", synth::kChoiceNI, "\"Bandwidth:\""},
+      {"no data line", "Data Points: 1\nBandwidth: 1000000\n" + one, synth::kChoiceNI,
+       "\"Data:\""},
+      {"no data line, no choice", "Data Points: 1\n\n", synth::kChoiceNone, "\"Data:\""},
+      {"zero count", Header("0", "Bandwidth: 1000000") + one, synth::kChoiceNI, "positive"},
+      {"negative count", Header("-5", "Bandwidth: 1000000") + one, synth::kChoiceNI,
+       "positive"},
+      {"no count", Header("many", "Bandwidth: 1000000") + one, synth::kChoiceNI, "positive"},
+      {"count beyond int", Header("99999999999", "Bandwidth: 1e6") + one, synth::kChoiceNI,
+       "too large"},
+      {"count beyond samples", Header("2000000000", "Bandwidth: 1e6") + one, synth::kChoiceNI,
+       "fewer than the 2000000000"},
+      {"partial sample", Header("2", "Bandwidth: 1e6") + one + "ab", synth::kChoiceNI,
+       "holds 1 samples"},
+      {"zero bandwidth", Header("1", "Bandwidth: 0") + one, synth::kChoiceNI, "clock divider"},
+      {"bandwidth above clock", Header("1", "Bandwidth: 50000000") + one, synth::kChoiceNI,
+       "clock divider"},
+      {"nan bandwidth", Header("1", "Bandwidth: nan") + one, synth::kChoiceTek, "clock divider"},
+      {"unknown generator", Header("1", "Bandwidth: 1e6") + one, 5, "generator"},
+      {"nan sample", Header("2", "Bandwidth: 1e6") +
+                         LittleEndian({1.0f, std::numeric_limits<float>::quiet_NaN()}),
+       synth::kChoiceNI, "Sample 2"},
+      {"infinite sample", Header("1", "Bandwidth: 1e6") +
+                              LittleEndian({-std::numeric_limits<float>::infinity()}),
+       synth::kChoiceNI, "Sample 1"},
+      {"all zero", Header("3", "Bandwidth: 1e6") + LittleEndian({0.0f, -0.0f, 0.0f}),
+       synth::kChoiceNI, "are 0"},
+  };
+  for (const Case& c : cases) {
+    const synth::DatReadResult result = Read(c.file, c.choice);
+    EXPECT_FALSE(result.ok) << c.what;
+    EXPECT_TRUE(result.samples.empty()) << c.what;
+    EXPECT_NE(result.error.find(c.messagePart), std::string::npos)
+        << c.what << ": " << result.error;
+  }
+}
+
+// A stream that cannot seek, like a pipe: its size is unknown before reading.
+class NoSeekBuffer : public std::streambuf {
+ public:
+  explicit NoSeekBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(ReadDat, UnseekableStreamWithTooLargeCountEnds) {
+  NoSeekBuffer buffer(Header("2000000000", "Bandwidth: 1e6") + LittleEndian({1.0f, 2.0f}));
+  std::istream in(&buffer);
+  const synth::DatReadResult result = synth::ReadDat(in, synth::kChoiceNI);
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("holds 2 samples"), std::string::npos) << result.error;
+}
+
+TEST(ReadDat, FromAFile) {
+  const std::string path = testing::TempDir() + "/dat_reader_test.dat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << Header("2", "Bandwidth: 2000000") << LittleEndian({1.5f, -0.75f});
+  }
+  const synth::DatReadResult result = synth::ReadDatFile(path, synth::kChoiceNI);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.opened);
+  EXPECT_EQ(result.samples, (std::vector<double>{1.5, -0.75}));
+  std::remove(path.c_str());
+
+  const synth::DatReadResult missing = synth::ReadDatFile(path, synth::kChoiceNI);
+  EXPECT_FALSE(missing.opened);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(missing.error.empty());
+}
+
+}  // namespace
