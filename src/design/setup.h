@@ -1,0 +1,18 @@
+// Spectrum set-up: the Set/Reset dialog and the allocate-and-clear step every
+// design and every batch member starts from.
+#pragma once
+
+// Halves numPoints (samples -> bins), computes the band limits and clears a
+// spectrum of that many bins. Always 0.
+int SetResetSWIFT();
+
+int SetReset_Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                      int eventData2);
+int SWIFTCallback(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
+int Arbcallback(int panel, int control, int event, void* callbackData, int eventData1,
+                int eventData2);
+void SetPanelforTEK(int panel);
+void SetPanelforNI(int panel);
+
+void RegisterSetupHandlers();

@@ -1,0 +1,20 @@
+// The main graph: the spectrum plot (red) and the output plot (blue) in kHz or
+// m/z, the two cursors, the zoom commands and the design-mode switches.
+#pragma once
+
+inline constexpr int kSpectrumPlot = 1;
+inline constexpr int kOutputPlot = 3;
+
+// Draws the first n values as the plot of the given kind against the x axis of
+// the current mode (replacing the earlier plot of that kind). Always 0.
+int MakeGraph(const double* values, int n, int kind);
+// MakeGraph(spectrum, numPoints, kSpectrumPlot).
+int ResetMainPanel(int panel, int event);
+
+int Graph_Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                   int eventData2);
+void Zoom_Callback(int menuBar, int menuItem, void* callbackData, int panel);
+int Mode_callback(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
+
+void RegisterGraphHandlers();
