@@ -1,0 +1,175 @@
+#include "synth/synthesis.h"
+
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "core/workspace.h"
+#include "synth/swift_kernels.h"
+#include "ui/graph.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+// Every data-point choice is a power of two of at most 2^26 samples; a count
+// of bins beyond 2^29 would not double into numPoints.
+constexpr std::size_t kMostBins = std::size_t{1} << 29;
+
+bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+ProcessStatus StatusOf(synth::SynthStatus status) {
+  switch (status) {
+    case synth::SynthStatus::kOk: return ProcessStatus::kOk;
+    case synth::SynthStatus::kEmptySpectrum: return ProcessStatus::kEmptySpectrum;
+    case synth::SynthStatus::kBadSpectrum: return ProcessStatus::kBadSpectrum;
+    case synth::SynthStatus::kOutOfMemory: return ProcessStatus::kOutOfMemory;
+    case synth::SynthStatus::kFftFailed: return ProcessStatus::kTransformFailed;
+    case synth::SynthStatus::kBadSize: return ProcessStatus::kNotInDesign;
+  }
+  return ProcessStatus::kTransformFailed;
+}
+
+// The synthesis row of the menu table: "Save Swift" and zoom offered, the
+// design commands and "Mass Calibration" dimmed until the next Set/Reset OK.
+void SetSynthesisMenus() {
+  const int menuBar = gWorkspace.menuBar;
+  for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
+    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 0);
+  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
+                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_CALIB})
+    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
+}
+
+}  // namespace
+
+ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int flatTop,
+                           float percent) {
+  Workspace& w = gWorkspace;
+  ProcessResult result;
+  result.numPoints = w.numPoints;
+  result.spectrumBins = w.spectrum.size();
+  const std::size_t bins = w.spectrum.size();
+  if (!SpectrumInDesign() || !IsPowerOfTwo(bins) || bins > kMostBins) {
+    result.status = ProcessStatus::kNotInDesign;
+    return result;
+  }
+  const std::size_t samples = 2 * bins;
+
+  // Each member of a batch has the size of the one before: its storage is
+  // reused (the kernel leaves it untouched when it fails). Otherwise the new
+  // waveform is made beside the old one, so that a failure keeps the old.
+  std::vector<double> fresh;
+  const bool reuse = w.waveform.size() == samples;
+  if (!reuse) {
+    try {
+      fresh.resize(samples);
+    } catch (const std::bad_alloc&) {
+      result.status = ProcessStatus::kOutOfMemory;
+      return result;
+    } catch (const std::length_error&) {
+      result.status = ProcessStatus::kOutOfMemory;
+      return result;
+    }
+  }
+  const std::span<double> target = reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
+
+  synth::SynthOptions options;
+  options.direction = direction;
+  options.flatTop = flatTop != 0;
+  options.percent = percent;
+  options.threads = 0;  // all cores: the operator waits for this
+  const bool showOutput = displayOut == 1;
+  synth::SynthWork work;  // the complex transform result, kept only for the output plot
+  result.status = StatusOf(
+      synth::SynthesizeWaveform(w.spectrum, options, target, showOutput ? &work : nullptr).status);
+  if (!result.Synthesized()) return result;
+
+  if (!reuse) w.waveform.swap(fresh);  // the old waveform goes with `fresh`
+  w.waveformAllocated = 1;
+  w.numPoints = static_cast<int>(samples);
+
+  if (displaySwift == 1) {
+    tk::SetWaitCursor(0);
+    tk::YGraphPopup("Swift Waveform", w.waveform);
+  }
+  if (showOutput) {
+    tk::SetWaitCursor(1);
+    // The magnitudes go over the real array, as the transform left it. An
+    // output plot that cannot be transformed (no FFTW plan) is not drawn;
+    // the waveform is made and stays.
+    const std::span<double> magnitude = synth::AsSpan(work.re, work.length);
+    if (synth::ActualOutput(work, magnitude, options.threads))
+      MakeGraph(magnitude.data(), w.numPoints, kOutputPlot);
+    tk::SetWaitCursor(0);
+  }
+  return result;
+}
+
+ProcessNotice ProcessMessage(const ProcessResult& result) {
+  const std::string samples = std::to_string(2 * static_cast<long long>(result.numPoints));
+  ProcessNotice notice{"Process Swift", {}};
+  switch (result.status) {
+    case ProcessStatus::kOk: break;
+    case ProcessStatus::kEmptySpectrum:
+      notice.text = "The spectrum is empty: every bin is 0.\nThe waveform of " + samples +
+                    " samples is all zeros.";
+      break;
+    case ProcessStatus::kBadSpectrum:
+      notice.text = "The spectrum holds values that are not finite numbers.\nThe waveform of " +
+                    samples + " samples is all zeros.";
+      break;
+    case ProcessStatus::kNotInDesign:
+      notice.text = "There is no spectrum design to process: the point count (" +
+                    std::to_string(result.numPoints) + ") is not the number of spectrum bins (" +
+                    std::to_string(result.spectrumBins) +
+                    ").\nChoose Set/Reset to start a design.";
+      break;
+    case ProcessStatus::kOutOfMemory:
+      notice.text = "Not enough memory to synthesize a waveform of " + samples +
+                    " samples.\nThe design is kept as it was.";
+      break;
+    case ProcessStatus::kTransformFailed:
+      notice.text = "The Fourier transform of " + samples +
+                    " samples could not be set up (not enough memory?).\nThe design is kept as "
+                    "it was.";
+      break;
+  }
+  return notice;
+}
+
+// Refused or failed syntheses leave the design, and so the menus, as they
+// were: the operator can free memory or start a design and try again. An
+// empty spectrum does synthesize (all zeros, count doubled), so it takes the
+// synthesis row like any other; the message says why the waveform is flat.
+int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
+                     int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  const Workspace& w = gWorkspace;
+  if (control == PROCESS_CANCEL) {
+    tk::HidePanel(w.processPanel);
+    return 0;
+  }
+  if (control != PROCESS_OK) return 0;
+  tk::SetWaitCursor(1);
+  int displaySwift = 0;
+  int displayOut = 0;
+  int direction = -1;
+  int flatTop = 0;
+  float percent = 0.0f;
+  tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYSWIFT, &displaySwift);
+  tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYOUT, &displayOut);
+  tk::GetCtrlVal(w.processPanel, PROCESS_DIRECTION, &direction);
+  tk::GetCtrlVal(w.processPanel, PROCESS_FLATTOP, &flatTop);
+  tk::GetCtrlVal(w.processPanel, PROCESS_PERCENT, &percent);
+  const ProcessResult result = ProcessSwift(displaySwift, displayOut, direction, flatTop, percent);
+  if (result.Synthesized()) SetSynthesisMenus();
+  tk::HidePanel(w.processPanel);
+  tk::SetWaitCursor(0);
+  const ProcessNotice notice = ProcessMessage(result);
+  if (!notice.text.empty()) tk::MessagePopup(notice.title, notice.text);
+  return 0;
+}
+
+void RegisterSynthesisHandlers() { tk::RegisterCallback("Process_Callback", &Process_Callback); }

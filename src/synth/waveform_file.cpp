@@ -1,0 +1,44 @@
+#include "synth/waveform_file.h"
+
+#include <cstddef>
+
+#include "core/workspace.h"
+#include "synth/swf_file.h"
+#include "ui/toolkit/toolkit.h"
+
+bool StoreSwift(const std::string& path, std::string* errorText) {
+  const Workspace& w = gWorkspace;
+  tk::SetWaitCursor(1);
+  std::string error;
+  if (w.numPoints <= 0 || w.waveform.size() != static_cast<std::size_t>(w.numPoints)) {
+    error = "there is no waveform of " + std::to_string(w.numPoints) +
+            " samples to store (the waveform holds " + std::to_string(w.waveform.size()) +
+            " samples)";
+  } else {
+    const synth::WriteResult written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz,
+                                                       w.useTekArb != 0, w.waveform, 0);
+    if (!written.ok) error = written.errorText;
+  }
+  tk::SetWaitCursor(0);
+  if (errorText != nullptr) *errorText = error;
+  return error.empty();
+}
+
+void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/,
+                        int /*panel*/) {
+  tk::FileSelectRequest request;
+  request.defaultSpec = "*.swf";
+  request.button = tk::FileButton::Save;
+  request.restrictExtension = true;
+  request.allowCancel = true;
+  request.allowMakeDirectory = false;
+  std::string path;
+  if (tk::FileSelectPopup(request, &path) <= 0) return;
+  std::string error;
+  if (!StoreSwift(path, &error))
+    tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error);
+}
+
+void RegisterWaveformFileHandlers() {
+  tk::RegisterMenuCallback("SaveSwift_Callback", &SaveSwift_Callback);
+}

@@ -1,0 +1,22 @@
+// Storing the workspace waveform as a .swf file: the "Save Swift" command and
+// the routine every producer of waveform files calls (conversion, batches).
+// The file format itself is synth/swf_file.h.
+#pragma once
+
+#include <string>
+
+// Writes the workspace waveform (numPoints samples, bandwidthKHz, Tektronix
+// codes when useTekArb is set, National Instruments codes otherwise) to path,
+// replacing a file of that name whole or not at all. Busy cursor on for the
+// run, off at the end. Returns whether the file was written; on failure
+// *errorText (when given) receives why, in the system's words where the
+// system refused ("Permission denied"). Refuses, writing nothing, unless the
+// waveform holds exactly numPoints (> 0) samples: that is the Synthesized or
+// Converted state, and in any other the count would not describe the samples.
+bool StoreSwift(const std::string& path, std::string* errorText = nullptr);
+
+// Menu handler of "Save Swift": a save dialog for a .swf name, then StoreSwift;
+// a failure is shown in a message box naming the path and the reason.
+void SaveSwift_Callback(int menuBar, int menuItem, void* callbackData, int panel);
+
+void RegisterWaveformFileHandlers();
