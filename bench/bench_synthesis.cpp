@@ -1,0 +1,124 @@
+// Synthesis + save at 2^19, 2^23 and 2^26 samples, on one
+// thread and on all hardware threads, with the complex FFT (the default) and
+// the real-output FFT. Each run reports its break-down and the process's peak
+// memory (VmHWM, a high-water mark: run one size per process, e.g.
+// --benchmark_filter='/26/'), and the thread counts used.
+//
+// bench/numpy_synthesis.py does the same steps with numpy for comparison.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/synth/test_designs.h"
+#include "synth/buffer.h"
+#include "synth/fft.h"
+#include "synth/parallel.h"
+#include "synth/swf_file.h"
+#include "synth/swift_kernels.h"
+
+namespace {
+
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+// The reference whole design: 1..100 kHz at 100 % over a 10000 kHz band, smooth 3.
+std::vector<double> ReferenceDesign(std::size_t bins) {
+  std::vector<double> spectrum(bins, 0.0);
+  synth_test::Notch(spectrum, 10000.0, 1.0, 100.0, 100.0);
+  synth_test::Smooth(spectrum, 3);
+  return spectrum;
+}
+
+// Args: log2 of the sample count, threads (0 = all), real-output FFT (0/1).
+void BM_SynthesisAndSave(benchmark::State& state) {
+  const std::size_t samples = std::size_t{1} << state.range(0);
+  const int threads = synth::ResolveThreads(static_cast<int>(state.range(1)));
+  const bool realOutput = state.range(2) != 0;
+  const std::vector<double> spectrum = ReferenceDesign(samples / 2);
+  const std::string path = "/tmp/bench_synthesis_" + std::to_string(::getpid()) + ".swf";
+  synth::SynthOptions options{-1, false, 0.0f, threads, realOutput};
+
+  synth::SynthTimings sum;
+  double waveformAllocS = 0.0, writeS = 0.0;
+  int runs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    synth::DoubleBuffer waveform = synth::AllocateDoubles(samples);
+    waveformAllocS += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const synth::SynthResult result =
+        synth::SynthesizeWaveform(spectrum, options, synth::AsSpan(waveform, samples));
+    if (result.status != synth::SynthStatus::kOk) {
+      state.SkipWithError("synthesis failed");
+      break;
+    }
+    start = std::chrono::steady_clock::now();
+    const synth::WriteResult written = synth::WriteSwf(
+        path, static_cast<int>(samples), 10000.0, false, synth::AsSpan(waveform, samples), threads);
+    writeS += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!written.ok) {
+      state.SkipWithError(written.errorText.c_str());
+      break;
+    }
+    sum.allocateS += result.timings.allocateS;
+    sum.phaseS += result.timings.phaseS;
+    sum.fftS += result.timings.fftS;
+    sum.normalizeS += result.timings.normalizeS;
+    ++runs;
+  }
+  std::remove(path.c_str());
+  if (runs == 0) return;
+  state.counters["threads"] = threads;
+  state.counters["fft_threads"] = synth::FftThreads(threads);
+  state.counters["alloc_s"] = (sum.allocateS + waveformAllocS) / runs;
+  state.counters["phase_s"] = sum.phaseS / runs;
+  state.counters["fft_s"] = sum.fftS / runs;
+  state.counters["normalize_s"] = sum.normalizeS / runs;
+  state.counters["code_write_s"] = writeS / runs;
+  state.counters["peak_MiB"] = PeakMemoryMiB();
+  state.SetLabel(std::string(realOutput ? "c2r" : "complex") + " fft, " + std::to_string(threads) +
+                 " threads");
+}
+
+void Sizes(benchmark::internal::Benchmark* bench) {
+  for (int log2 : {19, 23, 26})
+    for (int threads : {1, 0})
+      for (int realOutput : {0, 1}) bench->Args({log2, threads, realOutput});
+}
+
+BENCHMARK(BM_SynthesisAndSave)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The FFT alone at 2^26 for several thread counts (planning included), to
+// check the default choice of FftThreads on this machine.
+void BM_ForwardDft(benchmark::State& state) {
+  const std::size_t length = std::size_t{1} << state.range(0);
+  const int threads = static_cast<int>(state.range(1));
+  synth::DoubleBuffer re = synth::AllocateDoubles(length), im = synth::AllocateDoubles(length);
+  for (std::size_t i = 0; i < length; ++i) re[i] = im[i] = (i % 7) * 0.25;
+  for (auto _ : state) synth::ForwardDft(synth::AsSpan(re, length), synth::AsSpan(im, length), threads);
+  state.counters["fft_threads"] = synth::FftThreads(threads);
+}
+BENCHMARK(BM_ForwardDft)
+    ->Args({23, 8})
+    ->Args({23, 15})
+    ->Args({23, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

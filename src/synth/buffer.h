@@ -1,0 +1,35 @@
+// Large arrays of doubles for the synthesis record and the waveform: up to
+// 2^26 samples (512 MiB) each. Fresh memory in 4 KiB pages costs 1.1-1.9 s
+// per GiB to first touch on one thread (MEASURED.md), so big arrays are
+// mapped directly and advised into huge pages, which cuts that to about 0.2 s.
+// Allocation never throws: a failed allocation is an empty buffer, so callers
+// can report it and leave their state as it was.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+
+namespace synth {
+
+struct BufferRelease {
+  std::size_t bytes = 0;  // length of the mapping; 0 when it came from operator new
+  void operator()(double* data) const noexcept;
+};
+
+// Owns count doubles; null after a failed allocation.
+using DoubleBuffer = std::unique_ptr<double[], BufferRelease>;
+
+// count uninitialised doubles (large ones come zero-filled from the kernel,
+// but callers must not rely on that), or null when they cannot be had.
+// The data is aligned to at least 64 bytes. With threads != 1 (<= 0: all
+// hardware threads) a large buffer's pages are touched at once on that many
+// threads: the first touch is the dearest part of a fresh buffer, and a pass
+// that must run on one thread (the running sums) should not pay for it.
+DoubleBuffer AllocateDoubles(std::size_t count, int threads = 1) noexcept;
+
+inline std::span<double> AsSpan(const DoubleBuffer& buffer, std::size_t count) {
+  return {buffer.get(), buffer ? count : 0};
+}
+
+}  // namespace synth

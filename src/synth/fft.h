@@ -1,0 +1,53 @@
+// The FFTW wrapper of the synthesis: a forward, unscaled, in-place
+// complex DFT on split real/imaginary arrays, and a real-output variant for
+// records whose upper half is zero. One transform runs per synthesized
+// waveform (two with "Display Actual Output"), at lengths 2^10 .. 2^26.
+//
+// Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE takes seconds to
+// minutes at these lengths (MEASURED.md), which no operator should wait for.
+// FFTW's planner is not thread-safe, so every planner call in the program
+// goes through this module under one mutex; executing is thread-safe, so
+// several batch members may be transformed at once from different threads.
+// No other module may call the FFTW planner directly.
+//
+// Rounding is not reproducible to the last bit across plans: FFTW 3.3.10
+// chose a different ESTIMATE plan for the first 2^14 transform of a process
+// than for later ones (15502 of 16384 outputs differed in the last bits),
+// whatever the alignment and even after fftw_cleanup. The waveform's 16-bit
+// codes do not see this, except that the peak sample, x * (1 / m), may round
+// to 1 or to 1 - 2^-53 and so code as 32767 or 32766 (see the tests).
+#pragma once
+
+#include <span>
+
+namespace synth {
+
+// The FFTW thread count used for a request of `threads` threads (<= 0: all
+// hardware threads): a power of two, at most 16, see fft.cpp for why.
+int FftThreads(int threads);
+
+// Y[k] = sum over n = 0 .. L-1 of (re[n] + i im[n]) exp(-2 pi i n k / L),
+// written over re and im; no scaling. L = re.size() = im.size() must be a
+// power of two >= 1; L = 0 is a no-op. Returns false (arrays untouched) when
+// FFTW cannot make a plan, e.g. for lack of memory, or the sizes differ.
+bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
+
+// The real part of the same forward transform of length L = 2N for a record
+// whose upper half is zero, at about half the cost (FFTW's complex-to-real
+// transform of the Hermitian spectrum). Input in re[0..N], im[0..N] (N + 1
+// elements each) in the half-Hermitian form that MakeHermitianHalf describes;
+// both are destroyed. Output: out[k] = Re Y[k] for k = 0 .. 2N-1.
+// Returns false when no plan can be made or the sizes do not fit.
+bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
+                          int threads);
+
+// The half-Hermitian input for RealPartOfForwardDft, from the lower half
+// a + i b (n = 0 .. N-1) of a record of length 2N:
+//   Re Y[k] = sum_n a[n] cos(2 pi n k / 2N) + b[n] sin(2 pi n k / 2N),
+// and FFTW's c2r computes y[k] = X[0] + sum_{n=1}^{N-1} 2 (Xr[n] cos - Xi[n] sin)
+// (+ X[N] (-1)^k), so X[0] = a[0], X[n] = (a[n] - i b[n]) / 2, X[N] = 0.
+// The halving is exact. Element-wise, in place over re/im of N + 1 elements
+// whose first N hold a and b.
+void MakeHermitianHalf(std::span<double> re, std::span<double> im);
+
+}  // namespace synth

@@ -1,0 +1,146 @@
+// The numeric steps of the SWIFT synthesis and the sample coding of
+// the waveform file, as pure functions over arrays. ProcessSwift,
+// StoreSwift and the batches apply them to the workspace; benchmarks and
+// tests call them directly. Nothing here keeps state, so several members of a
+// batch may be synthesized at once from different threads.
+//
+// Bit-exactness: every function computes each output element by the
+// arithmetic of the phase law, in double precision, in the stated order.
+// The running sums of the phase law are sequential; all other passes are
+// element-wise and may be split among threads without changing any bit.
+// Build with -ffp-contract=off (CMakeLists.txt) so that no multiply-add is
+// fused silently.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "synth/buffer.h"
+
+namespace synth {
+
+// sq[i] = s[i]^2 (squares.size() >= spectrum.size()); returns S, the sum of
+// the squares in index order starting from 0.0.
+double SumOfSquares(std::span<const double> spectrum, std::span<double> squares);
+
+// The energy-weighted phase law, the reference form (sequential, one pass):
+// with N = squares.size(), half = N / 2.0, quarter = N / 4.0 and E = G = 0.0,
+// for i = 0 .. N-1: E += sq[i]; G += E;
+//   phase[i] = ((d * 2 * 3.14159) * (half * G / S + quarter * i)) / N,
+// brackets left to right. Each bin's phase grows with the energy below it, so
+// every stretch of the band is swept in time in proportion to its share of
+// the energy and the peak voltage stays low. totalS must be > 0 (S = 0 is the
+// empty spectrum, which SynthesizeWaveform handles before calling this).
+void PhaseLaw(std::span<const double> squares, double totalS, int direction,
+              std::span<double> phase);
+
+// The transform record from magnitudes and phases: re[i] = s[i] cos phi[i],
+// im[i] = s[i] sin phi[i] for i < N and 0.0 for N <= i < re.size() (glibc
+// cos and sin). re and im hold at least N elements each, the same number.
+void BuildRecord(std::span<const double> spectrum, std::span<const double> phase,
+                 std::span<double> re, std::span<double> im, int threads = 1);
+
+// Steps 2-4 fused, as SynthesizeWaveform runs them: one sequential pass for
+// the running sums (G stored in re), then phases, sin/cos and the record in
+// parallel. Gives the same bits as SumOfSquares + PhaseLaw + BuildRecord, with
+// no squares or phase arrays. re and im hold 2N elements; returns S. When S
+// is 0 or not finite the record is left unfinished (re holds the running
+// sums) and the caller must not transform it.
+double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
+                         std::span<double> im, int threads = 1);
+
+// Peak normalization: m = max if max > |min|, else |min|; every sample is
+// multiplied by 1 / m, the reciprocal formed once. Returns m. A peak of 0 or
+// one that is not finite leaves w as it is (the caller decides what that
+// means; SynthesizeWaveform zeroes it).
+double Normalize(std::span<double> w, int threads = 1);
+
+// The largest and smallest sample (MaxMin1D), and the peak m Normalize uses.
+struct Extremes {
+  double max = 0.0;
+  double min = 0.0;
+  double Peak() const { return max > -min ? max : -min; }
+};
+Extremes FindExtremes(std::span<const double> w, int threads = 1);
+
+// Flat top: p = percent widened to double, hi = p / 100, lo = (-1 * p) / 100;
+// each sample above hi becomes hi, then each below lo becomes lo. The percent
+// is single precision on purpose: 99.9f clips at 0.999000015258789...
+void FlatTop(std::span<double> w, float percent, int threads = 1);
+
+// National Instruments codes: x * 32767 in double, truncated toward zero,
+// limited to -32767 .. 32767. Generic codes: a NaN sample (which a correct
+// synthesis never yields) becomes 0 instead of undefined behaviour in the
+// integer conversion; infinities are limited like any large value.
+// out.size() >= w.size().
+void CodeNI(std::span<const double> w, std::span<int16_t> out, int threads = 1);
+
+// Tektronix codes: ((x + 1) / 2) * 4095 in double, truncated toward zero,
+// limited to 0 .. 4095. A NaN sample becomes 2047, the code of 0.
+void CodeTek(std::span<const double> w, std::span<uint16_t> out, int threads = 1);
+
+// --- The whole synthesis --------------------------------------------------
+
+struct SynthOptions {
+  int direction = -1;    // d of the phase law: 1 "Up", -1 "Down"
+  bool flatTop = false;  // clip to +-percent / 100 after normalization
+  float percent = 0.0f;  // single precision, as the dialog delivers it
+  int threads = 1;       // worker threads, <= 0: all hardware threads
+  // Let the transform produce only the real part (FFTW c2r, 2-3x cheaper).
+  // Off by default: on realistic designs every 16-bit code agrees with the
+  // complex path except, in 2 of 16 syntheses tested, the peak sample, whose
+  // x * (1 / m) rounds to 1 instead of 1 - 2^-53 (NI 32767 against 32766).
+  // Ignored when a SynthWork asks for the complex record.
+  bool realOutputFft = false;
+};
+
+// The complex transform result, kept when the caller wants the "Display
+// Actual Output" plot: re and im of the record after the forward transform,
+// 2N doubles each.
+struct SynthWork {
+  DoubleBuffer re;
+  DoubleBuffer im;
+  std::size_t length = 0;  // 2N
+};
+
+enum class SynthStatus {
+  kOk,
+  kEmptySpectrum,  // S = 0 (all bins 0) or a zero peak: waveform is all 0.0
+  kBadSpectrum,    // S or the peak is not finite (NaN/inf bins): waveform all 0.0
+  kOutOfMemory,    // working storage not available; waveform untouched
+  kFftFailed,      // FFTW could not plan; waveform untouched
+  kBadSize,        // N not a power of two, or waveform.size() != 2N; untouched
+};
+
+// Seconds spent per step, for the benchmark break-down.
+struct SynthTimings {
+  double allocateS = 0.0;   // working storage
+  double phaseS = 0.0;      // squares, running sums, phases, record
+  double fftS = 0.0;        // plan + execute
+  double normalizeS = 0.0;  // peak search, scaling, flat top, copy out
+};
+
+struct SynthResult {
+  SynthStatus status = SynthStatus::kOk;
+  double peak = 0.0;  // m, the peak before normalization
+  SynthTimings timings;
+};
+
+// Steps 1-9 of ProcessSwift for N = spectrum.size() bins (a power of two):
+// waveform (2N doubles, owned by the caller) receives the normalized and
+// optionally clipped real part of the forward transform of the record. With
+// a non-null work, work->re/im receive the complex transform result for
+// ActualOutput. Never throws; on kOutOfMemory, kFftFailed and kBadSize the
+// waveform and *work are left as they were.
+SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
+                               std::span<double> waveform, SynthWork* work = nullptr);
+
+// "Display Actual Output" (step 11): transforms work's record a second time
+// (forward, unscaled, in place) and writes the 2N magnitudes
+// sqrt(re^2 + im^2) into magnitude (which may be work.re itself). The double
+// forward transform returns the record reversed in index and scaled by 2N.
+// False when FFTW cannot plan or magnitude is shorter than 2N.
+bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads = 1);
+
+}  // namespace synth

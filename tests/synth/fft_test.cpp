@@ -1,0 +1,155 @@
+#include "synth/fft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Complex = std::complex<long double>;
+const long double kTwoPi = 6.283185307179586476925286766559L;
+
+// The definition, O(L^2), in long double: Y[k] = sum x[n] exp(-2 pi i n k / L).
+std::vector<Complex> DirectDft(const std::vector<double>& re, const std::vector<double>& im) {
+  const std::size_t length = re.size();
+  std::vector<Complex> y(length);
+  for (std::size_t k = 0; k < length; ++k) {
+    Complex sum = 0;
+    for (std::size_t n = 0; n < length; ++n) {
+      const long double angle = -kTwoPi * static_cast<long double>((n * k) % length) / length;
+      sum += Complex(re[n], im[n]) * Complex(std::cos(angle), std::sin(angle));
+    }
+    y[k] = sum;
+  }
+  return y;
+}
+
+std::vector<double> Random(std::size_t n, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  std::vector<double> x(n);
+  for (double& v : x) v = value(generator);
+  return x;
+}
+
+TEST(ForwardDft, MatchesTheDirectDftWithoutScaling) {
+  for (std::size_t length : {1u, 2u, 4u, 8u, 16u, 64u, 256u, 1024u}) {
+    std::vector<double> re = Random(length, 1);
+    std::vector<double> im = Random(length, 2);
+    const std::vector<Complex> expected = DirectDft(re, im);
+    ASSERT_TRUE(synth::ForwardDft(re, im, 1));
+    for (std::size_t k = 0; k < length; ++k) {
+      EXPECT_NEAR(re[k], static_cast<double>(expected[k].real()), 1e-12 * length) << length;
+      EXPECT_NEAR(im[k], static_cast<double>(expected[k].imag()), 1e-12 * length) << length;
+    }
+  }
+}
+
+// exp(+2 pi i m n / L) lands entirely in bin m with weight L only under the
+// exp(-...) sign and without scaling.
+TEST(ForwardDft, SignAndScaleOnATone) {
+  const std::size_t length = 64;
+  const std::size_t m = 5;
+  std::vector<double> re(length), im(length);
+  for (std::size_t n = 0; n < length; ++n) {
+    re[n] = std::cos(kTwoPi * m * n / length);
+    im[n] = std::sin(kTwoPi * m * n / length);
+  }
+  ASSERT_TRUE(synth::ForwardDft(re, im, 1));
+  for (std::size_t k = 0; k < length; ++k) {
+    EXPECT_NEAR(re[k], k == m ? 64.0 : 0.0, 1e-12) << k;
+    EXPECT_NEAR(im[k], 0.0, 1e-12) << k;
+  }
+}
+
+TEST(ForwardDft, ManyThreadsGiveTheSameTransform) {
+  const std::size_t length = std::size_t{1} << 18;
+  std::vector<double> re = Random(length, 3), im = Random(length, 4);
+  std::vector<double> re16 = re, im16 = im;
+  ASSERT_TRUE(synth::ForwardDft(re, im, 1));
+  ASSERT_TRUE(synth::ForwardDft(re16, im16, 16));
+  for (std::size_t k = 0; k < length; k += 97) {
+    EXPECT_NEAR(re16[k], re[k], 1e-9) << k;
+    EXPECT_NEAR(im16[k], im[k], 1e-9) << k;
+  }
+}
+
+TEST(ForwardDft, RefusesOtherLengthsAndLeavesTheData) {
+  std::vector<double> re = {1, 2, 3}, im = {0, 0, 0};
+  EXPECT_FALSE(synth::ForwardDft(re, im, 1));
+  EXPECT_EQ(re, (std::vector<double>{1, 2, 3}));
+  std::vector<double> shortIm = {0, 0};
+  std::vector<double> re4 = {1, 2, 3, 4};
+  EXPECT_FALSE(synth::ForwardDft(re4, shortIm, 1));
+  std::vector<double> none;
+  EXPECT_TRUE(synth::ForwardDft(none, none, 1));
+}
+
+// Batches may synthesize several members at once: planning is serialized
+// inside, executing is not, and the results must not interfere.
+TEST(ForwardDft, ConcurrentCallsFromSeveralThreads) {
+  const std::size_t length = 4096;
+  const std::vector<double> re0 = Random(length, 5), im0 = Random(length, 6);
+  std::vector<double> expectedRe = re0, expectedIm = im0;
+  ASSERT_TRUE(synth::ForwardDft(expectedRe, expectedIm, 1));
+  std::vector<std::vector<double>> re(8, re0), im(8, im0);
+  std::vector<int> ok(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int repeat = 0; repeat < 20; ++repeat) {
+        re[t] = re0;
+        im[t] = im0;
+        ok[t] = synth::ForwardDft(re[t], im[t], t % 2 + 1);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) {
+    ASSERT_TRUE(ok[t]);
+    for (std::size_t k = 0; k < length; ++k) ASSERT_NEAR(re[t][k], expectedRe[k], 1e-10);
+  }
+}
+
+TEST(FftThreads, PowersOfTwoUpToSixteen) {
+  struct Case { int requested; int used; };
+  const Case cases[] = {{1, 1},  {2, 2},  {3, 4},   {4, 4},  {5, 4},  {7, 8},
+                        {8, 8},  {12, 8}, {14, 8},  {15, 16}, {16, 16}, {64, 16}};
+  for (const Case& c : cases) EXPECT_EQ(synth::FftThreads(c.requested), c.used) << c.requested;
+  const int all = synth::FftThreads(0);
+  EXPECT_GE(all, 1);
+  EXPECT_LE(all, 16);
+}
+
+// The real-output path against the real part of the complex one, for a
+// record whose upper half is zero.
+TEST(RealPartOfForwardDft, EqualsTheRealPartOfTheComplexTransform) {
+  for (std::size_t length : {2u, 4u, 16u, 1024u, 65536u}) {
+    const std::size_t half = length / 2;
+    std::vector<double> a = Random(half, 7), b = Random(half, 8);
+    std::vector<double> re(length, 0.0), im(length, 0.0);
+    std::copy(a.begin(), a.end(), re.begin());
+    std::copy(b.begin(), b.end(), im.begin());
+    ASSERT_TRUE(synth::ForwardDft(re, im, 1));
+
+    std::vector<double> hre(half + 1, 0.0), him(half + 1, 0.0), out(length);
+    std::copy(a.begin(), a.end(), hre.begin());
+    std::copy(b.begin(), b.end(), him.begin());
+    synth::MakeHermitianHalf(hre, him);
+    ASSERT_TRUE(synth::RealPartOfForwardDft(hre, him, out, 1));
+    for (std::size_t k = 0; k < length; ++k)
+      ASSERT_NEAR(out[k], re[k], 1e-13 * std::sqrt(static_cast<double>(length))) << length << " " << k;
+  }
+}
+
+TEST(RealPartOfForwardDft, RefusesSizesThatDoNotFit) {
+  std::vector<double> re(3), im(3), out(6);
+  EXPECT_FALSE(synth::RealPartOfForwardDft(re, im, out, 1));
+  std::vector<double> re2(2), im2(2), out8(8);
+  EXPECT_FALSE(synth::RealPartOfForwardDft(re2, im2, out8, 1));
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "synth/swf_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "synth/swift_kernels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SwfFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("swf_file_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+std::string Hex(const std::string& bytes) {
+  std::string text;
+  char pair[4];
+  for (unsigned char byte : bytes) {
+    std::snprintf(pair, sizeof pair, "%02X ", byte);
+    text += pair;
+  }
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+// Edge case: 524288 samples at 10000 kHz, a header of 74 bytes.
+TEST(SwfHeader, ExactBytes) {
+  const std::string header = synth::SwfHeader(524288, 10000.0);
+  EXPECT_EQ(header,
+            "VORNA SWIFT File v3.0\n\nData Points:524288\nBandwidth:10000000.000000\nData:\n");
+  EXPECT_EQ(header.size(), 74u);
+  // Counting from 1: byte 22 ends line 1, byte 23 is the empty line, 24 is 'D'.
+  EXPECT_EQ(header[21], '\n');
+  EXPECT_EQ(header[22], '\n');
+  EXPECT_EQ(header[23], 'D');
+}
+
+TEST(SwfHeader, BandwidthInHzWithSixDecimals) {
+  struct Case { double kHz; const char* line; };
+  const Case cases[] = {{25000.0 / 24.0, "Bandwidth:1041666.666667\n"},
+                        {625.0, "Bandwidth:625000.000000\n"},
+                        {1.0, "Bandwidth:1000.000000\n"}};
+  for (const Case& c : cases)
+    EXPECT_NE(synth::SwfHeader(1024, c.kHz).find(c.line), std::string::npos) << c.kHz;
+}
+
+// The same text as the printf formats in the C locale, for a spread of values.
+TEST(SwfHeader, SameAsPrintfInTheCLocale) {
+  const double values[] = {0.001, 1.0 / 3.0, 2.5e-7, 12345.6789, 50000.0, 1e-9, 0.0000005};
+  for (double kHz : values) {
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "VORNA SWIFT File v3.0\n\nData Points:%i\nBandwidth:%f\nData:\n", 67108864,
+                  kHz * 1000);
+    EXPECT_EQ(synth::SwfHeader(67108864, kHz), expected) << kHz;
+  }
+}
+
+TEST(SwfHeader, DecimalPointWhateverTheLocale) {
+  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"};
+  for (const char* name : names) {
+    if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+    EXPECT_NE(synth::SwfHeader(8, 1.5).find("Bandwidth:1500.000000\n"), std::string::npos) << name;
+    std::setlocale(LC_NUMERIC, "C");
+  }
+}
+
+TEST_F(SwfFileTest, SampleCodeTableWithBytes) {
+  const std::vector<double> samples = {-1.0, -0.5, 0.0, 0.5, 1.0};
+  struct Case { bool tektronix; const char* bytes; };
+  const Case cases[] = {{false, "01 80 01 C0 00 00 FF 3F FF 7F"},
+                        {true, "00 00 FF 03 FF 07 FF 0B FF 0F"}};
+  for (const Case& c : cases) {
+    const std::string path = PathOf(c.tektronix ? "tek.swf" : "ni.swf");
+    const synth::WriteResult result = synth::WriteSwf(path, 5, 1000.0, c.tektronix, samples);
+    ASSERT_TRUE(result.ok) << result.errorText;
+    const std::string bytes = Bytes(path);
+    const std::size_t header = synth::SwfHeader(5, 1000.0).size();
+    ASSERT_EQ(bytes.size(), header + 10);
+    EXPECT_EQ(bytes.substr(0, header), synth::SwfHeader(5, 1000.0));
+    EXPECT_EQ(Hex(bytes.substr(header)), c.bytes) << c.tektronix;
+  }
+}
+
+TEST_F(SwfFileTest, FileOf524288SamplesIs1048650Bytes) {
+  std::vector<double> waveform(524288);
+  for (std::size_t i = 0; i < waveform.size(); ++i) waveform[i] = std::sin(0.001 * i);
+  const std::string path = PathOf("big.swf");
+  ASSERT_TRUE(synth::WriteSwf(path, 524288, 10000.0, false, waveform, 4).ok);
+  EXPECT_EQ(fs::file_size(path), 1048650u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"big.swf"});  // no temporary file left
+}
+
+// More samples than one coding block, on several threads: every code as CodeNI gives it.
+TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
+  const std::size_t count = (std::size_t{1} << 22) * 2 + 12345;
+  std::vector<double> waveform(count);
+  for (std::size_t i = 0; i < count; ++i) waveform[i] = std::sin(1e-5 * i * (i % 7));
+  for (bool tektronix : {false, true}) {
+    const std::string path = PathOf("blocks.swf");
+    ASSERT_TRUE(synth::WriteSwf(path, static_cast<int>(count), 40000.0, tektronix, waveform, 8).ok);
+    const synth::ReadResult read = synth::ReadSwf(path);
+    ASSERT_TRUE(read.ok) << read.errorText;
+    ASSERT_EQ(read.contents.codes.size(), count);
+    std::vector<uint16_t> expected(count);
+    if (tektronix) {
+      synth::CodeTek(waveform, expected);
+    } else {
+      std::vector<int16_t> signedCodes(count);
+      synth::CodeNI(waveform, signedCodes);
+      for (std::size_t i = 0; i < count; ++i) expected[i] = static_cast<uint16_t>(signedCodes[i]);
+    }
+    EXPECT_EQ(read.contents.codes, expected) << tektronix;
+  }
+}
+
+TEST_F(SwfFileTest, SavingOverALargerFileLeavesNoTail) {
+  const std::string path = PathOf("over.swf");
+  const std::vector<double> large(100000, 0.25), small(16, -0.25);
+  ASSERT_TRUE(synth::WriteSwf(path, 100000, 1000.0, false, large).ok);
+  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, false, small).ok);
+  EXPECT_EQ(fs::file_size(path), synth::SwfHeader(16, 1000.0).size() + 32);
+  const synth::ReadResult read = synth::ReadSwf(path);
+  ASSERT_TRUE(read.ok) << read.errorText;
+  EXPECT_EQ(read.contents.numPoints, 16);
+  EXPECT_EQ(Names(), std::vector<std::string>{"over.swf"});
+}
+
+TEST_F(SwfFileTest, MissingDirectoryReportsTheSystemTextAndLeavesNothing) {
+  const std::string path = PathOf("no/such/dir/x.swf");
+  const synth::WriteResult result = synth::WriteSwf(path, 4, 1000.0, false, std::vector<double>(4));
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.errorNumber, ENOENT);
+  EXPECT_EQ(result.errorText, "No such file or directory");
+  EXPECT_TRUE(Names().empty());
+}
+
+// The target is a directory: the rename fails, the temporary file goes away.
+TEST_F(SwfFileTest, FailedRenameRemovesTheTemporaryFile) {
+  fs::create_directory(dir_ / "taken.swf");
+  fs::create_directory(dir_ / "taken.swf" / "inside");
+  const synth::WriteResult result =
+      synth::WriteSwf(PathOf("taken.swf"), 4, 1000.0, false, std::vector<double>(4, 0.5));
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.errorText.empty());
+  EXPECT_EQ(Names(), std::vector<std::string>{"taken.swf"});
+}
+
+TEST_F(SwfFileTest, FewerSamplesThanTheCountIsRefused) {
+  const synth::WriteResult result =
+      synth::WriteSwf(PathOf("short.swf"), 10, 1000.0, false, std::vector<double>(9));
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.errorNumber, EINVAL);
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(SwfFileTest, ReadBackRoundTrip) {
+  const std::vector<double> samples = {-1.0, -0.5, 0.0, 0.5, 1.0};
+  const std::string path = PathOf("round.swf");
+  ASSERT_TRUE(synth::WriteSwf(path, 5, 25000.0 / 24.0, false, samples).ok);
+  const synth::ReadResult read = synth::ReadSwf(path);
+  ASSERT_TRUE(read.ok) << read.errorText;
+  EXPECT_EQ(read.contents.numPoints, 5);
+  EXPECT_EQ(read.contents.bandwidthHz, 1041666.666667);
+  EXPECT_EQ(read.contents.headerBytes, synth::SwfHeader(5, 25000.0 / 24.0).size());
+  const std::vector<int16_t> expected = {-32767, -16383, 0, 16383, 32767};
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(static_cast<int16_t>(read.contents.codes[i]), expected[i]);
+}
+
+TEST_F(SwfFileTest, ReadErrorsAreClear) {
+  struct Case { const char* name; std::string bytes; const char* error; };
+  const std::string good = synth::SwfHeader(2, 1000.0);
+  const Case cases[] = {
+      {"short.swf", "VORNA SWIFT File v3.0\n\nData", "file too short"},
+      {"first.swf", "VORNA SWIFT File v2.0\n\nData Points:2\nBandwidth:1.0\nData:\n1234",
+       "bad header: line 1"},
+      {"count.swf", "VORNA SWIFT File v3.0\n\nData Points:x\nBandwidth:1.0\nData:\n1234",
+       "bad header: line 3"},
+      {"size.swf", good + "123", "sample count does not match the file size"},
+      {"size2.swf", good + "12345", "sample count does not match the file size"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(PathOf(c.name), std::ios::binary) << c.bytes;
+    const synth::ReadResult read = synth::ReadSwf(PathOf(c.name));
+    EXPECT_FALSE(read.ok) << c.name;
+    EXPECT_EQ(read.errorText.rfind(c.error, 0), 0u) << c.name << ": " << read.errorText;
+  }
+  const synth::ReadResult missing = synth::ReadSwf(PathOf("missing.swf"));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.errorText, "No such file or directory");
+}
+
+}  // namespace
