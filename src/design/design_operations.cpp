@@ -1,0 +1,34 @@
+#include "design/design_operations.h"
+
+#include "core/workspace.h"
+#include "design/notch_list.h"
+#include "design/notches.h"
+#include "design/smoothing.h"
+#include "ui/graph.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+void RemoveOutputPlot() {
+  Workspace& w = gWorkspace;
+  if (w.outputPlotShown != 1) return;
+  tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, w.outputPlot, tk::VAL_IMMEDIATE_DRAW);
+  w.outputPlotShown = 0;
+}
+
+void RedrawSpectrum() {
+  Workspace& w = gWorkspace;
+  MakeGraph(w.spectrum.data(), w.numPoints, kSpectrumPlot);
+}
+
+void ReportSpectrumNotInDesign(const std::string& title) {
+  tk::MessagePopup(title,
+                   "The spectrum does not match the current point count (a waveform was made or "
+                   "a data file converted since the last Set/Reset). Choose Set/Reset to start a "
+                   "new design. The spectrum was not changed.");
+}
+
+void RegisterDesignOperationHandlers() {
+  RegisterNotchHandlers();
+  RegisterNotchListHandlers();
+  RegisterSmoothingHandlers();
+}

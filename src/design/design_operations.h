@@ -1,0 +1,22 @@
+// What the design commands of the dialogs (notches, the notch list, smoothing) share around their
+// change of the spectrum: the stale output plot goes, the spectrum is redrawn, and a command
+// reached while the spectrum does not match the point count is refused with one message.
+#pragma once
+
+#include <string>
+
+// Deletes the synthesized-output plot from the main graph if it is shown: once the spectrum
+// changes it no longer shows the output of this design.
+void RemoveOutputPlot();
+
+// MakeGraph(spectrum, numPoints, spectrum plot), which records the graph cursors again.
+void RedrawSpectrum();
+
+// Shown when a design command is reached while numPoints is not the spectrum's length (after a
+// synthesis or a conversion the menus did not fence off). Bins placed with such a count would
+// stand for other frequencies than the graph shows, so the command changes nothing and asks for
+// a Set/Reset instead.
+void ReportSpectrumNotInDesign(const std::string& title);
+
+// Binds the handlers of the notch dialogs, the notch list dialog and the smoothing dialog.
+void RegisterDesignOperationHandlers();

@@ -1,0 +1,83 @@
+#include "design/notch_list.h"
+
+#include <filesystem>
+#include <string>
+
+#include "core/workspace.h"
+#include "design/design_operations.h"
+#include "design/notch_list_reader.h"
+#include "design/notches.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+void CloseNotchesDialog() {
+  tk::HidePanel(gWorkspace.notchesPanel);
+  tk::SetActivePanel(gWorkspace.swiftPanel);
+}
+
+bool IsExistingFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
+                     int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  const Workspace& w = gWorkspace;
+  // Checked before the file is asked for: every line would be refused anyway.
+  if (!SpectrumInDesign()) {
+    ReportSpectrumNotInDesign("Load Notches from File");
+    return 0;
+  }
+
+  tk::FileSelectRequest request;
+  request.title = "Load Text file with frequency pairs";
+  request.defaultSpec = "*.txt";
+  request.button = tk::FileButton::Load;
+  request.allowCancel = true;
+  request.allowMakeDirectory = false;
+  request.restrictDirectory = false;
+  request.restrictExtension = false;
+  std::string path;
+  const int chosen = tk::FileSelectPopup(request, &path);
+  if (chosen != tk::VAL_EXISTING_FILE_SELECTED || !IsExistingFile(path)) {
+    CloseNotchesDialog();
+    return 0;
+  }
+
+  // A file that cannot be read, or holds no line, changes nothing and leaves the dialog up.
+  const design::NotchListResult list = design::ReadNotchListFile(path);
+  if (list.linesRead == 0) return 0;
+
+  int applied = 0;
+  for (const design::NotchLine& line : list.notches) {
+    // The values go through the dialog's own fields, which coerce them into their ranges
+    // (0 to 10000 kHz, 0 to 100 %) just as they would coerce a typed value. A list line is meant
+    // to be the notch the operator would get by typing it, so file and dialog never disagree;
+    // an amplitude outside 0..100 % is one the dialog cannot make and the synthesis does not
+    // expect; and afterwards the dialog shows exactly the values the last notch used.
+    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, line.lowKHz);
+    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, line.highKHz);
+    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, line.amplitude);
+    if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz) == kNotchDone) ++applied;
+  }
+  // Operators want to see how many lines of the file took effect.
+  tk::SetCtrlVal(w.notchesPanel, NOTCHES_NUMERIC, applied);
+  CloseNotchesDialog();
+  return 0;
+}
+
+int FileLoadCancelCallback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
+                           int /*eventData1*/, int /*eventData2*/) {
+  if (event == tk::EVENT_COMMIT) CloseNotchesDialog();
+  return 0;
+}
+
+void RegisterNotchListHandlers() {
+  tk::RegisterCallback("FileLoadCallback", &FileLoadCallback);
+  tk::RegisterCallback("FileLoadCancelCallback", &FileLoadCancelCallback);
+}

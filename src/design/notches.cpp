@@ -1,0 +1,184 @@
+#include "design/notches.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "core/calibration.h"
+#include "core/workspace.h"
+#include "design/design_kernels.h"
+#include "design/design_operations.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+struct BinRange {
+  long long start;  // first bin set
+  long long end;    // first bin past the notch
+};
+
+// f(m) in kHz. An m/z of 0 or below has no frequency: the relation needs m > 0, and a negative
+// m/z would give a negative frequency that the clamp would quietly turn into bin 0.
+double FrequencyOfBound(double mz) {
+  return mz > 0.0 ? FrequencyOfMz(mz) : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<BinRange> FrequencyRange(double lowKHz, double highKHz) {
+  const Workspace& w = gWorkspace;
+  const std::optional<long long> start =
+      design::BinOfFrequencyChecked(lowKHz, w.bandwidthKHz, w.numPoints);
+  const std::optional<long long> end =
+      design::BinOfFrequencyChecked(highKHz, w.bandwidthKHz, w.numPoints);
+  if (!start || !end) return std::nullopt;
+  return BinRange{*start, *end};
+}
+
+int FillRange(const std::optional<BinRange>& range, double amplitude) {
+  if (!SpectrumInDesign()) return kNotchNotInDesign;
+  if (!range) return kNotchNoFiniteBin;
+  design::FillBins(gWorkspace.spectrum, range->start, range->end, amplitude);
+  return kNotchDone;
+}
+
+// Both handlers place bins with the calibration in the dialog's fields at the moment of OK,
+// whether or not that dialog was confirmed.
+void ReadCalibration() {
+  Workspace& w = gWorkspace;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
+}
+
+// After a notch the calibration that placed its bins must not change under the design, so
+// "Mass Calibration" stays dimmed until the next Set/Reset.
+void FinishNotch(int dialog) {
+  RemoveOutputPlot();
+  RedrawSpectrum();
+  tk::HidePanel(dialog);
+  tk::SetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
+}
+
+// The fields of one notch dialog; both have the same layout.
+struct NotchDialog {
+  int panel, amplitude, useCursors, low, high;
+};
+
+// Refreshes the calibration, puts the bounds into cursor1X (low field) and cursor2X (high field)
+// unless the cursors are to be used as they stand, and returns the amplitude.
+double ReadNotchDialog(const NotchDialog& d, bool fieldsAlways) {
+  Workspace& w = gWorkspace;
+  ReadCalibration();
+  double amplitude = 0.0;
+  int useCursors = 0;
+  tk::GetCtrlVal(d.panel, d.amplitude, &amplitude);
+  tk::GetCtrlVal(d.panel, d.useCursors, &useCursors);
+  if (!useCursors || fieldsAlways) {
+    tk::GetCtrlVal(d.panel, d.high, &w.cursor2X);
+    tk::GetCtrlVal(d.panel, d.low, &w.cursor1X);
+  }
+  return amplitude;
+}
+
+void ReportRefusal(int status, const char* title) {
+  if (status == kNotchNotInDesign) {
+    ReportSpectrumNotInDesign(title);
+  } else if (status == kNotchNoFiniteBin) {
+    tk::MessagePopup(title,
+                     "A bound of the notch has no frequency: an m/z must be above 0 and within "
+                     "reach of the mass calibration (A*A + 4*B*m/z not negative). The spectrum "
+                     "was not changed.");
+  }
+}
+
+// The bounds live in cursor1X and cursor2X while a notch is worked out; a refused notch puts the
+// recorded cursor positions back so nothing of it remains.
+struct SavedCursors {
+  double x1 = gWorkspace.cursor1X;
+  double x2 = gWorkspace.cursor2X;
+  void Restore() const {
+    gWorkspace.cursor1X = x1;
+    gWorkspace.cursor2X = x2;
+  }
+};
+
+// Ends an OK path: a made notch is shown, a refused one leaves no trace.
+void Conclude(int status, int dialog, const SavedCursors& saved) {
+  if (status == kNotchDone) {
+    FinishNotch(dialog);
+  } else {
+    saved.Restore();
+  }
+  tk::SetWaitCursor(0);
+}
+
+}  // namespace
+
+int MakeNotchMz(double lowMz, double highMz, double amplitude) {
+  // The larger m/z is the lower frequency, so the high bound gives the start bin.
+  const double startKHz = FrequencyOfBound(highMz);
+  const double endKHz = FrequencyOfBound(lowMz);
+  return FillRange(FrequencyRange(startKHz, endKHz), amplitude);
+}
+
+int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
+                         int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  Workspace& w = gWorkspace;
+  const int dialog = w.notchMzPanel;
+  if (control == NOTCHMZ_CANCEL) {
+    tk::HidePanel(dialog);
+    return 0;
+  }
+  if (control != NOTCHMZ_OK) return 0;
+
+  tk::SetWaitCursor(1);
+  const SavedCursors saved;
+  const double amplitude =
+      ReadNotchDialog({dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false);
+  // Cursor positions are m/z values here in either design mode; the lower comes first.
+  if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
+  const int status = MakeNotchMz(w.cursor1X, w.cursor2X, amplitude);
+  Conclude(status, dialog, saved);
+  ReportRefusal(status, "Make Notch - m/z");
+  return 0;
+}
+
+int MakeNotchFreqOk(FreqNotchBounds bounds) {
+  Workspace& w = gWorkspace;
+  const int dialog = w.notchFreqPanel;
+  const bool listLine = bounds == FreqNotchBounds::kFieldsInKHz;
+  tk::SetWaitCursor(1);
+  const SavedCursors saved;
+  const double amplitude = ReadNotchDialog(
+      {dialog, NOTCHFREQ_AMP, NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY},
+      listLine);
+  // In m/z the larger value is the lower frequency; either way the lower frequency comes first,
+  // and equal values stay as they are.
+  const bool mzBounds = w.mzMode != 0 && !listLine;
+  const bool exchange = mzBounds ? w.cursor1X < w.cursor2X : w.cursor1X > w.cursor2X;
+  if (exchange) std::swap(w.cursor1X, w.cursor2X);
+  if (mzBounds) {
+    w.cursor1X = FrequencyOfBound(w.cursor1X);
+    w.cursor2X = FrequencyOfBound(w.cursor2X);
+  }
+  const int status = FillRange(FrequencyRange(w.cursor1X, w.cursor2X), amplitude);
+  Conclude(status, dialog, saved);
+  return status;
+}
+
+int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
+                           int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  if (control == NOTCHFREQ_CANCEL) {
+    tk::HidePanel(gWorkspace.notchFreqPanel);
+  } else if (control == NOTCHFREQ_OK) {
+    ReportRefusal(MakeNotchFreqOk(FreqNotchBounds::kDialog), "Make Notch - Frequency");
+  }
+  return 0;
+}
+
+void RegisterNotchHandlers() {
+  tk::RegisterCallback("MakeNotchMz_Callback", &MakeNotchMz_Callback);
+  tk::RegisterCallback("MakeNotchFreq_Callback", &MakeNotchFreq_Callback);
+}

@@ -1,0 +1,38 @@
+// Notches: every bin of a range of the spectrum set to one amplitude in percent, the range given
+// in m/z (through the inverse of the mass calibration) or in kHz, typed into the dialog or taken
+// from the two graph cursors. Notches accumulate; only Set/Reset clears the spectrum.
+#pragma once
+
+// What a notch did. The dialogs tell the operator about a refusal; the batch series, which calls
+// MakeNotchMz directly, reads only the value.
+inline constexpr int kNotchDone = 0;
+// A bound has no finite bin (an m/z of 0 or below, or one the calibration cannot place because
+// A*A + 4*m*B is negative): the spectrum is unchanged, since a range with an open end would
+// silently fill or skip the whole band.
+inline constexpr int kNotchNoFiniteBin = -1;
+// numPoints is not the spectrum's length: the spectrum is unchanged.
+inline constexpr int kNotchNotInDesign = -2;
+
+// Fills the bins of f(highMz) <= bin < f(lowMz) with the amplitude, clamped to the spectrum,
+// with the workspace's coeffA, coeffB, bandwidthKHz and numPoints as they stand. Reads no
+// dialog, does not redraw. Returns one of the kNotch values.
+int MakeNotchMz(double lowMz, double highMz, double amplitude);
+
+// Where the OK path of the frequency notch takes its bounds from.
+enum class FreqNotchBounds {
+  kDialog,       // the operator's OK: the fields or the cursors, in the units of the mode
+  kFieldsInKHz,  // a notch list line: the fields as kHz, whatever the cursor option and mode
+};
+
+// The OK path of the frequency notch dialog: refreshes the calibration from its dialog, fills
+// the range with the dialog's amplitude and, when the notch is made, deletes the output plot,
+// redraws, hides the dialog and dims "Mass Calibration". Shows no message; returns a kNotch
+// value.
+int MakeNotchFreqOk(FreqNotchBounds bounds);
+
+int MakeNotchMz_Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
+int MakeNotchFreq_Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
+
+void RegisterNotchHandlers();

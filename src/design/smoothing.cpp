@@ -1,0 +1,80 @@
+#include "design/smoothing.h"
+
+#include <string>
+
+#include "core/workspace.h"
+#include "design/design_operations.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Smooth Spectrum";
+
+// The dialog offers 3 to 1001 in steps of 2, but an even value can still be typed and a window
+// of 1001 is larger than the 512 bins of the smallest set-up; the operator is told why nothing
+// happened instead of getting a spectrum read outside its bins.
+void ReportRefusal(int status, int windowSize) {
+  const std::string window = std::to_string(windowSize);
+  switch (status) {
+    case kSmoothWindowEven:
+      tk::MessagePopup(kTitle, "The window size " + window +
+                                   " is even; smoothing needs an odd window, centred on its "
+                                   "bin. The spectrum was not changed.");
+      break;
+    case kSmoothWindowBelowOne:
+      tk::MessagePopup(kTitle, "The window size must be at least 1. The spectrum was not "
+                               "changed.");
+      break;
+    case kSmoothWindowTooLarge:
+      tk::MessagePopup(kTitle, "The window size " + window + " is larger than the spectrum's " +
+                                   std::to_string(gWorkspace.numPoints) +
+                                   " bins. The spectrum was not changed.");
+      break;
+    case kSmoothNoMemory:
+      tk::MessagePopup(kTitle, "There is not enough memory to smooth the spectrum. The "
+                               "spectrum was not changed.");
+      break;
+    case kSmoothNotInDesign:
+      ReportSpectrumNotInDesign(kTitle);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int SmoothData(int windowSize) {
+  if (!SpectrumInDesign()) return kSmoothNotInDesign;
+  return static_cast<int>(design::SmoothSpectrum(gWorkspace.spectrum, windowSize));
+}
+
+int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
+                    int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  const int dialog = gWorkspace.smoothPanel;
+  if (control == SMOOTH_CANCEL) {
+    tk::HidePanel(dialog);
+    return 0;
+  }
+  if (control != SMOOTH_OK) return 0;
+
+  tk::SetWaitCursor(1);
+  int windowSize = 0;
+  tk::GetCtrlVal(dialog, SMOOTH_WSIZE, &windowSize);
+  const int status = SmoothData(windowSize);
+  // A refused window leaves the dialog up so the operator can correct it.
+  if (status == kSmoothDone) {
+    RemoveOutputPlot();
+    RedrawSpectrum();
+    tk::HidePanel(dialog);
+  }
+  tk::SetWaitCursor(0);
+  ReportRefusal(status, windowSize);
+  return 0;
+}
+
+void RegisterSmoothingHandlers() {
+  tk::RegisterCallback("Smooth_Callback", &Smooth_Callback);
+}
