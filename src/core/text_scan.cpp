@@ -37,16 +37,24 @@ bool TooLarge(std::string_view number) {
   return exponent >= 0;
 }
 
+// The leading white space and the optional sign every number may have; returns where the
+// digits start.
+std::size_t SkipBlanksAndSign(std::string_view text, bool* negative) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  *negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    *negative = text[i] == '-';
+    ++i;
+  }
+  return i;
+}
+
 template <typename T>
 std::size_t ScanReal(std::string_view text, T* value) {
   *value = T(0);
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const std::size_t i = SkipBlanksAndSign(text, &negative);
   // from_chars takes a sign of its own; one sign is all strtod allows.
   if (i >= text.size() || text[i] == '-' || text[i] == '+') return 0;
   const char* first = text.data() + i;
@@ -85,13 +93,8 @@ FloatScan ScanFloat(std::string_view text) {
 
 IntegerScan ScanInteger(std::string_view text) {
   IntegerScan scan;
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  std::size_t i = SkipBlanksAndSign(text, &negative);
   const std::size_t digitsStart = i;
   // Accumulate toward the sign so that the most negative value is reachable and nothing wraps.
   constexpr long long kMax = std::numeric_limits<long long>::max();

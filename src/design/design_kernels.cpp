@@ -39,22 +39,30 @@ SmoothStatus SmoothSpectrum(std::span<double> spectrum, int window) {
   const std::size_t w = static_cast<std::size_t>(window);
   if (w > n) return SmoothStatus::kWindowTooLarge;
 
-  std::unique_ptr<double[]> t(new (std::nothrow) double[n]);
-  if (!t) return SmoothStatus::kNoMemory;
-
+  // Each mean is written back as soon as it is final, so the original of a bin is kept only
+  // while it is still to leave the window: h + 1 values in a ring instead of a second array of
+  // the spectrum's size. The arithmetic is that of a full temporary array, bit for bit.
   const std::size_t h = (w - 1) / 2;
+  const std::size_t ringSize = h + 1;
+  std::unique_ptr<double[]> ring(new (std::nothrow) double[ringSize]);
+  if (!ring) return SmoothStatus::kNoMemory;
+
   const double divisor = static_cast<double>(window);
-  const double* s = spectrum.data();
-  for (std::size_t i = 0; i < h; ++i) t[i] = s[i];
-  double sum = 0.0;
+  double* s = spectrum.data();
+  double sum = 0.0;  // the window sum centred on bin h, then on each next bin
   for (std::size_t i = 0; i < w; ++i) sum += s[i];
-  t[h] = sum;
+  std::size_t saveSlot = 0;  // ring slot of bin i - 1; bin i - h - 1 sits in the next slot
   for (std::size_t i = h + 1; i < n - h; ++i) {
-    t[i] = (t[i - 1] + s[i + h]) - s[i - h - 1];
-    t[i - 1] /= divisor;
+    ring[saveSlot] = s[i - 1];
+    saveSlot = saveSlot + 1 == ringSize ? 0 : saveSlot + 1;
+    const std::size_t leavingBin = i - h - 1;
+    // Bins below h are never rewritten, so they are read in place.
+    const double leaving = leavingBin >= h ? ring[saveSlot] : s[leavingBin];
+    const double next = (sum + s[i + h]) - leaving;
+    s[i - 1] = sum / divisor;
+    sum = next;
   }
-  t[n - h - 1] /= divisor;
-  for (std::size_t j = h; j < n - h; ++j) spectrum[j] = t[j];
+  s[n - h - 1] = sum / divisor;
   return SmoothStatus::kDone;
 }
 

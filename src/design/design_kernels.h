@@ -30,7 +30,7 @@ enum class SmoothStatus {
   kWindowEven,      // no bin is the centre of an even window
   kWindowBelowOne,  // window < 1
   kWindowTooLarge,  // window larger than the number of bins
-  kNoMemory,        // the temporary array could not be allocated
+  kNoMemory,        // the working memory could not be allocated
 };
 
 // Centred moving average of an odd window, in place, in one pass of a running sum. With
@@ -38,9 +38,10 @@ enum class SmoothStatus {
 // the call, and the first and last h bins keep their values. The order of adding, subtracting
 // and dividing is fixed so results agree to the last bit with the designs already made:
 // t[h] is summed from 0.0 in index order, each next sum is (previous + entering) - leaving, and
-// a sum is divided by the window only after the next one was formed from it.
+// a sum is divided by the window only after the next one was formed from it. The only extra
+// memory is (window + 1) / 2 doubles, whatever the spectrum's size.
 // A window the spectrum cannot hold or that has no centre leaves the spectrum unchanged and
-// says why, as does a failed allocation of the temporary array: the caller decides whether to
+// says why, as does a failed allocation of the working memory: the caller decides whether to
 // tell the operator.
 SmoothStatus SmoothSpectrum(std::span<double> spectrum, int window);
 

@@ -187,7 +187,7 @@ TEST(SmoothSpectrum, MatchesTheRunningSumToTheLastBit) {
     state = state * 1103515245u + 12345u;
     v = (state >> 8) % 10001 / 100.0;
   }
-  for (int w : {1, 3, 7, 101, 3001}) {
+  for (int w : {1, 3, 7, 101, 1501, 2999, 3001}) {
     std::vector<double> smoothed = spectrum;
     ASSERT_EQ(design::SmoothSpectrum(smoothed, w), design::SmoothStatus::kDone) << w;
     const std::vector<double> expected = SmoothReference(spectrum, w);
