@@ -1,5 +1,6 @@
 // Design kernels at the largest spectrum (64M data points, 33554432 bins): smoothing, a notch
-// over the full band and each SWIM shape. Counters give nanoseconds per bin; all single-thread.
+// over the full band and each SWIM shape, all on one thread. The counter ns_per_bin is the time
+// per bin in nanoseconds (the library prints an inverted rate with an "s" after the number).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
