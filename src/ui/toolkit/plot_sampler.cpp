@@ -1,0 +1,183 @@
+#include "ui/toolkit/plot_sampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace tk {
+
+namespace {
+
+using Block = MinMaxPyramid::Block;
+
+// The lowest and highest seen so far; ties go to the first index, so the
+// answer does not depend on the order in which blocks are visited.
+struct Extremes {
+  bool any = false;
+  RangeExtremes r;
+
+  void Add(double lo, size_t loAt, double hi, size_t hiAt) {
+    if (std::isnan(lo)) return;  // an all-NaN block: hi is NaN too
+    if (!any) {
+      r = {lo, hi, loAt, hiAt};
+      any = true;
+      return;
+    }
+    if (lo < r.min || (lo == r.min && loAt < r.minAt)) {
+      r.min = lo;
+      r.minAt = loAt;
+    }
+    if (hi > r.max || (hi == r.max && hiAt < r.maxAt)) {
+      r.max = hi;
+      r.maxAt = hiAt;
+    }
+  }
+  void Add(double v, size_t at) { Add(v, at, v, at); }
+  void Add(const Block& b) { Add(b.min, b.minAt, b.max, b.maxAt); }
+};
+
+Block Reduce(std::span<const double> y, size_t first, size_t last) {
+  Extremes e;
+  for (size_t i = first; i < last; ++i) e.Add(y[i], i);
+  if (!e.any) return {y[first], y[first], static_cast<uint32_t>(first), static_cast<uint32_t>(first)};
+  return {e.r.min, e.r.max, static_cast<uint32_t>(e.r.minAt), static_cast<uint32_t>(e.r.maxAt)};
+}
+
+Block Reduce(std::span<const Block> blocks) {
+  Extremes e;
+  for (const Block& b : blocks) e.Add(b);
+  if (!e.any) return blocks.front();
+  return {e.r.min, e.r.max, static_cast<uint32_t>(e.r.minAt), static_cast<uint32_t>(e.r.maxAt)};
+}
+
+// Positions k = 0..n-1 in increasing x; a decreasing plot is read backwards.
+struct SortedView {
+  std::span<const double> x, y;
+  bool reversed = false;
+  size_t n = 0;
+
+  size_t Index(size_t k) const { return reversed ? n - 1 - k : k; }
+  double X(size_t k) const { return x.empty() ? static_cast<double>(k) : x[Index(k)]; }
+  double Y(size_t k) const { return y[Index(k)]; }
+  // First position in [from, to) whose x satisfies !below(x).
+  template <class Below>
+  size_t PartitionPoint(size_t from, size_t to, Below below) const {
+    while (from < to) {
+      const size_t mid = from + (to - from) / 2;
+      if (below(X(mid))) from = mid + 1;
+      else to = mid;
+    }
+    return from;
+  }
+};
+
+}  // namespace
+
+MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y) {
+  if (y.size() > std::numeric_limits<uint32_t>::max())
+    throw std::length_error("plot too long for its min/max pyramid");
+  MinMaxPyramid p;
+  p.count = y.size();
+  if (y.empty()) return p;
+  const size_t B = MinMaxPyramid::kBaseBlock, F = MinMaxPyramid::kFanOut;
+  std::vector<Block> base((y.size() + B - 1) / B);
+  for (size_t b = 0; b < base.size(); ++b) base[b] = Reduce(y, b * B, std::min(y.size(), (b + 1) * B));
+  p.levels.push_back(std::move(base));
+  while (p.levels.back().size() > F) {
+    const std::vector<Block>& below = p.levels.back();
+    std::vector<Block> up((below.size() + F - 1) / F);
+    for (size_t b = 0; b < up.size(); ++b) {
+      const size_t first = b * F, last = std::min(below.size(), first + F);
+      up[b] = Reduce(std::span<const Block>(below).subspan(first, last - first));
+    }
+    p.levels.push_back(std::move(up));
+  }
+  return p;
+}
+
+RangeExtremes RangeMinMax(std::span<const double> y, const MinMaxPyramid& pyramid, size_t first,
+                          size_t last) {
+  if (first >= last || last > y.size() || pyramid.count != y.size())
+    throw std::out_of_range("min/max range outside the plot");
+  const size_t B = MinMaxPyramid::kBaseBlock, F = MinMaxPyramid::kFanOut;
+  Extremes e;
+  // Raw values up to the first and from the last whole base block.
+  const size_t headEnd = std::min(last, (first + B - 1) / B * B);
+  for (size_t i = first; i < headEnd; ++i) e.Add(y[i], i);
+  const size_t tailStart = std::max(headEnd, last / B * B);
+  for (size_t i = tailStart; i < last; ++i) e.Add(y[i], i);
+  // Whole blocks in between, climbing while the ends are aligned to the level above.
+  size_t lo = headEnd / B, hi = tailStart / B;
+  for (size_t level = 0; lo < hi; ++level) {
+    const std::vector<Block>& blocks = pyramid.levels[level];
+    if (level + 1 == pyramid.levels.size()) {
+      for (size_t b = lo; b < hi; ++b) e.Add(blocks[b]);
+      break;
+    }
+    while (lo < hi && lo % F != 0) e.Add(blocks[lo++]);
+    while (hi > lo && hi % F != 0) e.Add(blocks[--hi]);
+    lo /= F;
+    hi /= F;
+  }
+  if (!e.any) return {y[first], y[first], first, first};
+  return e.r;
+}
+
+long long PixelColumn(double x, double xLo, double xHi, int width) {
+  const double column = std::floor((x - xLo) / ((xHi - xLo) / width));
+  if (!(column >= -1.0)) return -1;  // also NaN
+  return column > width ? width : static_cast<long long>(column);
+}
+
+void SampleLine(std::span<const double> x, std::span<const double> y, const MinMaxPyramid& pyramid,
+                double xLo, double xHi, int width, SampledLine* out) {
+  out->x.clear();
+  out->y.clear();
+  if (!x.empty() && x.size() != y.size()) throw std::invalid_argument("plot x and y differ");
+  if (pyramid.count != y.size()) throw std::invalid_argument("pyramid of another plot");
+  if (y.empty() || width < 1 || !(xLo < xHi) || !std::isfinite(xLo) || !std::isfinite(xHi)) return;
+
+  SortedView v{x, y, !x.empty() && x.front() > x.back(), y.size()};
+  const size_t lo = v.PartitionPoint(0, v.n, [&](double xv) { return xv < xLo; });
+  const size_t hi = v.PartitionPoint(lo, v.n, [&](double xv) { return !(xv > xHi); });
+  const size_t start = lo > 0 ? lo - 1 : 0;
+  const size_t end = hi < v.n ? hi + 1 : v.n;
+  auto emit = [&](size_t k) {
+    out->x.push_back(v.X(k));
+    out->y.push_back(v.Y(k));
+  };
+
+  if (hi - lo <= 4 * static_cast<size_t>(width)) {
+    out->x.reserve(end - start);
+    out->y.reserve(end - start);
+    for (size_t k = start; k < end; ++k) emit(k);
+    return;
+  }
+
+  out->x.reserve(4 * static_cast<size_t>(width) + 2);
+  out->y.reserve(4 * static_cast<size_t>(width) + 2);
+  if (start < lo) emit(start);
+  size_t a = lo;
+  for (int column = 0; column < width && a < hi; ++column) {
+    // Points at exactly xHi fall in column `width`; they belong to the last one.
+    const size_t b = column + 1 == width
+                         ? hi
+                         : v.PartitionPoint(a, hi, [&](double xv) {
+                             return PixelColumn(xv, xLo, xHi, width) <= column;
+                           });
+    if (b == a) continue;
+    const size_t first = v.reversed ? v.n - b : a;
+    const size_t last = v.reversed ? v.n - a : b;
+    const RangeExtremes r = RangeMinMax(y, pyramid, first, last);
+    size_t keep[4] = {a, v.reversed ? v.n - 1 - r.minAt : r.minAt,
+                      v.reversed ? v.n - 1 - r.maxAt : r.maxAt, b - 1};
+    std::sort(keep, keep + 4);
+    for (int i = 0; i < 4; ++i)
+      if (i == 0 || keep[i] != keep[i - 1]) emit(keep[i]);
+    a = b;
+  }
+  if (end > hi) emit(hi);
+}
+
+}  // namespace tk
