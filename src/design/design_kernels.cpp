@@ -3,8 +3,11 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
+
+#include "core/calibration.h"
 
 namespace design {
 
@@ -30,6 +33,25 @@ void FillBins(std::span<double> spectrum, long long start, long long end, double
   const long long first = start < 0 ? 0 : start;
   const long long last = end > size ? size : end;
   for (long long i = first; i < last; ++i) spectrum[static_cast<std::size_t>(i)] = amplitude;
+}
+
+std::optional<BinRange> FrequencyNotchBins(double lowKHz, double highKHz, double bandwidthKHz,
+                                           int numBins) {
+  const std::optional<long long> start = BinOfFrequencyChecked(lowKHz, bandwidthKHz, numBins);
+  const std::optional<long long> end = BinOfFrequencyChecked(highKHz, bandwidthKHz, numBins);
+  if (!start || !end) return std::nullopt;
+  return BinRange{*start, *end};
+}
+
+double NotchFrequencyOfMz(double coeffA, double coeffB, double mz) {
+  return mz > 0.0 ? core::FrequencyOfMz(coeffA, coeffB, mz)
+                  : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<BinRange> MzNotchBins(double lowMz, double highMz, double coeffA, double coeffB,
+                                    double bandwidthKHz, int numBins) {
+  return FrequencyNotchBins(NotchFrequencyOfMz(coeffA, coeffB, highMz),
+                            NotchFrequencyOfMz(coeffA, coeffB, lowMz), bandwidthKHz, numBins);
 }
 
 SmoothStatus SmoothSpectrum(std::span<double> spectrum, int window) {

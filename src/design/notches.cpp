@@ -14,25 +14,15 @@
 
 namespace {
 
-struct BinRange {
-  long long start;  // first bin set
-  long long end;    // first bin past the notch
-};
+using design::BinRange;
 
-// f(m) in kHz. An m/z of 0 or below has no frequency: the relation needs m > 0, and a negative
-// m/z would give a negative frequency that the clamp would quietly turn into bin 0.
 double FrequencyOfBound(double mz) {
-  return mz > 0.0 ? FrequencyOfMz(mz) : std::numeric_limits<double>::quiet_NaN();
+  return design::NotchFrequencyOfMz(gWorkspace.coeffA, gWorkspace.coeffB, mz);
 }
 
 std::optional<BinRange> FrequencyRange(double lowKHz, double highKHz) {
   const Workspace& w = gWorkspace;
-  const std::optional<long long> start =
-      design::BinOfFrequencyChecked(lowKHz, w.bandwidthKHz, w.numPoints);
-  const std::optional<long long> end =
-      design::BinOfFrequencyChecked(highKHz, w.bandwidthKHz, w.numPoints);
-  if (!start || !end) return std::nullopt;
-  return BinRange{*start, *end};
+  return design::FrequencyNotchBins(lowKHz, highKHz, w.bandwidthKHz, w.numPoints);
 }
 
 int FillRange(const std::optional<BinRange>& range, double amplitude) {
@@ -115,10 +105,10 @@ void Conclude(int status, int dialog, const SavedCursors& saved) {
 }  // namespace
 
 int MakeNotchMz(double lowMz, double highMz, double amplitude) {
-  // The larger m/z is the lower frequency, so the high bound gives the start bin.
-  const double startKHz = FrequencyOfBound(highMz);
-  const double endKHz = FrequencyOfBound(lowMz);
-  return FillRange(FrequencyRange(startKHz, endKHz), amplitude);
+  const Workspace& w = gWorkspace;
+  return FillRange(
+      design::MzNotchBins(lowMz, highMz, w.coeffA, w.coeffB, w.bandwidthKHz, w.numPoints),
+      amplitude);
 }
 
 int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
