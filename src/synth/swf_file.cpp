@@ -152,8 +152,12 @@ std::string SwfHeader(int numPoints, double bandwidthKHz) {
   return header;
 }
 
-WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
-                     std::span<const double> waveform, int threads) {
+namespace {
+
+std::atomic<SwfWriteObserver> gWriteObserver{nullptr};
+
+WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
+                         bool tektronix, std::span<const double> waveform, int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return Failure(EINVAL);
   std::string tempPath;
@@ -176,6 +180,18 @@ WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz
     return Failure(error);
   }
   return {true, 0, {}};
+}
+
+}  // namespace
+
+void SetSwfWriteObserver(SwfWriteObserver observer) { gWriteObserver.store(observer); }
+
+WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
+                     std::span<const double> waveform, int threads) {
+  const WriteResult result =
+      WriteSwfFile(path, numPoints, bandwidthKHz, tektronix, waveform, threads);
+  if (SwfWriteObserver observer = gWriteObserver.load()) observer(path, result.ok);
+  return result;
 }
 
 ReadResult ReadSwf(const std::string& path) {

@@ -38,6 +38,11 @@ struct WriteResult {
 WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
                      std::span<const double> waveform, int threads = 1);
 
+// Told of every WriteSwf as it ends (from the writing thread), so a front end
+// can count a series' files and show its progress. nullptr: nobody.
+using SwfWriteObserver = void (*)(const std::string& path, bool ok);
+void SetSwfWriteObserver(SwfWriteObserver observer);
+
 // A .swf file read back: the header fields and the raw 16-bit codes (for a
 // National Instruments file, static_cast<int16_t> gives the signed code).
 struct SwfContents {

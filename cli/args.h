@@ -1,0 +1,56 @@
+// Command-line arguments of swiftgen: options in the order given (design
+// operations apply in that order), strict number parsing, and the two kinds
+// of failure with their exit codes.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// Wrong words on the command line: exit code 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The operation itself failed (a file missing or not written, a design step
+// the tool refused): exit code 1.
+class OperationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Option {
+  std::string name;   // "--points"
+  std::string value;  // empty for a flag
+};
+
+struct Arguments {
+  std::string command;
+  std::vector<std::string> positional;
+  std::vector<Option> options;  // in command-line order
+
+  bool Has(const std::string& name) const;
+  // The last value given for the option, if any.
+  std::optional<std::string> Get(const std::string& name) const;
+  std::string Require(const std::string& name) const;
+};
+
+// flags: options that take no value. Every other option takes the next word.
+// Options not in `known` (or flags) are usage errors.
+Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
+                const std::vector<std::string>& flags);
+
+// Whole-word numbers only: "12x", "", "nan" and "inf" are usage errors naming
+// the option.
+double ParseDouble(const std::string& option, const std::string& text);
+long long ParseInteger(const std::string& option, const std::string& text);
+// Splits "a:b:c" (or "a,b") into its parts; `count` parts exactly, or between
+// minCount and count.
+std::vector<std::string> SplitFields(const std::string& option, const std::string& text,
+                                     char separator, size_t minCount, size_t count);
+
+}  // namespace cli

@@ -1,0 +1,360 @@
+#include "commands.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/workspace.h"
+#include "session.h"
+#include "sets/fasthadamard.h"
+#include "synth/swf_file.h"
+#include "ui/veldran.h"
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsTek(const Arguments& a) {
+  const std::string g = a.Get("--generator").value_or("ni");
+  if (g != "ni" && g != "tek") throw UsageError("--generator takes ni or tek, not \"" + g + "\"");
+  return g == "tek";
+}
+
+void RequireReadable(const std::string& option, const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) throw OperationError(option + ": no such file: " + path);
+}
+
+// Calibration values go into the calibration dialog, where the Set/Reset OK,
+// the notches and the batch take them from; Cancel keeps what was typed.
+void TypeCalibration(Session& s, const Arguments& a) {
+  const Workspace& w = gWorkspace;
+  if (auto calib = a.Get("--calib")) {
+    const auto parts = SplitFields("--calib", *calib, ',', 2, 2);
+    s.Enter(w.calibPanel, CALIB_ACOEF, ParseDouble("--calib", parts[0]), "--calib");
+    s.Enter(w.calibPanel, CALIB_BCOEF, ParseDouble("--calib", parts[1]), "--calib");
+  }
+  if (auto v = a.Get("--trap-voltage"))
+    s.Enter(w.calibPanel, CALIB_TRAPV, ParseDouble("--trap-voltage", *v), "--trap-voltage");
+  if (auto v = a.Get("--cutoff"))
+    s.Enter(w.calibPanel, CALIB_HMASS, ParseDouble("--cutoff", *v), "--cutoff");
+}
+
+bool WantsCalibration(const Arguments& a) {
+  return a.Has("--calib") || a.Has("--trap-voltage") || a.Has("--cutoff");
+}
+
+// Set/Reset with the generator, its data points and bandwidth, and the mode.
+void SetUp(Session& s, const Arguments& a, bool allowMz) {
+  const Workspace& w = gWorkspace;
+  if (WantsCalibration(a)) {
+    s.ChooseMenu(MENU_SPEC_CALIB, "Mass Calibration is not offered");
+    TypeCalibration(s, a);
+    s.Click(w.calibPanel, CALIB_CANCEL);
+  }
+  s.ChooseMenu(MENU_SPEC_SETRESET, "Set/Reset is not offered");
+  const int panel = w.setResetPanel;
+  const bool tek = IsTek(a);
+  s.SetToggle(panel, tek ? SRESET_TEKARB : SRESET_NIARB, true);
+  s.Pick(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, a.Require("--points"), "--points");
+  const std::string bandwidth = a.Require("--bandwidth");
+  if (tek)
+    s.Enter(panel, SRESET_BANDWIDTHTEK, ParseDouble("--bandwidth", bandwidth), "--bandwidth");
+  else
+    s.Pick(panel, SRESET_BANDWIDTHNI, bandwidth, "--bandwidth");
+  const std::string mode = a.Get("--mode").value_or("freq");
+  if (mode != "freq" && mode != "mz") throw UsageError("--mode takes freq or mz");
+  if (mode == "mz") {
+    if (!allowMz) throw UsageError("--mode mz is not offered here");
+    s.SetToggle(panel, SRESET_USEMZ, true);  // opens the calibration dialog
+    if (tk::IsPanelVisible(w.calibPanel)) s.Click(w.calibPanel, CALIB_CANCEL);
+  }
+  s.Click(panel, SRESET_OK);
+}
+
+void NotchFreq(Session& s, const std::string& value) {
+  const auto f = SplitFields("--notch-freq", value, ':', 2, 3);
+  s.ChooseMenu(MENU_SPEC_NOTCHFREQ, "--notch-freq is offered in frequency mode only");
+  const int p = gWorkspace.notchFreqPanel;
+  s.SetToggle(p, NOTCHFREQ_CURSOR, false);
+  s.Enter(p, NOTCHFREQ_LOWFREQUENCY, ParseDouble("--notch-freq", f[0]), "--notch-freq");
+  s.Enter(p, NOTCHFREQ_HIGHFREQUENCY, ParseDouble("--notch-freq", f[1]), "--notch-freq");
+  s.Enter(p, NOTCHFREQ_AMP, f.size() > 2 ? ParseDouble("--notch-freq", f[2]) : 100.0,
+          "--notch-freq");
+  s.Click(p, NOTCHFREQ_OK);
+}
+
+void NotchMz(Session& s, const std::string& value) {
+  const auto f = SplitFields("--notch-mz", value, ':', 2, 3);
+  s.ChooseMenu(MENU_SPEC_NOTCHMZ, "--notch-mz is offered in m/z mode only (--mode mz)");
+  const int p = gWorkspace.notchMzPanel;
+  s.SetToggle(p, NOTCHMZ_CURSOR, false);
+  s.Enter(p, NOTCHMZ_LOWMZ, ParseDouble("--notch-mz", f[0]), "--notch-mz");
+  s.Enter(p, NOTCHMZ_HIGHMZ, ParseDouble("--notch-mz", f[1]), "--notch-mz");
+  s.Enter(p, NOTCHMZ_AMP, f.size() > 2 ? ParseDouble("--notch-mz", f[2]) : 100.0, "--notch-mz");
+  s.Click(p, NOTCHMZ_OK);
+}
+
+void NotchFile(Session& s, const std::string& path) {
+  RequireReadable("--notch-file", path);
+  s.ChooseMenu(MENU_SPEC_NOTCHES, "--notch-file is offered in frequency mode only");
+  s.popups().OpenFile(path);
+  s.Click(gWorkspace.notchesPanel, NOTCHES_FILELOAD);
+  if (tk::IsPanelVisible(gWorkspace.notchesPanel))
+    s.Click(gWorkspace.notchesPanel, NOTCHES_CANCEL);  // a file of no lines leaves it up
+}
+
+void Smooth(Session& s, const std::string& value) {
+  s.ChooseMenu(MENU_SPEC_SMOOTH, "Smooth is not offered");
+  s.Enter(gWorkspace.smoothPanel, SMOOTH_WSIZE,
+          static_cast<double>(ParseInteger("--smooth", value)), "--smooth");
+  s.Click(gWorkspace.smoothPanel, SMOOTH_OK);
+}
+
+const char* ShapeCode(const std::string& name) {
+  static const char* const names[][2] = {{"sine", "1"},        {"abs-sine", "2"},
+                                         {"square", "3"},      {"sine-square", "4"},
+                                         {"inverse", "5"}};
+  for (const auto& n : names)
+    if (name == n[0] || name == n[1]) return n[1];
+  throw UsageError("SHAPE takes sine, abs-sine, square, sine-square, inverse or 1 to 5, not \"" +
+                   name + "\"");
+}
+
+// The SWIM fields shared by a single design and a set.
+void TypeSwim(Session& s, const std::string& option, const std::string& lo, const std::string& hi,
+              const std::string& minAmp, const std::string& maxAmp, const std::string& shape) {
+  const int p = gWorkspace.swimPanel;
+  s.SetToggle(p, SWIM_CURSOR, false);
+  s.Enter(p, SWIM_LOWFREQUENCY, ParseDouble(option, lo), option);
+  s.Enter(p, SWIM_HIGHFREQUENCY, ParseDouble(option, hi), option);
+  s.Enter(p, SWIM_MINAMP, ParseDouble(option, minAmp), option);
+  s.Enter(p, SWIM_MAXAMP, ParseDouble(option, maxAmp), option);
+  s.Pick(p, SWIM_FUNCTION, ShapeCode(shape), option);
+}
+
+void Swim(Session& s, const std::string& value) {
+  const auto f = SplitFields("--swim", value, ':', 6, 6);
+  s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
+  const int p = gWorkspace.swimPanel;
+  s.SetToggle(p, SWIM_BATCH, false);
+  TypeSwim(s, "--swim", f[0], f[1], f[2], f[3], f[5]);
+  s.Enter(p, SWIM_NODES, static_cast<double>(ParseInteger("--swim", f[4])), "--swim");
+  s.Click(p, SWIM_OK);
+}
+
+// Frequencies into the Hadamard list, typed or from a peak list.
+void FillHadamardList(Session& s, const Arguments& a) {
+  const int p = gWorkspace.hadamardPanel;
+  if (auto freqs = a.Get("--freqs")) {
+    for (const std::string& f : SplitFields("--freqs", *freqs, ',', 1, 1u << 20)) {
+      s.Enter(p, HADAMARD_FREQVAL, ParseDouble("--freqs", f), "--freqs");
+      s.Click(p, HADAMARD_ADDTOLIST);
+    }
+  } else if (auto pks = a.Get("--pks")) {
+    RequireReadable("--pks", *pks);
+    s.popups().OpenFile(*pks);
+    s.Click(p, HADAMARD_READFREQLIST);
+  } else {
+    throw UsageError(a.command + " needs --freqs or --pks");
+  }
+  int n = 0;
+  tk::GetNumListItems(p, HADAMARD_FREQLIST, &n);
+  if (n == 0) throw OperationError("the frequency list is empty");
+  if (auto width = a.Get("--width"))
+    s.Enter(p, HADAMARD_WIDTH, ParseDouble("--width", *width), "--width");
+}
+
+void HadamardRow(Session& s, const Arguments& a, const std::string& row) {
+  s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
+  const int p = gWorkspace.hadamardPanel;
+  FillHadamardList(s, a);
+  s.SetToggle(p, HADAMARD_BATCH, false);
+  s.Enter(p, HADAMARD_HADAM_N, static_cast<double>(ParseInteger("--hadamard-row", row)),
+          "--hadamard-row");
+  s.Click(p, HADAMARD_DO);
+}
+
+void Process(Session& s, const Arguments& a) {
+  s.ChooseMenu(MENU_SPEC_PROCESS, "Process is not offered");
+  const int p = gWorkspace.processPanel;
+  const std::string direction = a.Get("--direction").value_or("down");
+  if (direction != "up" && direction != "down")
+    throw UsageError("--direction takes up or down");
+  s.Pick(p, PROCESS_DIRECTION, direction, "--direction");
+  s.SetToggle(p, PROCESS_FLATTOP, a.Has("--flat-top"));
+  if (auto pct = a.Get("--flat-top"))
+    s.Enter(p, PROCESS_PERCENT, ParseDouble("--flat-top", *pct), "--flat-top");
+  s.Click(p, PROCESS_OK);
+}
+
+void Save(Session& s, const std::string& path) {
+  s.popups().SaveFile(path);
+  s.ChooseMenu(MENU_FILE_SAVESW, "Save Swift is not offered");
+}
+
+// Counts a series' files as they are written, and shows the count and the
+// time left on a terminal when the series has no progress slide of its own.
+struct SeriesCount {
+  std::atomic<int> written{0};
+  std::atomic<int> failed{0};
+  int total = 0;
+  bool show = false;
+  std::chrono::steady_clock::time_point start;
+};
+SeriesCount gSeries;
+
+void OnFileWritten(const std::string& /*path*/, bool ok) {
+  (ok ? gSeries.written : gSeries.failed)++;
+  if (!gSeries.show || gSeries.total <= 0) return;
+  const int done = gSeries.written + gSeries.failed;
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - gSeries.start).count();
+  std::fprintf(stderr, "\r%d/%d files, %.0f s left ", done, gSeries.total,
+               done > 0 ? elapsed / done * (gSeries.total - done) : 0.0);
+  std::fflush(stderr);
+}
+
+// Runs the click that starts a series, then prints the one-line summary
+// whether or not the series reported a failure.
+void RunSeries(Session& s, const Arguments& a, int panel, int control, int total, bool show) {
+  gSeries.written = 0;
+  gSeries.failed = 0;
+  gSeries.total = total;
+  gSeries.show = show && !a.Has("--quiet") && isatty(STDERR_FILENO);
+  gSeries.start = std::chrono::steady_clock::now();
+  synth::SetSwfWriteObserver(&OnFileWritten);
+  auto summary = [&] {
+    synth::SetSwfWriteObserver(nullptr);
+    if (gSeries.show) std::fprintf(stderr, "\n");
+    if (a.Has("--quiet")) return;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - gSeries.start).count();
+    std::fprintf(stderr, "%d files written, %d files failed, %.1f s\n", gSeries.written.load(),
+                 gSeries.failed.load(), seconds);
+  };
+  try {
+    s.Click(panel, control);
+  } catch (...) {
+    summary();
+    throw;
+  }
+  summary();
+  if (gSeries.failed > 0) throw OperationError(std::to_string(gSeries.failed) + " files failed");
+}
+
+}  // namespace
+
+void RunDesign(const Arguments& a) {
+  const std::string out = a.Require("-o");
+  Session s(false);
+  SetUp(s, a, true);
+  for (const Option& o : a.options) {
+    if (o.name == "--notch-freq") NotchFreq(s, o.value);
+    else if (o.name == "--notch-mz") NotchMz(s, o.value);
+    else if (o.name == "--notch-file") NotchFile(s, o.value);
+    else if (o.name == "--smooth") Smooth(s, o.value);
+    else if (o.name == "--swim") Swim(s, o.value);
+    else if (o.name == "--hadamard-row") HadamardRow(s, a, o.value);
+  }
+  Process(s, a);
+  Save(s, out);
+}
+
+void RunBatchNotch(const Arguments& a) {
+  const fs::path dir = a.Require("--dir");
+  Session s(!a.Has("--quiet"));
+  const Workspace& w = gWorkspace;
+  s.ChooseMenu(MENU_SPEC_BATCH, "Batch Create SWIFT is not offered");
+  TypeCalibration(s, a);
+  s.Click(w.calibPanel, CALIB_OK);
+  const int p = w.batchPanel;
+  s.Enter(p, BATCH_INITMZ, ParseDouble("--init", a.Require("--init")), "--init");
+  s.Enter(p, BATCH_FINALMZ, ParseDouble("--final", a.Require("--final")), "--final");
+  s.Enter(p, BATCH_STEP, ParseDouble("--step", a.Require("--step")), "--step");
+  s.Enter(p, BATCH_WIDTH, ParseDouble("--width", a.Require("--width")), "--width");
+  s.Enter(p, BATCH_EJECT, ParseDouble("--eject", a.Require("--eject")), "--eject");
+  if (auto v = a.Get("--points")) s.Pick(p, BATCH_DATAPNI, *v, "--points");
+  if (auto v = a.Get("--bandwidth")) s.Pick(p, BATCH_BANDWIDTHNI, *v, "--bandwidth");
+  if (auto v = a.Get("--sweep")) {
+    if (*v != "up" && *v != "down") throw UsageError("--sweep takes up or down");
+    s.Pick(p, BATCH_SWEEP, *v, "--sweep");
+  }
+  if (a.Has("--no-smooth") && a.Has("--smooth"))
+    throw UsageError("--smooth and --no-smooth exclude each other");
+  s.SetToggle(p, BATCH_SMOOTH, !a.Has("--no-smooth"));
+  if (auto v = a.Get("--smooth"))
+    s.Enter(p, BATCH_SMOOTHVAL, static_cast<double>(ParseInteger("--smooth", *v)), "--smooth");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) throw OperationError("--dir: cannot use the directory " + dir.string());
+  s.popups().ChooseDir(dir.string());
+  s.Click(p, BATCH_LOAD);
+  RunSeries(s, a, p, BATCH_OK, 0, false);  // the progress slide shows the count
+}
+
+namespace {
+
+void RunSet(const Arguments& a, bool swim) {
+  const fs::path out = a.Require("-o");
+  Session s(!a.Has("--quiet"));
+  SetUp(s, a, false);
+  if (swim) {
+    const auto range = SplitFields("--range", a.Require("--range"), ':', 2, 2);
+    const auto nodes = SplitFields("--nodes", a.Require("--nodes"), ':', 2, 2);
+    s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
+    const int p = gWorkspace.swimPanel;
+    s.SetToggle(p, SWIM_BATCH, true);
+    TypeSwim(s, "--range", range[0], range[1], a.Require("--min"), a.Require("--max"),
+             a.Require("--shape"));
+    s.Enter(p, SWIM_NODES, static_cast<double>(ParseInteger("--nodes", nodes[0])), "--nodes");
+    s.Enter(p, SWIM_NODESMAX, static_cast<double>(ParseInteger("--nodes", nodes[1])), "--nodes");
+    s.SetToggle(p, SWIM_SMOOTH, a.Has("--smooth"));
+    s.popups().SaveFile(out.string());
+    const long long first = ParseInteger("--nodes", nodes[0]);
+    const long long last = ParseInteger("--nodes", nodes[1]);
+    RunSeries(s, a, p, SWIM_OK, last >= first ? static_cast<int>(last - first + 1) : 0, true);
+  } else {
+    s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
+    const int p = gWorkspace.hadamardPanel;
+    FillHadamardList(s, a);
+    s.SetToggle(p, HADAMARD_BATCH, true);
+    s.popups().SaveFile(out.string());
+    int n = 0;
+    tk::GetNumListItems(p, HADAMARD_FREQLIST, &n);
+    RunSeries(s, a, p, HADAMARD_DO, Exp_2_N(Log_2_N(n) + 1) - 1, true);
+  }
+}
+
+}  // namespace
+
+void RunSwimSet(const Arguments& a) { RunSet(a, true); }
+void RunHadamardSet(const Arguments& a) { RunSet(a, false); }
+
+void RunConvert(const Arguments& a) {
+  if (a.positional.size() != 1) throw UsageError("convert takes one input file: convert IN.dat");
+  const std::string in = a.positional[0];
+  const std::string out = a.Require("-o");
+  const std::string awg = a.Require("--awg");
+  if (awg != "ni" && awg != "tek") throw UsageError("--awg takes ni or tek");
+  RequireReadable("convert", in);
+  Session s(false);
+  s.ChooseMenu(MENU_FILE_LVORNA, "Load VORNA dat File is not offered");
+  const Workspace& w = gWorkspace;
+  const int wanted = awg == "tek" ? 1 : 2;
+  const int toggle = awg == "tek" ? AWG_TEKARB : AWG_NIARB;
+  // A press on a toggle is what records the choice: press until the panel
+  // shows and holds the wanted generator.
+  for (int press = 0; press < 3 && w.convertArb != wanted; ++press) s.Toggle(w.awgPanel, toggle);
+  if (w.convertArb != wanted) throw OperationError("the generator could not be chosen");
+  s.popups().OpenFile(in);
+  s.popups().SaveFile(out);
+  s.Click(w.awgPanel, AWG_DONE);
+}
+
+}  // namespace cli

@@ -1,0 +1,17 @@
+// The swiftgen commands. Each drives the program's own handlers through a
+// headless session, so a file written here is the file the window writes for
+// the same actions.
+#pragma once
+
+#include "args.h"
+
+namespace cli {
+
+void RunDesign(const Arguments& a);
+void RunBatchNotch(const Arguments& a);
+void RunSwimSet(const Arguments& a);
+void RunHadamardSet(const Arguments& a);
+void RunConvert(const Arguments& a);
+void RunInfo(const Arguments& a);
+
+}  // namespace cli

@@ -1,0 +1,168 @@
+// swiftgen: the program's designs, series and conversions without a window.
+// Exit codes: 0 done, 1 the operation failed, 2 the command line is wrong.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "commands.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+struct Command {
+  std::vector<std::string> options;  // take a value
+  std::vector<std::string> flags;    // take none
+  std::function<void(const cli::Arguments&)> run;
+  const char* help;
+};
+
+const char* const kToolHelp =
+    "swiftgen - SWIFT excitation waveforms for FT-ICR mass spectrometry, without a window\n"
+    "\n"
+    "usage: swiftgen COMMAND [options]   (swiftgen COMMAND --help for each)\n"
+    "\n"
+    "  design        one waveform: set-up, design operations in command-line order, .swf file\n"
+    "  batch-notch   a notched waveform per m/z step into a directory\n"
+    "  swim-set      a SWIM waveform per node count\n"
+    "  hadamard-set  a waveform per row of the Hadamard encoding of a frequency list\n"
+    "  convert       a stored .dat acquisition into a .swf file\n"
+    "  info          header, sample count, code range, peak, RMS and crest factor of a .swf\n"
+    "\n"
+    "Values are taken as the dialogs take them: data points as the ring labels or values\n"
+    "(512K or 524288), bandwidths in kHz, m/z in m/z. Exit codes: 0 done, 1 the operation\n"
+    "failed, 2 the command line is wrong.\n"
+    "\n"
+    "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
+    "           --notch-freq 1:100 --smooth 3 -o notch.swf\n";
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> commands = {
+      {"design",
+       {{"--generator", "--points", "--bandwidth", "--mode", "--calib", "--trap-voltage",
+         "--cutoff", "--notch-freq", "--notch-mz", "--notch-file", "--smooth", "--swim",
+         "--hadamard-row", "--freqs", "--pks", "--width", "--direction", "--flat-top", "-o"},
+        {},
+        cli::RunDesign,
+        "usage: swiftgen design --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
+        "         [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"
+        "         [--notch-freq LO:HI[:AMP]] [--notch-mz LO:HI[:AMP]] [--notch-file FILE]\n"
+        "         [--smooth W] [--swim LO:HI:MIN:MAX:NODES:SHAPE]\n"
+        "         [--hadamard-row R (--freqs F1,F2,... | --pks FILE) [--width HZ]]\n"
+        "         [--direction up|down] [--flat-top PCT] -o OUT.swf\n"
+        "\n"
+        "Design operations apply in the order they stand. Frequency notches and notch files\n"
+        "are offered in frequency mode, m/z notches in m/z mode. SHAPE: sine, abs-sine,\n"
+        "square, sine-square, inverse, or 1 to 5. Defaults are the dialogs' defaults.\n"
+        "\n"
+        "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
+        "           --notch-freq 1:100 --smooth 3 --direction down -o notch.swf\n"}},
+      {"batch-notch",
+       {{"--init", "--final", "--step", "--width", "--eject", "--points", "--bandwidth",
+         "--sweep", "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir"},
+        {"--no-smooth", "--quiet"},
+        cli::RunBatchNotch,
+        "usage: swiftgen batch-notch --init MZ --final MZ --step MZ --width MZ --eject MZ\n"
+        "         [--points P] [--bandwidth KHZ] [--sweep up|down] [--smooth W | --no-smooth]\n"
+        "         [--calib A,B] [--trap-voltage V] [--quiet] --dir DIR\n"
+        "\n"
+        "Writes \"Mass M Width W.swf\" files (four decimals) into DIR, for the National\n"
+        "Instruments generator.\n"
+        "\n"
+        "example: swiftgen batch-notch --init 200 --final 201 --step 0.25 --width 0.5 \\\n"
+        "           --eject 10 --points 512K --bandwidth 10000 --dir runs/\n"}},
+      {"swim-set",
+       {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
+         "--range", "--min", "--max", "--nodes", "--shape", "-o"},
+        {"--smooth", "--quiet"},
+        cli::RunSwimSet,
+        "usage: swiftgen swim-set --generator ni|tek --points P --bandwidth KHZ --range LO:HI\n"
+        "         --min A --max A --nodes K1:K2 --shape SHAPE [--smooth] [--quiet] -o BASE.swf\n"
+        "\n"
+        "Writes BASE_0001.swf ... one file per node count from K1 to K2.\n"
+        "\n"
+        "example: swiftgen swim-set --generator ni --points 512K --bandwidth 10000 \\\n"
+        "           --range 100:1000 --min 0 --max 100 --nodes 1:8 --shape sine -o mod.swf\n"}},
+      {"hadamard-set",
+       {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
+         "--freqs", "--pks", "--width", "-o"},
+        {"--quiet"},
+        cli::RunHadamardSet,
+        "usage: swiftgen hadamard-set --generator ni|tek --points P --bandwidth KHZ\n"
+        "         (--freqs F1,F2,... | --pks FILE) [--width HZ] [--quiet] -o BASE.swf\n"
+        "\n"
+        "Writes BASE_0001.swf ... one file per row 1 to N-1 of the Hadamard matrix.\n"
+        "\n"
+        "example: swiftgen hadamard-set --generator ni --points 512K --bandwidth 10000 \\\n"
+        "           --freqs 100,200,300,400,500 --width 500 -o had.swf\n"}},
+      {"convert",
+       {{"--awg", "-o"},
+        {},
+        cli::RunConvert,
+        "usage: swiftgen convert IN.dat --awg ni|tek -o OUT.swf\n"
+        "\n"
+        "The samples of the stored acquisition, scaled to a peak of 1, become the waveform;\n"
+        "the bandwidth is moved onto the chosen generator's clock grid.\n"
+        "\n"
+        "example: swiftgen convert scan.dat --awg ni -o scan.swf\n"}},
+      {"info",
+       {{"--generator"},
+        {},
+        cli::RunInfo,
+        "usage: swiftgen info FILE.swf [--generator ni|tek]\n"
+        "\n"
+        "Prints the header, the sample count, the code range, peak and RMS on the +-1 scale\n"
+        "and the crest factor. The generator is read from the codes unless given.\n"
+        "\n"
+        "example: swiftgen info notch.swf\n"}},
+  };
+  return commands;
+}
+
+bool WantsHelp(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kToolHelp, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("swiftgen %s\n", kVersionLine);
+    return 0;
+  }
+  const auto it = Commands().find(argv[1]);
+  if (it == Commands().end()) {
+    std::fprintf(stderr, "swiftgen: unknown command \"%s\" (see swiftgen --help)\n", argv[1]);
+    return 2;
+  }
+  if (WantsHelp(argc, argv)) {
+    std::fputs(it->second.help, stdout);
+    return 0;
+  }
+  try {
+    const cli::Arguments args = cli::Parse(argc, argv, it->second.options, it->second.flags);
+    it->second.run(args);
+    return 0;
+  } catch (const cli::UsageError& e) {
+    std::fprintf(stderr, "swiftgen %s: %s\n", argv[1], e.what());
+    return 2;
+  } catch (const cli::OperationError& e) {
+    std::fprintf(stderr, "swiftgen %s: %s\n", argv[1], e.what());
+    return 1;
+  } catch (const tk::UnansweredPopup& e) {
+    std::fprintf(stderr, "swiftgen %s: the program asked for more than the command gives: %s\n",
+                 argv[1], e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "swiftgen %s: %s\n", argv[1], e.what());
+    return 1;
+  }
+}

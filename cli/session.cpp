@@ -1,0 +1,163 @@
+#include "session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "core/workspace.h"
+#include "ui/handlers.h"
+#include "ui/shell.h"
+#include "ui/toolkit/operator.h"
+#include "ui/veldran.h"
+
+namespace cli {
+
+namespace {
+
+double NowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Normalized(std::string s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '*') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string NumberText(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", v);
+  return buffer;
+}
+
+}  // namespace
+
+void ProgressView::ControlChanged(int panel, int control) {
+  if (!show_ || panel != gWorkspace.batchPanel || control != BATCH_PROGRESS) return;
+  int done = 0;
+  double total = 0;
+  tk::GetCtrlVal(panel, control, &done);
+  tk::GetCtrlAttribute(panel, control, tk::Attr::MaxValue, &total);
+  if (total <= 0) return;
+  const double now = NowSeconds();
+  if (done == 0 || startSeconds_ < 0) startSeconds_ = now;
+  const double elapsed = now - startSeconds_;
+  const double left = done > 0 ? elapsed / done * (total - done) : 0.0;
+  const int width = 30;
+  const int filled = static_cast<int>(width * done / total);
+  std::fprintf(stderr, "\r[%s%s] %d/%.0f files, %.0f s left ", std::string(filled, '#').c_str(),
+               std::string(width - filled, ' ').c_str(), done, total, left);
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressView::Finish() {
+  if (shown_) std::fprintf(stderr, "\n");
+  shown_ = false;
+}
+
+Session::Session(bool showProgress) {
+  tk::ResetPlatform();
+  ResetWorkspace();
+  RegisterAllHandlers();
+  tk::SetPopups(&popups_);
+  view_.Enable(showProgress && isatty(STDERR_FILENO));
+  tk::SetView(&view_);
+  tk::SetDelayScale(0.0);
+  StartUp(0.0);
+}
+
+Session::~Session() {
+  view_.Finish();
+  tk::SetView(nullptr);
+  tk::SetPopups(nullptr);
+}
+
+void Session::ChooseMenu(int item, const std::string& why) {
+  if (!tk::op::IsMenuItemOffered(gWorkspace.menuBar, item)) throw UsageError(why);
+  tk::op::ChooseMenuItem(gWorkspace.menuBar, item);
+  CheckMessages();
+}
+
+void Session::Enter(int panel, int control, double value, const std::string& option) {
+  double lo = 0, hi = 0;
+  tk::GetCtrlAttribute(panel, control, tk::Attr::MinValue, &lo);
+  tk::GetCtrlAttribute(panel, control, tk::Attr::MaxValue, &hi);
+  std::string label;
+  tk::GetCtrlAttribute(panel, control, tk::Attr::LabelText, &label);
+  if (value < lo || value > hi) {
+    std::string range = std::isinf(lo) ? "up to " + NumberText(hi)
+                        : std::isinf(hi) ? "from " + NumberText(lo)
+                                         : NumberText(lo) + " to " + NumberText(hi);
+    throw UsageError(option + ": " + NumberText(value) + " is outside the range of \"" + label +
+                     "\" (" + range + ")");
+  }
+  const tk::ControlDef& def = tk::GetControlDef(panel, control);
+  if ((def.type == tk::ValType::Int || def.type == tk::ValType::UInt) && value != std::trunc(value))
+    throw UsageError(option + ": \"" + label + "\" takes a whole number, not " + NumberText(value));
+  tk::op::Enter(panel, control, value);
+  CheckMessages();
+}
+
+void Session::Pick(int panel, int control, const std::string& text, const std::string& option) {
+  const std::vector<tk::RingItem> items = tk::GetRingItems(panel, control);
+  for (size_t i = 0; i < items.size(); ++i) {
+    bool match = Normalized(items[i].label) == Normalized(text);
+    if (!match) {
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      match = !text.empty() && end && *end == '\0' && v == items[i].value;
+    }
+    if (match) {
+      tk::op::SelectIndex(panel, control, static_cast<int>(i));
+      tk::op::Fire(panel, control, tk::EVENT_COMMIT);
+      CheckMessages();
+      return;
+    }
+  }
+  std::string allowed;
+  for (const tk::RingItem& item : items) {
+    if (!allowed.empty()) allowed += ", ";
+    std::string label = item.label;
+    label.erase(std::remove(label.begin(), label.end(), '*'), label.end());
+    allowed += label + " (" + NumberText(item.value) + ")";
+  }
+  throw UsageError(option + ": \"" + text + "\" is not one of " + allowed);
+}
+
+void Session::Click(int panel, int control) {
+  tk::op::Click(panel, control);
+  CheckMessages();
+}
+
+void Session::Toggle(int panel, int control) {
+  tk::op::Toggle(panel, control);
+  CheckMessages();
+}
+
+void Session::SetToggle(int panel, int control, bool on) {
+  int state = 0;
+  tk::GetCtrlVal(panel, control, &state);
+  if ((state != 0) != on) {
+    tk::op::Toggle(panel, control);
+    CheckMessages();
+  }
+}
+
+void Session::CheckMessages() {
+  const auto& shown = popups_.messages();
+  if (shown.size() > messagesSeen_) {
+    const tk::ScriptedPopups::Shown& m = shown[messagesSeen_];
+    messagesSeen_ = shown.size();
+    std::string text = m.text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    throw OperationError(m.title + ": " + text);
+  }
+}
+
+}  // namespace cli

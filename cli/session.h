@@ -1,0 +1,57 @@
+// A headless session of the program: the same panels and handlers as the
+// window, driven the way an operator drives them. Dialog answers come from the
+// command line; a message box the program raises ends the command as failed.
+#pragma once
+
+#include <string>
+
+#include "args.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+
+namespace cli {
+
+// Reports the batch progress slide on stderr while a batch runs.
+class ProgressView : public tk::View {
+ public:
+  void ControlChanged(int panel, int control) override;
+  void Enable(bool show) { show_ = show; }
+  void Finish();
+
+ private:
+  bool show_ = false;
+  bool shown_ = false;
+  double startSeconds_ = -1.0;
+};
+
+class Session {
+ public:
+  explicit Session(bool showProgress);
+  ~Session();
+
+  tk::ScriptedPopups& popups() { return popups_; }
+
+  void ChooseMenu(int item, const std::string& why);
+  // Types a value into a field and presses Enter; a value outside the field's
+  // range is a usage error naming `option` (the dialog would not take it).
+  void Enter(int panel, int control, double value, const std::string& option);
+  // Picks a ring item by its label as shown (spaces and "*" ignored, any
+  // letter case) or by its value; anything else is a usage error.
+  void Pick(int panel, int control, const std::string& text, const std::string& option);
+  void Click(int panel, int control);
+  // Presses a toggle once.
+  void Toggle(int panel, int control);
+  // Sets a toggle to on or off by pressing it when needed.
+  void SetToggle(int panel, int control, bool on);
+
+  // Throws OperationError with the text of the first message box raised
+  // since the last call.
+  void CheckMessages();
+
+ private:
+  tk::ScriptedPopups popups_;
+  ProgressView view_;
+  size_t messagesSeen_ = 0;
+};
+
+}  // namespace cli
