@@ -677,9 +677,18 @@ int SetSleepPolicy(int level) {
 
 int SetStdioWindowVisibility(int /*visible*/) { return 0; }
 
+// With a window attached the wait lets it paint (the splash is up during it).
 int Delay(double seconds) {
   const double s = seconds * TheModel().delayScale;
-  if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
+  if (!(s > 0)) return 0;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+  for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+    if (View* v = TheModel().view) v->ProcessEvents();
+    const Clock::duration slice = std::chrono::milliseconds(10);
+    std::this_thread::sleep_for(std::min(until - now, slice));
+  }
   return 0;
 }
 

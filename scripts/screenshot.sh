@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Writes a PNG of the main window, started under a virtual X display.
+#   scripts/screenshot.sh [out.png]        (default: build/swift-designer.png)
+# Builds the application first if it is not there. SWIFT_SCREENSHOT_DELAY_MS sets
+# how long the window is up before the picture is taken (default 1500).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SWIFT_BUILD_DIR:-$root/build}
+out=${1:-$build/swift-designer.png}
+app=$build/app/swift-designer
+if [ ! -x "$app" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target swift-designer
+fi
+mkdir -p "$(dirname "$out")"
+rm -f "$out"
+SWIFT_SCREENSHOT="$out" timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" "$app"
+[ -s "$out" ] || { echo "no screenshot written" >&2; exit 1; }
+echo "$out"

@@ -1,0 +1,121 @@
+// The modal popups as Qt dialogs.
+#include <qcustomplot.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "ui/qt/qt_view.h"
+#include "ui/qt/sampled_curve.h"
+
+namespace qtview {
+
+namespace {
+
+// The request's default name: "*.swf" is a pattern; "name.swf" a proposed file
+// whose extension gives the pattern.
+struct DefaultName {
+  QString pattern;   // e.g. "*.swf"; empty for none
+  QString fileName;  // the proposed name, if it was one
+  QString suffix;    // "swf"
+};
+
+DefaultName ParseDefaultName(const std::string& text) {
+  DefaultName d;
+  const QString name = QString::fromStdString(text);
+  if (name.isEmpty()) return d;
+  if (!name.contains('*') && !name.contains('?')) d.fileName = name;
+  const QString suffix = QFileInfo(name).suffix();
+  if (!suffix.isEmpty() && !suffix.contains('*')) d.suffix = suffix;
+  d.pattern = d.fileName.isEmpty() ? name : (d.suffix.isEmpty() ? "*" : "*." + d.suffix);
+  return d;
+}
+
+}  // namespace
+
+int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) {
+  const DefaultName proposed = ParseDefaultName(request.defaultSpec);
+  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title),
+                     QString::fromStdString(request.defaultDirectory));
+  QStringList filters;
+  if (!proposed.pattern.isEmpty()) filters << proposed.pattern;
+  if (!request.restrictExtension) {
+    for (const QString& type : QString::fromStdString(request.typeList).split(';', Qt::SkipEmptyParts))
+      if (!filters.contains(type.trimmed())) filters << type.trimmed();
+    filters << "All files (*)";
+  }
+  dialog.setNameFilters(filters);
+  if (request.button == tk::FileButton::Save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.button == tk::FileButton::Load ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
+  }
+  if (request.restrictExtension && !proposed.suffix.isEmpty()) dialog.setDefaultSuffix(proposed.suffix);
+  if (!proposed.fileName.isEmpty()) dialog.selectFile(proposed.fileName);
+  if (request.restrictDirectory) {
+    const QString home = dialog.directory().absolutePath();
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, home](const QString& dir) {
+      if (dir != home) dialog.setDirectory(home);
+    });
+  }
+  if (!dialog.exec() || dialog.selectedFiles().isEmpty()) {
+    if (path) path->clear();
+    return tk::VAL_NO_FILE_SELECTED;
+  }
+  const QString chosen = dialog.selectedFiles().front();
+  if (path) *path = chosen.toStdString();
+  return QFileInfo::exists(chosen) ? tk::VAL_EXISTING_FILE_SELECTED : tk::VAL_NEW_FILE_SELECTED;
+}
+
+int QtView::DirSelect(const tk::DirSelectRequest& request, std::string* path) {
+  const QString dir = QFileDialog::getExistingDirectory(
+      DialogParent(), QString::fromStdString(request.title),
+      QString::fromStdString(request.defaultDirectory));
+  if (path) *path = dir.toStdString();
+  return dir.isEmpty() ? 0 : tk::VAL_DIRECTORY_SELECTED;
+}
+
+void QtView::Message(const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
+                  QString::fromStdString(text), QMessageBox::Ok, DialogParent());
+  box.exec();
+}
+
+// Values against their index (xGraph: the index runs up the y axis). The data
+// is borrowed for the call; the dialog is modal, so it ends before the call does.
+void QtView::GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(QString::fromStdString(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* plot = new QCustomPlot(&dialog);
+  plot->setObjectName("graph-popup");
+  layout->addWidget(plot, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+
+  SampledCurve curve;
+  SetCurveData(&curve, {}, values);
+  curve.graph = AddLine(plot, QColor(0, 0, 255), xGraph);
+  QCPAxis* keys = curve.graph->keyAxis();
+  QCPAxis* vals = curve.graph->valueAxis();
+  const CurveBounds b = BoundsOf(curve);
+  keys->setRange(0, std::max(1.0, b.xHi));
+  vals->setRange(b.yLo, b.yHi > b.yLo ? b.yHi : b.yLo + 1.0);
+  // Drag and wheel zoom the popup; every new range or size is sampled afresh.
+  plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+  QObject::connect(keys, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot,
+                   [&curve] { Resample(curve); });
+  QObject::connect(plot, &QCustomPlot::afterLayout, plot, [&curve] { Resample(curve); });
+  dialog.resize(900, 560);
+  Resample(curve);
+  dialog.exec();
+}
+
+}  // namespace qtview

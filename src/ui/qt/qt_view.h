@@ -1,0 +1,57 @@
+// The Qt 6 view of the user-interface platform: real windows for the panels,
+// real dialogs for the popups, QApplication's loop for the event loop. Create
+// it after the QApplication, attach it with tk::SetView (and tk::SetPopups for
+// real dialogs) before the first panel is loaded.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ui/toolkit/toolkit.h"
+
+class QEventLoop;
+class QTimer;
+class QWidget;
+
+namespace qtview {
+
+class PanelWindow;
+
+class QtView : public tk::View, public tk::Popups {
+ public:
+  QtView();
+  ~QtView() override;
+  QtView(const QtView&) = delete;
+  QtView& operator=(const QtView&) = delete;
+
+  PanelWindow* Window(int panel) const;  // nullptr when the panel has no window
+
+  // tk::View
+  void PanelLoaded(int panel) override;
+  void PanelDiscarded(int panel) override;
+  void PanelShown(int panel, bool visible) override;
+  void PanelActivated(int panel) override;
+  void ControlChanged(int panel, int control) override;
+  void MenuItemChanged(int menuBar, int item) override;
+  void GraphPlotsChanged(int panel, int control) override;
+  void GraphRangeChanged(int panel, int control) override;
+  void GraphCursorsChanged(int panel, int control) override;
+  void WaitCursorChanged(bool on) override;
+  void ProcessEvents() override;
+  int RunLoop() override;
+  void QuitLoop(int value) override;
+
+  // tk::Popups (qt_popups.cpp)
+  int FileSelect(const tk::FileSelectRequest& request, std::string* path) override;
+  int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
+  void Message(const std::string& title, const std::string& text) override;
+  void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
+
+ private:
+  QWidget* DialogParent() const;  // the active panel's window, for centring dialogs
+
+  std::map<int, PanelWindow*> windows_;
+  QEventLoop* loop_ = nullptr;
+};
+
+}  // namespace qtview

@@ -1,0 +1,53 @@
+#include "ui/qt/sampled_curve.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace qtview {
+
+void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y) {
+  curve->x = x;
+  curve->y = y;
+  curve->pyramid = tk::BuildMinMaxPyramid(y);
+}
+
+void Resample(const SampledCurve& curve) {
+  QCPAxis* keys = curve.graph->keyAxis();
+  QCPAxisRect* rect = keys->axisRect();
+  const bool horizontal = keys->orientation() == Qt::Horizontal;
+  int width = horizontal ? rect->width() : rect->height();
+  if (width <= 0) width = horizontal ? curve.graph->parentPlot()->width()
+                                     : curve.graph->parentPlot()->height();
+  tk::SampledLine line;
+  tk::SampleLine(curve.x, curve.y, curve.pyramid, keys->range().lower, keys->range().upper,
+                 std::max(width, 1), &line);
+  curve.graph->setData(QVector<double>(line.x.begin(), line.x.end()),
+                       QVector<double>(line.y.begin(), line.y.end()), true);
+}
+
+QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical) {
+  QCPGraph* graph = keysVertical ? plot->addGraph(plot->yAxis, plot->xAxis) : plot->addGraph();
+  graph->setPen(QPen(color, 1.0));
+  graph->setLineStyle(QCPGraph::lsLine);
+  graph->setScatterStyle(QCPScatterStyle::ssNone);
+  return graph;
+}
+
+CurveBounds BoundsOf(const SampledCurve& curve) {
+  CurveBounds b;
+  const size_t n = curve.y.size();
+  if (n == 0) return b;
+  if (curve.x.empty()) {
+    b.xHi = static_cast<double>(n - 1);
+  } else {
+    b.xLo = std::min(curve.x.front(), curve.x.back());
+    b.xHi = std::max(curve.x.front(), curve.x.back());
+  }
+  const tk::RangeExtremes e = tk::RangeMinMax(curve.y, curve.pyramid, 0, n);
+  b.yLo = e.min;
+  b.yHi = e.max;
+  return b;
+}
+
+}  // namespace qtview
