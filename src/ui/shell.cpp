@@ -82,6 +82,12 @@ void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
 void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
   Workspace& w = gWorkspace;
   w.awgPanel = Load(AWG);
+  // The panel shows the generator its OK converts for: the last choice (convertArb), National
+  // Instruments (the panel's default) before any.
+  if (w.convertArb == 1) {
+    tk::SetCtrlVal(w.awgPanel, AWG_TEKARB, 1);
+    tk::SetCtrlVal(w.awgPanel, AWG_NIARB, 0);
+  }
   tk::DisplayPanel(w.awgPanel);
 }
 

@@ -1,0 +1,132 @@
+// The members of a batch notch series as pure work: how many there are, where each is centred,
+// what its file is called, its spectrum, and a pipeline that synthesizes several members at
+// once on worker threads while the caller writes them in order. Nothing here touches the
+// workspace or the user interface, so the workers may run while the user-interface thread lets
+// events through between files.
+//
+// Bit-exactness: a member's spectrum is made by the arithmetic MakeNotchMz and SmoothData use
+// (design::MzNotchBins, FillBins, SmoothSpectrum), and its waveform by the synthesis kernel with
+// a one-thread transform, so each member's file is byte for byte the file of a one-thread run
+// whatever the number of workers.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "design/design_kernels.h"
+#include "synth/swift_kernels.h"
+
+namespace synth {
+
+// A series of notched ejection waveforms, all in m/z: the centres are init, init + step, ...;
+// each member is 100 % over its eject window except its narrower notch window.
+struct NotchSeries {
+  double initMz = 200.0;
+  double finalMz = 2000.0;
+  double stepMz = 0.25;
+  double widthMz = 0.5;   // notch window, centred on the member's m/z
+  double ejectMz = 10.0;  // eject window, centred on the member's m/z
+};
+
+struct SeriesCount {
+  int count = 0;        // members to make
+  std::string problem;  // why there is none; empty when count > 0
+};
+
+// ceil(|(final - init) / step|), converted to int by truncation. A quotient that is not finite
+// (a step of 0, a NaN) or beyond the range of int makes no member rather than an undefined
+// conversion; so does a distance of 0. The problem text says which.
+SeriesCount CountMembers(const NotchSeries& series);
+
+// init + i * step: the sign of the step decides the direction, final only the count.
+double MemberCentre(const NotchSeries& series, int i);
+
+// "Mass %.4f Width%.4f.swf" of the centre and the notch width, with a '.' whatever the locale.
+std::string MemberFileName(double centreMz, double widthMz);
+
+// How a member's spectrum is placed: the set-up's bin count and band, the calibration the
+// notches convert m/z with, and the optional smoothing.
+struct MemberDesign {
+  int bins = 0;
+  double bandwidthKHz = 0.0;
+  double coeffA = 0.0;
+  double coeffB = 0.0;
+  bool smooth = false;
+  int smoothWindow = 3;
+};
+
+// The member's spectrum (design.bins values): cleared, 100.0 from ejectLow to notchLow and from
+// notchHigh to ejectHigh as MakeNotchMz places them (a bound without a finite bin fills nothing),
+// then smoothed when asked. Returns the smoothing's status (kDone without smoothing); a refused
+// window leaves the spectrum unsmoothed, as SmoothData does.
+design::SmoothStatus MakeMemberSpectrum(const NotchSeries& series, const MemberDesign& design,
+                                        double centreMz, std::span<double> spectrum);
+
+// One synthesized member.
+struct Member {
+  int index = -1;
+  std::vector<double> spectrum;  // design.bins values
+  std::vector<double> waveform;  // 2 * design.bins samples, when status is a synthesis
+  SynthStatus status = SynthStatus::kOk;
+  double designS = 0.0;  // spectrum made
+  double synthS = 0.0;   // SynthesizeWaveform
+  bool Synthesized() const {
+    return status == SynthStatus::kOk || status == SynthStatus::kEmptySpectrum ||
+           status == SynthStatus::kBadSpectrum;
+  }
+};
+
+struct MemberJob {
+  NotchSeries series;
+  MemberDesign design;
+  int direction = -1;  // sweep: 1 "Up", -1 "Down"
+  int count = 0;
+};
+
+// Makes member i into m (storage reused when it has the size already). Never throws: memory
+// that cannot be had is status kOutOfMemory.
+void ComputeMember(const MemberJob& job, int i, Member& m);
+
+// Workers for a job: threads (<= 0: all hardware threads), no more than there are members, and
+// no more than half the free memory holds (a worker needs its member's spectrum, waveform and
+// transform record: 56 bytes per bin). 0 when threads resolves to 1: members are then made one
+// after another on the calling thread.
+int PipelineWorkers(int threads, int count, int bins);
+
+// Members synthesized ahead on worker threads, at most workers + 1 of them held at a time: a
+// worker takes the next index once its slot has been released. The caller takes them in order
+// with WaitForMember and gives each back with ReleaseMember; StopMembers (also on destruction)
+// lets the workers finish the member in hand and joins them. The members made ahead of a stop
+// are simply dropped.
+struct MemberPipeline {
+  MemberPipeline() = default;
+  MemberPipeline(const MemberPipeline&) = delete;
+  MemberPipeline& operator=(const MemberPipeline&) = delete;
+  ~MemberPipeline();
+
+  MemberJob job;
+  std::vector<Member> slots;
+  std::vector<int> ready;  // per slot: the index it holds, -1 while free or being made
+  std::vector<std::thread> workers;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int next = 0;      // next index a worker takes
+  int released = 0;  // indices below this have been given back
+  bool stop = false;
+};
+
+// Starts `workers` threads (0: none, members are made inside WaitForMember). A thread that
+// cannot be started leaves the others to do the work; with none at all the members are made on
+// the calling thread.
+void StartMembers(MemberPipeline& pipeline, const MemberJob& job, int workers);
+// Member i, once made; i must be the next index not yet released.
+Member& WaitForMember(MemberPipeline& pipeline, int i);
+void ReleaseMember(MemberPipeline& pipeline, int i);
+void StopMembers(MemberPipeline& pipeline);
+
+}  // namespace synth

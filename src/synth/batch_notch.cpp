@@ -1,0 +1,262 @@
+#include "synth/batch_notch.h"
+
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+#include "core/workspace.h"
+#include "design/setup.h"
+#include "synth/batch_members.h"
+#include "synth/swf_file.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Batch Create SWIFT Files";
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct BatchSettings {
+  synth::NotchSeries series;
+  int useNIArb = 1;
+  double bandwidthKHz = 0.0;
+  int dataPoints = 0;  // samples; each member has half as many bins
+  int smooth = 0;
+  int smoothWindow = 3;
+  std::string directory;
+  int sweep = -1;
+};
+
+BatchSettings ReadBatchPanel(int panel) {
+  BatchSettings s;
+  tk::GetCtrlVal(panel, BATCH_INITMZ, &s.series.initMz);
+  tk::GetCtrlVal(panel, BATCH_FINALMZ, &s.series.finalMz);
+  tk::GetCtrlVal(panel, BATCH_STEP, &s.series.stepMz);
+  tk::GetCtrlVal(panel, BATCH_WIDTH, &s.series.widthMz);
+  tk::GetCtrlVal(panel, BATCH_EJECT, &s.series.ejectMz);
+  tk::GetCtrlVal(panel, BATCH_NIARB, &s.useNIArb);
+  if (s.useNIArb) {
+    tk::GetCtrlVal(panel, BATCH_BANDWIDTHNI, &s.bandwidthKHz);
+    tk::GetCtrlVal(panel, BATCH_DATAPNI, &s.dataPoints);
+  } else {
+    tk::GetCtrlVal(panel, BATCH_BANDWIDTHTEK, &s.bandwidthKHz);
+    tk::GetCtrlVal(panel, BATCH_DATAPTEK, &s.dataPoints);
+  }
+  tk::GetCtrlVal(panel, BATCH_SMOOTH, &s.smooth);
+  tk::GetCtrlVal(panel, BATCH_SMOOTHVAL, &s.smoothWindow);
+  tk::GetCtrlVal(panel, BATCH_DIRECTORY, &s.directory);
+  tk::GetCtrlVal(panel, BATCH_SWEEP, &s.sweep);
+  return s;
+}
+
+// The batch's generator and band in the workspace, numPoints as data points for the set-up of
+// the next member to halve.
+void SetBatchGenerator(const BatchSettings& s) {
+  Workspace& w = gWorkspace;
+  w.useNIArb = s.useNIArb ? 1 : 0;
+  w.useTekArb = s.useNIArb ? 0 : 1;
+  w.bandwidthKHz = s.bandwidthKHz;
+  w.numPoints = s.dataPoints;
+}
+
+// The batch smooths as SmoothData does, which leaves the spectrum alone for a window it cannot
+// centre or hold. Each member would be refused silently, so the operator hears it once, before
+// the first file, and the batch is written unsmoothed rather than not at all.
+std::string IgnoredWindowNotice(int window, int bins) {
+  const std::string size = std::to_string(window);
+  std::string reason;
+  if (window < 1) {
+    reason = "The smoothing window " + size + " is below 1.";
+  } else if (window % 2 == 0) {
+    reason = "The smoothing window " + size +
+             " is even; smoothing needs an odd window, centred on its bin.";
+  } else if (window > bins) {
+    reason = "The smoothing window " + size + " is larger than the " + std::to_string(bins) +
+             " bins of each member.";
+  } else {
+    return {};
+  }
+  return reason + "\nThe files are written without smoothing.";
+}
+
+// Reads and clears the cancel request that BATCH_CANCEL sets.
+int TakeCancelRequest(int panel) {
+  int cancelled = 0;
+  tk::GetCtrlVal(panel, BATCH_CANCEL2, &cancelled);
+  if (cancelled) tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
+  return cancelled;
+}
+
+std::string SynthesisFailure(synth::SynthStatus status) {
+  return status == synth::SynthStatus::kFftFailed
+             ? "the Fourier transform could not be set up (not enough memory?)"
+             : "not enough memory to synthesize the member";
+}
+
+// Writes member m to its file; a failure is counted and the first one kept for the summary.
+void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& report) {
+  const double centre = synth::MemberCentre(s.series, m.index);
+  const std::filesystem::path path =
+      std::filesystem::path(s.directory) / synth::MemberFileName(centre, s.series.widthMz);
+  std::string failure;
+  if (!m.Synthesized()) {
+    failure = SynthesisFailure(m.status);
+  } else {
+    if (m.status != synth::SynthStatus::kOk) ++report.emptyMembers;
+    const Clock::time_point start = Clock::now();
+    const synth::WriteResult written =
+        synth::WriteSwf(path.string(), static_cast<int>(m.waveform.size()), s.bandwidthKHz,
+                        s.useNIArb == 0, m.waveform, 1);
+    report.writeS += SecondsSince(start);
+    if (!written.ok) failure = written.errorText;
+  }
+  ++report.made;
+  if (failure.empty()) {
+    ++report.written;
+    return;
+  }
+  if (report.failed++ == 0) {
+    report.firstFailedPath = path.string();
+    report.firstFailure = failure;
+  }
+}
+
+// The workspace as a loop of set-up, notches, smoothing and synthesis per member leaves it:
+// the last member's spectrum and waveform, numPoints at the sample count. The set-up removes
+// the plots and recomputes the band limits as for every member.
+void KeepLastMember(const BatchSettings& s, synth::Member& last) {
+  Workspace& w = gWorkspace;
+  SetBatchGenerator(s);
+  SetResetSWIFT();
+  if (w.spectrum.size() == last.spectrum.size()) w.spectrum.swap(last.spectrum);
+  if (last.Synthesized()) {
+    w.waveform.swap(last.waveform);
+    w.waveformAllocated = 1;
+    w.numPoints = static_cast<int>(w.waveform.size());
+  }
+}
+
+void ShowSummary(const BatchReport& r) {
+  std::string text;
+  if (r.failed > 0) {
+    text = std::to_string(r.failed) + " of " + std::to_string(r.made) +
+           " files could not be written. The first:\n" + r.firstFailedPath + "\n" +
+           r.firstFailure;
+  }
+  if (r.emptyMembers > 0) {
+    if (!text.empty()) text += "\n\n";
+    text += std::to_string(r.emptyMembers) + " of " + std::to_string(r.made) +
+            " files hold an all-zero waveform: the member's spectrum was empty (an eject width "
+            "no larger than the notch width, or windows outside the band).";
+  }
+  if (!text.empty()) tk::MessagePopup(kTitle, text);
+}
+
+}  // namespace
+
+int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
+  const Clock::time_point start = Clock::now();
+  BatchReport report;
+  const BatchSettings s = ReadBatchPanel(panel);
+  const synth::SeriesCount members = synth::CountMembers(s.series);
+  tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
+  report.count = members.count;
+  if (members.count == 0) {
+    tk::MessagePopup(kTitle, members.problem + "\nNo file was written.");
+    if (reportOut != nullptr) *reportOut = report;
+    return 0;
+  }
+  const int bins = s.dataPoints / 2;
+  if (s.smooth) {
+    const std::string notice = IgnoredWindowNotice(s.smoothWindow, bins);
+    if (!notice.empty()) tk::MessagePopup(kTitle, notice);
+  }
+  SetBatchGenerator(s);
+  tk::SetWaitCursor(1);
+  tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::MaxValue, members.count);
+  tk::SetCtrlVal(panel, BATCH_PROGRESS, 0);
+  tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 1);
+
+  const Workspace& w = gWorkspace;
+  synth::MemberJob job;
+  job.series = s.series;
+  job.design = {bins, s.bandwidthKHz, w.coeffA, w.coeffB, s.smooth != 0, s.smoothWindow};
+  job.direction = s.sweep;
+  job.count = members.count;
+  synth::Member last;
+  {
+    synth::MemberPipeline pipeline;
+    report.workers = synth::PipelineWorkers(threads, members.count, bins);
+    synth::StartMembers(pipeline, job, report.workers);
+    report.workers = static_cast<int>(pipeline.workers.size());
+    for (int i = 0; i < members.count; ++i) {
+      tk::SetCtrlVal(panel, BATCH_PROGRESS, i);
+      tk::ProcessSystemEvents();
+      report.cancelled = TakeCancelRequest(panel);
+      if (report.cancelled) break;
+      const Clock::time_point waiting = Clock::now();
+      synth::Member& member = synth::WaitForMember(pipeline, i);
+      report.waitS += SecondsSince(waiting);
+      WriteMember(s, member, report);
+      report.designS += member.designS;
+      report.synthS += member.synthS;
+      // The slot gets the storage of the member before, which has the same size.
+      std::swap(last, member);
+      synth::ReleaseMember(pipeline, i);
+    }
+  }
+  tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
+  if (report.made > 0) KeepLastMember(s, last);
+  tk::SetWaitCursor(0);
+  report.wallS = SecondsSince(start);
+  ShowSummary(report);
+  if (reportOut != nullptr) *reportOut = report;
+  return report.cancelled;
+}
+
+int BatchSWIFT(int panel) { return BatchSWIFTWithThreads(panel, 0); }
+
+int Batch_callback(int panel, int control, int event, void* /*callbackData*/,
+                   int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  if (control == BATCH_OK) {
+    // Events are let through between files: with OK still offered a second batch could start
+    // inside the first.
+    tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 1);
+    tk::SetCtrlAttribute(panel, BATCH_OK, tk::Attr::Dimmed, 1);
+    BatchSWIFT(panel);
+    tk::SetCtrlAttribute(panel, BATCH_OK, tk::Attr::Dimmed, 0);
+    tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
+  } else if (control == BATCH_CANCEL) {
+    tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
+    tk::SetCtrlVal(panel, BATCH_CANCEL2, 1);
+    tk::HidePanel(gWorkspace.batchPanel);
+  }
+  return 0;
+}
+
+int BatchLoad_callback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                       int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  tk::SetCtrlAttribute(panel, BATCH_OK, tk::Attr::Dimmed, 1);
+  tk::DirSelectRequest request;
+  request.title = "Select Directory to Store SWIFT Files";
+  request.allowCancel = true;
+  request.allowMakeDirectory = true;
+  std::string directory;
+  if (tk::DirSelectPopup(request, &directory) == tk::VAL_DIRECTORY_SELECTED) {
+    tk::SetCtrlVal(panel, BATCH_DIRECTORY, directory);
+    tk::SetCtrlAttribute(panel, BATCH_OK, tk::Attr::Dimmed, 0);
+  }
+  return 0;
+}
+
+void RegisterBatchHandlers() {
+  tk::RegisterCallback("Batch_callback", &Batch_callback);
+  tk::RegisterCallback("BatchLoad_callback", &BatchLoad_callback);
+}

@@ -1,0 +1,141 @@
+#include "synth/conversion.h"
+
+#include <string>
+
+#include "core/workspace.h"
+#include "synth/dat_reader.h"
+#include "synth/swift_kernels.h"
+#include "synth/waveform_file.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Load VORNA dat File";
+
+// The two toggles act as one choice: exactly one is ticked after any press.
+void ShowChoice(int panel, int choice) {
+  tk::SetCtrlVal(panel, AWG_TEKARB, choice == synth::kChoiceTek ? 1 : 0);
+  tk::SetCtrlVal(panel, AWG_NIARB, choice == synth::kChoiceTek ? 0 : 1);
+}
+
+// With two copies of the panel up (the menu command loads one per use), each acts on its own
+// copy; awgPanel names the newest while it is up.
+void DiscardAwgPanel(int panel) {
+  tk::DiscardPanel(panel);
+  if (gWorkspace.awgPanel == panel) gWorkspace.awgPanel = 0;
+}
+
+// StoreSwift codes by the workspace's generator flags, which the Set/Reset dialog and the batch
+// own. A file with one generator's bandwidth grid and the other's sample codes would be
+// misplayed, so for the write only the flags are those of the generator chosen for the
+// conversion; the Set/Reset dialog's choice is left as the operator set it.
+bool StoreForGenerator(int choice, const std::string& path, std::string* error) {
+  Workspace& w = gWorkspace;
+  const int useNIArb = w.useNIArb;
+  const int useTekArb = w.useTekArb;
+  if (choice == synth::kChoiceTek || choice == synth::kChoiceNI) {
+    w.useTekArb = choice == synth::kChoiceTek ? 1 : 0;
+    w.useNIArb = 1 - w.useTekArb;
+  }
+  const bool stored = StoreSwift(path, error);
+  w.useNIArb = useNIArb;
+  w.useTekArb = useTekArb;
+  return stored;
+}
+
+}  // namespace
+
+int AWGcallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  Workspace& w = gWorkspace;
+  int on = 0;
+  switch (control) {
+    case AWG_TEKARB:
+      tk::GetCtrlVal(panel, AWG_TEKARB, &on);
+      w.convertArb = on ? synth::kChoiceTek : synth::kChoiceNI;
+      ShowChoice(panel, w.convertArb);
+      break;
+    case AWG_NIARB:
+      tk::GetCtrlVal(panel, AWG_NIARB, &on);
+      w.convertArb = on ? synth::kChoiceNI : synth::kChoiceTek;
+      ShowChoice(panel, w.convertArb);
+      break;
+    case AWG_DONE: {
+      // OK converts for the generator the panel shows ticked, which is also what a fresh panel
+      // shows before any press (National Instruments): what is seen is what is used.
+      tk::GetCtrlVal(panel, AWG_TEKARB, &on);
+      w.convertArb = on ? synth::kChoiceTek : synth::kChoiceNI;
+      DiscardAwgPanel(panel);
+      FinishSwiftSave(w.convertArb);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+int AwgPCallback(int panel, int event, void* /*callbackData*/, int /*eventData1*/,
+                 int /*eventData2*/) {
+  if (event != tk::EVENT_CLOSE) return 0;
+  tk::MessagePopup("Make SWIFT Terminated", "SWIFT creation terminated by user");
+  DiscardAwgPanel(panel);
+  return 0;
+}
+
+int FinishSwiftSave(int choice) {
+  tk::FileSelectRequest open;
+  open.title = "Please Slecet Dat File for Processing";
+  open.button = tk::FileButton::Load;
+  open.defaultSpec = "*.dat";
+  open.typeList = "*.dat";
+  open.restrictExtension = false;
+  open.allowCancel = true;
+  open.allowMakeDirectory = false;
+  std::string dataPath;
+  if (tk::FileSelectPopup(open, &dataPath) <= 0) return 0;
+
+  // The file is read and checked whole before the workspace takes anything from it.
+  tk::SetWaitCursor(1);
+  synth::DatReadResult data = synth::ReadDatFile(dataPath, choice);
+  if (!data.ok) {
+    tk::SetWaitCursor(0);
+    // A file that cannot be opened ends the conversion as a cancelled dialog does.
+    if (data.opened) {
+      tk::MessagePopup(kTitle, data.error +
+                                   "\nNothing was converted: the workspace is as it was and no "
+                                   "file was written.");
+    }
+    return 0;
+  }
+  synth::Normalize(data.samples, 0);
+  Workspace& w = gWorkspace;
+  w.numPoints = data.numPoints;
+  w.bandwidthKHz = data.bandwidthKHz;
+  w.waveform.swap(data.samples);
+  w.waveformAllocated = 1;
+  tk::SetWaitCursor(0);
+  tk::XGraphPopup("Check Data", w.waveform);
+
+  tk::FileSelectRequest save;
+  save.title = "Selct File Name to Store swf File";
+  save.button = tk::FileButton::Save;
+  save.defaultSpec = "*.swf";
+  save.typeList = "*.swf";
+  save.restrictExtension = false;
+  save.allowCancel = true;
+  save.allowMakeDirectory = true;
+  std::string swfPath;
+  if (tk::FileSelectPopup(save, &swfPath) <= 0) return 0;
+  std::string error;
+  if (!StoreForGenerator(choice, swfPath, &error))
+    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error);
+  return 0;
+}
+
+void RegisterConversionHandlers() {
+  tk::RegisterCallback("AWGcallback", &AWGcallback);
+  tk::RegisterPanelCallback("AwgPCallback", &AwgPCallback);
+}
