@@ -5,7 +5,7 @@
 
 int FileLoadCallback(int panel, int control, int event, void* callbackData, int eventData1,
                      int eventData2);
-int FileLoadCancelCallback(int panel, int control, int event, void* callbackData,
-                           int eventData1, int eventData2);
+int FileLoadCancelCallback(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
 
 void RegisterNotchListHandlers();

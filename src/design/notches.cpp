@@ -1,11 +1,8 @@
 #include "design/notches.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <utility>
 
-#include "core/calibration.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"

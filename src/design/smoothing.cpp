@@ -23,8 +23,9 @@ void ReportRefusal(int status, int windowSize) {
                                    "bin. The spectrum was not changed.");
       break;
     case kSmoothWindowBelowOne:
-      tk::MessagePopup(kTitle, "The window size must be at least 1. The spectrum was not "
-                               "changed.");
+      tk::MessagePopup(kTitle,
+                       "The window size must be at least 1. The spectrum was not "
+                       "changed.");
       break;
     case kSmoothWindowTooLarge:
       tk::MessagePopup(kTitle, "The window size " + window + " is larger than the spectrum's " +
@@ -32,8 +33,9 @@ void ReportRefusal(int status, int windowSize) {
                                    " bins. The spectrum was not changed.");
       break;
     case kSmoothNoMemory:
-      tk::MessagePopup(kTitle, "There is not enough memory to smooth the spectrum. The "
-                               "spectrum was not changed.");
+      tk::MessagePopup(kTitle,
+                       "There is not enough memory to smooth the spectrum. The "
+                       "spectrum was not changed.");
       break;
     case kSmoothNotInDesign:
       ReportSpectrumNotInDesign(kTitle);
@@ -75,6 +77,4 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
   return 0;
 }
 
-void RegisterSmoothingHandlers() {
-  tk::RegisterCallback("Smooth_Callback", &Smooth_Callback);
-}
+void RegisterSmoothingHandlers() { tk::RegisterCallback("Smooth_Callback", &Smooth_Callback); }
