@@ -1,0 +1,48 @@
+#include "gui_fixture.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+
+void GuiTest::SetUp() {
+  view = std::make_unique<qtview::QtView>();
+  tk::SetView(view.get());  // before start-up, so every panel gets its window
+  StartHeadlessApplication(&popups);
+}
+
+void GuiTest::TearDown() {
+  if (!expectErrors) {
+    EXPECT_EQ(TakeErrorBoxes(), 0) << "a handler failed in the window";
+  }
+  EXPECT_TRUE(popups.AllAnswered()) << "a queued popup answer was never asked for";
+  tk::SetPopups(nullptr);
+  tk::ResetPlatform();
+  tk::SetView(nullptr);
+  view.reset();
+  ResetWorkspace();
+  QCoreApplication::processEvents();  // windows discarded with deleteLater go now
+}
+
+QCustomPlot* GuiTest::MainGraph() const {
+  return dynamic_cast<QCustomPlot*>(Main()->ControlWidget(SWIFT_WAVEFORM));
+}
+
+void GuiTest::ActivateMain() const {
+  Main()->activateWindow();
+  if (!QTest::qWaitForWindowActive(Main())) QApplication::setActiveWindow(Main());
+}
+
+int GuiTest::TakeErrorBoxes() {
+  QCoreApplication::processEvents();
+  int count = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "swift-error" && w->isVisible()) {
+      ++count;
+      w->close();
+    }
+  }
+  QCoreApplication::processEvents();
+  return count;
+}

@@ -1,0 +1,206 @@
+// Windows, menus, dialogs and the close boxes as a person meets them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <set>
+
+#include "core/calibration.h"
+#include "gui_fixture.h"
+
+namespace {
+
+using WindowTest = GuiTest;
+
+TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
+  const std::set<int> offered = {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET,
+                                 MENU_SPEC_BATCH, MENU_SPEC_CALIB};
+  std::set<int> items, seen;
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar))
+    if (!item.isMenu && !item.separator) items.insert(item.id);
+  QMenuBar* bar = Main()->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 3);
+  Main()->show();
+  for (QAction* title : bar->actions()) {
+    QMenu* menu = title->menu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    EXPECT_TRUE(menu->isVisible()) << title->text().toStdString();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const int id = action->data().toInt();
+      seen.insert(id);
+      EXPECT_EQ(action->isEnabled(), offered.count(id) == 1) << action->text().toStdString();
+    }
+    menu->hide();
+  }
+  EXPECT_EQ(seen, items);
+  // "Copy Plot" is never offered; triggering it anyway reaches no handler.
+  EXPECT_FALSE(MenuAction(MENU_GRAPH_CP)->isEnabled());
+  MenuAction(MENU_GRAPH_CP)->trigger();
+}
+
+TEST_F(WindowTest, MenuItemsShowTheirKeys) {
+  struct Case { int item; QKeySequence keys; };
+  const Case cases[] = {
+      {MENU_SPEC_ZIN, QKeySequence(Qt::Key_PageDown)},
+      {MENU_SPEC_ZLAST, QKeySequence(Qt::Key_PageUp)},
+      {MENU_SPEC_ZFULL, QKeySequence(Qt::Key_Home)},
+      {MENU_SPEC_SETRESET, QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {MENU_SPEC_CALIB, QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {MENU_FILE_SAVESW, QKeySequence()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
+}
+
+TEST_F(WindowTest, MenuStateFollowsTheModel) {
+  tk::SetMenuBarAttribute(ws().menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(ws().menuBar, MENU_SPEC_SETRESET, tk::Attr::Dimmed, 1);
+  EXPECT_TRUE(MenuAction(MENU_SPEC_PROCESS)->isEnabled());
+  EXPECT_FALSE(MenuAction(MENU_SPEC_SETRESET)->isEnabled());
+}
+
+TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
+  struct Case { int item; Qt::Key key; int Workspace::*panel; const char* title; int batch; };
+  const Case cases[] = {
+      {MENU_SPEC_SETRESET, Qt::Key_R, &Workspace::setResetPanel, "Set/Reset", -1},
+      {MENU_SPEC_CALIB, Qt::Key_C, &Workspace::calibPanel, "Calibration", 0},
+      {MENU_SPEC_BATCH, Qt::Key_B, &Workspace::calibPanel, "Calibration", 1},
+  };
+  ActivateMain();
+  for (const Case& c : cases) {
+    qtview::PanelWindow* dialog = Window(ws().*c.panel);
+    dialog->hide();
+    tk::HidePanel(ws().*c.panel);
+    ActivateMain();
+    QTest::keyClick(Main(), c.key, Qt::ControlModifier);  // the item's key, as a person would
+    EXPECT_TRUE(dialog->isVisible()) << c.title;
+    EXPECT_TRUE(tk::IsPanelVisible(ws().*c.panel)) << c.title;
+    EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
+    if (c.batch < 0) continue;
+    int batch = -1;
+    tk::GetCtrlVal(ws().calibPanel, CALIB_BATCH, &batch);
+    EXPECT_EQ(batch, c.batch) << c.title;
+    auto* box = Control<QCheckBox>(ws().calibPanel, CALIB_BATCH);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->isChecked(), c.batch == 1);
+    EXPECT_FALSE(box->isVisible());  // the switch is hidden
+    // The field strength of the default A coefficient, filled in by the command.
+    auto* field = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_);
+    ASSERT_NE(field, nullptr);
+    EXPECT_NEAR(field->value(), 144294492.759753 * core::fieldStrengthFactor, 1e-12);
+    EXPECT_EQ(field->text().left(10).toStdString(), "9.39662301");
+    EXPECT_TRUE(field->isReadOnly());
+  }
+}
+
+TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
+  auto* a = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_ACOEF);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text().toStdString(), "144294492.759753");  // every digit the value has
+  a->selectAll();
+  QTest::keyClicks(a, "150000000");
+  QTest::keyClick(a, Qt::Key_Return);
+  double value = 0;
+  tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &value);
+  EXPECT_EQ(value, 150000000.0);
+  // A number past the field's minimum is coerced; the field shows what the model kept.
+  auto* cutoff = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_HMASS);
+  ASSERT_NE(cutoff, nullptr);
+  EXPECT_EQ(cutoff->minimum(), -1.0);
+  tk::op::Enter(ws().calibPanel, CALIB_HMASS, -5.0);
+  EXPECT_EQ(cutoff->value(), -1.0);
+
+  // Set/Reset: a ring picked with the keyboard, then a change made by the program.
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  auto* points = Control<QComboBox>(ws().setResetPanel, SRESET_DATAPNI);
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->currentText().toStdString(), "512K");
+  QTest::keyClick(points, Qt::Key_Down);
+  int ring = 0;
+  tk::GetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, &ring);
+  EXPECT_EQ(ring, 262144);
+  const int countAfterEdit = ws().numPoints;
+  tk::SetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, 1048576);
+  EXPECT_EQ(points->currentText().toStdString(), "1M");
+  EXPECT_EQ(ws().numPoints, countAfterEdit);  // the ring's handler did not run again
+
+  // Hidden and shown controls follow the model.
+  auto* tekPoints = Control<QComboBox>(ws().setResetPanel, SRESET_DATAPTEK);
+  ASSERT_NE(tekPoints, nullptr);
+  EXPECT_FALSE(tekPoints->isVisible());
+  tk::SetCtrlAttribute(ws().setResetPanel, SRESET_DATAPTEK, tk::Attr::Visible, 1);
+  EXPECT_TRUE(tekPoints->isVisible());
+  tk::SetCtrlAttribute(ws().setResetPanel, SRESET_OK, tk::Attr::Dimmed, 1);
+  EXPECT_FALSE(Control<QPushButton>(ws().setResetPanel, SRESET_OK)->isEnabled());
+}
+
+TEST_F(WindowTest, CloseBoxHidesADialogAndEndsTheProgramOnTheMainWindow) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
+  ASSERT_TRUE(Window(ws().calibPanel)->isVisible());
+  Window(ws().calibPanel)->close();  // no panel handler: hidden, values kept
+  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
+  EXPECT_FALSE(Window(ws().calibPanel)->isVisible());
+  EXPECT_TRUE(tk::PanelExists(ws().calibPanel));
+
+  QTimer::singleShot(0, [this] { Main()->close(); });
+  QTimer::singleShot(10000, [] { tk::QuitUserInterface(-1); });  // only if the close is lost
+  EXPECT_EQ(tk::RunUserInterface(), 0);
+}
+
+TEST_F(WindowTest, ExitCommandEndsTheLoop) {
+  tk::PostEvent([this] { MenuAction(MENU_FILE_EXIT)->trigger(); });
+  QTimer::singleShot(10000, [] { tk::QuitUserInterface(-1); });
+  EXPECT_EQ(tk::RunUserInterface(), 0);
+}
+
+int ThrowingHandler(int, int, int event, void*, int, int) {
+  if (event == tk::EVENT_COMMIT) throw std::runtime_error("the handler broke");
+  return 0;
+}
+
+TEST_F(WindowTest, AFailingHandlerIsReportedAndTheWindowGoesOn) {
+  const bool bound = tk::IsCallbackRegistered("AWGcallback");
+  tk::RegisterCallback("AWGcallback", &ThrowingHandler);  // bound when the AWG panel loads
+  MenuAction(MENU_FILE_LVORNA)->trigger();
+  ASSERT_GT(ws().awgPanel, 0);
+  auto* done = Control<QPushButton>(ws().awgPanel, AWG_DONE);
+  ASSERT_NE(done, nullptr);
+  QTest::mouseClick(done, Qt::LeftButton);
+  EXPECT_EQ(TakeErrorBoxes(), 1);
+  // Still running: another command works.
+  MenuAction(MENU_SPEC_SETRESET)->trigger();
+  EXPECT_TRUE(Window(ws().setResetPanel)->isVisible());
+  if (!bound) tk::RegisterCallback("AWGcallback", nullptr);
+}
+
+TEST_F(WindowTest, SplashShowsItsTwelveTexts) {
+  const int splash = tk::LoadPanel(0, kPanelFile, TITLE);
+  tk::DisplayPanel(splash);
+  qtview::PanelWindow* window = Window(splash);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  for (int id = TITLE_TEXT_FIRST; id <= TITLE_TEXT_LAST; ++id) {
+    std::string text;
+    tk::GetCtrlVal(splash, id, &text);
+    auto* label = Control<QLabel>(splash, id);
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_EQ(label->text().toStdString(), text) << id;
+  }
+  EXPECT_EQ(Control<QLabel>(splash, TITLE_TEXT_FIRST)->text().toStdString(),
+            "Swift Waveform Generator");
+  tk::DiscardPanel(splash);
+  EXPECT_EQ(Window(splash), nullptr);
+}
+
+}  // namespace
