@@ -70,6 +70,37 @@ struct SortedView {
     }
     return from;
   }
+  // The same, searching outward from a guess first: column ends lie close to
+  // where an even spread puts them, and the probes then stay on a few memory
+  // pages instead of jumping across the whole array.
+  template <class Below>
+  size_t PartitionPointNear(size_t from, size_t to, size_t guess, Below below) const {
+    guess = std::clamp(guess, from, to);
+    size_t lo = from, hi = to, step = 1;
+    if (guess < to && below(X(guess))) {
+      lo = guess + 1;
+      for (size_t probe = lo; probe < to; step *= 2) {
+        if (!below(X(probe))) {
+          hi = probe;
+          break;
+        }
+        lo = probe + 1;
+        probe = probe + std::min(step, to - probe);
+      }
+    } else {
+      hi = guess;
+      while (hi > from) {
+        const size_t probe = hi - std::min(step, hi - from);
+        if (below(X(probe))) {
+          lo = probe + 1;
+          break;
+        }
+        hi = probe;
+        step *= 2;
+      }
+    }
+    return PartitionPoint(lo, hi, below);
+  }
 };
 
 }  // namespace
@@ -161,9 +192,10 @@ void SampleLine(std::span<const double> x, std::span<const double> y, const MinM
   size_t a = lo;
   for (int column = 0; column < width && a < hi; ++column) {
     // Points at exactly xHi fall in column `width`; they belong to the last one.
+    const size_t evenSpread = a + (hi - a) / static_cast<size_t>(width - column);
     const size_t b = column + 1 == width
                          ? hi
-                         : v.PartitionPoint(a, hi, [&](double xv) {
+                         : v.PartitionPointNear(a, hi, evenSpread, [&](double xv) {
                              return PixelColumn(xv, xLo, xHi, width) <= column;
                            });
     if (b == a) continue;

@@ -1,0 +1,129 @@
+// The main graph at the largest spectrum (33554432 bins): building the min/max
+// pyramid once per plot, sampling a view for a 1600-pixel graph, and one
+// offscreen replot of the real graph window (range change, re-sampling and
+// drawing) at full view and zoomed in. All on one thread.
+//
+// Peak memory (VmHWM) is printed at the start, after the plot's data exists,
+// and after the window has drawn it: the difference is what the view keeps
+// beyond the plot's own x and y arrays.
+#include <benchmark/benchmark.h>
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "ui/qt/panel_window.h"
+#include "ui/qt/qt_view.h"
+#include "ui/toolkit/plot_sampler.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr int kBins = 33554432;
+constexpr double kBandKHz = 10000.0;
+constexpr int kWidthPx = 1600;
+
+int gPanel = 0;
+
+double MemoryMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return 0;
+}
+
+void PrintMemory(const char* when) {
+  std::printf("%-34s VmHWM %8.1f MiB  VmRSS %8.1f MiB\n", when, MemoryMiB("VmHWM:"),
+              MemoryMiB("VmRSS:"));
+}
+
+// A designed spectrum: a notch pattern with edges, the shape the graph shows most.
+void MakePlotData(std::vector<double>* x, std::vector<double>* y) {
+  x->resize(kBins);
+  y->resize(kBins);
+  for (int i = 0; i < kBins; ++i) {
+    (*x)[i] = i * kBandKHz / kBins;
+    (*y)[i] = ((i >> 18) % 3 == 0) ? 0.0 : 100.0 - (i % 4096) * 1e-3;
+  }
+}
+
+tk::Plot ThePlot() { return tk::GetPlots(gPanel, SWIFT_WAVEFORM).front(); }
+
+void BM_BuildPyramid(benchmark::State& state) {
+  const tk::Plot plot = ThePlot();
+  for (auto _ : state) {
+    tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(*plot.y);
+    benchmark::DoNotOptimize(pyramid.levels.data());
+  }
+  state.counters["points"] = kBins;
+}
+
+void BM_SampleView(benchmark::State& state) {
+  const tk::Plot plot = ThePlot();
+  static const tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(*plot.y);
+  const double span = kBandKHz * state.range(0) / 1000.0;  // permille of the band
+  const double lo = (kBandKHz - span) / 2;
+  tk::SampledLine line;
+  for (auto _ : state) {
+    tk::SampleLine(*plot.x, *plot.y, pyramid, lo, lo + span, kWidthPx, &line);
+    benchmark::DoNotOptimize(line.x.data());
+  }
+  state.counters["points_out"] = static_cast<double>(line.x.size());
+}
+
+// A range change on the real window: the view re-samples and QCustomPlot
+// draws into its buffer (what a zoom command costs the operator).
+void BM_Replot(benchmark::State& state) {
+  const double span = kBandKHz * state.range(0) / 1000.0;
+  const double lo = (kBandKHz - span) / 2;
+  for (auto _ : state) {
+    tk::SetAxisRange(gPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, lo + span, tk::VAL_NO_CHANGE, 0,
+                     0);
+  }
+  if (auto* view = dynamic_cast<qtview::QtView*>(tk::GetView())) {
+    auto* plot = dynamic_cast<QCustomPlot*>(view->Window(gPanel)->ControlWidget(SWIFT_WAVEFORM));
+    state.counters["points_drawn"] = plot->graph(0)->dataCount();
+    state.counters["plot_width_px"] = plot->axisRect()->width();
+  }
+}
+
+BENCHMARK(BM_BuildPyramid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleView)->Arg(1000)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Replot)->Arg(1000)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qtview::QtView view;
+  tk::SetView(&view);
+  RegisterVeldranPanelFile();
+  gPanel = tk::LoadPanel(0, kPanelFile, SWIFT);
+  tk::DisplayPanel(gPanel);
+  view.Window(gPanel)->resize(kWidthPx + 100, 900);
+  QCoreApplication::processEvents();
+  PrintMemory("start:");
+
+  std::vector<double> x, y;
+  MakePlotData(&x, &y);
+  PrintMemory("plot data made (x and y):");
+  tk::SetCtrlAttribute(gPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
+  tk::PlotXY(gPanel, SWIFT_WAVEFORM, std::move(x), std::move(y), tk::VAL_RED);
+  tk::SetAxisRange(gPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0, kBandKHz, tk::VAL_MANUAL, 0, 100);
+  QCoreApplication::processEvents();
+  PrintMemory("plotted and drawn:");
+  std::printf("plot data: %.1f MiB (x and y)\n", 2.0 * kBins * sizeof(double) / (1 << 20));
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintMemory("end:");
+  tk::SetView(nullptr);
+  return 0;
+}
