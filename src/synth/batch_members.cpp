@@ -53,9 +53,8 @@ void WorkerLoop(MemberPipeline& p) {
     int index = 0;
     {
       std::unique_lock<std::mutex> lock(p.mutex);
-      p.changed.wait(lock, [&] {
-        return p.stop || p.next >= p.job.count || p.next < p.released + window;
-      });
+      p.changed.wait(
+          lock, [&] { return p.stop || p.next >= p.job.count || p.next < p.released + window; });
       if (p.stop || p.next >= p.job.count) return;
       index = p.next++;
     }

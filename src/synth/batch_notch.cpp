@@ -145,8 +145,7 @@ void ShowSummary(const BatchReport& r) {
   std::string text;
   if (r.failed > 0) {
     text = std::to_string(r.failed) + " of " + std::to_string(r.made) +
-           " files could not be written. The first:\n" + r.firstFailedPath + "\n" +
-           r.firstFailure;
+           " files could not be written. The first:\n" + r.firstFailedPath + "\n" + r.firstFailure;
   }
   if (r.emptyMembers > 0) {
     if (!text.empty()) text += "\n\n";
@@ -221,8 +220,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
 
 int BatchSWIFT(int panel) { return BatchSWIFTWithThreads(panel, 0); }
 
-int Batch_callback(int panel, int control, int event, void* /*callbackData*/,
-                   int /*eventData1*/, int /*eventData2*/) {
+int Batch_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                   int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   if (control == BATCH_OK) {
     // Events are let through between files: with OK still offered a second batch could start

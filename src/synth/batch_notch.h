@@ -12,11 +12,11 @@
 
 // What a batch did, for the operator's summary and the benchmark.
 struct BatchReport {
-  int count = 0;          // members the settings make
-  int made = 0;           // members whose file was attempted
-  int written = 0;        // files written
-  int failed = 0;         // files that could not be written
-  int emptyMembers = 0;   // members with an empty spectrum: all-zero waveforms
+  int count = 0;         // members the settings make
+  int made = 0;          // members whose file was attempted
+  int written = 0;       // files written
+  int failed = 0;        // files that could not be written
+  int emptyMembers = 0;  // members with an empty spectrum: all-zero waveforms
   std::string firstFailedPath;
   std::string firstFailure;  // the system's reason for the first failed file
   int workers = 0;           // synthesis threads beside this one (0: all on this thread)
