@@ -3,7 +3,9 @@
 #pragma once
 
 // Halves numPoints (samples -> bins), computes the band limits and clears a
-// spectrum of that many bins. Always 0.
+// spectrum of that many bins; 0. When that spectrum cannot be allocated a
+// message says so, numPoints, the band limits, the spectrum and the graph stay
+// as they were, and the result is -1.
 int SetResetSWIFT();
 
 int SetReset_Callback(int panel, int control, int event, void* callbackData, int eventData1,

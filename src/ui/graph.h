@@ -2,13 +2,16 @@
 // m/z, the two cursors, the zoom commands and the design-mode switches.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 inline constexpr int kSpectrumPlot = 1;
 inline constexpr int kOutputPlot = 3;
 
 // Draws the first n values as the plot of the given kind against the x axis of
 // the current mode (replacing the earlier plot of that kind). Always 0.
 int MakeGraph(const double* values, int n, int kind);
-// MakeGraph(spectrum, numPoints, kSpectrumPlot).
+// MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
 int ResetMainPanel(int panel, int event);
 
 int Graph_Callback(int panel, int control, int event, void* callbackData, int eventData1,
@@ -16,5 +19,11 @@ int Graph_Callback(int panel, int control, int event, void* callbackData, int ev
 void Zoom_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 int Mode_callback(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
+
+// The spectrum resized to `bins` (leading bins kept, added bins 0.0) as the set-up and the
+// calibration OK need it: if a spectrum existed before, every plot leaves the main graph. When
+// the memory cannot be had, a message titled `title` says so and false is returned with the
+// spectrum and the graph as they were.
+bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title);
 
 void RegisterGraphHandlers();

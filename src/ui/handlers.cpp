@@ -1,9 +1,15 @@
 #include "ui/handlers.h"
 
+#include "design/setup.h"
+#include "ui/calibration_dialog.h"
+#include "ui/graph.h"
 #include "ui/shell.h"
 #include "ui/veldran.h"
 
 void RegisterAllHandlers() {
   RegisterVeldranPanelFile();
   RegisterShellHandlers();
+  RegisterGraphHandlers();
+  RegisterCalibrationHandlers();
+  RegisterSetupHandlers();
 }

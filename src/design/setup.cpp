@@ -1,0 +1,225 @@
+#include "design/setup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/calibration.h"
+#include "core/workspace.h"
+#include "ui/graph.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Set/Reset";
+
+// The workspace fields a Set/Reset OK changes before its allocation, so that an OK whose
+// spectrum cannot be had leaves the workspace as it found it.
+struct SetUpFields {
+  double coeffA, coeffB, trapVoltage, bandwidthKHz, mzLow, mzHigh;
+  int numPoints;
+};
+
+SetUpFields Capture() {
+  const Workspace& w = gWorkspace;
+  return {w.coeffA, w.coeffB, w.trapVoltage, w.bandwidthKHz, w.mzLow, w.mzHigh, w.numPoints};
+}
+
+void Restore(const SetUpFields& f) {
+  Workspace& w = gWorkspace;
+  w.coeffA = f.coeffA;
+  w.coeffB = f.coeffB;
+  w.trapVoltage = f.trapVoltage;
+  w.bandwidthKHz = f.bandwidthKHz;
+  w.mzLow = f.mzLow;
+  w.mzHigh = f.mzHigh;
+  w.numPoints = f.numPoints;
+}
+
+// The Tektronix clock: a 25 MHz sample clock (period 4e-8 s) divided by a whole g plays
+// 25 MHz / g, a bandwidth of 12500 / g kHz. Products are taken left to right as written.
+double TekBandwidthKHz(int divider) { return 1.0 / (divider * 4e-8 * 1000.0 * 2.0); }
+
+// One press of the down arrow lands 0.01 kHz below the next lower bandwidth (divider g + 1),
+// which the next quantization raises to exactly that bandwidth.
+double TekArrowStep(int divider) {
+  return 0.01 + TekBandwidthKHz(divider) - 1.0 / ((divider + 1) * 4e-8 * 1000.0 * 2.0);
+}
+
+// The last quantized bandwidth with the arrow step it set. A typed value with no divider (0,
+// whose quotient is infinite, or one so small that the divider does not fit an int; the field's
+// maximum 6250 kHz is divider 2) puts this back; while the field still carries that step it is the field's own last valid value. A field
+// never quantized (a freshly loaded panel) still has its panel-file step and goes back to its
+// panel-file value.
+struct TekMemory {
+  double bandwidthKHz = 0.0;
+  double step = 0.0;
+};
+TekMemory gLastTek;
+
+void QuantizeTekBandwidth(int raisingPanel) {
+  const int panel = gWorkspace.setResetPanel;
+  double typed = 0.0;
+  tk::GetCtrlVal(raisingPanel, SRESET_BANDWIDTHTEK, &typed);
+  const double quotient = std::floor(1.0 / (typed * 2.0 * 1000.0 * 4e-8));
+  if (!(quotient >= 2.0 && quotient < static_cast<double>(INT_MAX))) {
+    double step = 0.0;
+    tk::GetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
+    const double kept = step == gLastTek.step
+                            ? gLastTek.bandwidthKHz
+                            : tk::GetControlDef(panel, SRESET_BANDWIDTHTEK).defaultNumber;
+    tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, kept);
+    return;
+  }
+  const int divider = static_cast<int>(quotient);
+  gLastTek = {TekBandwidthKHz(divider), TekArrowStep(divider)};
+  tk::SetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, gLastTek.step);
+  tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, gLastTek.bandwidthKHz);
+}
+
+// A data-point ring: numPoints takes the sample count at once and the spectrum follows it,
+// keeping its leading bins, until the OK halves and clears it.
+void ChooseDataPoints(int panel, int control) {
+  int samples = 0;
+  tk::GetCtrlVal(panel, control, &samples);
+  if (samples < 0 || !ResizeSpectrumForDesign(static_cast<std::size_t>(samples), kTitle)) return;
+  gWorkspace.numPoints = samples;
+}
+
+void ShowGenerator(int panel, bool tek) {
+  Workspace& w = gWorkspace;
+  tk::SetCtrlVal(panel, SRESET_NIARB, tek ? 0 : 1);
+  tk::SetCtrlVal(panel, SRESET_TEKARB, tek ? 1 : 0);
+  w.useTekArb = tek ? 1 : 0;
+  w.useNIArb = tek ? 0 : 1;
+  for (int control : {SRESET_BANDWIDTHTEK, SRESET_DATAPTEK})
+    tk::SetCtrlAttribute(panel, control, tk::Attr::Visible, tek ? 1 : 0);
+  for (int control : {SRESET_BANDWIDTHNI, SRESET_DATAPNI, SRESET_TEXTMSG, SRESET_TEXTMSG_2})
+    tk::SetCtrlAttribute(panel, control, tk::Attr::Visible, tek ? 0 : 1);
+}
+
+void SetMenusAfterSetUp() {
+  const Workspace& w = gWorkspace;
+  const struct {
+    int item;
+    bool dimmed;
+  } states[] = {
+      {MENU_SPEC_NOTCHMZ, !w.mzMode}, {MENU_SPEC_NOTCHFREQ, !w.freqMode},
+      {MENU_SPEC_NOTCHES, !w.freqMode}, {MENU_SPEC_SMOOTH, false},
+      {MENU_SPEC_PROCESS, false},       {MENU_SPEC_ZIN, false},
+      {MENU_SPEC_ZLAST, false},         {MENU_SPEC_ZFULL, false},
+      {MENU_FILE_SAVESW, true},         {MENU_SPEC_CALIB, false},
+      {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
+  };
+  for (const auto& s : states)
+    tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
+}
+
+void ConfirmSetUp(int panel) {
+  Workspace& w = gWorkspace;
+  tk::SetWaitCursor(1);
+  const SetUpFields before = Capture();
+  // The band limits use the calibration shown in its dialog, confirmed or not.
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
+  tk::GetCtrlVal(w.calibPanel, CALIB_TRAPV, &w.trapVoltage);
+  if (w.useTekArb) {
+    tk::GetCtrlVal(panel, SRESET_BANDWIDTHTEK, &w.bandwidthKHz);
+    tk::GetCtrlVal(panel, SRESET_DATAPTEK, &w.numPoints);
+  }
+  if (w.useNIArb) {
+    tk::GetCtrlVal(panel, SRESET_BANDWIDTHNI, &w.bandwidthKHz);
+    tk::GetCtrlVal(panel, SRESET_DATAPNI, &w.numPoints);
+  }
+  if (SetResetSWIFT() != 0) {
+    // The dialog stays up for a smaller choice.
+    Restore(before);
+    return;
+  }
+  if (w.freqMode)
+    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, w.bandwidthKHz,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
+  if (w.mzMode)
+    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
+  tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
+  SetMenusAfterSetUp();
+  tk::HidePanel(panel);
+}
+
+}  // namespace
+
+int SetResetSWIFT() {
+  Workspace& w = gWorkspace;
+  const int samples = w.numPoints;
+  const double mzLow = w.mzLow, mzHigh = w.mzHigh;
+  w.numPoints = w.numPoints / 2;
+  BandLimits();
+  if (w.mzMode) {
+    double cutoff = 0.0;
+    tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &cutoff);
+    if (cutoff > 0) w.mzHigh = cutoff;
+  }
+  const std::size_t bins = static_cast<std::size_t>(std::max(w.numPoints, 0));
+  if (!ResizeSpectrumForDesign(bins, kTitle)) {
+    w.numPoints = samples;
+    w.mzLow = mzLow;
+    w.mzHigh = mzHigh;
+    tk::SetWaitCursor(0);
+    return -1;
+  }
+  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+  w.spectrumPlotShown = 0;
+  w.outputPlotShown = 0;
+  tk::SetWaitCursor(0);
+  return 0;
+}
+
+int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/,
+                      int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  if (control == SRESET_OK) {
+    ConfirmSetUp(panel);
+  } else if (control == SRESET_CANCEL) {
+    // What the rings and toggles changed stays in force.
+    tk::HidePanel(panel);
+  }
+  return 0;
+}
+
+int SWIFTCallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                  int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  switch (control) {
+    case SRESET_DATAPNI:
+    case SRESET_DATAPTEK: ChooseDataPoints(panel, control); break;
+    case SRESET_BANDWIDTHTEK: QuantizeTekBandwidth(panel); break;
+    default: break;  // the NI bandwidth is read at OK
+  }
+  return 0;
+}
+
+int Arbcallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  if (control != SRESET_TEKARB && control != SRESET_NIARB) return 0;
+  int on = 0;
+  tk::GetCtrlVal(panel, control, &on);
+  const bool tek = control == SRESET_TEKARB ? on != 0 : on == 0;
+  if (tek)
+    SetPanelforTEK(panel);
+  else
+    SetPanelforNI(panel);
+  return 0;
+}
+
+void SetPanelforTEK(int panel) { ShowGenerator(panel, true); }
+
+void SetPanelforNI(int panel) { ShowGenerator(panel, false); }
+
+void RegisterSetupHandlers() {
+  tk::RegisterCallback("SetReset_Callback", &SetReset_Callback);
+  tk::RegisterCallback("SWIFTCallback", &SWIFTCallback);
+  tk::RegisterCallback("Arbcallback", &Arbcallback);
+}

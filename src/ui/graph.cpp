@@ -1,0 +1,257 @@
+#include "ui/graph.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/calibration.h"
+#include "core/workspace.h"
+#include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+// m/z of bin i of n, in the order the axis is defined in; bin 0 (0 Hz) has none.
+double MzOfBin(double i, double n, double a, double b, double bandwidthKHz) {
+  const double q = n / (i * bandwidthKHz * 1000.0);
+  return a * n / (i * bandwidthKHz * 1000.0) + b * q * q;
+}
+
+// The x array of the current mode for n bins: kHz rising from 0, or m/z falling from the m/z of
+// bin 1, which bin 0 shares. Only this one array is built; the plot takes it over.
+std::vector<double> AxisOfMode(std::size_t count) {
+  const Workspace& w = gWorkspace;
+  std::vector<double> x(count);
+  const double n = static_cast<double>(count);
+  const double bw = w.bandwidthKHz;
+  if (w.mzMode) {
+    for (std::size_t i = 1; i < count; ++i)
+      x[i] = MzOfBin(static_cast<double>(i), n, w.coeffA, w.coeffB, bw);
+    if (count > 0) x[0] = MzOfBin(1.0, n, w.coeffA, w.coeffB, bw);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) x[i] = (static_cast<double>(i) * bw) / n;
+  }
+  return x;
+}
+
+void ReadCursors() {
+  Workspace& w = gWorkspace;
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &w.cursor1X, nullptr);
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &w.cursor2X, nullptr);
+}
+
+void XRange(double* lo, double* hi) {
+  const Workspace& w = gWorkspace;
+  int xMode = 0, yMode = 0;
+  double yMin = 0.0, yMax = 0.0;
+  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, lo, hi, &yMode, &yMin, &yMax);
+}
+
+// A range the graph cannot show (zero width, not finite) is refused by the graph, which keeps
+// the view it had.
+void SetXRange(double lo, double hi) {
+  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi,
+                   tk::VAL_NO_CHANGE, 0.0, 0.0);
+}
+
+// m/z of a frequency in kHz, in the operation order of the zoom memory.
+double MzOfKHz(double kHz) {
+  const Workspace& w = gWorkspace;
+  return w.coeffA / kHz / 1000.0 + w.coeffB / kHz / kHz / 1000000.0;
+}
+
+// m/z of bin 1, standing in for 0 kHz, which has no m/z.
+double MzOfBinOne() {
+  const Workspace& w = gWorkspace;
+  const double bw = w.bandwidthKHz;
+  const double n = w.numPoints;
+  return w.coeffA / bw * n / 1000.0 + w.coeffB / bw * n / bw * n / 1000000.0;
+}
+
+// An m/z at or below 0 has no frequency; it lies beyond every frequency of the band, so a view
+// reaching it is remembered as reaching the top of the band.
+double KHzOfViewEnd(double mz) {
+  return mz > 0.0 ? FrequencyOfMz(mz) : gWorkspace.bandwidthKHz;
+}
+
+// The view (lo, hi) in the units of the mode, remembered in both units so that Zoom Last works
+// across a change of mode. The higher m/z is the lower frequency.
+void SaveView(double lo, double hi) {
+  Workspace& w = gWorkspace;
+  if (w.mzMode) {
+    w.savedMzLow = lo;
+    w.savedMzHigh = hi;
+    w.savedFreqLow = KHzOfViewEnd(hi);
+    w.savedFreqHigh = KHzOfViewEnd(lo);
+  } else {
+    w.savedFreqLow = lo;
+    w.savedFreqHigh = hi;
+    w.savedMzLow = MzOfKHz(hi);
+    w.savedMzHigh = lo == 0.0 ? MzOfBinOne() : MzOfKHz(lo);
+  }
+}
+
+// The design commands are offered from a Set/Reset OK until the next synthesis; "Process" is
+// offered exactly then (the set-up enables it, the synthesis dims it, nothing else touches it).
+bool DesignCommandsOffered() {
+  double dimmed = 1.0;
+  tk::GetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &dimmed);
+  return dimmed == 0.0;
+}
+
+void OfferNotchCommands(bool mzMode) {
+  const int menuBar = gWorkspace.menuBar;
+  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHMZ, tk::Attr::Dimmed, mzMode ? 0 : 1);
+  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHFREQ, tk::Attr::Dimmed, mzMode ? 1 : 0);
+  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHES, tk::Attr::Dimmed, mzMode ? 1 : 0);
+}
+
+// Step 4 of both switches: m/z mode needs a calibration, so its dialog comes up as "Mass
+// Calibration" brings it; the axis label follows the mode.
+void ShowMode() {
+  const Workspace& w = gWorkspace;
+  if (w.mzMode) {
+    Spectrum_Callback(0, MENU_SPEC_CALIB, nullptr, 0);
+    tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Mass (m/z)");
+  } else {
+    tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Frequency (KHz)");
+  }
+}
+
+}  // namespace
+
+int MakeGraph(const double* values, int n, int kind) {
+  Workspace& w = gWorkspace;
+  if (kind != kSpectrumPlot && kind != kOutputPlot) return 0;
+  const bool spectrumPlot = kind == kSpectrumPlot;
+  int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
+  int& shown = spectrumPlot ? w.spectrumPlotShown : w.outputPlotShown;
+  const std::size_t count = (values != nullptr && n > 0) ? static_cast<std::size_t>(n) : 0;
+  const std::span<const double> data(values, count);
+
+  // The earlier plot goes before the new arrays exist, so that at most one plot's data of this
+  // kind is held at a time (256 MiB per array at 33554432 bins).
+  if (shown == 1)
+    tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
+  std::vector<double> x, y;
+  try {
+    x = AxisOfMode(count);
+    y.assign(data.begin(), data.end());
+  } catch (const std::bad_alloc&) {
+    shown = 0;
+    tk::MessagePopup("Graph", "There is not enough memory to draw the " +
+                                  std::string(spectrumPlot ? "spectrum" : "output") + " of " +
+                                  std::to_string(count) + " points.");
+    return 0;
+  }
+
+  if (!spectrumPlot) {
+    double max = 0.0, min = 0.0;
+    int maxAt = 0, minAt = 0;
+    tk::MaxMin1D(data, &max, &maxAt, &min, &minAt);
+    if (max > 100.0)
+      tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
+                       0.0, max);
+  }
+  handle = tk::PlotXY(w.swiftPanel, SWIFT_WAVEFORM, std::move(x), std::move(y),
+                      spectrumPlot ? tk::VAL_RED : tk::VAL_BLUE);
+  shown = 1;
+  if (spectrumPlot) ReadCursors();
+  return 0;
+}
+
+// After a synthesis numPoints counts samples, twice the bins: the spectrum is drawn with its own
+// length then, which is also the count its bins were designed for.
+int ResetMainPanel(int /*panel*/, int /*event*/) {
+  const Workspace& w = gWorkspace;
+  const std::size_t bins = std::min<std::size_t>(w.spectrum.size(), std::max(w.numPoints, 0));
+  MakeGraph(w.spectrum.data(), static_cast<int>(bins), kSpectrumPlot);
+  return 0;
+}
+
+bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title) {
+  Workspace& w = gWorkspace;
+  const bool existed = w.spectrumAllocated != 0;
+  if (!ResizeSpectrum(bins)) {
+    const std::uint64_t mib = ArrayBytes(bins) >> 20;
+    tk::MessagePopup(title, "There is not enough memory for a spectrum of " +
+                                std::to_string(bins) + " points (" + std::to_string(mib) +
+                                " MiB). Nothing was changed; choose fewer data points.");
+    return false;
+  }
+  if (existed) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_IMMEDIATE_DRAW);
+  return true;
+}
+
+int Graph_Callback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
+                   int /*eventData1*/, int /*eventData2*/) {
+  if (event == tk::EVENT_VAL_CHANGED) ReadCursors();
+  return 0;
+}
+
+void Zoom_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
+  Workspace& w = gWorkspace;
+  if (menuItem != MENU_SPEC_ZIN && menuItem != MENU_SPEC_ZLAST && menuItem != MENU_SPEC_ZFULL)
+    return;
+  tk::SetWaitCursor(1);
+  if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
+  double lo = 0.0, hi = 0.0;
+  switch (menuItem) {
+    case MENU_SPEC_ZIN:
+      XRange(&lo, &hi);
+      SaveView(lo, hi);
+      SetXRange(w.cursor1X, w.cursor2X);
+      break;
+    case MENU_SPEC_ZLAST:
+      XRange(&lo, &hi);
+      if (w.mzMode)
+        SetXRange(w.savedMzLow, w.savedMzHigh);
+      else
+        SetXRange(w.savedFreqLow, w.savedFreqHigh);
+      SaveView(lo, hi);
+      break;
+    default:
+      if (w.mzMode)
+        SetXRange(w.mzLow, w.mzHigh);
+      else
+        SetXRange(0.0, w.bandwidthKHz);
+      break;
+  }
+  tk::RefreshGraph(w.swiftPanel, SWIFT_WAVEFORM);
+  ReadCursors();
+  tk::SetWaitCursor(0);
+}
+
+// The two switches act as one radio pair. Neither rescales nor redraws: the new x range comes
+// with the next set-up, calibration OK or Zoom Full, the new x array with the next drawing.
+int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                  int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  Workspace& w = gWorkspace;
+  const bool offered = DesignCommandsOffered();
+  if (control == SRESET_USEFREQ) {
+    tk::GetCtrlVal(panel, SRESET_USEFREQ, &w.freqMode);
+    if (w.freqMode) tk::HidePanel(w.calibPanel);
+    if (offered) OfferNotchCommands(!w.freqMode);
+    w.mzMode = w.freqMode ? 0 : 1;
+    tk::SetCtrlVal(panel, SRESET_USEMZ, w.mzMode);
+    ShowMode();
+  } else if (control == SRESET_USEMZ) {
+    tk::GetCtrlVal(panel, SRESET_USEMZ, &w.mzMode);
+    w.freqMode = w.mzMode ? 0 : 1;
+    if (offered) OfferNotchCommands(w.mzMode != 0);
+    tk::SetCtrlVal(panel, SRESET_USEFREQ, w.freqMode);
+    ShowMode();
+  }
+  return 0;
+}
+
+void RegisterGraphHandlers() {
+  tk::RegisterCallback("Graph_Callback", &Graph_Callback);
+  tk::RegisterMenuCallback("Zoom_Callback", &Zoom_Callback);
+  tk::RegisterCallback("Mode_callback", &Mode_callback);
+}
