@@ -1,6 +1,8 @@
 #include "ui/handlers.h"
 
 #include "design/setup.h"
+#include "sets/hadamard.h"
+#include "sets/swim.h"
 #include "ui/calibration_dialog.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
@@ -12,4 +14,6 @@ void RegisterAllHandlers() {
   RegisterGraphHandlers();
   RegisterCalibrationHandlers();
   RegisterSetupHandlers();
+  RegisterSwimHandlers();
+  RegisterHadamardHandlers();
 }

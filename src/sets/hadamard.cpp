@@ -1,0 +1,200 @@
+#include "sets/hadamard.h"
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+#include "design/design_kernels.h"
+#include "design/design_operations.h"
+#include "sets/batch_set.h"
+#include "sets/fasthadamard.h"
+#include "sets/pks_reader.h"
+#include "sets/sets_kernels.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Hadamard Transformation";
+
+std::vector<float> ListValues(int panel, int control) {
+  int count = 0;
+  tk::GetNumListItems(panel, control, &count);
+  std::vector<float> values(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) tk::GetValueFromIndex(panel, control, i, &values[i]);
+  return values;
+}
+
+// Inserts into the list and into `values`, the caller's copy of it, so a peak list of thousands
+// of lines is not read back from the list once per peak.
+void InsertInOrder(int panel, int control, std::vector<float>& values, float value) {
+  bool duplicate = false;
+  const std::size_t at = sets::FloatListInsertPosition(values, value, &duplicate);
+  if (duplicate) return;
+  tk::InsertListItem(panel, control, static_cast<int>(at), sets::FloatListItemText(value),
+                     value);
+  values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value);
+}
+
+// The order m of the matrix for n >= 1 items; it has 2^m rows.
+int MatrixOrder(int items) { return Log_2_N(items) + 1; }
+
+void RemoveHighlightedItem(int panel) {
+  int count = 0;
+  tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
+  int index = -1;
+  tk::GetCtrlIndex(panel, HADAMARD_FREQLIST, &index);
+  if (index >= 0 && index < count) tk::DeleteListItem(panel, HADAMARD_FREQLIST, index, 1);
+}
+
+}  // namespace
+
+void AddToFloatList(int panel, int control, float value) {
+  std::vector<float> values = ListValues(panel, control);
+  InsertInOrder(panel, control, values, value);
+}
+
+void ReadList(int panel, int control) {
+  tk::FileSelectRequest request;
+  request.defaultSpec = "*.pks";
+  request.button = tk::FileButton::Select;
+  request.restrictExtension = true;
+  request.allowCancel = true;
+  request.allowMakeDirectory = false;
+  std::string path;
+  if (tk::FileSelectPopup(request, &path) != tk::VAL_EXISTING_FILE_SELECTED) return;
+  const sets::PksReadResult read = sets::ReadPksFile(path);
+  std::vector<float> values = ListValues(panel, control);
+  for (float peakKHz : read.peaksKHz) InsertInOrder(panel, control, values, peakKHz);
+}
+
+void AdjustHadamard(int panel) {
+  int count = 0;
+  tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
+  int batch = 0;
+  tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
+  if (count > 0) {
+    tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::MaxValue,
+                         static_cast<double>(Exp_2_N(MatrixOrder(count)) - 1));
+  }
+  tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::Dimmed, batch ? 1.0 : 0.0);
+}
+
+int FreqListCallback(int panel, int control, int event, void* /*callbackData*/,
+                     int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  switch (control) {
+    case HADAMARD_READFREQLIST:
+      ReadList(panel, HADAMARD_FREQLIST);
+      break;
+    case HADAMARD_DELFREQLIST:
+      RemoveHighlightedItem(panel);
+      break;
+    case HADAMARD_ADDTOLIST: {
+      float value = 0.0f;
+      tk::GetCtrlVal(panel, HADAMARD_FREQVAL, &value);
+      AddToFloatList(panel, HADAMARD_FREQLIST, value);
+      break;
+    }
+    default:
+      return 0;
+  }
+  AdjustHadamard(panel);
+  return 0;
+}
+
+int HadamBatchCallback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                       int /*eventData1*/, int /*eventData2*/) {
+  if (event == tk::EVENT_COMMIT) AdjustHadamard(panel);
+  return 0;
+}
+
+int CheckFrequencies(int panel, int control) {
+  const double bandwidthKHz = gWorkspace.bandwidthKHz;
+  for (float value : ListValues(panel, control)) {
+    if (!(value >= 0.0f && value <= bandwidthKHz)) return 0;
+  }
+  return 1;
+}
+
+int BuildHadamard(int panel, int r) {
+  Workspace& w = gWorkspace;
+  const std::vector<float> values = ListValues(panel, HADAMARD_FREQLIST);
+  const int items = static_cast<int>(values.size());
+  if (items < 1 || !SpectrumInDesign()) return -1;
+  const int order = MatrixOrder(items);
+  const int rows = Exp_2_N(order);
+  if (rows <= 0 || r < 0 || r >= rows) return -1;
+  const std::unique_ptr<float[]> mask(new (std::nothrow) float[static_cast<std::size_t>(rows)]());
+  if (!mask) return -1;
+  mask[static_cast<std::size_t>(r)] = 1.0f;
+  if (Hadamard(mask.get(), order) != 0) return -1;
+  for (int p = 0; p < items; ++p) {
+    if (!(mask[static_cast<std::size_t>(p) + 1] > 0.0f)) continue;
+    const sets::BinRange window =
+        sets::HadamardWindow(values[p], w.hadamardWidthHz, w.bandwidthKHz, w.numPoints);
+    design::FillBins(w.spectrum, window.first, window.last + 1, 100.0);
+  }
+  return 0;
+}
+
+int BatchHadamard(int panel) {
+  int count = 0;
+  tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
+  if (count < 1) return -1;
+  const unsigned rows = static_cast<unsigned>(Exp_2_N(MatrixOrder(count)));
+  std::string path;
+  if (!AskBatchPath(&path)) return 0;
+  // Row 0 switches every item on and is no part of the set; each file is numbered by its row.
+  ReportBatchFailures(RunBatchSet(path, 1, rows - 1, true, [panel](unsigned row) {
+    return BuildHadamard(panel, static_cast<int>(row)) == 0;
+  }));
+  return 0;
+}
+
+// A design is refused, with the panel already hidden, when the spectrum does not match the point
+// count: the window bins follow numPoints and would land on other frequencies.
+int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/,
+                       int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  if (control != HADAMARD_DO && control != HADAMARD_CANCEL) return 0;
+  tk::SetWaitCursor(1);
+  tk::HidePanel(panel);
+  if (control == HADAMARD_CANCEL) {
+    tk::SetWaitCursor(0);
+    return 0;
+  }
+  Workspace& w = gWorkspace;
+  if (!SpectrumInDesign()) {
+    tk::SetWaitCursor(0);
+    ReportSpectrumNotInDesign(kTitle);
+    return 0;
+  }
+  if (!CheckFrequencies(panel, HADAMARD_FREQLIST)) {
+    tk::SetWaitCursor(0);
+    tk::MessagePopup("Warning", "Frequency out of frequency range!");
+    return 0;
+  }
+  tk::GetCtrlVal(panel, HADAMARD_WIDTH, &w.hadamardWidthHz);
+  int batch = 0;
+  tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
+  if (batch) {
+    BatchHadamard(panel);
+  } else {
+    int row = 0;
+    tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &row);
+    BuildHadamard(panel, row);
+    RedrawSpectrum();
+  }
+  tk::SetWaitCursor(0);
+  return 0;
+}
+
+void RegisterHadamardHandlers() {
+  tk::RegisterCallback("FreqListCallback", &FreqListCallback);
+  tk::RegisterCallback("HadamBatchCallback", &HadamBatchCallback);
+  tk::RegisterCallback("DoHadamardCallback", &DoHadamardCallback);
+}

@@ -1,0 +1,210 @@
+#include "sets/swim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "core/calibration.h"
+#include "core/workspace.h"
+#include "design/design_kernels.h"
+#include "design/design_operations.h"
+#include "sets/batch_set.h"
+#include "sets/sets_kernels.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Make SWIM";
+
+struct SwimRequest {
+  double minAmp = 0.0;
+  double maxAmp = 0.0;
+  unsigned nodes = 0;  // the first node count of a set
+  int code = 0;
+  int useCursors = 0;
+  int batch = 0;
+  int smooth = 0;
+};
+
+SwimRequest ReadRequest(int panel) {
+  SwimRequest r;
+  tk::GetCtrlVal(panel, SWIM_MINAMP, &r.minAmp);
+  tk::GetCtrlVal(panel, SWIM_MAXAMP, &r.maxAmp);
+  tk::GetCtrlVal(panel, SWIM_NODES, &r.nodes);
+  tk::GetCtrlVal(panel, SWIM_FUNCTION, &r.code);
+  tk::GetCtrlVal(panel, SWIM_CURSOR, &r.useCursors);
+  tk::GetCtrlVal(panel, SWIM_BATCH, &r.batch);
+  tk::GetCtrlVal(panel, SWIM_SMOOTH, &r.smooth);
+  return r;
+}
+
+struct RangeKHz {
+  double low;
+  double high;
+};
+
+// An m/z end as a frequency in kHz. The frequency grows without bound as m/z falls to 0, so an
+// end at or below 0 lies above every bin and stands for the top of the band, where the range is
+// clamped like any end above the band. nullopt when the calibration has no frequency for the
+// m/z (A*A + 4*B*m/z negative).
+std::optional<double> MzEndInKHz(double mz, double coeffA, double coeffB) {
+  if (mz <= 0.0) return gWorkspace.bandwidthKHz;
+  const double kHz = core::FrequencyOfMz(coeffA, coeffB, mz);
+  if (!std::isfinite(kHz)) return std::nullopt;
+  return kHz;
+}
+
+std::string NumberText(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
+}
+
+void ReportRefusal(const std::string& why) {
+  tk::MessagePopup(kTitle, why + " Nothing was changed.");
+}
+
+// The two ends in the units of the mode, lower frequency first. In m/z the larger m/z is the
+// lower frequency; equal ends stay as they are. Tells the operator and gives nullopt when an
+// m/z end has no frequency.
+std::optional<RangeKHz> OrderedRangeInKHz(double end1, double end2, double coeffA,
+                                          double coeffB) {
+  if (gWorkspace.mzMode == 0) {
+    if (end1 > end2) std::swap(end1, end2);
+    return RangeKHz{end1, end2};
+  }
+  if (end1 < end2) std::swap(end1, end2);
+  for (double mz : {end1, end2}) {
+    if (!MzEndInKHz(mz, coeffA, coeffB)) {
+      ReportRefusal("The m/z end " + NumberText(mz) +
+                    " has no frequency under the mass calibration (A*A + 4*B*m/z is negative).");
+      return std::nullopt;
+    }
+  }
+  return RangeKHz{*MzEndInKHz(end1, coeffA, coeffB), *MzEndInKHz(end2, coeffA, coeffB)};
+}
+
+// The bins of the range, each end truncated and then clamped to 0 .. numPoints, the way the
+// Hadamard windows are cut to the spectrum: typed ends go up to 10000 kHz whatever the band and
+// cursors can lie outside it, and clamping the ends (rather than cutting a wider modulation)
+// keeps every node of the count asked for inside the band. nullopt when an end has no finite
+// bin (a band of no width).
+std::optional<std::pair<int, int>> RangeBins(const RangeKHz& range) {
+  const Workspace& w = gWorkspace;
+  const std::optional<design::BinRange> bins =
+      design::FrequencyNotchBins(range.low, range.high, w.bandwidthKHz, w.numPoints);
+  if (!bins) {
+    ReportRefusal("The range has no bins in a band of " + NumberText(w.bandwidthKHz) + " kHz.");
+    return std::nullopt;
+  }
+  const long long top = w.numPoints;
+  return std::pair<int, int>(static_cast<int>(std::clamp(bins->start, 0LL, top)),
+                             static_cast<int>(std::clamp(bins->end, 0LL, top)));
+}
+
+// The set over node counts. Without a file name nothing is written and the panel stays up for
+// another attempt.
+void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins) {
+  unsigned nodesMax = 0;
+  tk::GetCtrlVal(panel, SWIM_NODESMAX, &nodesMax);
+  std::string path;
+  if (!AskBatchPath(&path)) {
+    tk::SetWaitCursor(0);
+    return;
+  }
+  const BatchOutcome outcome =
+      RunBatchSet(path, r.nodes, nodesMax, r.smooth != 0, [&](unsigned nodes) {
+        return CalcSwim(bins.first, bins.second, r.minAmp, r.maxAmp, nodes, r.code) == 0;
+      });
+  tk::SetWaitCursor(0);
+  tk::HidePanel(panel);
+  ReportBatchFailures(outcome);
+}
+
+}  // namespace
+
+int CalcSwim(int startBin, int endBin, double minAmp, double maxAmp, unsigned nodes, int code) {
+  Workspace& w = gWorkspace;
+  const std::size_t bins = std::min(w.spectrum.size(), static_cast<std::size_t>(
+                                                           std::max(w.numPoints, 0)));
+  sets::SwimShape(std::span<double>(w.spectrum).first(bins), startBin, endBin, minAmp, maxAmp,
+                  static_cast<std::uint32_t>(nodes), code);
+  return 0;
+}
+
+// A refusal (no Design, an end without a frequency) changes nothing at all: the calibration,
+// the cursors and the plots are taken over only once the range is known to have bins.
+int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                      int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  Workspace& w = gWorkspace;
+  if (!SpectrumInDesign()) {
+    ReportSpectrumNotInDesign(kTitle);
+    return 0;
+  }
+  double coeffA = 0.0;
+  double coeffB = 0.0;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &coeffB);
+  const SwimRequest r = ReadRequest(panel);
+  double end1 = w.cursor1X;
+  double end2 = w.cursor2X;
+  if (!r.useCursors) {
+    tk::GetCtrlVal(panel, SWIM_HIGHFREQUENCY, &end2);
+    tk::GetCtrlVal(panel, SWIM_LOWFREQUENCY, &end1);
+  }
+  const std::optional<RangeKHz> range = OrderedRangeInKHz(end1, end2, coeffA, coeffB);
+  if (!range) return 0;
+  const std::optional<std::pair<int, int>> bins = RangeBins(*range);
+  if (!bins) return 0;
+
+  tk::SetWaitCursor(1);
+  w.coeffA = coeffA;
+  w.coeffB = coeffB;
+  w.cursor1X = range->low;
+  w.cursor2X = range->high;
+  RemoveOutputPlot();
+  if (r.batch) {
+    MakeSwimSet(panel, r, *bins);
+    return 0;
+  }
+  CalcSwim(bins->first, bins->second, r.minAmp, r.maxAmp, r.nodes, r.code);
+  RedrawSpectrum();
+  tk::SetWaitCursor(0);
+  tk::HidePanel(panel);
+  return 0;
+}
+
+// The platform reports a click on the box as a commit and a programmatic change as a value
+// change; the layout follows the box's value, so either event sets it.
+int Batch_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                   int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_VAL_CHANGED && event != tk::EVENT_COMMIT) return 0;
+  int batch = 0;
+  tk::GetCtrlVal(panel, SWIM_BATCH, &batch);
+  tk::SetCtrlAttribute(panel, SWIM_NODES, tk::Attr::LabelText,
+                       std::string(batch ? "Minimum nodes" : "Nodes"));
+  tk::SetCtrlAttribute(panel, SWIM_NODESMAX, tk::Attr::Dimmed, batch ? 0.0 : 1.0);
+  tk::SetCtrlAttribute(panel, SWIM_SMOOTH, tk::Attr::Dimmed, batch ? 0.0 : 1.0);
+  return 0;
+}
+
+int SwimCancel_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                        int /*eventData1*/, int /*eventData2*/) {
+  if (event == tk::EVENT_COMMIT) tk::HidePanel(panel);
+  return 0;
+}
+
+void RegisterSwimHandlers() {
+  tk::RegisterCallback("MakeSWIM_Callback", &MakeSWIM_Callback);
+  tk::RegisterCallback("Batch_Callback", &Batch_Callback);
+  tk::RegisterCallback("SwimCancel_Callback", &SwimCancel_Callback);
+}

@@ -1,0 +1,68 @@
+// Operator steps and file checks shared by the SWIM and Hadamard tests. The designs run at 8K
+// data points (4096 bins) so that a whole set of files takes milliseconds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace sets_test {
+
+inline constexpr int kBins = 4096;
+
+// Set/Reset from the menu with 8K data points and the given band, OK: a cleared spectrum of
+// 4096 bins in Design.
+inline void SetUp8K(const std::string& bandwidth = "10 MHz") {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "8K");
+  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+  ASSERT_EQ(w.numPoints, kBins);
+  ASSERT_EQ(w.spectrum.size(), static_cast<std::size_t>(kBins));
+}
+
+// The bin of a frequency as the designs place it: division first, truncated.
+inline long long BinOf(double kHz) {
+  return static_cast<long long>(kHz / gWorkspace.bandwidthKHz * gWorkspace.numPoints);
+}
+
+inline std::vector<char> FileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The names of the files in a directory, sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The spectrum plot on the main graph shows the spectrum as it is now.
+inline testing::AssertionResult GraphShowsSpectrum() {
+  for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM)) {
+    if (plot.color == tk::VAL_RED && plot.y && *plot.y == gWorkspace.spectrum)
+      return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "no spectrum plot of the current spectrum on the graph";
+}
+
+// Events an OK button also receives that are no activation.
+inline constexpr int kOtherButtonEvents[] = {tk::EVENT_GOT_FOCUS, tk::EVENT_LOST_FOCUS,
+                                             tk::EVENT_KEYPRESS, tk::EVENT_LEFT_CLICK,
+                                             tk::EVENT_VAL_CHANGED};
+
+}  // namespace sets_test
