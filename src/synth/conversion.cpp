@@ -44,6 +44,21 @@ bool StoreForGenerator(int choice, const std::string& path, std::string* error) 
   return stored;
 }
 
+// The conversion's file dialogs: no default directory, the pattern also as the only file type,
+// any extension accepted, with a cancel button. False when no file was chosen.
+bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
+                bool allowMakeDirectory, std::string* path) {
+  tk::FileSelectRequest request;
+  request.title = title;
+  request.button = button;
+  request.defaultSpec = pattern;
+  request.typeList = pattern;
+  request.restrictExtension = false;
+  request.allowCancel = true;
+  request.allowMakeDirectory = allowMakeDirectory;
+  return tk::FileSelectPopup(request, path) > 0;
+}
+
 }  // namespace
 
 int AWGcallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
@@ -86,16 +101,10 @@ int AwgPCallback(int panel, int event, void* /*callbackData*/, int /*eventData1*
 }
 
 int FinishSwiftSave(int choice) {
-  tk::FileSelectRequest open;
-  open.title = "Please Slecet Dat File for Processing";
-  open.button = tk::FileButton::Load;
-  open.defaultSpec = "*.dat";
-  open.typeList = "*.dat";
-  open.restrictExtension = false;
-  open.allowCancel = true;
-  open.allowMakeDirectory = false;
   std::string dataPath;
-  if (tk::FileSelectPopup(open, &dataPath) <= 0) return 0;
+  if (!AskForFile("Please Slecet Dat File for Processing", tk::FileButton::Load, "*.dat", false,
+                  &dataPath))
+    return 0;
 
   // The file is read and checked whole before the workspace takes anything from it.
   tk::SetWaitCursor(1);
@@ -119,16 +128,10 @@ int FinishSwiftSave(int choice) {
   tk::SetWaitCursor(0);
   tk::XGraphPopup("Check Data", w.waveform);
 
-  tk::FileSelectRequest save;
-  save.title = "Selct File Name to Store swf File";
-  save.button = tk::FileButton::Save;
-  save.defaultSpec = "*.swf";
-  save.typeList = "*.swf";
-  save.restrictExtension = false;
-  save.allowCancel = true;
-  save.allowMakeDirectory = true;
   std::string swfPath;
-  if (tk::FileSelectPopup(save, &swfPath) <= 0) return 0;
+  if (!AskForFile("Selct File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
+                  &swfPath))
+    return 0;
   std::string error;
   if (!StoreForGenerator(choice, swfPath, &error))
     tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error);

@@ -200,7 +200,9 @@ class BatchTest : public AppTest {
     const double m = s.init + i * s.step;
     EXPECT_EQ(MakeNotchMz(m - s.eject / 2, m - s.width / 2, 100.0), kNotchDone);
     EXPECT_EQ(MakeNotchMz(m + s.width / 2, m + s.eject / 2, 100.0), kNotchDone);
-    if (s.smooth) EXPECT_EQ(SmoothData(s.window), kSmoothDone);
+    if (s.smooth) {
+      EXPECT_EQ(SmoothData(s.window), kSmoothDone);
+    }
     std::vector<double> waveform(2 * w.spectrum.size());
     synth::SynthOptions options;
     options.direction = sweep;
@@ -212,6 +214,16 @@ class BatchTest : public AppTest {
                                 false, waveform, 1)
                     .ok);
     return Bytes(path);
+  }
+
+  // A batch of these settings into a fresh directory, the messages of earlier runs forgotten.
+  fs::path RunInNewDirectory(const BatchPanel& s, const std::string& name) {
+    Fill(s);
+    const fs::path dir = Directory(name);
+    LoadDirectory(dir);
+    popups.ClearRecords();
+    EXPECT_EQ(BatchSWIFT(panel()), 0);
+    return dir;
   }
 
   // Runs `action` at the pass-th time events are let through (0: before the first file).
@@ -405,11 +417,7 @@ TEST_F(BatchTest, EjectNoWiderThanTheNotchGivesAllZeroMembers) {
   for (double eject : {0.5, 0.2}) {
     BatchPanel s;
     s.eject = eject;
-    Fill(s);
-    const fs::path dir = Directory("empty" + std::to_string(eject));
-    LoadDirectory(dir);
-    popups.ClearRecords();
-    EXPECT_EQ(BatchSWIFT(panel()), 0);
+    const fs::path dir = RunInNewDirectory(s, "empty" + std::to_string(eject));
     const std::vector<std::string> names = FileNames(dir);
     ASSERT_EQ(names.size(), 4u);
     for (const std::string& name : names) {
@@ -489,18 +497,11 @@ TEST_F(BatchTest, SettingsThatMakeNoMemberWriteNothingAndSaySo) {
 TEST_F(BatchTest, AWindowSmoothingRefusesIsToldOnceAndIgnored) {
   BatchPanel plain;
   plain.smooth = 0;
-  Fill(plain);
-  const fs::path unsmoothed = Directory("unsmoothed");
-  LoadDirectory(unsmoothed);
-  ASSERT_EQ(BatchSWIFT(panel()), 0);
+  const fs::path unsmoothed = RunInNewDirectory(plain, "unsmoothed");
   for (int window : {4, 0, -3, 5001}) {
     BatchPanel s;
     s.window = window;
-    Fill(s);
-    const fs::path dir = Directory("window" + std::to_string(window));
-    LoadDirectory(dir);
-    popups.ClearRecords();
-    ASSERT_EQ(BatchSWIFT(panel()), 0);
+    const fs::path dir = RunInNewDirectory(s, "window" + std::to_string(window));
     ASSERT_EQ(popups.messages().size(), 1u) << window;
     EXPECT_NE(popups.messages()[0].text.find("written without smoothing"), std::string::npos);
     for (const std::string& name : FileNames(unsmoothed))

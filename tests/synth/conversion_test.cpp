@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "dat_bytes.h"
 #include "core/workspace.h"
 #include "synth/swf_file.h"
 
@@ -23,15 +23,7 @@ namespace {
 constexpr int kTek = 1;
 constexpr int kNI = 2;
 
-std::string LittleEndian(const std::vector<float>& samples) {
-  std::string bytes;
-  for (float value : samples) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(bits >> shift));
-  }
-  return bytes;
-}
+using synth_test::LittleEndian;
 
 std::string DatFile(const std::string& bandwidthLine, const std::vector<float>& samples) {
   return "VORNA acquisition\r\nData Points: " + std::to_string(samples.size()) + "\r\n" +
@@ -157,21 +149,27 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
   EXPECT_EQ(popups.graphs()[0].title, "Check Data");
   EXPECT_EQ(popups.graphs()[0].points, 3u);
   EXPECT_TRUE(popups.graphs()[0].xGraph);
+  struct Dialog {
+    const char* title;
+    tk::FileButton button;
+    const char* pattern;
+    bool makeDirectory;
+  };
+  const Dialog dialogs[] = {
+      {"Please Slecet Dat File for Processing", tk::FileButton::Load, "*.dat", false},
+      {"Selct File Name to Store swf File", tk::FileButton::Save, "*.swf", true}};
   ASSERT_EQ(popups.fileRequests().size(), 2u);
-  const tk::FileSelectRequest& open = popups.fileRequests()[0];
-  EXPECT_EQ(open.title, "Please Slecet Dat File for Processing");
-  EXPECT_EQ(open.button, tk::FileButton::Load);
-  EXPECT_EQ(open.defaultSpec, "*.dat");
-  EXPECT_EQ(open.typeList, "*.dat");
-  EXPECT_FALSE(open.restrictExtension);
-  EXPECT_FALSE(open.allowMakeDirectory);
-  const tk::FileSelectRequest& save = popups.fileRequests()[1];
-  EXPECT_EQ(save.title, "Selct File Name to Store swf File");
-  EXPECT_EQ(save.button, tk::FileButton::Save);
-  EXPECT_EQ(save.defaultSpec, "*.swf");
-  EXPECT_EQ(save.typeList, "*.swf");
-  EXPECT_FALSE(save.restrictExtension);
-  EXPECT_TRUE(save.allowMakeDirectory);
+  for (int i = 0; i < 2; ++i) {
+    const tk::FileSelectRequest& request = popups.fileRequests()[i];
+    EXPECT_EQ(request.title, dialogs[i].title);
+    EXPECT_EQ(request.button, dialogs[i].button);
+    EXPECT_EQ(request.defaultSpec, dialogs[i].pattern);
+    EXPECT_EQ(request.typeList, dialogs[i].pattern);
+    EXPECT_TRUE(request.defaultDirectory.empty());
+    EXPECT_FALSE(request.restrictExtension);
+    EXPECT_TRUE(request.allowCancel);
+    EXPECT_EQ(request.allowMakeDirectory, dialogs[i].makeDirectory);
+  }
   EXPECT_EQ(ws().awgPanel, 0);  // discarded by its OK
 }
 

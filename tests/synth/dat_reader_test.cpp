@@ -13,17 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "dat_bytes.h"
+
 namespace {
 
-std::string LittleEndian(const std::vector<float>& samples) {
-  std::string bytes;
-  for (float value : samples) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(bits >> shift));
-  }
-  return bytes;
-}
+using synth_test::LittleEndian;
 
 std::string Header(const std::string& points, const std::string& bandwidth) {
   return "VORNA data\nData Points: " + points + "\n" + bandwidth + "\nData:\n";
