@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <climits>
 #include <cstddef>
 #include <mutex>
 
@@ -80,6 +81,30 @@ bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<
     PreparePlanner(FftThreads(threads));
     plan = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
                                         FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  }
+  if (plan == nullptr) return false;
+  fftw_execute(plan);
+  DestroyPlan(plan);
+  return true;
+}
+
+bool RealForwardDft(std::span<const double> x, std::span<double> re, std::span<double> im,
+                    int threads) {
+  const std::size_t length = x.size();
+  if (length < 2 || length > static_cast<std::size_t>(INT_MAX)) return false;
+  if (re.size() < length / 2 + 1 || im.size() < length / 2 + 1) return false;
+  fftw_iodim dim{};
+  dim.n = static_cast<int>(length);
+  dim.is = 1;
+  dim.os = 1;
+  fftw_plan plan;
+  {
+    std::lock_guard<std::mutex> lock(gPlannerMutex);
+    PreparePlanner(FftThreads(threads));
+    // Out-of-place real-to-complex plans keep their input by default, so the
+    // const_cast only meets FFTW's signature.
+    plan = fftw_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, const_cast<double*>(x.data()),
+                                        re.data(), im.data(), FFTW_ESTIMATE);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);

@@ -41,6 +41,15 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads);
 
+// The forward, unscaled transform of a real record x of any length L >= 2
+// (a stored data file need not hold a power of two; powers of two are the
+// fastest): Y[k] = sum over n of x[n] exp(-2 pi i n k / L) for k = 0 .. L/2,
+// into split re/im of at least L/2 + 1 elements (FFTW's real-to-complex
+// transform; the other half is the conjugate mirror). x is only read.
+// Returns false when no plan can be made or the sizes do not fit.
+bool RealForwardDft(std::span<const double> x, std::span<double> re, std::span<double> im,
+                    int threads);
+
 // The half-Hermitian input for RealPartOfForwardDft, from the lower half
 // a + i b (n = 0 .. N-1) of a record of length 2N:
 //   Re Y[k] = sum_n a[n] cos(2 pi n k / 2N) + b[n] sin(2 pi n k / 2N),

@@ -1,0 +1,345 @@
+// The excitation profile runs once per command, on up to 2^26 codes: a decode
+// pass, one real-to-complex transform of 2^26 (about half the complex
+// transform of the synthesis), a power pass and a level pass. Sums are taken
+// over fixed blocks added in index order, so the figures do not depend on the
+// thread count.
+#include "synth/profile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "design/design_kernels.h"
+#include "synth/buffer.h"
+#include "synth/fft.h"
+#include "synth/parallel.h"
+
+namespace synth {
+namespace {
+
+constexpr std::size_t kSumBlock = std::size_t{1} << 16;
+constexpr std::size_t kMinChunk = std::size_t{1} << 15;
+
+struct BinSpan {  // bins first .. last, inclusive
+  std::size_t first;
+  std::size_t last;
+};
+
+// fn(block, begin, end) for the fixed blocks of [0, n), blocks spread over threads.
+template <class Fn>
+void ForBlocks(std::size_t n, int threads, Fn&& fn) {
+  const std::size_t blocks = (n + kSumBlock - 1) / kSumBlock;
+  ParallelChunks(blocks, threads, 4, [&](std::size_t b0, std::size_t b1) {
+    for (std::size_t b = b0; b < b1; ++b) fn(b, b * kSumBlock, std::min(n, (b + 1) * kSumBlock));
+  });
+}
+
+// Sum of value(i) over [begin, end]; the same bits on any number of threads.
+template <class Value>
+double OrderedSum(std::size_t begin, std::size_t end, int threads, Value&& value) {
+  if (begin > end) return 0.0;
+  const std::size_t n = end - begin + 1;
+  std::vector<double> partial((n + kSumBlock - 1) / kSumBlock, 0.0);
+  ForBlocks(n, threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
+    double sum = 0.0;
+    for (std::size_t i = lo; i < hi; ++i) sum += value(begin + i);
+    partial[b] = sum;
+  });
+  double total = 0.0;
+  for (double p : partial) total += p;
+  return total;
+}
+
+double Db(double ratio) {
+  if (!(ratio > 0.0)) return kProfileFloorDb;
+  return std::max(10.0 * std::log10(ratio), kProfileFloorDb);
+}
+
+int SignedCode(uint16_t code, Generator generator) {
+  return generator == Generator::kTektronix ? static_cast<int>(code)
+                                            : static_cast<int>(static_cast<int16_t>(code));
+}
+
+// The first and last bin from `from` on above threshold; nullopt when there is none.
+std::optional<BinSpan> FindBand(std::span<const double> values, double threshold,
+                               std::size_t from) {
+  std::size_t first = from;
+  while (first < values.size() && !(values[first] > threshold)) ++first;
+  if (first == values.size()) return std::nullopt;
+  std::size_t last = values.size() - 1;
+  while (!(values[last] > threshold)) --last;
+  return BinSpan{first, last};
+}
+
+// Runs of at least kMinNotchBins bins at or below threshold inside the band.
+// The band's ends are above threshold, so every run inside is closed.
+std::vector<BinSpan> FindNotchRuns(std::span<const double> values, double threshold,
+                                   BinSpan band) {
+  std::vector<BinSpan> runs;
+  std::size_t k = band.first;
+  while (k <= band.last) {
+    if (values[k] > threshold) {
+      ++k;
+      continue;
+    }
+    const std::size_t start = k;
+    while (k <= band.last && !(values[k] > threshold)) ++k;
+    if (k - start >= kMinNotchBins) runs.push_back({start, k - 1});
+  }
+  return runs;
+}
+
+// Shortest form that reads back the same, with a '.' whatever the locale.
+std::string KHzText(double kHz) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, kHz).ptr;
+  return std::string(text, end);
+}
+
+// The bins of the named ranges, as a frequency notch fills them; an error text
+// for the first range that has none.
+std::string NamedNotchBins(std::span<const KHzRange> ranges, double bandwidthKHz,
+                           std::size_t bins, std::vector<BinSpan>* out) {
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    double low = ranges[i].lowKHz;
+    double high = ranges[i].highKHz;
+    const std::string name = "notch " + std::to_string(i + 1);
+    if (!std::isfinite(low) || !std::isfinite(high)) return name + ": an end is not a number";
+    if (low > high) std::swap(low, high);
+    const std::string range = name + " (" + KHzText(low) + " to " + KHzText(high) + " kHz)";
+    if (low < 0.0 || high > bandwidthKHz)
+      return range + " lies outside the band 0 to " + KHzText(bandwidthKHz) + " kHz";
+    const std::optional<design::BinRange> r =
+        design::FrequencyNotchBins(low, high, bandwidthKHz, static_cast<int>(bins));
+    const long long end = r ? std::min<long long>(r->end, static_cast<long long>(bins)) : 0;
+    const long long start = r ? std::max<long long>(r->start, 0) : 0;
+    if (end <= start) return range + " holds no bin";
+    out->push_back({static_cast<std::size_t>(start), static_cast<std::size_t>(end - 1)});
+  }
+  return {};
+}
+
+// The band's bins outside every notch, as spans in increasing order.
+std::vector<BinSpan> ExcitedSpans(BinSpan band, const std::vector<ProfileNotch>& notches) {
+  std::vector<BinSpan> cut;
+  for (const ProfileNotch& n : notches) {
+    const std::size_t first = std::max(n.firstBin, band.first);
+    const std::size_t last = std::min(n.lastBin, band.last);
+    if (first <= last) cut.push_back({first, last});
+  }
+  std::sort(cut.begin(), cut.end(), [](BinSpan a, BinSpan b) { return a.first < b.first; });
+  std::vector<BinSpan> spans;
+  std::size_t next = band.first;  // first bin not yet covered
+  for (const BinSpan& c : cut) {
+    if (c.first > next) spans.push_back({next, c.first - 1});
+    next = std::max(next, c.last + 1);
+  }
+  if (next <= band.last) spans.push_back({next, band.last});
+  return spans;
+}
+
+// Mean of power over the spans and their bin count.
+template <class Power>
+std::pair<double, std::size_t> MeanOver(const std::vector<BinSpan>& spans, int threads,
+                                        Power&& power) {
+  double sum = 0.0;
+  std::size_t count = 0;
+  for (const BinSpan& s : spans) {
+    sum += OrderedSum(s.first, s.last, threads, power);
+    count += s.last - s.first + 1;
+  }
+  return {count == 0 ? 0.0 : sum / static_cast<double>(count), count};
+}
+
+std::string CheckRequest(const ProfileRequest& request) {
+  const std::size_t samples = request.codes.size();
+  if (samples == 0) return "there are no samples";
+  if (samples % 2 != 0)
+    return "the sample count " + std::to_string(samples) + " is not even";
+  if (samples / 2 > static_cast<std::size_t>(INT_MAX))
+    return "the sample count " + std::to_string(samples) + " is too large";
+  if (!std::isfinite(request.bandwidthKHz) || !(request.bandwidthKHz > 0.0))
+    return "the bandwidth " + KHzText(request.bandwidthKHz) +
+           " kHz is not a finite number above 0";
+  if (!request.design.empty()) {
+    if (request.design.size() != samples / 2)
+      return "the design has " + std::to_string(request.design.size()) +
+             " bins, the waveform " + std::to_string(samples / 2);
+    for (double d : request.design)
+      if (!std::isfinite(d)) return "the design holds a value that is not a finite number";
+  }
+  return {};
+}
+
+// Code extremes, clipped count, peak, RMS, crest factor and mean; writes the decoded
+// samples into x.
+void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationProfile* p) {
+  const std::span<const uint16_t> codes = request.codes;
+  const Generator g = request.generator;
+  const std::size_t n = codes.size();
+  std::vector<std::pair<int, int>> extremes((n + kSumBlock - 1) / kSumBlock);
+  ForBlocks(n, request.threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
+    int low = SignedCode(codes[lo], g);
+    int high = low;
+    for (std::size_t i = lo; i < hi; ++i) {
+      const int c = SignedCode(codes[i], g);
+      low = std::min(low, c);
+      high = std::max(high, c);
+      x[i] = DecodeSample(codes[i], g);
+    }
+    extremes[b] = {low, high};
+  });
+  p->lowestCode = extremes[0].first;
+  p->highestCode = extremes[0].second;
+  for (const auto& e : extremes) {
+    p->lowestCode = std::min(p->lowestCode, e.first);
+    p->highestCode = std::max(p->highestCode, e.second);
+  }
+  const double clipped = OrderedSum(0, n - 1, request.threads, [&](std::size_t i) {
+    const int c = SignedCode(codes[i], g);
+    return (c == p->lowestCode || c == p->highestCode) ? 1.0 : 0.0;
+  });
+  p->clippedSamples = static_cast<std::size_t>(clipped);
+  p->clippedShare = clipped / static_cast<double>(n);
+  // Decoding is increasing in the code, so the peak is at one of the extremes.
+  p->peak = std::max(std::fabs(DecodeSample(static_cast<uint16_t>(p->lowestCode), g)),
+                     std::fabs(DecodeSample(static_cast<uint16_t>(p->highestCode), g)));
+  const double sumOfSquares = OrderedSum(0, n - 1, request.threads,
+                                         [&](std::size_t i) { return x[i] * x[i]; });
+  p->rms = std::sqrt(sumOfSquares / static_cast<double>(n));
+  p->meanLevel =
+      OrderedSum(0, n - 1, request.threads, [&](std::size_t i) { return x[i]; }) /
+      static_cast<double>(n);
+  p->crestFactor = p->rms > 0.0 ? p->peak / p->rms : 0.0;
+}
+
+ExcitationProfile Failed(std::string error) {
+  ExcitationProfile p;
+  p.error = std::move(error);
+  return p;
+}
+
+}  // namespace
+
+ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
+  if (std::string error = CheckRequest(request); !error.empty()) return Failed(error);
+  const int threads = request.threads;
+  ExcitationProfile p;
+  p.generator = request.generator;
+  p.bandwidthKHz = request.bandwidthKHz;
+  p.samples = request.codes.size();
+  p.bins = p.samples / 2;
+  const std::size_t bins = p.bins;
+
+  DoubleBuffer x = AllocateDoubles(p.samples, threads);
+  DoubleBuffer re = AllocateDoubles(bins + 1, threads);
+  DoubleBuffer im = AllocateDoubles(bins + 1, threads);
+  if (!x || !re || !im) return Failed("not enough memory for the profile");
+  CodeFigures(request, AsSpan(x, p.samples), &p);
+  if (!RealForwardDft(AsSpan(x, p.samples), AsSpan(re, bins + 1), AsSpan(im, bins + 1), threads))
+    return Failed("the Fourier transform could not be set up (not enough memory?)");
+  x.reset();
+  double* power = re.get();  // |X[k]|^2 over the real parts
+  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
+    for (std::size_t k = lo; k < hi; ++k) power[k] = re[k] * re[k] + im[k] * im[k];
+  });
+  im.reset();
+  const std::span<const double> powers(power, bins);
+  const auto powerAt = [power](std::size_t k) { return power[k]; };
+
+  // The band and the notches from the design, or from the measured amplitudes
+  // (power against the square of the 1 % level).
+  // The measured rule starts at bin 1: the DC bin excites no ion, and the
+  // Tektronix truncation alone puts a mean offset of half a code there.
+  p.bandFromDesign = !request.design.empty();
+  const std::span<const double> rule = p.bandFromDesign ? request.design : powers;
+  const std::size_t from = p.bandFromDesign ? 0 : 1;
+  const double peakValue =
+      from < bins ? *std::max_element(rule.begin() + from, rule.end()) : 0.0;
+  if (!(peakValue > 0.0))
+    return Failed(p.bandFromDesign ? "the design has no bin above 0"
+                                   : "the waveform is silent: no bin of its spectrum above 0 Hz "
+                                     "holds power");
+  const double threshold = p.bandFromDesign ? kNotchLevel * peakValue
+                                            : kNotchLevel * kNotchLevel * peakValue;
+  const BinSpan band = *FindBand(rule, threshold, from);
+  std::vector<BinSpan> notchBins;
+  if (!request.namedNotches.empty()) {
+    p.notchSource = NotchSource::kNamed;
+    if (std::string error = NamedNotchBins(request.namedNotches, p.bandwidthKHz, bins, &notchBins);
+        !error.empty())
+      return Failed(error);
+  } else {
+    p.notchSource = p.bandFromDesign ? NotchSource::kDesign : NotchSource::kMeasured;
+    notchBins = FindNotchRuns(rule, threshold, band);
+  }
+  for (const BinSpan& s : notchBins)
+    p.notches.push_back({s.first, s.last, BinFrequencyKHz(s.first, p.bandwidthKHz, bins),
+                         BinFrequencyKHz(s.last, p.bandwidthKHz, bins), 0.0});
+  p.bandFirstBin = band.first;
+  p.bandLastBin = band.last;
+  p.bandLowKHz = BinFrequencyKHz(band.first, p.bandwidthKHz, bins);
+  p.bandHighKHz = BinFrequencyKHz(band.last, p.bandwidthKHz, bins);
+
+  const auto [reference, referenceBins] = MeanOver(ExcitedSpans(band, p.notches), threads, powerAt);
+  if (referenceBins == 0)
+    return Failed("the notches cover the whole excited band: there is no level to measure against");
+  p.referenceBins = referenceBins;
+  p.referencePower = reference;
+
+  try {
+    p.levelDb.resize(bins);
+  } catch (const std::bad_alloc&) {
+    return Failed("not enough memory for the profile");
+  } catch (const std::length_error&) {
+    return Failed("not enough memory for the profile");
+  }
+  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
+    for (std::size_t k = lo; k < hi; ++k) p.levelDb[k] = Db(power[k] / reference);
+  });
+  for (std::size_t i = 0; i < p.notches.size(); ++i) {
+    ProfileNotch& n = p.notches[i];
+    n.depthDb = Db(MeanOver({{n.firstBin, n.lastBin}}, threads, powerAt).first / reference);
+    if (p.worstNotch < 0 || n.depthDb > p.notches[static_cast<std::size_t>(p.worstNotch)].depthDb)
+      p.worstNotch = static_cast<int>(i);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  p.belowBandDb =
+      band.first > 1 ? Db(MeanOver({{1, band.first - 1}}, threads, powerAt).first / reference) : nan;
+  p.aboveBandDb = band.last + 1 < bins
+                      ? Db(MeanOver({{band.last + 1, bins - 1}}, threads, powerAt).first / reference)
+                      : nan;
+  return p;
+}
+
+double DecodeSample(uint16_t code, Generator generator) {
+  if (generator == Generator::kTektronix) return static_cast<double>(code) / 4095.0 * 2.0 - 1.0;
+  return static_cast<double>(static_cast<int16_t>(code)) / 32767.0;
+}
+
+std::span<const uint16_t> RawCodes(std::span<const int16_t> codes) {
+  // A signed integer may be read through its unsigned counterpart.
+  return {reinterpret_cast<const uint16_t*>(codes.data()), codes.size()};
+}
+
+double BinFrequencyKHz(std::size_t bin, double bandwidthKHz, std::size_t bins) {
+  return (static_cast<double>(bin) * bandwidthKHz) / static_cast<double>(bins);
+}
+
+std::vector<double> DesignLevelDb(std::span<const double> design, const ExcitationProfile& profile) {
+  if (!profile.ok() || design.size() != profile.bins || design.empty()) return {};
+  const BinSpan band{profile.bandFirstBin, profile.bandLastBin};
+  const auto square = [design](std::size_t k) { return design[k] * design[k]; };
+  const double reference = MeanOver(ExcitedSpans(band, profile.notches), 1, square).first;
+  std::vector<double> level(design.size());
+  for (std::size_t k = 0; k < design.size(); ++k) level[k] = Db(square(k) / reference);
+  return level;
+}
+
+}  // namespace synth

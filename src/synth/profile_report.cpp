@@ -1,0 +1,113 @@
+#include "synth/profile_report.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace synth {
+namespace {
+
+// to_chars never looks at the locale, unlike printf under a Qt application.
+std::string Fixed(double value, int decimals) {
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, end.ptr);
+}
+
+std::string Db(double db) { return std::isnan(db) ? std::string("none") : Fixed(db, 2) + " dB"; }
+
+std::string KHz(double kHz) { return Fixed(kHz, 6); }
+
+const char* GeneratorName(Generator g) {
+  return g == Generator::kTektronix ? "Tektronix" : "National Instruments";
+}
+
+const char* SourceName(NotchSource source) {
+  switch (source) {
+    case NotchSource::kDesign: return "from the design";
+    case NotchSource::kMeasured: return "found in the measured spectrum";
+    case NotchSource::kNamed: return "as named";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> FormatProfileLines(const ExcitationProfile& p) {
+  if (!p.ok()) return {"Error: " + p.error};
+  const std::string samples = std::to_string(p.samples);
+  std::vector<std::string> lines;
+  lines.push_back("Waveform: " + samples + " samples, " + GeneratorName(p.generator) +
+                  " codes, " + Fixed(p.bandwidthKHz, 6) + " kHz band, " + std::to_string(p.bins) +
+                  " bins of " + KHz(p.bandwidthKHz / static_cast<double>(p.bins)) + " kHz");
+  lines.push_back("Excited band: " + KHz(p.bandLowKHz) + " to " + KHz(p.bandHighKHz) +
+                  " kHz (bins " + std::to_string(p.bandFirstBin) + " to " +
+                  std::to_string(p.bandLastBin) + "), " +
+                  (p.bandFromDesign ? "from the design" : "from the measured spectrum"));
+  lines.push_back("Reference: mean power of the " + std::to_string(p.referenceBins) +
+                  " excited bins = 0 dB");
+  lines.push_back("Below the band: " + Db(p.belowBandDb) + ", above the band: " + Db(p.aboveBandDb));
+  lines.push_back(std::string("Notches (") + SourceName(p.notchSource) +
+                  "): " + (p.notches.empty() ? "none" : std::to_string(p.notches.size())));
+  for (std::size_t i = 0; i < p.notches.size(); ++i) {
+    const ProfileNotch& n = p.notches[i];
+    lines.push_back("Notch " + std::to_string(i + 1) + ": " + KHz(n.lowKHz) + " to " +
+                    KHz(n.highKHz) + " kHz, " + std::to_string(n.Bins()) + " bins, depth " +
+                    Db(n.depthDb));
+  }
+  if (p.worstNotch >= 0)
+    lines.push_back("Worst notch: " + std::to_string(p.worstNotch + 1) + ", " +
+                    Db(p.notches[static_cast<std::size_t>(p.worstNotch)].depthDb));
+  lines.push_back("Clipped samples: " + std::to_string(p.clippedSamples) + " of " + samples + " (" +
+                  Fixed(100.0 * p.clippedShare, 6) + " %), at codes " +
+                  std::to_string(p.lowestCode) + " and " + std::to_string(p.highestCode));
+  lines.push_back("Mean (DC) level: " + Fixed(p.meanLevel, 6) + " of full scale");
+  lines.push_back("Peak " + Fixed(p.peak, 6) + ", RMS " + Fixed(p.rms, 6) + ", crest factor " +
+                  Fixed(p.crestFactor, 4) +
+                  (p.crestFactor > 0.0 ? " (" + Fixed(20.0 * std::log10(p.crestFactor), 2) + " dB)"
+                                       : std::string(" (silent)")));
+  return lines;
+}
+
+CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
+  CsvResult result;
+  if (!p.ok()) {
+    result.errorText = "no profile to write: " + p.error;
+    return result;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    result.errorText = std::strerror(errno);
+    return result;
+  }
+  // Lines go out in blocks of about 1 MiB: 2^25 bins make a file of about 1 GB.
+  std::string block = "bin,frequency_kHz,level_dB\n";
+  bool written = true;
+  char number[64];
+  for (std::size_t k = 0; k < p.bins && written; ++k) {
+    block += std::to_string(k);
+    block += ',';
+    block.append(number, std::to_chars(number, number + sizeof number,
+                                       BinFrequencyKHz(k, p.bandwidthKHz, p.bins)).ptr);
+    block += ',';
+    block.append(number, std::to_chars(number, number + sizeof number, p.levelDb[k]).ptr);
+    block += '\n';
+    if (block.size() >= (1u << 20) || k + 1 == p.bins) {
+      written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+      block.clear();
+    }
+  }
+  const int writeError = written ? 0 : errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    result.errorText = std::strerror(written ? errno : writeError);
+    std::remove(path.c_str());
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace synth

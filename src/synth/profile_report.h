@@ -1,0 +1,30 @@
+// The excitation profile as text: the figure lines shown under the profile
+// graph and printed by the command line, and the CSV of the levels. Numbers
+// are written with a '.' whatever the process locale.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "synth/profile.h"
+
+namespace synth {
+
+// The figures, one line each: the waveform, the excited band and its
+// reference, the levels outside the band, one line per notch (low and high
+// kHz, bins, depth in dB), the worst notch, the clipped samples, and peak,
+// RMS and crest factor. A failed profile gives the single line
+// "Error: <what is wrong>".
+std::vector<std::string> FormatProfileLines(const ExcitationProfile& profile);
+
+struct CsvResult {
+  bool ok = false;
+  std::string errorText;  // the system's words for a failed write, or why nothing was written
+};
+
+// Writes "bin,frequency_kHz,level_dB" and one line per bin (the shortest
+// numbers that read back the same). A failed profile writes nothing; a failed
+// write removes the partial file.
+CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& profile);
+
+}  // namespace synth
