@@ -173,12 +173,7 @@ TEST_F(HadamardTest, FourFrequenciesGiveSevenFilesNumberedByRow) {
   popups.SaveFile((dir / "had.SWF").string());
   tk::op::Click(panel(), HADAMARD_DO);
 
-  const tk::FileSelectRequest& asked = popups.fileRequests().back();
-  EXPECT_EQ(asked.title, "Save Batch");
-  EXPECT_EQ(asked.defaultSpec, "*.swf");
-  EXPECT_EQ(asked.button, tk::FileButton::Save);
-  EXPECT_TRUE(asked.restrictExtension);
-  EXPECT_FALSE(asked.allowMakeDirectory);
+  EXPECT_TRUE(sets_test::RequestIs(popups.fileRequests().back(), sets_test::SaveBatchRequest()));
   std::vector<std::string> names;
   for (int row = 1; row <= 7; ++row) names.push_back("had_000" + std::to_string(row) + ".SWF");
   EXPECT_EQ(FileNames(dir), names);
@@ -316,14 +311,13 @@ TEST_F(HadamardTest, ReadFromFileAddsThePeaksInKHz) {
     const std::size_t n = expected.size();
     EXPECT_EQ(SelectorMaximum(), n == 1 ? 1.0 : n < 4 ? 3.0 : 7.0);
   }
-  const tk::FileSelectRequest& asked = popups.fileRequests().back();
-  EXPECT_EQ(asked.title, "");
-  EXPECT_EQ(asked.defaultSpec, "*.pks");
-  EXPECT_EQ(asked.defaultDirectory, "");
-  EXPECT_EQ(asked.button, tk::FileButton::Select);
-  EXPECT_TRUE(asked.restrictExtension);
-  EXPECT_TRUE(asked.allowCancel);
-  EXPECT_FALSE(asked.allowMakeDirectory);
+  tk::FileSelectRequest pks;
+  pks.defaultSpec = "*.pks";
+  pks.button = tk::FileButton::Select;
+  pks.restrictExtension = true;
+  pks.allowCancel = true;
+  pks.allowMakeDirectory = false;
+  EXPECT_TRUE(sets_test::RequestIs(popups.fileRequests().back(), pks));
 }
 
 // Only an existing file is read; the selector is still adjusted after a cancelled dialog.

@@ -60,6 +60,37 @@ inline testing::AssertionResult GraphShowsSpectrum() {
   return testing::AssertionFailure() << "no spectrum plot of the current spectrum on the graph";
 }
 
+// A file dialog was asked for as expected, every field of the request compared.
+inline testing::AssertionResult RequestIs(const tk::FileSelectRequest& asked,
+                                          const tk::FileSelectRequest& expected) {
+  auto field = [](const char* name, const auto& got, const auto& want) {
+    return got == want ? std::string() : std::string(" ") + name;
+  };
+  const std::string wrong =
+      field("defaultDirectory", asked.defaultDirectory, expected.defaultDirectory) +
+      field("defaultSpec", asked.defaultSpec, expected.defaultSpec) +
+      field("typeList", asked.typeList, expected.typeList) +
+      field("title", asked.title, expected.title) + field("button", asked.button, expected.button) +
+      field("restrictDirectory", asked.restrictDirectory, expected.restrictDirectory) +
+      field("restrictExtension", asked.restrictExtension, expected.restrictExtension) +
+      field("allowCancel", asked.allowCancel, expected.allowCancel) +
+      field("allowMakeDirectory", asked.allowMakeDirectory, expected.allowMakeDirectory);
+  if (wrong.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the file dialog differs in" << wrong;
+}
+
+// The "Save Batch" dialog of both sets.
+inline tk::FileSelectRequest SaveBatchRequest() {
+  tk::FileSelectRequest r;
+  r.defaultSpec = "*.swf";
+  r.title = "Save Batch";
+  r.button = tk::FileButton::Save;
+  r.restrictExtension = true;
+  r.allowCancel = true;
+  r.allowMakeDirectory = false;
+  return r;
+}
+
 // Events an OK button also receives that are no activation.
 inline constexpr int kOtherButtonEvents[] = {tk::EVENT_GOT_FOCUS, tk::EVENT_LOST_FOCUS,
                                              tk::EVENT_KEYPRESS, tk::EVENT_LEFT_CLICK,

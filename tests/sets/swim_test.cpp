@@ -243,14 +243,7 @@ TEST_F(SwimTest, BatchWritesOneFilePerNodeCountFromAClearedSpectrum) {
     popups.SaveFile((dir / "mod.swf").string());
     Ok();
 
-    const tk::FileSelectRequest& asked = popups.fileRequests().back();
-    EXPECT_EQ(asked.title, "Save Batch");
-    EXPECT_EQ(asked.defaultSpec, "*.swf");
-    EXPECT_EQ(asked.defaultDirectory, "");
-    EXPECT_EQ(asked.button, tk::FileButton::Save);
-    EXPECT_TRUE(asked.restrictExtension);
-    EXPECT_TRUE(asked.allowCancel);
-    EXPECT_FALSE(asked.allowMakeDirectory);
+    EXPECT_TRUE(sets_test::RequestIs(popups.fileRequests().back(), sets_test::SaveBatchRequest()));
 
     EXPECT_EQ(FileNames(dir),
               (std::vector<std::string>{"mod_0002.swf", "mod_0003.swf", "mod_0004.swf"}));

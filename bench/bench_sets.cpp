@@ -1,0 +1,60 @@
+// A Hadamard waveform set at "512K" (262144 bins, 10 MHz) through the Hadamard dialog's OK on a
+// headless application: eight list frequencies give N = 16, so the set is rows 1 .. 15, each
+// cleared, windowed, smoothed, synthesized (all cores, as ProcessSwift runs) and written as a
+// file. Reports members per second with the thread count the synthesis used.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app_fixture.h"
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr int kFrequencies = 8;
+constexpr int kMembers = 15;  // rows 1 .. N - 1 of N = 16
+
+void BM_HadamardSet512K(benchmark::State& state) {
+  tk::ScriptedPopups popups;
+  StartHeadlessApplication(&popups);
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "512K");
+  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+  const int panel = w.hadamardPanel;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
+  for (int i = 1; i <= kFrequencies; ++i) {
+    tk::op::SetValue(panel, HADAMARD_FREQVAL, 1000.0 * i);
+    tk::op::Click(panel, HADAMARD_ADDTOLIST);
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bench_sets_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "had.swf").string();
+
+  for (auto _ : state) {
+    tk::DisplayPanel(panel);
+    popups.SaveFile(path);
+    tk::op::Click(panel, HADAMARD_DO);
+  }
+  if (w.numPoints != 262144 || !popups.messages().empty())
+    state.SkipWithError("the set did not run as a clean batch");
+  state.counters["members_per_second"] =
+      benchmark::Counter(kMembers, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["threads"] = std::thread::hardware_concurrency();
+  std::filesystem::remove_all(dir);
+  tk::SetPopups(nullptr);
+}
+BENCHMARK(BM_HadamardSet512K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
