@@ -3,6 +3,8 @@
 #include "design/setup.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"
+#include "synth/batch_notch.h"
+#include "synth/conversion.h"
 #include "ui/calibration_dialog.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
@@ -16,4 +18,6 @@ void RegisterAllHandlers() {
   RegisterSetupHandlers();
   RegisterSwimHandlers();
   RegisterHadamardHandlers();
+  RegisterBatchHandlers();
+  RegisterConversionHandlers();
 }
