@@ -85,7 +85,7 @@ QWidget* MakeNumeric(const tk::Control& c, int panel, int id, QWidget* parent) {
     box = spin;
   }
   box->setKeyboardTracking(false);  // a value counts when entered, not per keystroke
-  box->setMinimumWidth(150);
+  box->setMinimumWidth(180);
   box->setMaximumWidth(240);
   if (c.def->indicator) {
     box->setReadOnly(true);

@@ -1,0 +1,161 @@
+// The real dialogs behind the popups, answered by a person stand-in that acts
+// on whichever modal window comes up.
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "gui_fixture.h"
+
+namespace {
+
+class PopupTest : public GuiTest {
+ protected:
+  // Calls answer(modal) for each modal window that comes up while `call` runs;
+  // answer returns true once it has closed the window it was given.
+  // The answer runs from a fresh event, not inside the poll: closing one window
+  // may raise the next (a "replace it?" question), whose own loop the poll must reach.
+  void WithModal(const std::function<bool(QWidget*)>& answer, const std::function<void()>& call) {
+    QTimer poll;
+    QPointer<QWidget> answered;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == answered) return;
+      answered = modal;
+      QTimer::singleShot(0, modal, [&answer, &answered, modal] {
+        if (!answer(modal)) answered = nullptr;  // not ready yet: look again
+      });
+    });
+    poll.start(5);
+    // Never a hang: a window nobody could answer is closed and the test fails.
+    QTimer lost;
+    lost.setSingleShot(true);
+    QObject::connect(&lost, &QTimer::timeout, [] {
+      ADD_FAILURE() << "a dialog was left unanswered";
+      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    lost.start(20000);
+    call();
+  }
+  std::filesystem::path Dir() {
+    if (dir_.empty()) {
+      dir_ = std::filesystem::temp_directory_path() / ("swift-gui-" + std::to_string(getpid()));
+      std::filesystem::create_directories(dir_);
+    }
+    return dir_;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    GuiTest::TearDown();
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TEST_F(PopupTest, FileDialogTellsExistingFilesFromNewNames) {
+  std::ofstream(Dir() / "old.swf") << "x";
+  struct Case { const char* typed; const char* chosen; int result; };
+  const Case cases[] = {
+      {"old.swf", "old.swf", tk::VAL_EXISTING_FILE_SELECTED},
+      {"fresh.swf", "fresh.swf", tk::VAL_NEW_FILE_SELECTED},
+      {"plain", "plain.swf", tk::VAL_NEW_FILE_SELECTED},  // the restricted extension is added
+      {nullptr, "", tk::VAL_NO_FILE_SELECTED},            // cancelled
+  };
+  for (const Case& c : cases) {
+    tk::FileSelectRequest request;
+    request.defaultDirectory = Dir().string();
+    request.defaultSpec = "*.swf";
+    request.title = "Save Swift File";
+    request.button = tk::FileButton::Save;
+    request.restrictExtension = true;
+    QString title;
+    QStringList filters;
+    std::string path = "unchanged";
+    int result = -1;
+    WithModal(
+        [&](QWidget* modal) {
+          if (auto* box = qobject_cast<QMessageBox*>(modal)) {  // "replace it?"
+            box->button(QMessageBox::Yes)->click();
+            return true;
+          }
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          if (!dialog) return false;
+          title = dialog->windowTitle();
+          filters = dialog->nameFilters();
+          if (!c.typed) {
+            dialog->reject();
+            return true;
+          }
+          // Typed into the name field, then the Save button.
+          auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+          if (!name) return false;
+          name->setText(c.typed);
+          static_cast<QDialog*>(dialog)->accept();
+          return true;
+        },
+        [&] { result = view->FileSelect(request, &path); });
+    const char* typed = c.typed ? c.typed : "(cancel)";
+    EXPECT_EQ(result, c.result) << typed;
+    EXPECT_EQ(path, c.result ? (Dir() / c.chosen).string() : "") << typed;
+    EXPECT_EQ(title.toStdString(), "Save Swift File");
+    EXPECT_EQ(filters, QStringList{"*.swf"}) << typed;
+  }
+}
+
+TEST_F(PopupTest, MessageShowsItsTitleAndText) {
+  QString title, text;
+  WithModal(
+      [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) return false;
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+        return true;
+      },
+      [&] { view->Message("Memory", "Not enough memory for 64M data points"); });
+  EXPECT_EQ(title.toStdString(), "Memory");
+  EXPECT_EQ(text.toStdString(), "Not enough memory for 64M data points");
+}
+
+TEST_F(PopupTest, GraphPopupsDrawSampledLinesAgainstTheIndex) {
+  std::vector<double> values(1 << 20);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = (i % 1000) * 0.001;
+  values[777777] = 5.0;
+  for (bool xGraph : {false, true}) {
+    int points = 0, pixels = 0;
+    double top = 0, lastKey = 0;
+    bool keysVertical = false;
+    WithModal(
+        [&](QWidget* modal) {
+          auto* plot = modal->findChild<QCustomPlot*>("graph-popup");
+          if (!plot || plot->graphCount() != 1) return false;
+          plot->replot();
+          QCPGraph* graph = plot->graph(0);
+          keysVertical = graph->keyAxis() == plot->yAxis;
+          points = graph->dataCount();
+          pixels = keysVertical ? plot->axisRect()->height() : plot->axisRect()->width();
+          bool found = false;
+          top = graph->data()->valueRange(found).upper;
+          lastKey = graph->data()->keyRange(found).upper;
+          static_cast<QDialog*>(modal)->accept();
+          return true;
+        },
+        [&] { view->GraphPopup("Swift Waveform", values, xGraph); });
+    EXPECT_EQ(keysVertical, xGraph);
+    EXPECT_GT(pixels, 100);
+    EXPECT_LE(points, 4 * pixels + 2) << xGraph;
+    EXPECT_EQ(top, 5.0) << xGraph;
+    EXPECT_EQ(lastKey, double(values.size() - 1)) << xGraph;
+  }
+}
+
+}  // namespace
