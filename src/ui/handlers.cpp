@@ -5,6 +5,8 @@
 #include "sets/swim.h"
 #include "synth/batch_notch.h"
 #include "synth/conversion.h"
+#include "synth/synthesis.h"
+#include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
@@ -18,6 +20,8 @@ void RegisterAllHandlers() {
   RegisterSetupHandlers();
   RegisterSwimHandlers();
   RegisterHadamardHandlers();
+  RegisterSynthesisHandlers();
+  RegisterWaveformFileHandlers();
   RegisterBatchHandlers();
   RegisterConversionHandlers();
 }

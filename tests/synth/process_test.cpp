@@ -1,0 +1,352 @@
+// The "Process" command and ProcessSwift on the workspace, driven as an
+// operator drives them: Set/Reset, a design, the Process dialog.
+#include "synth/synthesis.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "session_steps.h"
+#include "synth/swift_kernels.h"
+#include "test_designs.h"
+#include "ui/graph.h"
+
+namespace {
+
+using synth_test::ProcessOk;
+using synth_test::ProcessSettings;
+using synth_test::SetResetOk;
+
+constexpr std::size_t kBins = 262144;  // Set/Reset defaults: 524288 data points halved
+const double kOneBelowOne = 1.0 - std::ldexp(1.0, -53);
+
+class ProcessTest : public AppTest {
+ protected:
+  // Set/Reset, then a band of 1000..3000 kHz at 100 % and a step at 40 %
+  // written straight into the spectrum: the synthesis does not care how the
+  // bins were made.
+  void StartDesign() {
+    SetResetOk();
+    ASSERT_EQ(ws().numPoints, static_cast<int>(kBins));
+    synth_test::Notch(ws().spectrum, 10000.0, 1000.0, 3000.0, 100.0);
+    synth_test::Notch(ws().spectrum, 10000.0, 6000.0, 6500.0, 40.0);
+  }
+
+  // The menu items whose state a synthesis must not touch, and the synthesis row.
+  void ExpectDesignMenus() {
+    EXPECT_FALSE(MenuDimmed(MENU_SPEC_PROCESS));
+    EXPECT_FALSE(MenuDimmed(MENU_SPEC_SMOOTH));
+    EXPECT_TRUE(MenuDimmed(MENU_FILE_SAVESW));
+  }
+  void ExpectSynthesisMenus() {
+    for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
+      EXPECT_FALSE(MenuDimmed(item)) << item;
+    for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
+                     MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_CALIB})
+      EXPECT_TRUE(MenuDimmed(item)) << item;
+    for (int item : {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET, MENU_SPEC_BATCH})
+      EXPECT_FALSE(MenuDimmed(item)) << item;
+    EXPECT_TRUE(MenuDimmed(MENU_GRAPH_CP));
+  }
+
+  std::vector<tk::Plot> Plots() { return tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM); }
+};
+
+// 262144 bins give 524288 samples and leave the spectrum; the dialog's
+// controls reach the synthesis in their roles (a direction read from the
+// flat-top box, or a percent ignored, would change the samples). Nothing is
+// shown and the main graph keeps its plots when both displays are off.
+TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
+  struct Case {
+    const char* direction;
+    int d;
+    bool flatTop;
+    double percent;
+  };
+  const Case cases[] = {{"Down", -1, false, 99.0}, {"Up", 1, false, 99.0},
+                        {"Down", -1, true, 99.9}, {"Up", 1, true, 50.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.direction) + (c.flatTop ? " flat top " : " ") +
+                 std::to_string(c.percent));
+    StartDesign();
+    const std::vector<double> spectrum = ws().spectrum;
+    const std::vector<tk::Plot> plotsBefore = Plots();
+    popups.ClearRecords();
+
+    ProcessOk({false, false, c.direction, c.flatTop, c.percent});
+
+    EXPECT_EQ(ws().numPoints, static_cast<int>(2 * kBins));
+    ASSERT_EQ(ws().waveform.size(), 2 * kBins);
+    EXPECT_EQ(ws().waveformAllocated, 1);
+    EXPECT_EQ(ws().spectrum, spectrum);
+    EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+    EXPECT_TRUE(popups.messages().empty());
+    EXPECT_TRUE(popups.graphs().empty());
+    const std::vector<tk::Plot> plotsAfter = Plots();
+    ASSERT_EQ(plotsAfter.size(), plotsBefore.size());
+    for (std::size_t i = 0; i < plotsAfter.size(); ++i)
+      EXPECT_EQ(plotsAfter[i].handle, plotsBefore[i].handle);
+
+    synth::SynthOptions options;
+    options.direction = c.d;
+    options.flatTop = c.flatTop;
+    options.percent = static_cast<float>(c.percent);
+    options.threads = 0;
+    std::vector<double> expected(2 * kBins);
+    ASSERT_EQ(synth::SynthesizeWaveform(spectrum, options, expected).status,
+              synth::SynthStatus::kOk);
+    EXPECT_EQ(ws().waveform, expected);
+
+    double largest = 0.0;
+    for (double x : ws().waveform) largest = std::max(largest, std::fabs(x));
+    if (c.flatTop)
+      EXPECT_EQ(largest, static_cast<double>(static_cast<float>(c.percent)) / 100);
+    else
+      EXPECT_TRUE(largest == 1.0 || largest == kOneBelowOne) << largest;
+  }
+}
+
+TEST_F(ProcessTest, OkSetsTheSynthesisRowOfTheMenus) {
+  StartDesign();
+  ExpectDesignMenus();
+  ProcessOk();
+  ExpectSynthesisMenus();
+}
+
+TEST_F(ProcessTest, CancelOnlyHidesTheDialog) {
+  StartDesign();
+  const std::vector<double> spectrum = ws().spectrum;
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  ASSERT_TRUE(tk::IsPanelVisible(ws().processPanel));
+  tk::op::Click(ws().processPanel, PROCESS_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+  EXPECT_EQ(ws().numPoints, static_cast<int>(kBins));
+  EXPECT_EQ(ws().spectrum, spectrum);
+  EXPECT_EQ(ws().waveformAllocated, 0);
+  ExpectDesignMenus();
+}
+
+// Popups that note the busy cursor and the values of each popup graph.
+class GraphWatcher : public tk::ScriptedPopups {
+ public:
+  void GraphPopup(const std::string& title, std::span<const double> values,
+                  bool xGraph) override {
+    waitCursorAtGraph.push_back(tk::GetWaitCursor());
+    lastValues.assign(values.begin(), values.end());
+    ScriptedPopups::GraphPopup(title, values, xGraph);
+  }
+  std::vector<int> waitCursorAtGraph;
+  std::vector<double> lastValues;
+};
+
+TEST_F(ProcessTest, DisplaySwiftWaveformShowsThe2NSamplesWithTheBusyCursorOff) {
+  GraphWatcher watcher;
+  tk::SetPopups(&watcher);
+  StartDesign();
+  ProcessOk({true, false, "Down", false, 99.0});
+  ASSERT_EQ(watcher.graphs().size(), 1u);
+  EXPECT_EQ(watcher.graphs()[0].title, "Swift Waveform");
+  EXPECT_EQ(watcher.graphs()[0].points, 2 * kBins);
+  EXPECT_FALSE(watcher.graphs()[0].xGraph);
+  EXPECT_EQ(watcher.lastValues, ws().waveform);
+  EXPECT_EQ(watcher.waitCursorAtGraph, std::vector<int>{0});
+  EXPECT_EQ(tk::GetWaitCursor(), 0);
+  tk::SetPopups(&popups);
+}
+
+// The double forward transform returns the record reversed and scaled by 2N:
+// point 0 is 2N |s[0]|, points 1..N are 0 and point 2N - j is 2N |s[j]|.
+TEST_F(ProcessTest, DisplayActualOutputDrawsTheBlueOutputPlot) {
+  StartDesign();
+  ws().spectrum[0] = 30.0;  // bin 0 has a place of its own in the reversal
+  const std::vector<double> spectrum = ws().spectrum;
+  ProcessOk({false, true, "Down", false, 99.0});
+
+  ASSERT_EQ(ws().outputPlotShown, 1);
+  const tk::Plot* output = nullptr;
+  const std::vector<tk::Plot> plots = Plots();
+  for (const tk::Plot& plot : plots)
+    if (plot.handle == ws().outputPlot) output = &plot;
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(output->color, tk::VAL_BLUE);
+  const std::size_t length = 2 * kBins;
+  ASSERT_EQ(output->y->size(), length);
+  ASSERT_EQ(output->x->size(), length);
+  const std::vector<double>& y = *output->y;
+  // Rounding of two transforms of 2^19 points, far below the 2N * 40 of the
+  // smallest non-zero bin.
+  const double tolerance = 1e-6 * static_cast<double>(length);
+  EXPECT_NEAR(y[0], static_cast<double>(length) * 30.0, tolerance);
+  for (std::size_t j = 1; j < kBins; ++j) {
+    ASSERT_NEAR(y[length - j], static_cast<double>(length) * std::fabs(spectrum[j]), tolerance)
+        << j;
+  }
+  for (std::size_t k = 1; k <= kBins; ++k) ASSERT_NEAR(y[k], 0.0, tolerance) << k;
+  EXPECT_EQ(tk::GetWaitCursor(), 0);
+  // The waveform is made as without the plot.
+  EXPECT_EQ(ws().waveform.size(), length);
+}
+
+// An empty spectrum has no finite waveform by the formulas (0 / 0): it gives
+// an all-zero waveform of 2N samples, the synthesis row of the menus (the
+// zeros can be saved), and a message.
+TEST_F(ProcessTest, EmptySpectrumGivesZerosAndAMessage) {
+  SetResetOk();
+  ProcessOk({true, true, "Down", true, 99.0});
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Process Swift");
+  EXPECT_NE(popups.messages()[0].text.find("empty"), std::string::npos)
+      << popups.messages()[0].text;
+  EXPECT_EQ(ws().numPoints, static_cast<int>(2 * kBins));
+  EXPECT_EQ(ws().waveform, std::vector<double>(2 * kBins, 0.0));
+  ExpectSynthesisMenus();
+  // The displays show zeros, not NaN.
+  ASSERT_EQ(popups.graphs().size(), 1u);
+  ASSERT_EQ(ws().outputPlotShown, 1);
+  for (const tk::Plot& plot : Plots()) {
+    if (plot.handle != ws().outputPlot) continue;
+    for (double v : *plot.y) ASSERT_EQ(v, 0.0);
+  }
+  EXPECT_EQ(tk::GetWaitCursor(), 0);
+}
+
+// The menus leave paths to "Process" with numPoints other than the bin count
+// (after a batch notch series, after a conversion); synthesis then refuses,
+// reads nothing and changes nothing, and the dialog path says so and keeps
+// the design's menus.
+TEST_F(ProcessTest, RefusesWhenThePointCountIsNotTheBinCount) {
+  struct Case {
+    const char* name;
+    std::size_t bins;
+    int numPoints;
+  };
+  const Case cases[] = {{"synthesized, count doubled", kBins, static_cast<int>(2 * kBins)},
+                        {"converted", kBins, 1000},
+                        {"bins not a power of two", 3000, 3000},
+                        {"no bins", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartDesign();
+    ws().spectrum.resize(c.bins);
+    ws().numPoints = c.numPoints;
+    ws().waveform = {0.5, -0.25};
+    ws().waveformAllocated = 1;
+    const Workspace before = ws();
+    popups.ClearRecords();
+
+    ProcessOk();
+    ASSERT_EQ(popups.messages().size(), 1u);
+    EXPECT_EQ(popups.messages()[0].title, "Process Swift");
+    EXPECT_NE(popups.messages()[0].text.find(std::to_string(c.numPoints)), std::string::npos);
+    EXPECT_EQ(ws().numPoints, before.numPoints);
+    EXPECT_EQ(ws().spectrum, before.spectrum);
+    EXPECT_EQ(ws().waveform, before.waveform);
+    ExpectDesignMenus();
+    EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+
+    // The batch path: a status, no message.
+    popups.ClearRecords();
+    const ProcessResult result = ProcessSwift(0, 0, -1, 0, 0.0f);
+    EXPECT_EQ(result.status, ProcessStatus::kNotInDesign);
+    EXPECT_FALSE(result.Synthesized());
+    EXPECT_TRUE(popups.messages().empty());
+    EXPECT_EQ(ws().numPoints, before.numPoints);
+    EXPECT_EQ(ws().waveform, before.waveform);
+  }
+}
+
+TEST_F(ProcessTest, BatchPathReportsStatusAndShowsNothing) {
+  StartDesign();
+  const ProcessResult result = ProcessSwift(0, 0, -1, 0, 0.0f);
+  EXPECT_EQ(result.status, ProcessStatus::kOk);
+  EXPECT_TRUE(result.Synthesized());
+  EXPECT_EQ(ws().numPoints, static_cast<int>(2 * kBins));
+  EXPECT_TRUE(popups.messages().empty());
+  EXPECT_TRUE(popups.graphs().empty());
+  // The menus are the batches' business, not the synthesis's.
+  ExpectDesignMenus();
+
+  // The next member of a batch: count restored, same storage reused.
+  ws().numPoints = static_cast<int>(kBins);
+  std::fill(ws().spectrum.begin(), ws().spectrum.end(), 0.0);
+  EXPECT_EQ(ProcessSwift(0, 0, -1, 0, 0.0f).status, ProcessStatus::kEmptySpectrum);
+  EXPECT_EQ(ws().waveform, std::vector<double>(2 * kBins, 0.0));
+}
+
+// Lets the address space grow by only `extraBytes` while it lives, so that a
+// large allocation fails as it would on a machine short of memory.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t extraBytes) {
+    if (getrlimit(RLIMIT_AS, &saved_) != 0) return;
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(statm >> pages)) return;
+    rlimit tight = saved_;
+    tight.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + extraBytes;
+    if (saved_.rlim_max != RLIM_INFINITY && tight.rlim_cur > saved_.rlim_max) return;
+    active_ = setrlimit(RLIMIT_AS, &tight) == 0;
+  }
+  ~AddressSpaceLimit() {
+    if (active_) setrlimit(RLIMIT_AS, &saved_);
+  }
+  bool active() const { return active_; }
+
+ private:
+  rlimit saved_{};
+  bool active_ = false;
+};
+
+// Allocation failure, at the largest size (2^25 bins, 2^26 samples, a new
+// waveform of 512 MiB) and when the old waveform's storage would be reused
+// but the working storage is not to be had: a clear message, and the
+// workspace exactly as it was (count not doubled, old waveform kept).
+TEST_F(ProcessTest, AllocationFailureLeavesTheWorkspaceAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves the address space this test limits";
+#endif
+  struct Case {
+    std::size_t bins;
+    std::size_t oldSamples;
+    std::size_t extraBytes;
+  };
+  const Case cases[] = {{std::size_t{1} << 25, 2 * kBins, std::size_t{64} << 20},
+                        {std::size_t{1} << 22, std::size_t{1} << 23, std::size_t{16} << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bins);
+    StartDesign();
+    ASSERT_TRUE(ResizeSpectrum(c.bins));
+    ws().numPoints = static_cast<int>(c.bins);
+    ws().waveform.assign(c.oldSamples, 0.125);
+    ws().waveformAllocated = 1;
+    popups.ClearRecords();
+    {
+      AddressSpaceLimit limit(c.extraBytes);
+      if (!limit.active()) GTEST_SKIP() << "cannot limit the address space";
+      ProcessOk();
+    }
+    ASSERT_EQ(popups.messages().size(), 1u);
+    EXPECT_EQ(popups.messages()[0].title, "Process Swift");
+    EXPECT_NE(popups.messages()[0].text.find("memory"), std::string::npos);
+    EXPECT_NE(popups.messages()[0].text.find(std::to_string(2 * c.bins)), std::string::npos)
+        << popups.messages()[0].text;
+    EXPECT_EQ(ws().numPoints, static_cast<int>(c.bins));
+    EXPECT_EQ(ws().spectrum.size(), c.bins);
+    EXPECT_EQ(ws().waveform, std::vector<double>(c.oldSamples, 0.125));
+    EXPECT_EQ(ws().waveformAllocated, 1);
+    ExpectDesignMenus();
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+  }
+}
+
+}  // namespace

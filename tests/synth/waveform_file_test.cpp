@@ -1,0 +1,265 @@
+// StoreSwift on the workspace, the "Save Swift" command, and a whole design
+// from Set/Reset to the stored file, driven as an operator drives them.
+#include "synth/waveform_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app_fixture.h"
+#include "design/design_kernels.h"
+#include "session_steps.h"
+#include "synth/swf_file.h"
+#include "synth/swift_kernels.h"
+#include "test_designs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using synth_test::ProcessOk;
+using synth_test::SetResetOk;
+
+const double kOneBelowOne = 1.0 - std::ldexp(1.0, -53);
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string SystemText(int errorNumber) { return std::generic_category().message(errorNumber); }
+
+class WaveformFileTest : public AppTest {
+ protected:
+  // A synthesized design of the Set/Reset defaults, so "Save Swift" is offered.
+  void Synthesize() {
+    SetResetOk();
+    synth_test::Notch(ws().spectrum, 10000.0, 1000.0, 3000.0, 100.0);
+    ProcessOk();
+    ASSERT_TRUE(popups.messages().empty());
+  }
+
+  // A small waveform put straight into the workspace (Synthesized state).
+  void SmallWaveform(int tektronix) {
+    ws().waveform = {-1.0, -0.5, 0.0, 0.5, 1.0, kOneBelowOne, 0.25, -0.75};
+    ws().waveformAllocated = 1;
+    ws().numPoints = static_cast<int>(ws().waveform.size());
+    ws().bandwidthKHz = 625.0;
+    ws().useTekArb = tektronix;
+    ws().useNIArb = 1 - tektronix;
+  }
+};
+
+// The generator flags choose the codes; the header takes numPoints and the
+// bandwidth in Hz.
+TEST_F(WaveformFileTest, StoreSwiftWritesTheCodesOfTheSelectedGenerator) {
+  for (int tektronix : {0, 1}) {
+    SCOPED_TRACE(tektronix);
+    SmallWaveform(tektronix);
+    const fs::path path = TempDir() / ("gen" + std::to_string(tektronix) + ".swf");
+    std::string error = "unchanged";
+    EXPECT_TRUE(StoreSwift(path.string(), &error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+
+    const synth::ReadResult read = synth::ReadSwf(path.string());
+    ASSERT_TRUE(read.ok) << read.errorText;
+    EXPECT_EQ(read.contents.numPoints, 8);
+    EXPECT_EQ(read.contents.bandwidthHz, 625000.0);
+    std::vector<uint16_t> expected(8);
+    if (tektronix) {
+      synth::CodeTek(ws().waveform, expected);
+    } else {
+      std::vector<int16_t> signedCodes(8);
+      synth::CodeNI(ws().waveform, signedCodes);
+      std::transform(signedCodes.begin(), signedCodes.end(), expected.begin(),
+                     [](int16_t code) { return static_cast<uint16_t>(code); });
+    }
+    EXPECT_EQ(read.contents.codes, expected);
+  }
+}
+
+// A waveform that is not exactly numPoints samples is not stored: the count
+// would not describe the samples, or the writer would read past them.
+TEST_F(WaveformFileTest, StoreSwiftRefusesAWaveformOfAnotherLength) {
+  struct Case {
+    const char* name;
+    std::size_t samples;
+    int numPoints;
+  };
+  const Case cases[] = {{"fewer samples than the count", 4, 8},
+                        {"Set/Reset after a synthesis: count halved", 8, 4},
+                        {"no waveform", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ws().waveform.assign(c.samples, 0.5);
+    ws().waveformAllocated = c.samples > 0;
+    ws().numPoints = c.numPoints;
+    ws().bandwidthKHz = 10000.0;
+    const fs::path path = TempDir() / "refused.swf";
+    std::string error;
+    EXPECT_FALSE(StoreSwift(path.string(), &error));
+    EXPECT_NE(error, "");
+    EXPECT_FALSE(StoreSwift(path.string()));
+    EXPECT_TRUE(Names(TempDir()).empty());
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+  }
+}
+
+TEST_F(WaveformFileTest, SaveSwiftAsksForASwfNameAndCancelWritesNothing) {
+  Synthesize();
+  popups.CancelFile();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  ASSERT_EQ(popups.fileRequests().size(), 1u);
+  const tk::FileSelectRequest& request = popups.fileRequests()[0];
+  EXPECT_EQ(request.title, "");
+  EXPECT_EQ(request.defaultDirectory, "");
+  EXPECT_EQ(request.defaultSpec, "*.swf");
+  EXPECT_EQ(request.typeList, "");
+  EXPECT_EQ(request.button, tk::FileButton::Save);
+  EXPECT_TRUE(request.restrictExtension);
+  EXPECT_TRUE(request.allowCancel);
+  EXPECT_FALSE(request.allowMakeDirectory);
+  EXPECT_TRUE(popups.messages().empty());
+  EXPECT_TRUE(Names(TempDir()).empty());
+  EXPECT_EQ(tk::GetWaitCursor(), 0);
+}
+
+// A path the system will not write: a message naming the path and the
+// system's reason, and no file (not even a temporary one) left behind.
+TEST_F(WaveformFileTest, SaveSwiftOverAnUnwritablePathShowsTheReason) {
+  Synthesize();
+  const fs::path dir = TempDir();
+  std::ofstream(dir / "plain").put('x');
+  fs::create_directory(dir / "folder.swf");
+  struct Case {
+    fs::path path;
+    int errorNumber;
+  };
+  const Case cases[] = {{dir / "missing" / "a.swf", ENOENT},
+                        {dir / "plain" / "a.swf", ENOTDIR},
+                        {dir / "folder.swf", EISDIR}};
+  const std::vector<std::string> namesBefore = Names(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    popups.ClearRecords();
+    popups.SaveFile(c.path.string());
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    ASSERT_EQ(popups.messages().size(), 1u);
+    const std::string& text = popups.messages()[0].text;
+    EXPECT_EQ(popups.messages()[0].title, "Save Swift");
+    EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(SystemText(c.errorNumber)), std::string::npos) << text;
+    EXPECT_EQ(Names(dir), namesBefore);
+    EXPECT_EQ(FileBytes(dir / "plain"), "x");
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+  }
+}
+
+// An empty spectrum synthesizes to zeros (with a message), and those store
+// as the code of 0 for the generator: no NaN reaches the coder.
+TEST_F(WaveformFileTest, EmptySpectrumStoresAnAllZeroWaveform) {
+  struct Case {
+    int tektronix;
+    uint16_t zeroCode;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 2047}}) {
+    SCOPED_TRACE(c.tektronix);
+    SetResetOk();
+    popups.ClearRecords();
+    ProcessOk();
+    ASSERT_EQ(popups.messages().size(), 1u);
+    ws().useTekArb = c.tektronix;
+    ws().useNIArb = 1 - c.tektronix;
+    const fs::path path = TempDir() / ("empty" + std::to_string(c.tektronix) + ".swf");
+    popups.SaveFile(path.string());
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    EXPECT_EQ(popups.messages().size(), 1u);
+    const synth::ReadResult read = synth::ReadSwf(path.string());
+    ASSERT_TRUE(read.ok) << read.errorText;
+    EXPECT_EQ(read.contents.numPoints, 524288);
+    EXPECT_EQ(read.contents.codes, std::vector<uint16_t>(524288, c.zeroCode));
+  }
+}
+
+// The whole design: Set/Reset defaults, a frequency notch 1..100 kHz at 100 %,
+// smooth 3, Process (Down, no flat top), Save Swift.
+TEST_F(WaveformFileTest, WholeDesignFromSetResetToTheStoredFile) {
+  SetResetOk();
+  const Workspace& w = ws();
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1.0);
+  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 100.0);
+  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_AMP, 100.0);
+  tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
+  tk::op::SetValue(w.smoothPanel, SMOOTH_WSIZE, 3);
+  tk::op::Click(w.smoothPanel, SMOOTH_OK);
+  ProcessOk({false, false, "Down", false, 99.0});
+  const fs::path path = TempDir() / "design.swf";
+  popups.SaveFile(path.string());
+  tk::op::ChooseMenuItem(w.menuBar, MENU_FILE_SAVESW);
+  EXPECT_TRUE(popups.messages().empty());
+
+  // The same design by the design kernels on a spectrum of its own.
+  const int bins = 262144;
+  std::vector<double> spectrum(bins, 0.0);
+  design::FillBins(spectrum, design::BinOfFrequency(1.0, 10000.0, bins),
+                   design::BinOfFrequency(100.0, 10000.0, bins), 100.0);
+  ASSERT_EQ(design::SmoothSpectrum(spectrum, 3), design::SmoothStatus::kDone);
+  EXPECT_EQ(w.spectrum, spectrum);
+
+  const std::string bytes = FileBytes(path);
+  ASSERT_EQ(bytes.size(), 1048650u);
+  const std::string header =
+      "VORNA SWIFT File v3.0\n\nData Points:524288\nBandwidth:10000000.000000\nData:\n";
+  ASSERT_EQ(bytes.substr(0, header.size()), header);
+  std::vector<int16_t> codes(524288);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const auto low = static_cast<unsigned char>(bytes[header.size() + 2 * i]);
+    const auto high = static_cast<unsigned char>(bytes[header.size() + 2 * i + 1]);
+    codes[i] = static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+  }
+
+  // Against the reference synthesis: only the peak sample may differ, by one
+  // code (x / m rounds to 1 or 1 - 2^-53 with the last bit of m, which
+  // another transform path may change).
+  const std::vector<double> reference = synth_test::ReferenceWaveform(spectrum, -1);
+  const std::vector<int16_t> expected = synth_test::NICodes(reference);
+  std::size_t peakIndex = 0;
+  for (std::size_t i = 0; i < reference.size(); ++i)
+    if (std::fabs(reference[i]) > std::fabs(reference[peakIndex])) peakIndex = i;
+  std::vector<std::size_t> differing;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] != expected[i]) differing.push_back(i);
+  ASSERT_LE(differing.size(), 1u) << "first at sample " << differing[0];
+  if (!differing.empty()) {
+    EXPECT_EQ(differing[0], peakIndex);
+    EXPECT_EQ(std::abs(codes[peakIndex] - expected[peakIndex]), 1);
+  }
+
+  // Structure: every code in range, -32768 never written, the peak at full scale.
+  const auto [lowest, highest] = std::minmax_element(codes.begin(), codes.end());
+  EXPECT_GE(*lowest, -32767);
+  EXPECT_LE(*highest, 32767);
+  EXPECT_GE(std::abs(codes[peakIndex]), 32766);
+  EXPECT_TRUE(*highest == 32767 || *lowest == -32767) << *lowest << " " << *highest;
+}
+
+}  // namespace
