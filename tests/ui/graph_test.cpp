@@ -1,0 +1,308 @@
+#include "ui/graph.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app_fixture.h"
+#include "core/calibration.h"
+#include "setup_steps.h"
+
+namespace {
+
+using namespace setup_test;
+using GraphTest = AppTest;
+
+constexpr double kBinKHz = 0.03814697265625;  // 10000 kHz / 262144 bins, exact in binary
+
+tk::Plot OnlyPlot(tk::Color color) {
+  const std::vector<tk::Plot> plots = PlotsOfColor(color);
+  EXPECT_EQ(plots.size(), 1u);
+  return plots.empty() ? tk::Plot{} : plots.front();
+}
+
+TEST_F(GraphTest, FrequencyAxisPutsBinIAtIBandwidthOverN) {
+  SetResetOk();
+  FillRamp(ws().spectrum);
+  ResetMainPanel(0, 0);
+  const tk::Plot plot = OnlyPlot(tk::VAL_RED);
+  ASSERT_TRUE(plot.x && plot.y);
+  EXPECT_EQ(*plot.y, ws().spectrum);
+  ASSERT_EQ(plot.x->size(), 262144u);
+  EXPECT_EQ((*plot.x)[1], 0.03814697265625);
+  EXPECT_EQ(plot.x->back(), 9999.96185302734375);
+  for (std::size_t i = 0; i < plot.x->size(); ++i)
+    ASSERT_EQ((*plot.x)[i], static_cast<double>(i) * kBinKHz) << i;
+  EXPECT_EQ(ws().spectrumPlot, plot.handle);
+  EXPECT_EQ(ws().spectrumPlotShown, 1);
+}
+
+TEST_F(GraphTest, MzAxisFallsFromTheMzOfBinOneWhichBinZeroShares) {
+  SetResetOk(true);
+  ResetMainPanel(0, 0);
+  const tk::Plot plot = OnlyPlot(tk::VAL_RED);
+  ASSERT_TRUE(plot.x);
+  const std::vector<double>& x = *plot.x;
+  ASSERT_EQ(x.size(), 262144u);
+  EXPECT_EQ(x[0], x[1]);
+  const double a = ws().coeffA, b = ws().coeffB, n = 262144.0, bw = 10000.0;
+  for (std::size_t i = 1; i < x.size(); i += 997) {
+    const double d = static_cast<double>(i);
+    const double q = n / (d * bw * 1000.0);
+    EXPECT_EQ(x[i], a * n / (d * bw * 1000.0) + b * q * q) << i;
+    const double mz = MzOfFrequency(d * bw * 1000.0 / n);
+    EXPECT_NEAR(x[i], mz, 1e-12 * mz) << i;
+  }
+  for (std::size_t i = 2; i < x.size(); ++i) ASSERT_LT(x[i], x[i - 1]) << i;
+  EXPECT_GT(x.back(), ws().mzLow);
+  EXPECT_NEAR(x.back(), ws().mzLow, 1e-4);
+}
+
+TEST_F(GraphTest, EachDrawingReplacesThePlotOfItsKindOnly) {
+  SetResetOk();
+  const std::vector<double> output(524288, 50.0);
+  ResetMainPanel(0, 0);
+  ResetMainPanel(0, 0);
+  MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
+  MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
+  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).handle, ws().outputPlot);
+  const int outputHandle = ws().outputPlot;
+  ResetMainPanel(0, 0);
+  EXPECT_EQ(OnlyPlot(tk::VAL_RED).handle, ws().spectrumPlot);
+  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).handle, outputHandle);
+  EXPECT_EQ(ws().outputPlotShown, 1);
+  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).x->size(), 524288u);
+}
+
+TEST_F(GraphTest, OutputPlotRescalesTheYAxisOnlyAboveOneHundred) {
+  struct Case {
+    double max;
+    double yHigh;  // y range high end afterwards
+  };
+  // The panel file's y range is 0 ... 100.
+  const Case cases[] = {{50.0, 100.0}, {250.0, 250.0}, {80.0, 250.0}, {100.0, 250.0},
+                        {400.0, 400.0}};
+  SetResetOk();
+  for (const Case& c : cases) {
+    std::vector<double> output(1024, 1.0);
+    output[700] = c.max;
+    MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
+    EXPECT_EQ(YRange().lo, 0.0) << c.max;
+    EXPECT_EQ(YRange().hi, c.yHigh) << c.max;
+    EXPECT_EQ(XRange().lo, 0.0) << c.max;
+    EXPECT_EQ(XRange().hi, 10000.0) << c.max;
+  }
+}
+
+TEST_F(GraphTest, CursorDragsAndSpectrumDrawingsRecordTheCursors) {
+  SetResetOk();
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1234.5);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 4321.0);
+  EXPECT_EQ(ws().cursor1X, 1234.5);
+  EXPECT_EQ(ws().cursor2X, 4321.0);
+  // Moved without telling the handler: only a spectrum drawing reads them.
+  tk::SetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 10.0, 0.0);
+  const std::vector<double> output(1024, 1.0);
+  MakeGraph(output.data(), 1024, kOutputPlot);
+  EXPECT_EQ(ws().cursor1X, 1234.5);
+  ResetMainPanel(0, 0);
+  EXPECT_EQ(ws().cursor1X, 10.0);
+}
+
+TEST_F(GraphTest, AfterASynthesisTheSpectrumIsDrawnWithItsOwnLength) {
+  SetResetOk();
+  ws().numPoints *= 2;  // samples, as a synthesis leaves the count
+  ResetMainPanel(0, 0);
+  const tk::Plot plot = OnlyPlot(tk::VAL_RED);
+  ASSERT_TRUE(plot.x);
+  EXPECT_EQ(plot.x->size(), ws().spectrum.size());
+}
+
+void MoveCursors(double first, double second) {
+  tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 1, first);
+  tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 2, second);
+}
+
+void Zoom(int item) { tk::op::ChooseMenuItem(gWorkspace.menuBar, item); }
+
+void ExpectXRange(double lo, double hi, const char* step) {
+  EXPECT_EQ(XRange().lo, lo) << step;
+  EXPECT_EQ(XRange().hi, hi) << step;
+}
+
+TEST_F(GraphTest, ZoomInThenZoomLastSwapsTwoViews) {
+  SetResetOk();
+  for (const Range cursors : {Range{1000.0, 3000.0}, Range{3000.0, 1000.0}}) {
+    Zoom(MENU_SPEC_ZFULL);
+    MoveCursors(cursors.lo, cursors.hi);
+    Zoom(MENU_SPEC_ZIN);
+    ExpectXRange(1000.0, 3000.0, "zoom in");
+    EXPECT_EQ(ws().savedFreqLow, 0.0);
+    EXPECT_EQ(ws().savedFreqHigh, 10000.0);
+    Zoom(MENU_SPEC_ZLAST);
+    ExpectXRange(0.0, 10000.0, "first zoom last");
+    EXPECT_EQ(ws().savedFreqLow, 1000.0);
+    EXPECT_EQ(ws().savedFreqHigh, 3000.0);
+    Zoom(MENU_SPEC_ZLAST);
+    ExpectXRange(1000.0, 3000.0, "second zoom last");
+  }
+  EXPECT_EQ(tk::GetWaitCursor(), 0);
+}
+
+TEST_F(GraphTest, ZoomMemoryHoldsTheViewInBothUnits) {
+  SetResetOk();
+  MoveCursors(1000.0, 3000.0);
+  Zoom(MENU_SPEC_ZIN);
+  MoveCursors(1500.0, 2000.0);
+  Zoom(MENU_SPEC_ZIN);  // saves 1000 ... 3000 kHz
+  const double a = ws().coeffA, b = ws().coeffB;
+  EXPECT_EQ(ws().savedMzLow, a / 3000.0 / 1000.0 + b / 3000.0 / 3000.0 / 1000000.0);
+  EXPECT_EQ(ws().savedMzHigh, a / 1000.0 / 1000.0 + b / 1000.0 / 1000.0 / 1000000.0);
+  EXPECT_NEAR(ws().savedMzHigh, MzOfFrequency(1e6), 1e-9);
+  // Zoom Last in m/z mode shows the same view in m/z.
+  const Range saved{ws().savedMzLow, ws().savedMzHigh};
+  SwitchMode(true);
+  Zoom(MENU_SPEC_ZLAST);
+  ExpectXRange(saved.lo, saved.hi, "m/z");
+  EXPECT_NEAR(XRange().lo, MzOfFrequency(3e6), 1e-9);
+  EXPECT_NEAR(XRange().hi, MzOfFrequency(1e6), 1e-9);
+}
+
+TEST_F(GraphTest, ZoomingInFromZeroKilohertzSavesTheMzOfBinOne) {
+  SetResetOk();
+  MoveCursors(100.0, 200.0);
+  Zoom(MENU_SPEC_ZIN);  // from 0 ... 10000
+  const double a = ws().coeffA, b = ws().coeffB, bw = 10000.0, n = 262144.0;
+  EXPECT_TRUE(std::isfinite(ws().savedMzHigh));
+  EXPECT_EQ(ws().savedMzHigh, a / bw * n / 1000.0 + b / bw * n / bw * n / 1000000.0);
+  EXPECT_NEAR(ws().savedMzHigh, ws().mzHigh, 1e-9 * ws().mzHigh);  // BandLimits' bin 1
+  EXPECT_NEAR(ws().savedMzLow, ws().mzLow, 1e-12);
+}
+
+TEST_F(GraphTest, ZoomFullShowsTheBandInTheUnitsOfTheMode) {
+  SetResetOk(true);
+  tk::op::Click(ws().calibPanel, CALIB_OK);
+  MoveCursors(500.0, 600.0);
+  Zoom(MENU_SPEC_ZIN);
+  Zoom(MENU_SPEC_ZFULL);
+  ExpectXRange(ws().mzLow, 3000.0, "m/z");
+  EXPECT_NEAR(ws().mzLow, 14.429445733, 1e-9);
+  SwitchMode(false);
+  Zoom(MENU_SPEC_ZFULL);
+  ExpectXRange(0.0, 10000.0, "kHz");
+}
+
+TEST_F(GraphTest, ZeroWidthZoomsKeepTheView) {
+  SetResetOk();
+  Zoom(MENU_SPEC_ZLAST);  // nothing saved yet: 0 ... 0
+  ExpectXRange(0.0, 10000.0, "zoom last first");
+  MoveCursors(2000.0, 2000.0);
+  Zoom(MENU_SPEC_ZIN);
+  ExpectXRange(0.0, 10000.0, "cursors together");
+  EXPECT_EQ(ws().savedFreqLow, 0.0);
+  EXPECT_EQ(ws().savedFreqHigh, 10000.0);
+}
+
+// An m/z at or below 0 has no frequency; the remembered frequency view then reaches the top of
+// the band.
+TEST_F(GraphTest, MzViewReachingZeroIsRememberedUpToTheTopOfTheBand) {
+  for (double low : {0.0, -50.0}) {
+    SetResetOk(true);
+    MoveCursors(low, 500.0);
+    Zoom(MENU_SPEC_ZIN);
+    ExpectXRange(low, 500.0, "m/z view");
+    MoveCursors(100.0, 200.0);
+    Zoom(MENU_SPEC_ZIN);  // saves low ... 500
+    EXPECT_EQ(ws().savedFreqHigh, 10000.0) << low;
+    EXPECT_EQ(ws().savedFreqLow, FrequencyOfMz(500.0)) << low;
+    SwitchMode(false);
+    Zoom(MENU_SPEC_ZLAST);
+    ExpectXRange(FrequencyOfMz(500.0), 10000.0, "kHz view");
+    EXPECT_TRUE(std::isfinite(ws().savedMzLow) && std::isfinite(ws().savedMzHigh));
+  }
+}
+
+TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
+  struct Step {
+    int toggled;
+    bool mzMode;
+    bool calibShown;
+  };
+  const Step steps[] = {
+      {SRESET_USEMZ, true, true},    // m/z on: the calibration comes up
+      {SRESET_USEFREQ, false, false},  // frequency on: it goes
+      {SRESET_USEMZ, true, true},
+      {SRESET_USEMZ, false, true},   // m/z off: frequency, the dialog stays
+      {SRESET_USEFREQ, true, true},  // frequency off: m/z
+  };
+  OpenSetReset();
+  const int p = ws().setResetPanel;
+  for (const Step& s : steps) {
+    tk::SetCtrlVal(ws().calibPanel, CALIB_BATCH, 1);
+    tk::op::Toggle(p, s.toggled);
+    EXPECT_EQ(ws().mzMode, s.mzMode ? 1 : 0);
+    EXPECT_EQ(ws().freqMode, s.mzMode ? 0 : 1);
+    EXPECT_EQ(Switch(p, SRESET_USEMZ), ws().mzMode);
+    EXPECT_EQ(Switch(p, SRESET_USEFREQ), ws().freqMode);
+    EXPECT_EQ(tk::IsPanelVisible(ws().calibPanel), s.calibShown);
+    std::string label;
+    tk::GetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &label);
+    EXPECT_EQ(label, s.mzMode ? "Mass (m/z)" : "Frequency (KHz)");
+    if (s.mzMode) {  // opened as "Mass Calibration" opens it
+      EXPECT_EQ(Switch(ws().calibPanel, CALIB_BATCH), 0);
+      EXPECT_NEAR(Field(ws().calibPanel, CALIB_), 9.396623012, 1e-9);
+    }
+  }
+  // Neither switch rescales or redraws.
+  ExpectXRange(0.0, 100.0, "panel file range");
+  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
+}
+
+// The synthesis row of the menu table, as the Process OK sets it (the synthesis has its own
+// tests; here only the menu state it leaves matters).
+void SetSynthesisMenus() {
+  const int menuBar = gWorkspace.menuBar;
+  for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
+    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 0);
+  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
+                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_CALIB})
+    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
+}
+
+TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
+  enum class Phase { kBeforeSetUp, kDesigning, kSynthesized };
+  struct Case {
+    Phase phase;
+    bool toMz;
+    bool mzOffered, freqOffered;  // 9; 10 and 11
+  };
+  const Case cases[] = {
+      {Phase::kBeforeSetUp, true, false, false}, {Phase::kBeforeSetUp, false, false, false},
+      {Phase::kDesigning, true, true, false},    {Phase::kDesigning, false, false, true},
+      {Phase::kSynthesized, true, false, false}, {Phase::kSynthesized, false, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.phase == Phase::kBeforeSetUp)
+      SwitchMode(!c.toMz);
+    else
+      SetResetOk(!c.toMz);
+    if (c.phase == Phase::kSynthesized) SetSynthesisMenus();
+    const std::vector<int> expected = MenuStates();
+    OpenSetReset();
+    tk::op::Toggle(ws().setResetPanel, c.toMz ? SRESET_USEMZ : SRESET_USEFREQ);
+    ASSERT_EQ(ws().mzMode, c.toMz ? 1 : 0);
+    EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHMZ), !c.mzOffered);
+    EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHFREQ), !c.freqOffered);
+    EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHES), !c.freqOffered);
+    // Every other item keeps its state.
+    const std::vector<tk::MenuItemDef>& items = tk::GetMenuItems(ws().menuBar);
+    const std::vector<int> after = MenuStates();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const int id = items[i].id;
+      if (id == MENU_SPEC_NOTCHMZ || id == MENU_SPEC_NOTCHFREQ || id == MENU_SPEC_NOTCHES)
+        continue;
+      EXPECT_EQ(after[i], expected[i]) << items[i].label;
+    }
+  }
+}
+
+}  // namespace

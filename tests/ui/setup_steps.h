@@ -1,0 +1,105 @@
+// Operator steps and graph readings shared by the set-up, main graph and calibration tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace setup_test {
+
+inline void OpenSetReset() { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_SETRESET); }
+
+// Set/Reset from the menu and the design mode set with its switches (the one that is off is
+// switched on).
+inline void SwitchMode(bool mzMode) {
+  const Workspace& w = gWorkspace;
+  OpenSetReset();
+  if (mzMode != (w.mzMode != 0))
+    tk::op::Toggle(w.setResetPanel, mzMode ? SRESET_USEMZ : SRESET_USEFREQ);
+}
+
+// The mode switched, the NI data points chosen, OK. With the defaults: 262144 bins over
+// 10000 kHz.
+inline void SetResetOk(bool mzMode = false, const std::string& dataPoints = "512K") {
+  const Workspace& w = gWorkspace;
+  SwitchMode(mzMode);
+  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, dataPoints);
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+}
+
+// "Mass Calibration" from the menu, then OK.
+inline void CalibrationOk() {
+  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_CALIB);
+  tk::op::Click(gWorkspace.calibPanel, CALIB_OK);
+}
+
+struct Range {
+  double lo = 0.0, hi = 0.0;
+};
+
+inline Range XRange() {
+  Range r;
+  int xMode = 0, yMode = 0;
+  double yMin = 0.0, yMax = 0.0;
+  tk::GetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, &xMode, &r.lo, &r.hi, &yMode, &yMin,
+                   &yMax);
+  return r;
+}
+
+inline Range YRange() {
+  Range r;
+  int xMode = 0, yMode = 0;
+  double xMin = 0.0, xMax = 0.0;
+  tk::GetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, &xMode, &xMin, &xMax, &yMode, &r.lo,
+                   &r.hi);
+  return r;
+}
+
+inline std::vector<tk::Plot> PlotsOfColor(tk::Color color) {
+  std::vector<tk::Plot> found;
+  for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM))
+    if (plot.color == color) found.push_back(plot);
+  return found;
+}
+
+inline double Field(int panel, int control) {
+  double value = 0.0;
+  tk::GetCtrlVal(panel, control, &value);
+  return value;
+}
+
+inline int Switch(int panel, int control) {
+  int value = 0;
+  tk::GetCtrlVal(panel, control, &value);
+  return value;
+}
+
+// Dimmed state of every menu item, in menu order.
+inline std::vector<int> MenuStates() {
+  std::vector<int> states;
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWorkspace.menuBar)) {
+    double dimmed = 0;
+    tk::GetMenuBarAttribute(gWorkspace.menuBar, item.id, tk::Attr::Dimmed, &dimmed);
+    states.push_back(dimmed != 0);
+  }
+  return states;
+}
+
+// A recognisable design: bin i holds 1 + i % 97.
+inline void FillRamp(std::vector<double>& spectrum) {
+  for (std::size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = 1.0 + static_cast<double>(i % 97);
+}
+
+inline bool LeadingRampThenZeros(const std::vector<double>& spectrum, std::size_t rampBins) {
+  for (std::size_t i = 0; i < spectrum.size(); ++i) {
+    const double expected = i < rampBins ? 1.0 + static_cast<double>(i % 97) : 0.0;
+    if (spectrum[i] != expected) return false;
+  }
+  return true;
+}
+
+}  // namespace setup_test
