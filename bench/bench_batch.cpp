@@ -87,6 +87,7 @@ void BM_BatchNotch(benchmark::State& state) {
   state.counters["write_share"] = (sum.writeS - codeS) / work;
   state.counters["spectrum_share"] = sum.designS / work;
   state.counters["ui_wait_share"] = sum.waitS / sum.wallS;
+  state.counters["synth_ms_per_member"] = 1000.0 * sum.synthS / (100.0 * runs);
   // Members are made on the calling thread when there are no workers.
   state.counters["synthesis_threads"] = sum.workers == 0 ? 1 : sum.workers;
   state.counters["hardware_threads"] = synth::HardwareThreads();

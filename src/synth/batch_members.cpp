@@ -117,6 +117,7 @@ design::SmoothStatus MakeMemberSpectrum(const NotchSeries& series, const MemberD
 
 void ComputeMember(const MemberJob& job, int i, Member& m) {
   m.index = i;
+  m.spectrumMade = false;
   m.designS = 0.0;
   m.synthS = 0.0;
   const std::size_t bins = static_cast<std::size_t>(job.design.bins);
@@ -132,6 +133,7 @@ void ComputeMember(const MemberJob& job, int i, Member& m) {
   }
   Clock::time_point start = Clock::now();
   MakeMemberSpectrum(job.series, job.design, MemberCentre(job.series, i), m.spectrum);
+  m.spectrumMade = true;
   m.designS = SecondsSince(start);
 
   // One thread per member: a one-thread transform gives the bits of a one-thread run, and the

@@ -73,7 +73,8 @@ struct Member {
   std::vector<double> spectrum;  // design.bins values
   std::vector<double> waveform;  // 2 * design.bins samples, when status is a synthesis
   SynthStatus status = SynthStatus::kOk;
-  double designS = 0.0;  // spectrum made
+  bool spectrumMade = false;  // false when its memory could not be had
+  double designS = 0.0;       // spectrum made
   double synthS = 0.0;   // SynthesizeWaveform
   bool Synthesized() const {
     return status == SynthStatus::kOk || status == SynthStatus::kEmptySpectrum ||

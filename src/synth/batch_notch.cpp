@@ -128,15 +128,17 @@ void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& re
 
 // The workspace as a loop of set-up, notches, smoothing and synthesis per member leaves it:
 // the last member's spectrum and waveform, numPoints at the sample count. The set-up removes
-// the plots and recomputes the band limits as for every member.
-// The member's own arrays are moved in, so nothing is allocated for them here.
+// the plots and recomputes the band limits as for every member; the member's own arrays are
+// then moved in, so nothing is allocated for them here.
 void KeepLastMember(const BatchSettings& s, synth::Member& last) {
   Workspace& w = gWorkspace;
   SetBatchGenerator(s);
   SetResetSWIFT();
-  w.spectrum.swap(last.spectrum);
-  w.spectrumAllocated = 1;
-  w.numPoints = static_cast<int>(w.spectrum.size());
+  if (last.spectrumMade) {
+    w.spectrum.swap(last.spectrum);
+    w.spectrumAllocated = 1;
+    w.numPoints = static_cast<int>(w.spectrum.size());
+  }
   if (last.Synthesized()) {
     w.waveform.swap(last.waveform);
     w.waveformAllocated = 1;
