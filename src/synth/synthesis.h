@@ -8,11 +8,11 @@
 #include <string>
 
 enum class ProcessStatus {
-  kOk,             // waveform of 2N samples, numPoints doubled
-  kEmptySpectrum,  // every bin 0: an all-zero waveform of 2N samples, numPoints doubled
-  kBadSpectrum,    // a bin that is not a finite number: all-zero waveform, numPoints doubled
-  kNotInDesign,    // numPoints is not the spectrum's bin count: refused, nothing changed
-  kOutOfMemory,    // working storage or waveform not available: nothing changed
+  kOk,               // waveform of 2N samples, numPoints doubled
+  kEmptySpectrum,    // every bin 0: an all-zero waveform of 2N samples, numPoints doubled
+  kBadSpectrum,      // a bin that is not a finite number: all-zero waveform, numPoints doubled
+  kNotInDesign,      // numPoints is not the spectrum's bin count: refused, nothing changed
+  kOutOfMemory,      // working storage or waveform not available: nothing changed
   kTransformFailed,  // the transform could not be set up: nothing changed
 };
 

@@ -15,8 +15,8 @@ bool StoreSwift(const std::string& path, std::string* errorText) {
             " samples to store (the waveform holds " + std::to_string(w.waveform.size()) +
             " samples)";
   } else {
-    const synth::WriteResult written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz,
-                                                       w.useTekArb != 0, w.waveform, 0);
+    const synth::WriteResult written =
+        synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
     if (!written.ok) error = written.errorText;
   }
   tk::SetWaitCursor(0);
@@ -24,8 +24,7 @@ bool StoreSwift(const std::string& path, std::string* errorText) {
   return error.empty();
 }
 
-void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/,
-                        int /*panel*/) {
+void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
   tk::FileSelectRequest request;
   request.defaultSpec = "*.swf";
   request.button = tk::FileButton::Save;

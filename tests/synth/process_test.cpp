@@ -138,8 +138,7 @@ TEST_F(ProcessTest, CancelOnlyHidesTheDialog) {
 // Popups that note the busy cursor and the values of each popup graph.
 class GraphWatcher : public tk::ScriptedPopups {
  public:
-  void GraphPopup(const std::string& title, std::span<const double> values,
-                  bool xGraph) override {
+  void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override {
     waitCursorAtGraph.push_back(tk::GetWaitCursor());
     lastValues.assign(values.begin(), values.end());
     ScriptedPopups::GraphPopup(title, values, xGraph);

@@ -52,8 +52,7 @@ inline std::vector<double> ReferenceWaveform(const std::vector<double>& spectrum
   options.direction = direction;
   options.threads = 1;
   options.realOutputFft = false;
-  EXPECT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status,
-            synth::SynthStatus::kOk);
+  EXPECT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, synth::SynthStatus::kOk);
   return waveform;
 }
 
