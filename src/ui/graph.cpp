@@ -1,5 +1,7 @@
 #include "ui/graph.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -21,11 +23,25 @@ double MzOfBin(double i, double n, double a, double b, double bandwidthKHz) {
   return a * n / (i * bandwidthKHz * 1000.0) + b * q * q;
 }
 
+// Fresh memory in 4 KiB pages costs about a second per GiB to first touch, far more than
+// filling the axis; huge pages, advised before the first write, cut that several times. Advice
+// only: without them the array works the same.
+void ReserveInHugePages(std::vector<double>& v, std::size_t count) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  v.reserve(count);
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + count * sizeof(double)) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // The x array of the current mode for n bins: kHz rising from 0, or m/z falling from the m/z of
 // bin 1, which bin 0 shares. Only this one array is built; the plot takes it over.
 std::vector<double> AxisOfMode(std::size_t count) {
   const Workspace& w = gWorkspace;
-  std::vector<double> x(count);
+  std::vector<double> x;
+  ReserveInHugePages(x, count);
+  x.resize(count);
   const double n = static_cast<double>(count);
   const double bw = w.bandwidthKHz;
   if (w.mzMode) {
@@ -140,6 +156,7 @@ int MakeGraph(const double* values, int n, int kind) {
   std::vector<double> x, y;
   try {
     x = AxisOfMode(count);
+    ReserveInHugePages(y, count);
     y.assign(data.begin(), data.end());
   } catch (const std::bad_alloc&) {
     shown = 0;

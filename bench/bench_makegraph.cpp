@@ -1,0 +1,81 @@
+// MakeGraph of the largest spectrum (33554432 bins) on a headless application, in frequency
+// mode and in m/z mode: the x array of the mode is built once and handed to the graph, the
+// values copied once. Each drawing replaces the plot before, so the process should hold the
+// spectrum plus one x and one y array: 3 x 256 MiB above the baseline. Peak memory (VmHWM) is
+// printed before the first drawing and after the runs. All on one thread.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app_fixture.h"
+#include "core/workspace.h"
+#include "design/setup.h"
+#include "ui/graph.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr int kBins = 33554432;
+
+double MemoryMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return 0;
+}
+
+void PrintMemory(const char* when) {
+  std::printf("%-40s VmHWM %8.1f MiB  VmRSS %8.1f MiB\n", when, MemoryMiB("VmHWM:"),
+              MemoryMiB("VmRSS:"));
+}
+
+tk::ScriptedPopups gPopups;
+
+// A set-up of 64M data points at 10 MHz with the default calibration, the spectrum allocated
+// once at its final size, and a designed pattern in it.
+void StartWithLargestSpectrum() {
+  StartHeadlessApplication(&gPopups);
+  Workspace& w = gWorkspace;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
+  tk::GetCtrlVal(w.calibPanel, CALIB_TRAPV, &w.trapVoltage);
+  w.bandwidthKHz = 10000.0;
+  w.numPoints = 2 * kBins;
+  SetResetSWIFT();
+  for (int i = 0; i < kBins; ++i)
+    w.spectrum[i] = ((i >> 18) % 3 == 0) ? 0.0 : 100.0 - (i % 4096) * 1e-3;
+}
+
+// Arg: 0 frequency mode, 1 m/z mode.
+void BM_MakeGraphSpectrum(benchmark::State& state) {
+  Workspace& w = gWorkspace;
+  w.mzMode = static_cast<int>(state.range(0));
+  w.freqMode = 1 - w.mzMode;
+  for (auto _ : state) {
+    MakeGraph(w.spectrum.data(), w.numPoints, kSpectrumPlot);
+    benchmark::ClobberMemory();
+  }
+  const std::vector<tk::Plot> plots = tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM);
+  if (plots.size() != 1 || plots[0].x->size() != static_cast<std::size_t>(kBins))
+    state.SkipWithError("the graph does not hold the one spectrum plot");
+  state.counters["threads"] = 1;
+}
+BENCHMARK(BM_MakeGraphSpectrum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  StartWithLargestSpectrum();
+  PrintMemory("spectrum of 33554432 bins, no plot");
+  benchmark::RunSpecifiedBenchmarks();
+  PrintMemory("after the drawings");
+  benchmark::Shutdown();
+  tk::SetPopups(nullptr);
+  return 0;
+}
