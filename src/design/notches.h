@@ -13,7 +13,7 @@ inline constexpr int kNotchNoFiniteBin = -1;
 // numPoints is not the spectrum's length: the spectrum is unchanged.
 inline constexpr int kNotchNotInDesign = -2;
 
-// Fills the bins of f(highMz) <= bin < f(lowMz) with the amplitude, clamped to the spectrum,
+// Fills bin(f(highMz)) <= i < bin(f(lowMz)) with the amplitude, clamped to the spectrum,
 // with the workspace's coeffA, coeffB, bandwidthKHz and numPoints as they stand. Reads no
 // dialog, does not redraw. Returns one of the kNotch values.
 int MakeNotchMz(double lowMz, double highMz, double amplitude);

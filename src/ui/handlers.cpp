@@ -1,5 +1,6 @@
 #include "ui/handlers.h"
 
+#include "design/design_operations.h"
 #include "design/setup.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"
@@ -20,6 +21,7 @@ void RegisterAllHandlers() {
   RegisterSetupHandlers();
   RegisterSwimHandlers();
   RegisterHadamardHandlers();
+  RegisterDesignOperationHandlers();
   RegisterSynthesisHandlers();
   RegisterWaveformFileHandlers();
   RegisterBatchHandlers();

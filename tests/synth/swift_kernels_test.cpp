@@ -162,7 +162,7 @@ TEST(SynthesizeWaveform, ThreadsGiveTheSameCodes) {
   EXPECT_EQ(TekCodes(many), TekCodes(one));
 }
 
-// Part 3.1 edge case: 262144 bins give 524288 samples; the spectrum is read only.
+// Edge case: 262144 bins give 524288 samples; the spectrum is read only.
 TEST(SynthesizeWaveform, DoublesThePointCountAndLeavesTheSpectrum) {
   const std::vector<double> spectrum = SmallDesign(262144);
   const std::vector<double> copy = spectrum;

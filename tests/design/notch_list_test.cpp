@@ -1,0 +1,200 @@
+// The notch list loaded through its dialog: each line that counts is a frequency notch as if typed.
+// At 10000 kHz over 262144 bins: 1 kHz is bin 26, 10 kHz 262, 15 kHz 393, 20 kHz 524, 30 kHz
+// 786, 100 kHz 2621, 200 kHz 5242, 300 kHz 7864 and 400 kHz 10485.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "design_steps.h"
+
+using design_test::SetResetOk;
+
+namespace {
+
+struct Segment {
+  std::size_t start, end;
+  double amplitude;
+};
+
+// A spectrum of 100 with the segments applied in order.
+std::vector<double> Expected(std::size_t bins, const std::vector<Segment>& segments) {
+  std::vector<double> s(bins, 100.0);
+  for (const Segment& g : segments) std::fill(s.begin() + g.start, s.begin() + g.end, g.amplitude);
+  return s;
+}
+
+class NotchListTest : public AppTest {
+ protected:
+  // A design of 262144 bins at 10000 kHz, every bin at 100.
+  void StartFullDesign(bool mzMode = false) {
+    SetResetOk({.mzMode = mzMode});
+    std::fill(ws().spectrum.begin(), ws().spectrum.end(), 100.0);
+  }
+  std::string WriteList(const std::string& text) {
+    const std::filesystem::path path = TempDir() / "notches.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  // "Insert Notches - frequency", "Load File", the file picked.
+  void Load(const std::string& path) {
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+    popups.OpenFile(path);
+    tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+  }
+  int NotchesFound() {
+    int count = -1;
+    tk::GetCtrlVal(ws().notchesPanel, NOTCHES_NUMERIC, &count);
+    return count;
+  }
+  double FreqField(int control) { return setup_test::Field(ws().notchFreqPanel, control); }
+};
+
+TEST_F(NotchListTest, LinesApplyInFileOrderAsTypedFrequencyNotches) {
+  struct Case {
+    const char* text;
+    std::vector<Segment> segments;
+    int applied;
+    double lastLow, lastHigh, lastAmp;  // the frequency dialog afterwards
+  };
+  const Case cases[] = {
+      {"1 - 100 - 0\n", {{26, 2621, 0}}, 1, 1, 100, 0},
+      {"100 - 1 - 0\n", {{26, 2621, 0}}, 1, 100, 1, 0},
+      {"10 - 20 - 0\n15 : 30 : 50\n", {{262, 524, 0}, {393, 786, 50}}, 2, 15, 30, 50},
+      // Its second field takes "20" and the fifth is missing; the next line still applies.
+      {"10 20 0\n1 - 100 - 0\n", {{26, 2621, 0}}, 1, 1, 100, 0},
+      {"\n  +1e1\tx 2E1 y  0 and the rest\n", {{262, 524, 0}}, 1, 10, 20, 0},
+      {"1 - 100 - 0", {{26, 2621, 0}}, 1, 1, 100, 0},  // no line feed after the last line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    StartFullDesign();
+    Load(WriteList(c.text));
+    EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), c.segments));
+    EXPECT_EQ(NotchesFound(), c.applied);
+    EXPECT_EQ(FreqField(NOTCHFREQ_LOWFREQUENCY), c.lastLow);
+    EXPECT_EQ(FreqField(NOTCHFREQ_HIGHFREQUENCY), c.lastHigh);
+    EXPECT_EQ(FreqField(NOTCHFREQ_AMP), c.lastAmp);
+    EXPECT_FALSE(tk::IsPanelVisible(ws().notchesPanel));
+    EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
+    EXPECT_TRUE(design_test::GraphShowsSpectrum());
+    EXPECT_TRUE(MenuDimmed(MENU_SPEC_CALIB));
+  }
+  EXPECT_TRUE(popups.messages().empty());
+}
+
+TEST_F(NotchListTest, AsksForTheFileWithItsOwnDialog) {
+  StartFullDesign();
+  Load(WriteList("1 - 100 - 0\n"));
+  ASSERT_EQ(popups.fileRequests().size(), 1u);
+  const tk::FileSelectRequest& r = popups.fileRequests()[0];
+  EXPECT_EQ(r.title, "Load Text file with frequency pairs");
+  EXPECT_EQ(r.defaultSpec, "*.txt");
+  EXPECT_EQ(r.defaultDirectory, "");
+  EXPECT_EQ(r.typeList, "");
+  EXPECT_EQ(r.button, tk::FileButton::Load);
+  EXPECT_TRUE(r.allowCancel);
+  EXPECT_FALSE(r.allowMakeDirectory);
+  EXPECT_FALSE(r.restrictDirectory);
+  EXPECT_FALSE(r.restrictExtension);
+}
+
+// The file's frequencies are used whatever the cursor option and the design mode.
+TEST_F(NotchListTest, IgnoresTheCursorOptionAndTheMode) {
+  StartFullDesign();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_CANCEL);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 3000.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 4000.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+  design_test::SwitchMode(true);  // the dialog stays up across the switch
+
+  popups.OpenFile(WriteList("100 - 1 - 0\n"));
+  tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+  EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {{26, 2621, 0}}));
+}
+
+// The fields coerce a line's values into their ranges (0 to 10000 kHz, 0 to 100 %) as they
+// coerce typed ones.
+TEST_F(NotchListTest, ValuesOutsideTheFieldRangesAreClampedAsTyped) {
+  SetResetOk();  // every bin 0
+  Load(WriteList("20000 - -5 - 150\n"));
+  EXPECT_TRUE(design_test::OnlyRangeHolds(ws().spectrum, 0, 262144, 100.0, 0.0));
+  EXPECT_EQ(FreqField(NOTCHFREQ_LOWFREQUENCY), 10000.0);
+  EXPECT_EQ(FreqField(NOTCHFREQ_HIGHFREQUENCY), 0.0);
+  EXPECT_EQ(FreqField(NOTCHFREQ_AMP), 100.0);
+}
+
+// Cancelling, or naming a file that is not there, changes nothing and closes the dialog.
+TEST_F(NotchListTest, NoFileChangesNothingAndClosesTheDialog) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "no such file");
+    StartFullDesign();
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+    if (cancel) {
+      popups.CancelFile();
+    } else {
+      popups.OpenFile((TempDir() / "missing.txt").string());
+    }
+    tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+    EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
+    EXPECT_FALSE(tk::IsPanelVisible(ws().notchesPanel));
+    EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
+    EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
+    EXPECT_EQ(NotchesFound(), 0);
+  }
+}
+
+// A file of no lines is read without a notch; the dialog stays up, since it is closed only after
+// a line was read, and the count of the last load stays.
+TEST_F(NotchListTest, EmptyFileChangesNothing) {
+  StartFullDesign();
+  Load(WriteList("1 - 100 - 0\n10 - 20 - 30\n"));
+  ASSERT_EQ(NotchesFound(), 2);
+  const std::vector<double> before = ws().spectrum;
+  Load(WriteList(""));
+  EXPECT_EQ(ws().spectrum, before);
+  EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+  EXPECT_EQ(NotchesFound(), 2);
+}
+
+// A 2000-character line is cut at 511 characters and its tail (a valid notch on its own,
+// "7 - 8 - 0") is discarded, not read as a line; words of hundreds of characters are single
+// fields; a 3000-character line of one word is skipped and reading goes on.
+TEST_F(NotchListTest, LongLinesAndLongWordsLoadWithoutHarm) {
+  StartFullDesign();
+  Load(std::string(SWIFT_TEST_DATA_DIR) + "/notch_list_long_lines.txt");
+  EXPECT_EQ(ws().spectrum,
+            Expected(ws().spectrum.size(), {{262, 524, 0}, {2621, 5242, 50}, {7864, 10485, 25}}));
+  EXPECT_EQ(NotchesFound(), 3);
+}
+
+TEST_F(NotchListTest, CancelButtonClosesTheDialog) {
+  StartFullDesign();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+  tk::op::Click(ws().notchesPanel, NOTCHES_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(ws().notchesPanel));
+  EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
+  EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
+}
+
+// Reached while numPoints is not the spectrum's length (the synthesis doubles it): refused
+// before a file is asked for.
+TEST_F(NotchListTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
+  StartFullDesign();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+  ws().numPoints *= 2;  // as the synthesis leaves it
+  tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+  EXPECT_TRUE(popups.fileRequests().empty());
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Load Notches from File");
+  EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
+  EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+}
+
+}  // namespace

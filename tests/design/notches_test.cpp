@@ -1,0 +1,306 @@
+// The notch dialogs driven as an operator drives them, and MakeNotchMz as the batch series calls
+// it. With the calibration dialog's defaults, 10000 kHz and 262144 bins, one bin is
+// 0.03814697265625 kHz wide: 1 kHz is bin 26.2, 100 kHz bin 2621.4, f(1500) = 96.194 kHz bin
+// 2521.7 and f(100) = 1442.942 kHz bin 37825.7.
+#include "design/notches.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "core/calibration.h"
+#include "design/design_kernels.h"
+#include "design_steps.h"
+#include "ui/graph.h"
+
+using design_test::FreqNotchOk;
+using design_test::MzNotchOk;
+using design_test::OnlyRangeHolds;
+using design_test::SetResetOk;
+using design_test::SwitchMode;
+
+namespace {
+
+class NotchTest : public AppTest {
+ protected:
+  // An output plot on the graph, as a synthesis with output display leaves it.
+  void ShowOutputPlot() {
+    const std::vector<double> output(ws().spectrum.size(), 1.0);
+    MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
+    ASSERT_EQ(ws().outputPlotShown, 1);
+  }
+  double CalibField(int control) { return setup_test::Field(ws().calibPanel, control); }
+};
+
+TEST_F(NotchTest, MzNotchFillsFromTheHighMassBinUpToTheLowMassBin) {
+  struct Case {
+    bool mzModeAtOk;  // the dialog is opened in m/z mode and may be confirmed after a switch
+    double low, high;
+    std::size_t start, end;
+  };
+  const Case cases[] = {
+      {true, 100, 1500, 2521, 37825},  {true, 1500, 100, 2521, 37825},
+      {false, 100, 1500, 2521, 37825}, {false, 1500, 100, 2521, 37825},
+      {true, 500, 500, 0, 0},  // equal bounds change no bin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high << " m/z mode " << c.mzModeAtOk);
+    SetResetOk({.mzMode = true});
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+    if (!c.mzModeAtOk) SwitchMode(false);
+    MzNotchOk(c.low, c.high, 100.0, /*fromMenu=*/false);
+    EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
+    EXPECT_TRUE(popups.messages().empty());
+  }
+}
+
+TEST_F(NotchTest, FrequencyNotchFillsFromTheLowerBinUpToTheHigher) {
+  struct Case {
+    const char* bandwidth;
+    bool mzMode;  // the fields are then m/z values, the larger first in frequency
+    double low, high;
+    std::size_t start, end;
+  };
+  const Case cases[] = {
+      {"10 MHz", false, 1, 100, 26, 2621},
+      {"10 MHz", false, 100, 1, 26, 2621},
+      // Beyond the band: stops at the last bin.
+      {"1 MHz", false, 500, 10000, 131072, 262144},
+      {"10 MHz", false, 100, 100, 0, 0},
+      {"10 MHz", true, 100, 1500, 2521, 37825},
+      {"10 MHz", true, 1500, 100, 2521, 37825},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.bandwidth << " " << c.low << " .. " << c.high << " m/z mode " << c.mzMode);
+    SetResetOk({.bandwidth = c.bandwidth});
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+    if (c.mzMode) SwitchMode(true);
+    FreqNotchOk(c.low, c.high, 100.0, /*fromMenu=*/false);
+    EXPECT_EQ(ws().spectrum.size(), 262144u);
+    EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
+  }
+}
+
+TEST_F(NotchTest, AmplitudeReplacesAndNotchesAccumulate) {
+  SetResetOk();
+  FreqNotchOk(1, 100, 100.0);
+  FreqNotchOk(50, 200, 50.0);  // bins 1310 .. 5242
+  std::vector<double> expected(ws().spectrum.size(), 0.0);
+  std::fill(expected.begin() + 26, expected.begin() + 1310, 100.0);
+  std::fill(expected.begin() + 1310, expected.begin() + 5242, 50.0);
+  EXPECT_EQ(ws().spectrum, expected);
+}
+
+TEST_F(NotchTest, CursorOptionUsesTheGraphCursorsInEitherOrder) {
+  struct Case {
+    bool mzDialog;
+    double cursor1, cursor2;
+    std::size_t start, end;
+  };
+  const Case cases[] = {
+      {false, 1, 100, 26, 2621},
+      {false, 100, 1, 26, 2621},
+      {true, 100, 1500, 2521, 37825},
+      {true, 1500, 100, 2521, 37825},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.mzDialog ? "m/z " : "kHz ") << c.cursor1 << ", " << c.cursor2);
+    SetResetOk({.mzMode = c.mzDialog});
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, c.cursor1);
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, c.cursor2);
+    // The typed bounds are ignored.
+    if (c.mzDialog) {
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+      tk::op::SetValue(ws().notchMzPanel, NOTCHMZ_CURSOR, 1);
+      MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
+    } else {
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+      tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
+      FreqNotchOk(3000, 4000, 100.0, /*fromMenu=*/false);
+    }
+    EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
+  }
+}
+
+// After a notch the graph shows the new spectrum, the stale output plot is gone, the cursors are
+// recorded from the graph again (not left at the typed bounds), the dialog is hidden and
+// "Mass Calibration" dimmed.
+TEST_F(NotchTest, OkRedrawsHidesTheDialogAndDimsMassCalibration) {
+  for (const bool mzDialog : {false, true}) {
+    SCOPED_TRACE(mzDialog ? "m/z dialog" : "frequency dialog");
+    SetResetOk({.mzMode = mzDialog});
+    ASSERT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
+    ShowOutputPlot();
+    const double cursor1 = mzDialog ? 2000.0 : 3.0;
+    const double cursor2 = mzDialog ? 900.0 : 7.0;
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, cursor1);
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, cursor2);
+    design_test::NotchOk(mzDialog, mzDialog ? 100 : 1, mzDialog ? 1500 : 100, 80.0, true);
+    EXPECT_TRUE(design_test::GraphShowsSpectrum());
+    EXPECT_FALSE(design_test::HasOutputPlot());
+    EXPECT_EQ(ws().outputPlotShown, 0);
+    EXPECT_EQ(ws().cursor1X, cursor1);
+    EXPECT_EQ(ws().cursor2X, cursor2);
+    EXPECT_FALSE(tk::IsPanelVisible(mzDialog ? ws().notchMzPanel : ws().notchFreqPanel));
+    EXPECT_TRUE(MenuDimmed(MENU_SPEC_CALIB));
+  }
+}
+
+TEST_F(NotchTest, CancelOnlyHidesTheDialog) {
+  SetResetOk();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(ws().notchFreqPanel));
+  EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 0.0));
+  EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
+}
+
+// The calibration in the dialog's fields at the moment of OK places the bins, confirmed or not.
+TEST_F(NotchTest, UsesTheCalibrationFieldsAsTheyStandAtOk) {
+  SetResetOk({.mzMode = true});  // the m/z switch opens the calibration dialog
+  const double a = 2.0 * CalibField(CALIB_ACOEF);
+  const double b = CalibField(CALIB_BCOEF);
+  tk::op::SetValue(ws().calibPanel, CALIB_ACOEF, a);
+  MzNotchOk(100, 1500, 100.0);
+  EXPECT_EQ(ws().coeffA, a);
+  const auto bin = [&](double mz) {
+    return static_cast<std::size_t>(
+        design::BinOfFrequency(core::FrequencyOfMz(a, b, mz), 10000.0, 262144));
+  };
+  ASSERT_NE(bin(1500), 2521u);
+  EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, bin(1500), bin(100), 100.0, 0.0));
+}
+
+// A bound without a finite bin: the dialog says so and nothing changes - not the spectrum, the
+// plots, the cursors, the menu, nor the dialog, which stays up to be corrected.
+TEST_F(NotchTest, BoundWithoutAFiniteBinIsRefusedWithAMessage) {
+  struct Case {
+    const char* what;
+    bool mzDialog;
+    std::function<void()> arrange;  // fields or cursors, in m/z mode
+  };
+  const Case cases[] = {
+      {"m/z of 0", true,
+       [] {
+         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_LOWMZ, 0.0);
+         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
+       }},
+      {"negative radicand", true,
+       [] {
+         // A*A + 4*m*B < 0 from m/z 521 on.
+         tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_CALIB);
+         tk::op::SetValue(gWorkspace.calibPanel, CALIB_BCOEF, -1e13);
+         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_LOWMZ, 100.0);
+         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
+       }},
+      {"cursor at a negative m/z", true,
+       [] {
+         tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 1, -50.0);
+         tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
+         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_CURSOR, 1);
+       }},
+      {"frequency dialog in m/z mode, m/z of 0", false,
+       [] {
+         tk::op::SetValue(gWorkspace.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
+         tk::op::SetValue(gWorkspace.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 1500.0);
+       }},
+  };
+  const double defaultB = CalibField(CALIB_BCOEF);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    popups.ClearRecords();
+    tk::SetCtrlVal(ws().calibPanel, CALIB_BCOEF, defaultB);
+    const int dialog = c.mzDialog ? ws().notchMzPanel : ws().notchFreqPanel;
+    if (c.mzDialog) {
+      SetResetOk({.mzMode = true});
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+    } else {
+      SetResetOk();
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+      SwitchMode(true);
+    }
+    std::fill(ws().spectrum.begin(), ws().spectrum.end(), 7.0);
+    ShowOutputPlot();
+    c.arrange();
+    const double cursor1 = ws().cursor1X, cursor2 = ws().cursor2X;
+
+    tk::op::Click(dialog, c.mzDialog ? NOTCHMZ_OK : NOTCHFREQ_OK);
+
+    EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 7.0));
+    ASSERT_EQ(popups.messages().size(), 1u);
+    EXPECT_EQ(popups.messages()[0].title,
+              c.mzDialog ? "Make Notch - m/z" : "Make Notch - Frequency");
+    EXPECT_NE(popups.messages()[0].text.find("was not changed"), std::string::npos);
+    EXPECT_TRUE(tk::IsPanelVisible(dialog));
+    EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
+    EXPECT_TRUE(design_test::HasOutputPlot());
+    EXPECT_EQ(ws().cursor1X, cursor1);
+    EXPECT_EQ(ws().cursor2X, cursor2);
+    EXPECT_EQ(tk::GetWaitCursor(), 0);
+  }
+}
+
+// The batch building block: workspace calibration as it stands, no dialog, no redraw, no message.
+TEST_F(NotchTest, MakeNotchMzUsesTheWorkspaceAndTellsOnlyThroughItsValue) {
+  SetResetOk({.mzMode = true});
+  const std::vector<int> drawn = design_test::PlotHandles();
+  struct Case {
+    double low, high;
+    int status;
+    std::size_t start, end;
+  };
+  const Case cases[] = {
+      {100, 1500, kNotchDone, 2521, 37825},
+      {1500, 100, kNotchDone, 0, 0},  // the caller gives the lower m/z first
+      {0, 1500, kNotchNoFiniteBin, 0, 0},
+      {-20, 1500, kNotchNoFiniteBin, 0, 0},
+      {100, 2e7, kNotchNoFiniteBin, 0, 0},  // A*A + 4*m*B < 0 with the default calibration
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+    std::fill(ws().spectrum.begin(), ws().spectrum.end(), 0.0);
+    EXPECT_EQ(MakeNotchMz(c.low, c.high, 100.0), c.status);
+    EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
+  }
+  EXPECT_EQ(design_test::PlotHandles(), drawn);
+  EXPECT_TRUE(popups.messages().empty());
+  EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
+
+  // The workspace coefficients, not the dialog's fields.
+  ws().coeffA *= 2.0;
+  std::fill(ws().spectrum.begin(), ws().spectrum.end(), 0.0);
+  ASSERT_EQ(MakeNotchMz(100, 1500, 100.0), kNotchDone);
+  const auto bin = [&](double mz) {
+    return static_cast<std::size_t>(
+        design::BinOfFrequency(core::FrequencyOfMz(ws().coeffA, ws().coeffB, mz), 10000.0, 262144));
+  };
+  EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, bin(1500), bin(100), 100.0, 0.0));
+}
+
+// A notch reached while numPoints is not the spectrum's length (the synthesis doubles it) places
+// no bin: the dialog says why, the batch building block says it through its value.
+TEST_F(NotchTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
+  SetResetOk();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  std::fill(ws().spectrum.begin(), ws().spectrum.end(), 7.0);
+  ws().numPoints *= 2;  // as the synthesis leaves it
+
+  FreqNotchOk(1, 100, 100.0, /*fromMenu=*/false);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Make Notch - Frequency");
+  EXPECT_NE(popups.messages()[0].text.find("Set/Reset"), std::string::npos);
+  EXPECT_TRUE(tk::IsPanelVisible(ws().notchFreqPanel));
+  EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
+
+  EXPECT_EQ(MakeNotchMz(100, 1500, 100.0), kNotchNotInDesign);
+  EXPECT_EQ(ws().spectrum.size(), 262144u);
+  EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 7.0));
+}
+
+}  // namespace
