@@ -2,6 +2,8 @@
 // ranges from the model.
 #include <qcustomplot.h>
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -131,6 +133,86 @@ TEST_F(GraphTest, AxisLabelsFollowTheModel) {
   EXPECT_EQ(MainGraph()->yAxis->label().toStdString(), "Amplitude(%)");
   tk::SetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Mass (m/z)");
   EXPECT_EQ(MainGraph()->xAxis->label().toStdString(), "Mass (m/z)");
+}
+
+// The whole road with the program's handlers: Set/Reset OK draws the spectrum,
+// cursor drags reach the workspace, the zoom keys zoom, the m/z switch redraws in m/z.
+TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
+  Main()->show();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  QTest::mouseClick(Control<QPushButton>(ws().setResetPanel, SRESET_OK), Qt::LeftButton);
+  ASSERT_EQ(ws().numPoints, 262144);
+  QCustomPlot* plot = MainGraph();
+  ASSERT_TRUE(plot->isEnabled());
+  EXPECT_EQ(plot->xAxis->range().lower, 0.0);
+  EXPECT_EQ(plot->xAxis->range().upper, 10000.0);
+  // A notch with the dialog's defaults (1 to 100 kHz) draws the spectrum.
+  ActivateMain();
+  QTest::keyClick(Main(), Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(Window(ws().notchFreqPanel)->isVisible());
+  QTest::mouseClick(Control<QPushButton>(ws().notchFreqPanel, NOTCHFREQ_OK), Qt::LeftButton);
+  ASSERT_EQ(plot->graphCount(), 1);
+  plot->replot();
+  bool found = false;
+  EXPECT_EQ(plot->graph(0)->data()->valueRange(found).upper, 100.0);
+  EXPECT_LE(plot->graph(0)->dataCount(), 4 * plot->axisRect()->width() + 2);
+
+  Drag(0.0, 6000.0);
+  EXPECT_NEAR(ws().cursor1X, 6000.0, PixelWidth());
+  EXPECT_EQ(ws().cursor1X, ModelCursor(1));
+  Drag(0.0, 3000.0);
+  EXPECT_NEAR(ws().cursor2X, 3000.0, PixelWidth());
+  const double lo = ws().cursor2X, hi = ws().cursor1X;
+
+  struct Step { Qt::Key key; double lo, hi; };
+  const Step steps[] = {
+      {Qt::Key_PageDown, lo, hi},     // Zoom In: the cursors, in either order
+      {Qt::Key_PageUp, 0.0, 10000.0},  // Zoom Last: the view before
+      {Qt::Key_PageUp, lo, hi},       // and back
+      {Qt::Key_Home, 0.0, 10000.0},   // Zoom Full
+  };
+  ActivateMain();
+  for (const Step& s : steps) {
+    QTest::keyClick(Main(), s.key);
+    EXPECT_EQ(plot->xAxis->range().lower, s.lo) << s.key;
+    EXPECT_EQ(plot->xAxis->range().upper, s.hi) << s.key;
+    const QCPRange keys = plot->graph(0)->data()->keyRange(found);
+    EXPECT_LE(keys.lower, s.lo) << s.key;  // sampled for the new view, edge to edge
+    EXPECT_GE(keys.upper, s.hi - 10000.0 / 262144) << s.key;
+    EXPECT_LE(plot->graph(0)->dataCount(), 4 * plot->axisRect()->width() + 2);
+  }
+
+  // m/z mode: the switch brings the calibration dialog, its OK redraws in m/z.
+  QTest::keyClick(Main(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(Window(ws().setResetPanel)->isVisible());
+  auto* mz = Control<QCheckBox>(ws().setResetPanel, SRESET_USEMZ);
+  auto* freq = Control<QCheckBox>(ws().setResetPanel, SRESET_USEFREQ);
+  // On the box itself: a check box spans its form row, but only box and text take clicks.
+  QTest::mouseClick(mz, Qt::LeftButton, {}, QPoint(8, mz->height() / 2));
+  EXPECT_TRUE(mz->isChecked());
+  EXPECT_FALSE(freq->isChecked());  // set by the handler, shown without a second event
+  EXPECT_EQ(ws().mzMode, 1);
+  EXPECT_TRUE(Window(ws().calibPanel)->isVisible());
+  EXPECT_EQ(plot->xAxis->label().toStdString(), "Mass (m/z)");
+  QTest::mouseClick(Control<QPushButton>(ws().calibPanel, CALIB_OK), Qt::LeftButton);
+  plot->replot();
+  EXPECT_EQ(plot->xAxis->range().lower, ws().mzLow);
+  EXPECT_EQ(plot->xAxis->range().upper, 3000.0);
+  ASSERT_EQ(plot->graphCount(), 1);
+  QCPGraph* graph = plot->graph(0);
+  EXPECT_LE(graph->dataCount(), 4 * plot->axisRect()->width() + 2);
+  std::vector<double> keys;
+  for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+    keys.push_back(it->key);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));  // m/z falls with the bin
+  ASSERT_FALSE(keys.empty());
+  EXPECT_LT(keys.front(), ws().mzLow + 1.0);
+  EXPECT_GT(keys.back(), 3000.0);
+
+  QTest::mouseClick(freq, Qt::LeftButton, {}, QPoint(8, freq->height() / 2));
+  EXPECT_FALSE(mz->isChecked());
+  EXPECT_FALSE(Window(ws().calibPanel)->isVisible());
+  EXPECT_EQ(plot->xAxis->label().toStdString(), "Frequency (KHz)");
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
   double value = 0;
   tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &value);
   EXPECT_EQ(value, 150000000.0);
+  // Its handler updates the field strength; the window shows the new value.
+  double tesla = 0;
+  tk::GetCtrlVal(ws().calibPanel, CALIB_, &tesla);
+  EXPECT_NEAR(tesla, 150000000.0 * core::fieldStrengthFactor, 1e-6);
+  EXPECT_EQ(Control<QDoubleSpinBox>(ws().calibPanel, CALIB_)->value(), tesla);
+  // The program setting the coefficient shows it without running that handler.
+  tk::SetCtrlVal(ws().calibPanel, CALIB_ACOEF, 200000000.0);
+  EXPECT_EQ(a->value(), 200000000.0);
+  double after = 0;
+  tk::GetCtrlVal(ws().calibPanel, CALIB_, &after);
+  EXPECT_EQ(after, tesla);
   // A number past the field's minimum is coerced; the field shows what the model kept.
   auto* cutoff = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_HMASS);
   ASSERT_NE(cutoff, nullptr);
@@ -129,10 +140,10 @@ TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
   int ring = 0;
   tk::GetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, &ring);
   EXPECT_EQ(ring, 262144);
-  const int countAfterEdit = ws().numPoints;
+  EXPECT_EQ(ws().numPoints, 262144);  // the ring's handler resized the spectrum at once
   tk::SetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, 1048576);
   EXPECT_EQ(points->currentText().toStdString(), "1M");
-  EXPECT_EQ(ws().numPoints, countAfterEdit);  // the ring's handler did not run again
+  EXPECT_EQ(ws().numPoints, 262144);  // a change by the program raises no event
 
   // Hidden and shown controls follow the model.
   auto* tekPoints = Control<QComboBox>(ws().setResetPanel, SRESET_DATAPTEK);
