@@ -83,14 +83,16 @@ int ACoeff_Callback(int panel, int /*control*/, int event, void* /*callbackData*
 int LoadIni_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
                      int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
-  tk::FileSelectRequest request;
-  request.defaultSpec = "*.ini";
-  request.title = "Load Current vorna.ini";
-  request.button = tk::FileButton::Load;
-  request.restrictDirectory = false;
-  request.restrictExtension = false;
-  request.allowCancel = true;
-  request.allowMakeDirectory = false;
+  // The current directory, any directory and extension, cancel allowed, no new directories.
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = "*.ini",
+                                      .typeList = "",
+                                      .title = "Load Current vorna.ini",
+                                      .button = tk::FileButton::Load,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = false,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return -1;
 

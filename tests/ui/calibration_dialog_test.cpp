@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app_fixture.h"
@@ -136,6 +137,12 @@ TEST_F(CalibrationTest, ACoefficientUpdatesTheFieldStrengthInSinglePrecision) {
   }
 }
 
+auto Fields(const tk::FileSelectRequest& r) {
+  return std::tuple(r.defaultDirectory, r.defaultSpec, r.typeList, r.title,
+                    static_cast<int>(r.button), r.restrictDirectory, r.restrictExtension,
+                    r.allowCancel, r.allowMakeDirectory);
+}
+
 class IniTest : public CalibrationTest {
  protected:
   std::string WriteIni(const std::string& text) {
@@ -151,16 +158,13 @@ TEST_F(IniTest, AsksForAnIniFileToLoad) {
   popups.CancelFile();
   EXPECT_EQ(LoadIni(), -1);
   ASSERT_EQ(popups.fileRequests().size(), 1u);
-  const tk::FileSelectRequest& r = popups.fileRequests()[0];
-  EXPECT_EQ(r.title, "Load Current vorna.ini");
-  EXPECT_EQ(r.defaultSpec, "*.ini");
-  EXPECT_EQ(r.defaultDirectory, "");
-  EXPECT_EQ(r.typeList, "");
-  EXPECT_EQ(r.button, tk::FileButton::Load);
-  EXPECT_FALSE(r.restrictDirectory);
-  EXPECT_FALSE(r.restrictExtension);
-  EXPECT_TRUE(r.allowCancel);
-  EXPECT_FALSE(r.allowMakeDirectory);
+  // The current directory, any directory and extension, cancel allowed, no new directories:
+  // directory, file pattern, type list, title, button, the two restrictions, cancel, new
+  // directories.
+  using namespace std::string_literals;
+  EXPECT_EQ(Fields(popups.fileRequests()[0]),
+            std::tuple(""s, "*.ini"s, ""s, "Load Current vorna.ini"s,
+                       static_cast<int>(tk::FileButton::Load), false, false, true, false));
   EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), kDefaultA);
 }
 
