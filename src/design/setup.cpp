@@ -49,9 +49,9 @@ double TekArrowStep(int divider) {
 
 // The last quantized bandwidth with the arrow step it set. A typed value with no divider (0,
 // whose quotient is infinite, or one so small that the divider does not fit an int; the field's
-// maximum 6250 kHz is divider 2) puts this back; while the field still carries that step it is the field's own last valid value. A field
-// never quantized (a freshly loaded panel) still has its panel-file step and goes back to its
-// panel-file value.
+// maximum 6250 kHz is divider 2) puts this back; while the field still carries that step it is the
+// field's own last valid value. A field never quantized (a freshly loaded panel) still has its
+// panel-file step and goes back to its panel-file value.
 struct TekMemory {
   double bandwidthKHz = 0.0;
   double step = 0.0;

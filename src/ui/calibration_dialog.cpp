@@ -13,9 +13,12 @@ namespace {
 
 int ControlOfKey(core::IniKey key) {
   switch (key) {
-    case core::IniKey::kSourceCoeff0: return CALIB_ACOEF;
-    case core::IniKey::kSourceCoeff1: return CALIB_BCOEF;
-    case core::IniKey::kTrapVoltage: return CALIB_TRAPV;
+    case core::IniKey::kSourceCoeff0:
+      return CALIB_ACOEF;
+    case core::IniKey::kSourceCoeff1:
+      return CALIB_BCOEF;
+    case core::IniKey::kTrapVoltage:
+      return CALIB_TRAPV;
   }
   return CALIB_ACOEF;
 }

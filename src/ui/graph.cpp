@@ -70,8 +70,8 @@ void XRange(double* lo, double* hi) {
 // A range the graph cannot show (zero width, not finite) is refused by the graph, which keeps
 // the view it had.
 void SetXRange(double lo, double hi) {
-  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi,
-                   tk::VAL_NO_CHANGE, 0.0, 0.0);
+  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi, tk::VAL_NO_CHANGE,
+                   0.0, 0.0);
 }
 
 // m/z of a frequency in kHz, in the operation order of the zoom memory.
@@ -90,9 +90,7 @@ double MzOfBinOne() {
 
 // An m/z at or below 0 has no frequency; it lies beyond every frequency of the band, so a view
 // reaching it is remembered as reaching the top of the band.
-double KHzOfViewEnd(double mz) {
-  return mz > 0.0 ? FrequencyOfMz(mz) : gWorkspace.bandwidthKHz;
-}
+double KHzOfViewEnd(double mz) { return mz > 0.0 ? FrequencyOfMz(mz) : gWorkspace.bandwidthKHz; }
 
 // The view (lo, hi) in the units of the mode, remembered in both units so that Zoom Last works
 // across a change of mode. The higher m/z is the lower frequency.
@@ -151,8 +149,7 @@ int MakeGraph(const double* values, int n, int kind) {
 
   // The earlier plot goes before the new arrays exist, so that at most one plot's data of this
   // kind is held at a time (256 MiB per array at 33554432 bins).
-  if (shown == 1)
-    tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
+  if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
   std::vector<double> x, y;
   try {
     x = AxisOfMode(count);
@@ -195,8 +192,8 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title) {
   const bool existed = w.spectrumAllocated != 0;
   if (!ResizeSpectrum(bins)) {
     const std::uint64_t mib = ArrayBytes(bins) >> 20;
-    tk::MessagePopup(title, "There is not enough memory for a spectrum of " +
-                                std::to_string(bins) + " points (" + std::to_string(mib) +
+    tk::MessagePopup(title, "There is not enough memory for a spectrum of " + std::to_string(bins) +
+                                " points (" + std::to_string(mib) +
                                 " MiB). Nothing was changed; choose fewer data points.");
     return false;
   }

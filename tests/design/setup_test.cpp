@@ -1,11 +1,11 @@
 #include "design/setup.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <unistd.h>
 
 #include "../ui/setup_steps.h"
 #include "app_fixture.h"
@@ -25,8 +25,8 @@ TEST_F(SetUpTest, DefaultsGive262144ClearedBinsOverTenMegahertz) {
   EXPECT_EQ(ws().numPoints, 262144);
   EXPECT_EQ(ws().bandwidthKHz, 10000.0);
   ASSERT_EQ(ws().spectrum.size(), 262144u);
-  EXPECT_TRUE(std::all_of(ws().spectrum.begin(), ws().spectrum.end(),
-                          [](double v) { return v == 0.0; }));
+  EXPECT_TRUE(
+      std::all_of(ws().spectrum.begin(), ws().spectrum.end(), [](double v) { return v == 0.0; }));
   EXPECT_EQ(ws().spectrumAllocated, 1);
   EXPECT_EQ(XRange().lo, 0.0);
   EXPECT_EQ(XRange().hi, 10000.0);
@@ -48,12 +48,8 @@ TEST_F(SetUpTest, OkOffersTheDesignCommandsOfTheMode) {
     std::vector<int> enabled, dimmed;
   };
   const Case cases[] = {
-      {false,
-       {10, 11, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17},
-       {3, 7, 9}},
-      {true,
-       {9, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17},
-       {3, 7, 10, 11}},
+      {false, {10, 11, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17}, {3, 7, 9}},
+      {true, {9, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17}, {3, 7, 10, 11}},
   };
   for (const Case& c : cases) {
     SetResetOk(c.mzMode);
@@ -68,8 +64,11 @@ TEST_F(SetUpTest, HighMassCutoffAppliesInMzModeOnlyWhenPositive) {
     double cutoff;
     bool cut;
   };
-  const Case cases[] = {{true, 3000.0, true}, {true, 0.0, false}, {true, -1.0, false},
-                        {false, 3000.0, false}, {true, 5.0, true}};
+  const Case cases[] = {{true, 3000.0, true},
+                        {true, 0.0, false},
+                        {true, -1.0, false},
+                        {false, 3000.0, false},
+                        {true, 5.0, true}};
   const double computed = core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 262144).mzHigh;
   for (const Case& c : cases) {
     // Typed into the calibration dialog and cancelled: the set-up reads the field as it stands.
@@ -122,10 +121,15 @@ TEST_F(SetUpTest, TektronixBandwidthMovesUpToAWholeDivider) {
     double stepAbout;
   };
   const Case cases[] = {
-      {625.0, 20, 29.772}, {1000.0, 12, 80.138}, {500.0, 25, 19.241},
-      {6250.0, 2, 2083.343}, {600.0, 20, 29.772}, {6249.0, 2, 2083.343},
+      {625.0, 20, 29.772},
+      {1000.0, 12, 80.138},
+      {500.0, 25, 19.241},
+      {6250.0, 2, 2083.343},
+      {600.0, 20, 29.772},
+      {6249.0, 2, 2083.343},
       // 1 / (1 x 2 x 1000 x 4e-8) falls just short of 12500 in doubles: divider 12499.
-      {1.0, 12499, 0.01008}, {12500.0 / 3, 2, 2083.343},
+      {1.0, 12499, 0.01008},
+      {12500.0 / 3, 2, 2083.343},
   };
   ChooseTek();
   for (const Case& c : cases) {
@@ -184,7 +188,7 @@ TEST_F(SetUpTest, GeneratorSwitchesActAsOneChoice) {
     bool tek;     // generator chosen afterwards
   };
   const Case cases[] = {{SRESET_TEKARB, true}, {SRESET_TEKARB, false}, {SRESET_NIARB, true},
-                        {SRESET_NIARB, false}, {SRESET_NIARB, true}, {SRESET_TEKARB, false}};
+                        {SRESET_NIARB, false}, {SRESET_NIARB, true},   {SRESET_TEKARB, false}};
   OpenSetReset();
   const int p = ws().setResetPanel;
   auto visible = [&](int control) {
@@ -250,8 +254,8 @@ class AddressSpaceCap {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     rlimit cap = saved_;
-    cap.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                   headroomBytes;
+    cap.rlim_cur =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroomBytes;
     active_ = pages > 0 && setrlimit(RLIMIT_AS, &cap) == 0;
   }
   ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }

@@ -47,8 +47,11 @@ TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
     double kept;  // highMassCutoff afterwards
     bool cut;
   };
-  const Case cases[] = {{-1.0, -1.0, false}, {0.0, -1.0, false}, {10.0, -1.0, false},
-                        {3000.0, 3000.0, true}, {500.5, 500.5, true}};
+  const Case cases[] = {{-1.0, -1.0, false},
+                        {0.0, -1.0, false},
+                        {10.0, -1.0, false},
+                        {3000.0, 3000.0, true},
+                        {500.5, 500.5, true}};
   SetResetOk();
   const double computed = core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 262144).mzHigh;
   EXPECT_NEAR(computed, 3539135.96, 0.01);

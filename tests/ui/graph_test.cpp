@@ -79,8 +79,8 @@ TEST_F(GraphTest, OutputPlotRescalesTheYAxisOnlyAboveOneHundred) {
     double yHigh;  // y range high end afterwards
   };
   // The panel file's y range is 0 ... 100.
-  const Case cases[] = {{50.0, 100.0}, {250.0, 250.0}, {80.0, 250.0}, {100.0, 250.0},
-                        {400.0, 400.0}};
+  const Case cases[] = {
+      {50.0, 100.0}, {250.0, 250.0}, {80.0, 250.0}, {100.0, 250.0}, {400.0, 400.0}};
   SetResetOk();
   for (const Case& c : cases) {
     std::vector<double> output(1024, 1.0);
@@ -228,7 +228,7 @@ TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
     bool calibShown;
   };
   const Step steps[] = {
-      {SRESET_USEMZ, true, true},    // m/z on: the calibration comes up
+      {SRESET_USEMZ, true, true},      // m/z on: the calibration comes up
       {SRESET_USEFREQ, false, false},  // frequency on: it goes
       {SRESET_USEMZ, true, true},
       {SRESET_USEMZ, false, true},   // m/z off: frequency, the dialog stays
@@ -298,8 +298,7 @@ TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
     const std::vector<int> after = MenuStates();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const int id = items[i].id;
-      if (id == MENU_SPEC_NOTCHMZ || id == MENU_SPEC_NOTCHFREQ || id == MENU_SPEC_NOTCHES)
-        continue;
+      if (id == MENU_SPEC_NOTCHMZ || id == MENU_SPEC_NOTCHFREQ || id == MENU_SPEC_NOTCHES) continue;
       EXPECT_EQ(after[i], expected[i]) << items[i].label;
     }
   }
