@@ -1,11 +1,12 @@
-// The main graph at the largest spectrum (33554432 bins): building the min/max
-// pyramid once per plot, sampling a view for a 1600-pixel graph, and one
-// offscreen replot of the real graph window (range change, re-sampling and
-// drawing) at full view and zoomed in. All on one thread.
+// The main graph at the largest spectrum (33554432 bins): MakeGraph of the
+// spectrum into the real graph window (axis array, plot, pyramid, first
+// drawing), building the min/max pyramid alone, sampling a view for a
+// 1600-pixel graph, and one offscreen replot of the window (range change,
+// re-sampling and drawing) at full view and zoomed in. All on one thread.
 //
-// Peak memory (VmHWM) is printed at the start, after the plot's data exists,
-// and after the window has drawn it: the difference is what the view keeps
-// beyond the plot's own x and y arrays.
+// Peak memory (VmHWM) is printed at the start, once the spectrum exists, and
+// after MakeGraph has drawn it: the difference is the plot's x and y arrays
+// plus what the view keeps beyond them.
 #include <benchmark/benchmark.h>
 
 #include <qcustomplot.h>
@@ -15,10 +16,13 @@
 #include <fstream>
 #include <string>
 
+#include "core/workspace.h"
+#include "ui/graph.h"
 #include "ui/qt/panel_window.h"
 #include "ui/qt/qt_view.h"
 #include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/handlers.h"
 #include "ui/veldran.h"
 
 namespace {
@@ -43,16 +47,19 @@ void PrintMemory(const char* when) {
 }
 
 // A designed spectrum: a notch pattern with edges, the shape the graph shows most.
-void MakePlotData(std::vector<double>* x, std::vector<double>* y) {
-  x->resize(kBins);
+void MakeSpectrum(std::vector<double>* y) {
   y->resize(kBins);
-  for (int i = 0; i < kBins; ++i) {
-    (*x)[i] = i * kBandKHz / kBins;
-    (*y)[i] = ((i >> 18) % 3 == 0) ? 0.0 : 100.0 - (i % 4096) * 1e-3;
-  }
+  for (int i = 0; i < kBins; ++i) (*y)[i] = ((i >> 18) % 3 == 0) ? 0.0 : 100.0 - (i % 4096) * 1e-3;
 }
 
 tk::Plot ThePlot() { return tk::GetPlots(gPanel, SWIFT_WAVEFORM).front(); }
+
+// Replaces the spectrum plot, as every design operation does when it is done.
+void BM_MakeGraph(benchmark::State& state) {
+  const Workspace& w = gWorkspace;
+  for (auto _ : state) MakeGraph(w.spectrum.data(), w.numPoints, kSpectrumPlot);
+  state.counters["points"] = kBins;
+}
 
 void BM_BuildPyramid(benchmark::State& state) {
   const tk::Plot plot = ThePlot();
@@ -92,6 +99,7 @@ void BM_Replot(benchmark::State& state) {
   }
 }
 
+BENCHMARK(BM_MakeGraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPyramid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleView)->Arg(1000)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Replot)->Arg(1000)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -103,22 +111,27 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qtview::QtView view;
   tk::SetView(&view);
-  RegisterVeldranPanelFile();
+  RegisterAllHandlers();
   gPanel = tk::LoadPanel(0, kPanelFile, SWIFT);
   tk::DisplayPanel(gPanel);
   view.Window(gPanel)->resize(kWidthPx + 100, 900);
   QCoreApplication::processEvents();
   PrintMemory("start:");
 
-  std::vector<double> x, y;
-  MakePlotData(&x, &y);
-  PrintMemory("plot data made (x and y):");
+  Workspace& w = gWorkspace;
+  w.swiftPanel = gPanel;
+  w.bandwidthKHz = kBandKHz;
+  w.numPoints = kBins;
+  MakeSpectrum(&w.spectrum);
+  w.spectrumAllocated = 1;
+  PrintMemory("spectrum made:");
   tk::SetCtrlAttribute(gPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
-  tk::PlotXY(gPanel, SWIFT_WAVEFORM, std::move(x), std::move(y), tk::VAL_RED);
   tk::SetAxisRange(gPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0, kBandKHz, tk::VAL_MANUAL, 0, 100);
+  MakeGraph(w.spectrum.data(), w.numPoints, kSpectrumPlot);
   QCoreApplication::processEvents();
-  PrintMemory("plotted and drawn:");
-  std::printf("plot data: %.1f MiB (x and y)\n", 2.0 * kBins * sizeof(double) / (1 << 20));
+  PrintMemory("MakeGraph drawn:");
+  std::printf("spectrum %.1f MiB; plot x and y %.1f MiB\n",
+              double(ArrayBytes(kBins)) / (1 << 20), 2.0 * ArrayBytes(kBins) / (1 << 20));
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

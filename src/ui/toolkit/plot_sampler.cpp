@@ -37,11 +37,23 @@ struct Extremes {
   void Add(const Block& b) { Add(b.min, b.minAt, b.max, b.maxAt); }
 };
 
+// Two passes over the block: the extremes first (a loop the compiler turns into
+// vector min/max; NaN never wins a comparison), then their first positions.
+// Same answer as Extremes, several times faster over a whole plot.
 Block Reduce(std::span<const double> y, size_t first, size_t last) {
-  Extremes e;
-  for (size_t i = first; i < last; ++i) e.Add(y[i], i);
-  if (!e.any) return {y[first], y[first], static_cast<uint32_t>(first), static_cast<uint32_t>(first)};
-  return {e.r.min, e.r.max, static_cast<uint32_t>(e.r.minAt), static_cast<uint32_t>(e.r.maxAt)};
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (size_t i = first; i < last; ++i) {
+    const double v = y[i];
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+  }
+  size_t loAt = last, hiAt = last;
+  for (size_t i = first; i < last && (loAt == last || hiAt == last); ++i) {
+    if (loAt == last && y[i] == lo) loAt = i;
+    if (hiAt == last && y[i] == hi) hiAt = i;
+  }
+  if (loAt == last || hiAt == last) return {y[first], y[first], uint32_t(first), uint32_t(first)};
+  return {lo, hi, static_cast<uint32_t>(loAt), static_cast<uint32_t>(hiAt)};
 }
 
 Block Reduce(std::span<const Block> blocks) {
