@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -153,6 +154,27 @@ TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
   EXPECT_TRUE(tekPoints->isVisible());
   tk::SetCtrlAttribute(ws().setResetPanel, SRESET_OK, tk::Attr::Dimmed, 1);
   EXPECT_FALSE(Control<QPushButton>(ws().setResetPanel, SRESET_OK)->isEnabled());
+}
+
+TEST_F(WindowTest, ListBoxesFollowTheModelAndTakePicks) {
+  tk::DisplayPanel(ws().hadamardPanel);
+  auto* list = Control<QListWidget>(ws().hadamardPanel, HADAMARD_FREQLIST);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 0);
+  for (const char* text : {"100.00", "250.50", "400.00"})
+    tk::InsertListItem(ws().hadamardPanel, HADAMARD_FREQLIST, -1, text, 0.0f);
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->item(1)->text().toStdString(), "250.50");
+  EXPECT_EQ(list->currentRow(), 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
+  int index = -1;
+  tk::GetCtrlIndex(ws().hadamardPanel, HADAMARD_FREQLIST, &index);
+  EXPECT_EQ(index, 2);
+  tk::DeleteListItem(ws().hadamardPanel, HADAMARD_FREQLIST, 0, 1);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text().toStdString(), "250.50");
+  EXPECT_EQ(list->currentRow(), 1);
 }
 
 TEST_F(WindowTest, CloseBoxHidesADialogAndEndsTheProgramOnTheMainWindow) {

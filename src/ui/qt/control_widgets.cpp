@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ui/qt/guard.h"
 #include "ui/toolkit/model.h"
@@ -108,26 +110,39 @@ void SyncNumeric(QWidget* w, const tk::Control& c) {
   }
 }
 
+// A person picks item `index` of a ring or a list box; the control gets the
+// event a pick raises there.
+void Pick(QWidget* widget, int panel, int id, int index, int event) {
+  Operate(widget, panel, id, [&] {
+    tk::op::SelectIndex(panel, id, index);
+    tk::op::Fire(panel, id, event);
+  });
+}
+
+// Whether the shown texts differ from the model's (then they are all replaced).
+template <class Text>
+bool TextsDiffer(int shown, Text shownText, const std::vector<std::string>& texts) {
+  if (shown != static_cast<int>(texts.size())) return true;
+  for (int i = 0; i < shown; ++i)
+    if (shownText(i).toStdString() != texts[i]) return true;
+  return false;
+}
+
 QWidget* MakeRing(int panel, int id, QWidget* parent) {
   auto* combo = new QComboBox(parent);
   // activated: only a person's pick, never a programmatic change.
-  QObject::connect(combo, &QComboBox::activated, combo, [=](int index) {
-    Operate(combo, panel, id, [&] {
-      tk::op::SelectIndex(panel, id, index);
-      tk::op::Fire(panel, id, tk::EVENT_COMMIT);
-    });
-  });
+  QObject::connect(combo, &QComboBox::activated, combo,
+                   [=](int index) { Pick(combo, panel, id, index, tk::EVENT_COMMIT); });
   return combo;
 }
 
 void SyncRing(QComboBox* combo, const tk::Control& c) {
   const QSignalBlocker block(combo);
-  bool same = combo->count() == static_cast<int>(c.items.size());
-  for (int i = 0; same && i < combo->count(); ++i)
-    same = combo->itemText(i).toStdString() == c.items[i].label;
-  if (!same) {
+  std::vector<std::string> labels;
+  for (const tk::RingItem& item : c.items) labels.push_back(item.label);
+  if (TextsDiffer(combo->count(), [&](int i) { return combo->itemText(i); }, labels)) {
     combo->clear();
-    for (const tk::RingItem& item : c.items) combo->addItem(QString::fromStdString(item.label));
+    for (const std::string& label : labels) combo->addItem(QString::fromStdString(label));
   }
   combo->setCurrentIndex(c.index);
 }
@@ -136,23 +151,18 @@ QWidget* MakeList(int panel, int id, QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setMinimumHeight(120);
   QObject::connect(list, &QListWidget::currentRowChanged, list, [=](int row) {
-    if (row < 0) return;
-    Operate(list, panel, id, [&] {
-      tk::op::SelectIndex(panel, id, row);
-      tk::op::Fire(panel, id, tk::EVENT_VAL_CHANGED);
-    });
+    if (row >= 0) Pick(list, panel, id, row, tk::EVENT_VAL_CHANGED);
   });
   return list;
 }
 
 void SyncList(QListWidget* list, const tk::Control& c) {
   const QSignalBlocker block(list);
-  bool same = list->count() == static_cast<int>(c.list.size());
-  for (int i = 0; same && i < list->count(); ++i)
-    same = list->item(i)->text().toStdString() == c.list[i].text;
-  if (!same) {
+  std::vector<std::string> texts;
+  for (const tk::ListItem& item : c.list) texts.push_back(item.text);
+  if (TextsDiffer(list->count(), [&](int i) { return list->item(i)->text(); }, texts)) {
     list->clear();
-    for (const tk::ListItem& item : c.list) list->addItem(QString::fromStdString(item.text));
+    for (const std::string& text : texts) list->addItem(QString::fromStdString(text));
   }
   list->setCurrentRow(c.index);
 }

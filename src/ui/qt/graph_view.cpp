@@ -40,9 +40,11 @@ GraphView::GraphView(int panel, int control, QWidget* parent)
     cursors_[i]->setPen(QPen(colors[i], 1.0, Qt::DashLine));
     cursors_[i]->setSelectable(false);
   }
-  QObject::connect(plot_, &QCustomPlot::mousePress, &context_, [this](QMouseEvent* e) { Press(e); });
+  QObject::connect(plot_, &QCustomPlot::mousePress, &context_,
+                   [this](QMouseEvent* e) { Press(e); });
   QObject::connect(plot_, &QCustomPlot::mouseMove, &context_, [this](QMouseEvent* e) { Move(e); });
-  QObject::connect(plot_, &QCustomPlot::mouseRelease, &context_, [this](QMouseEvent*) { dragging_ = 0; });
+  QObject::connect(plot_, &QCustomPlot::mouseRelease, &context_,
+                   [this](QMouseEvent*) { dragging_ = 0; });
   // A new size is known only once the layout has run, just before drawing.
   QObject::connect(plot_, &QCustomPlot::afterLayout, &context_, [this] {
     if (plot_->axisRect()->width() != sampledWidth_) ResampleAll();

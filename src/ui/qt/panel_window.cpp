@@ -110,7 +110,8 @@ void PanelWindow::BuildMenuBar() {
     action->setObjectName(item.constant);
     action->setData(item.id);
     // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names.
-    if (!item.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+    if (!item.shortcut.empty())
+      action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
     const int id = item.id;
     connect(action, &QAction::triggered, this, [bar, id] {
       Guarded([&] { tk::op::ChooseMenuItem(bar, id); });

@@ -43,7 +43,8 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
   QStringList filters;
   if (!proposed.pattern.isEmpty()) filters << proposed.pattern;
   if (!request.restrictExtension) {
-    for (const QString& type : QString::fromStdString(request.typeList).split(';', Qt::SkipEmptyParts))
+    for (const QString& type :
+         QString::fromStdString(request.typeList).split(';', Qt::SkipEmptyParts))
       if (!filters.contains(type.trimmed())) filters << type.trimmed();
     filters << "All files (*)";
   }
@@ -54,15 +55,17 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.button == tk::FileButton::Load ? QFileDialog::ExistingFile
-                                                               : QFileDialog::AnyFile);
+                                                              : QFileDialog::AnyFile);
   }
-  if (request.restrictExtension && !proposed.suffix.isEmpty()) dialog.setDefaultSuffix(proposed.suffix);
+  if (request.restrictExtension && !proposed.suffix.isEmpty())
+    dialog.setDefaultSuffix(proposed.suffix);
   if (!proposed.fileName.isEmpty()) dialog.selectFile(proposed.fileName);
   if (request.restrictDirectory) {
     const QString home = dialog.directory().absolutePath();
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog, home](const QString& dir) {
-      if (dir != home) dialog.setDirectory(home);
-    });
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                     [&dialog, home](const QString& dir) {
+                       if (dir != home) dialog.setDirectory(home);
+                     });
   }
   if (!dialog.exec() || dialog.selectedFiles().isEmpty()) {
     if (path) path->clear();

@@ -125,7 +125,8 @@ MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y) {
   if (y.empty()) return p;
   const size_t B = MinMaxPyramid::kBaseBlock, F = MinMaxPyramid::kFanOut;
   std::vector<Block> base((y.size() + B - 1) / B);
-  for (size_t b = 0; b < base.size(); ++b) base[b] = Reduce(y, b * B, std::min(y.size(), (b + 1) * B));
+  for (size_t b = 0; b < base.size(); ++b)
+    base[b] = Reduce(y, b * B, std::min(y.size(), (b + 1) * B));
   p.levels.push_back(std::move(base));
   while (p.levels.back().size() > F) {
     const std::vector<Block>& below = p.levels.back();
