@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [out.png]        (default: build/swift-designer.png)
-# Builds the application first if it is not there. SWIFT_SCREENSHOT_DELAY_MS sets
-# how long the window is up before the picture is taken (default 1500).
+#   scripts/screenshot.sh [--design] [out.png]   (default: build/swift-designer.png)
+# --design makes a small design first (two notches, smoothed), so the graph
+# shows a spectrum and the cursors. Builds the application first if it is not
+# there. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
+# picture is taken (default 1500).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SWIFT_BUILD_DIR:-$root/build}
+if [ "${1:-}" = "--design" ]; then
+  export SWIFT_SCREENSHOT_DESIGN=1
+  shift
+fi
 out=${1:-$build/swift-designer.png}
 app=$build/app/swift-designer
 if [ ! -x "$app" ]; then

@@ -1,0 +1,64 @@
+#include "screenshot.h"
+
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/workspace.h"
+#include "ui/qt/guard.h"
+#include "ui/qt/panel_window.h"
+#include "ui/qt/qt_view.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+void Notch(double lowKHz, double highKHz, double percent) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_AMP, percent);
+  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lowKHz);
+  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, highKHz);
+  tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
+}
+
+void MakeDesign() {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+  Notch(500.0, 4000.0, 100.0);
+  Notch(1500.0, 1700.0, 0.0);
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
+  tk::op::SetValue(w.smoothPanel, SMOOTH_WSIZE, 101);
+  tk::op::Click(w.smoothPanel, SMOOTH_OK);
+  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 1500.0);
+  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 1700.0);
+}
+
+void TakeScreenshot(const qtview::QtView& view, const QString& path) {
+  qtview::PanelWindow* window = view.Window(gWorkspace.swiftPanel);
+  if (!window || !window->grab().save(path)) {
+    std::fprintf(stderr, "swift-designer: could not write the screenshot %s\n", qPrintable(path));
+    tk::QuitUserInterface(1);
+    return;
+  }
+  tk::QuitUserInterface(0);
+}
+
+}  // namespace
+
+void ScheduleScreenshot(const qtview::QtView& view) {
+  const char* path = std::getenv("SWIFT_SCREENSHOT");
+  if (!path || !*path) return;
+  const char* delay = std::getenv("SWIFT_SCREENSHOT_DELAY_MS");
+  const int ms = delay && *delay ? std::atoi(delay) : 1500;
+  const char* design = std::getenv("SWIFT_SCREENSHOT_DESIGN");
+  const bool withDesign = design && std::string(design) == "1";
+  // Runs in the event loop, after the splash and the start-up.
+  tk::PostEvent([&view, ms, withDesign, file = QString::fromLocal8Bit(path)] {
+    if (withDesign) qtview::Guarded(MakeDesign);
+    QTimer::singleShot(ms, [&view, file] { TakeScreenshot(view, file); });
+  });
+}
