@@ -1,4 +1,5 @@
 // Windows, menus, dialogs and the close boxes as a person meets them.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -214,6 +215,24 @@ TEST_F(WindowTest, AFailingHandlerIsReportedAndTheWindowGoesOn) {
   MenuAction(MENU_SPEC_SETRESET)->trigger();
   EXPECT_TRUE(Window(ws().setResetPanel)->isVisible());
   if (!bound) tk::RegisterCallback("AWGcallback", nullptr);
+}
+
+TEST_F(WindowTest, BusyCursorAndWaitsGoThroughQt) {
+  tk::SetWaitCursor(1);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  tk::SetWaitCursor(0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // A wait keeps the windows going (the splash paints during start-up's wait).
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  tk::SetDelayScale(1.0);
+  tk::Delay(0.05);
+  EXPECT_TRUE(ran);
+  ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  tk::ProcessSystemEvents();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(WindowTest, SplashShowsItsTwelveTexts) {
