@@ -4,6 +4,7 @@
 
 #include "core/workspace.h"
 #include "synth/dat_reader.h"
+#include "synth/excitation_profile.h"
 #include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
 #include "ui/toolkit/toolkit.h"
@@ -125,6 +126,9 @@ int FinishSwiftSave(int choice) {
   w.bandwidthKHz = data.bandwidthKHz;
   w.waveform.swap(data.samples);
   w.waveformAllocated = 1;
+  // The profile then shows the codes of the file written below, without a design.
+  OfferExcitationProfile(false, choice == synth::kChoiceTek ||
+                                    (choice != synth::kChoiceNI && w.useTekArb == 1));
   tk::SetWaitCursor(0);
   tk::XGraphPopup("Check Data", w.waveform);
 

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <mutex>
 
@@ -88,27 +89,47 @@ bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<
   return true;
 }
 
-bool RealForwardDft(std::span<const double> x, std::span<double> re, std::span<double> im,
-                    int threads) {
-  const std::size_t length = x.size();
-  if (length < 2 || length > static_cast<std::size_t>(INT_MAX)) return false;
-  if (re.size() < length / 2 + 1 || im.size() < length / 2 + 1) return false;
-  fftw_iodim dim{};
-  dim.n = static_cast<int>(length);
-  dim.is = 1;
-  dim.os = 1;
+bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads) {
+  if (length < 2 || length % 2 != 0 || length / 2 > static_cast<std::size_t>(INT_MAX))
+    return false;
+  const std::size_t half = length / 2;  // N
+  if (record.size() < 2 * (half + 1)) return false;
+  fftw_complex* z = reinterpret_cast<fftw_complex*>(record.data());
   fftw_plan plan;
   {
     std::lock_guard<std::mutex> lock(gPlannerMutex);
     PreparePlanner(FftThreads(threads));
-    // Out-of-place real-to-complex plans keep their input by default, so the
-    // const_cast only meets FFTW's signature.
-    plan = fftw_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, const_cast<double*>(x.data()),
-                                        re.data(), im.data(), FFTW_ESTIMATE);
+    plan = fftw_plan_dft_1d(static_cast<int>(half), z, z, FFTW_FORWARD, FFTW_ESTIMATE);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
   DestroyPlan(plan);
+
+  // Z = E + i O with E, O the transforms of the even and odd samples; then
+  // Y[k] = E[k] + w^k O[k] with w = exp(-i pi / N), and Y[N - k] = conj(E[k] - w^k O[k]).
+  // Each k pairs with N - k only, so the pairs can be split among threads.
+  const double z0re = z[0][0], z0im = z[0][1];
+  z[0][0] = z0re + z0im;
+  z[0][1] = 0.0;
+  z[half][0] = z0re - z0im;
+  z[half][1] = 0.0;
+  const double pi = 3.14159265358979323846;
+  ParallelChunks(half / 2, threads, std::size_t{1} << 15, [&](std::size_t lo, std::size_t hi) {
+    for (std::size_t k = lo + 1; k <= hi; ++k) {
+      const std::size_t j = half - k;
+      const double ar = z[k][0], ai = z[k][1];
+      const double br = z[j][0], bi = -z[j][1];  // conj Z[N - k]
+      const double er = (ar + br) * 0.5, ei = (ai + bi) * 0.5;
+      const double or_ = (ai - bi) * 0.5, oi = -(ar - br) * 0.5;  // (a - b) / 2i
+      const double angle = pi * static_cast<double>(k) / static_cast<double>(half);
+      const double c = std::cos(angle), s = -std::sin(angle);
+      const double tr = c * or_ - s * oi, ti = c * oi + s * or_;
+      z[k][0] = er + tr;
+      z[k][1] = ei + ti;
+      z[j][0] = er - tr;
+      z[j][1] = -(ei - ti);
+    }
+  });
   return true;
 }
 

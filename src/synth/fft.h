@@ -41,14 +41,19 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads);
 
-// The forward, unscaled transform of a real record x of any length L >= 2
+// The forward, unscaled transform of a real record of any even length L >= 2
 // (a stored data file need not hold a power of two; powers of two are the
-// fastest): Y[k] = sum over n of x[n] exp(-2 pi i n k / L) for k = 0 .. L/2,
-// into split re/im of at least L/2 + 1 elements (FFTW's real-to-complex
-// transform; the other half is the conjugate mirror). x is only read.
-// Returns false when no plan can be made or the sizes do not fit.
-bool RealForwardDft(std::span<const double> x, std::span<double> re, std::span<double> im,
-                    int threads);
+// fastest), in place: record holds the L samples followed by room for two more
+// doubles, 2 (L/2 + 1) in all; afterwards record[2k] and record[2k + 1] are the
+// real and imaginary parts of Y[k] = sum over n of x[n] exp(-2 pi i n k / L),
+// k = 0 .. L/2 (the other half is the conjugate mirror). The samples are read
+// as L/2 complex values (even samples real, odd imaginary) and transformed
+// with FFTW's interleaved complex transform, then split into the spectrum of
+// the real record. FFTW's own real-to-complex planner took about 1 s to plan
+// at 2^26 (against 0.02 s for the complex transform of 2^25), longer than
+// the transform itself. Returns false when no plan can be made or the sizes
+// do not fit.
+bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads);
 
 // The half-Hermitian input for RealPartOfForwardDft, from the lower half
 // a + i b (n = 0 .. N-1) of a record of length 2N:

@@ -1,8 +1,11 @@
-// The excitation profile runs once per command, on up to 2^26 codes: a decode
-// pass, one real-to-complex transform of 2^26 (about half the complex
-// transform of the synthesis), a power pass and a level pass. Sums are taken
-// over fixed blocks added in index order, so the figures do not depend on the
-// thread count.
+// The excitation profile runs once per command, on up to 2^26 codes: one pass
+// decoding the codes with their figures, one counting the clipped samples, one
+// in-place real-to-complex transform (FFTW's interleaved form), one pass to
+// powers and one to levels, besides the sums. Memory: the record (2N + 2
+// doubles) and the N levels, which hold the powers until every sum is taken.
+// Sums are taken over fixed blocks added in index order, so they do not depend
+// on the thread count; the transform's last bits may (another thread count is
+// another FFTW plan).
 #include "synth/profile.h"
 
 #include <algorithm>
@@ -177,29 +180,38 @@ std::string CheckRequest(const ProfileRequest& request) {
   return {};
 }
 
-// Code extremes, clipped count, peak, RMS, crest factor and mean; writes the decoded
-// samples into x.
+// Code extremes, clipped count, peak, RMS, crest factor and mean; writes the
+// decoded samples into x. Two passes over the codes: the clipped count needs
+// the extremes first.
 void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationProfile* p) {
   const std::span<const uint16_t> codes = request.codes;
   const Generator g = request.generator;
   const std::size_t n = codes.size();
-  std::vector<std::pair<int, int>> extremes((n + kSumBlock - 1) / kSumBlock);
+  struct BlockFigures {
+    int low, high;
+    double sum, sumOfSquares;
+  };
+  std::vector<BlockFigures> blocks((n + kSumBlock - 1) / kSumBlock);
   ForBlocks(n, request.threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
-    int low = SignedCode(codes[lo], g);
-    int high = low;
+    BlockFigures f{SignedCode(codes[lo], g), SignedCode(codes[lo], g), 0.0, 0.0};
     for (std::size_t i = lo; i < hi; ++i) {
       const int c = SignedCode(codes[i], g);
-      low = std::min(low, c);
-      high = std::max(high, c);
+      f.low = std::min(f.low, c);
+      f.high = std::max(f.high, c);
       x[i] = DecodeSample(codes[i], g);
+      f.sum += x[i];
+      f.sumOfSquares += x[i] * x[i];
     }
-    extremes[b] = {low, high};
+    blocks[b] = f;
   });
-  p->lowestCode = extremes[0].first;
-  p->highestCode = extremes[0].second;
-  for (const auto& e : extremes) {
-    p->lowestCode = std::min(p->lowestCode, e.first);
-    p->highestCode = std::max(p->highestCode, e.second);
+  p->lowestCode = blocks[0].low;
+  p->highestCode = blocks[0].high;
+  double sum = 0.0, sumOfSquares = 0.0;
+  for (const BlockFigures& f : blocks) {
+    p->lowestCode = std::min(p->lowestCode, f.low);
+    p->highestCode = std::max(p->highestCode, f.high);
+    sum += f.sum;
+    sumOfSquares += f.sumOfSquares;
   }
   const double clipped = OrderedSum(0, n - 1, request.threads, [&](std::size_t i) {
     const int c = SignedCode(codes[i], g);
@@ -210,12 +222,8 @@ void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationP
   // Decoding is increasing in the code, so the peak is at one of the extremes.
   p->peak = std::max(std::fabs(DecodeSample(static_cast<uint16_t>(p->lowestCode), g)),
                      std::fabs(DecodeSample(static_cast<uint16_t>(p->highestCode), g)));
-  const double sumOfSquares = OrderedSum(0, n - 1, request.threads,
-                                         [&](std::size_t i) { return x[i] * x[i]; });
   p->rms = std::sqrt(sumOfSquares / static_cast<double>(n));
-  p->meanLevel =
-      OrderedSum(0, n - 1, request.threads, [&](std::size_t i) { return x[i]; }) /
-      static_cast<double>(n);
+  p->meanLevel = sum / static_cast<double>(n);
   p->crestFactor = p->rms > 0.0 ? p->peak / p->rms : 0.0;
 }
 
@@ -237,19 +245,26 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.bins = p.samples / 2;
   const std::size_t bins = p.bins;
 
-  DoubleBuffer x = AllocateDoubles(p.samples, threads);
-  DoubleBuffer re = AllocateDoubles(bins + 1, threads);
-  DoubleBuffer im = AllocateDoubles(bins + 1, threads);
-  if (!x || !re || !im) return Failed("not enough memory for the profile");
-  CodeFigures(request, AsSpan(x, p.samples), &p);
-  if (!RealForwardDft(AsSpan(x, p.samples), AsSpan(re, bins + 1), AsSpan(im, bins + 1), threads))
+  // The samples, then their transform in the same record; the powers go to
+  // the levels, which become dB once every sum over them is taken.
+  DoubleBuffer record = AllocateDoubles(2 * (bins + 1), threads);
+  if (!record) return Failed("not enough memory for the profile");
+  CodeFigures(request, AsSpan(record, p.samples), &p);
+  if (!RealForwardDftInPlace(AsSpan(record, 2 * (bins + 1)), p.samples, threads))
     return Failed("the Fourier transform could not be set up (not enough memory?)");
-  x.reset();
-  double* power = re.get();  // |X[k]|^2 over the real parts
+  try {
+    p.levelDb.resize(bins);
+  } catch (const std::bad_alloc&) {
+    return Failed("not enough memory for the profile");
+  } catch (const std::length_error&) {
+    return Failed("not enough memory for the profile");
+  }
+  double* power = p.levelDb.data();
+  const double* y = record.get();
   ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
-    for (std::size_t k = lo; k < hi; ++k) power[k] = re[k] * re[k] + im[k] * im[k];
+    for (std::size_t k = lo; k < hi; ++k) power[k] = y[2 * k] * y[2 * k] + y[2 * k + 1] * y[2 * k + 1];
   });
-  im.reset();
+  record.reset();
   const std::span<const double> powers(power, bins);
   const auto powerAt = [power](std::size_t k) { return power[k]; };
 
@@ -293,16 +308,6 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.referenceBins = referenceBins;
   p.referencePower = reference;
 
-  try {
-    p.levelDb.resize(bins);
-  } catch (const std::bad_alloc&) {
-    return Failed("not enough memory for the profile");
-  } catch (const std::length_error&) {
-    return Failed("not enough memory for the profile");
-  }
-  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
-    for (std::size_t k = lo; k < hi; ++k) p.levelDb[k] = Db(power[k] / reference);
-  });
   for (std::size_t i = 0; i < p.notches.size(); ++i) {
     ProfileNotch& n = p.notches[i];
     n.depthDb = Db(MeanOver({{n.firstBin, n.lastBin}}, threads, powerAt).first / reference);
@@ -315,6 +320,9 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.aboveBandDb = band.last + 1 < bins
                       ? Db(MeanOver({{band.last + 1, bins - 1}}, threads, powerAt).first / reference)
                       : nan;
+  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
+    for (std::size_t k = lo; k < hi; ++k) power[k] = Db(power[k] / reference);
+  });
   return p;
 }
 

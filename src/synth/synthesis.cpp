@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "synth/excitation_profile.h"
 #include "synth/swift_kernels.h"
 #include "ui/graph.h"
 #include "ui/toolkit/toolkit.h"
@@ -164,7 +165,10 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   tk::GetCtrlVal(w.processPanel, PROCESS_FLATTOP, &flatTop);
   tk::GetCtrlVal(w.processPanel, PROCESS_PERCENT, &percent);
   const ProcessResult result = ProcessSwift(displaySwift, displayOut, direction, flatTop, percent);
-  if (result.Synthesized()) SetSynthesisMenus();
+  if (result.Synthesized()) {
+    SetSynthesisMenus();
+    OfferExcitationProfile(true, w.useTekArb == 1);
+  }
   tk::HidePanel(w.processPanel);
   tk::SetWaitCursor(0);
   const ProcessNotice notice = ProcessMessage(result);

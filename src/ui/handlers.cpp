@@ -6,6 +6,7 @@
 #include "sets/swim.h"
 #include "synth/batch_notch.h"
 #include "synth/conversion.h"
+#include "synth/excitation_profile.h"
 #include "synth/synthesis.h"
 #include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
@@ -26,4 +27,5 @@ void RegisterAllHandlers() {
   RegisterWaveformFileHandlers();
   RegisterBatchHandlers();
   RegisterConversionHandlers();
+  RegisterExcitationProfileHandlers();
 }

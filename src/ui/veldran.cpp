@@ -351,6 +351,8 @@ std::vector<MenuItemDef> MainMenuBar() {
       item(MENU_FILE_EXIT, "MENU_FILE_EXIT", "Exit", MENU_FILE, "", "Finished_Callback", false),
       menu(MENU_GRAPH, "MENU_GRAPH", "Edit"),
       item(MENU_GRAPH_CP, "MENU_GRAPH_CP", "Copy Plot", MENU_GRAPH, "", "", true),
+      item(MENU_GRAPH_PROFILE, "MENU_GRAPH_PROFILE", "Excitation Profile", MENU_GRAPH, "",
+           "ExcitationProfile_Callback", true),
       menu(MENU_SPEC, "MENU_SPEC", "Spectrum"),
       item(MENU_SPEC_NOTCHMZ, "MENU_SPEC_NOTCHMZ", "Make Notch m/z", MENU_SPEC, "Ctrl+Z",
            "Spectrum_Callback", true),

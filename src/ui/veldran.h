@@ -167,6 +167,7 @@ inline constexpr int MENU_SPEC_SEPARATOR = 19;
 inline constexpr int MENU_SPEC_ZIN = 20;
 inline constexpr int MENU_SPEC_ZLAST = 21;
 inline constexpr int MENU_SPEC_ZFULL = 22;
+inline constexpr int MENU_GRAPH_PROFILE = 23;  // "Excitation Profile", in the Edit menu
 
 // The panel definitions, registered with the toolkit under kPanelFile.
 const std::vector<tk::PanelDef>& VeldranPanels();

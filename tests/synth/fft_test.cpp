@@ -152,4 +152,43 @@ TEST(RealPartOfForwardDft, RefusesSizesThatDoNotFit) {
   EXPECT_FALSE(synth::RealPartOfForwardDft(re2, im2, out8, 1));
 }
 
+// The real record's half spectrum against the definition, at even lengths
+// that are and are not powers of two (N = L/2 odd and even).
+TEST(RealForwardDftInPlace, MatchesTheDirectDft) {
+  for (std::size_t length : {2u, 4u, 6u, 10u, 16u, 64u, 250u, 512u}) {
+    const std::vector<double> x = Random(length, 11);
+    std::vector<double> record(x);
+    record.resize(2 * (length / 2 + 1), 99.0);
+    ASSERT_TRUE(synth::RealForwardDftInPlace(record, length, 1)) << length;
+    const std::vector<Complex> expected = DirectDft(x, std::vector<double>(length, 0.0));
+    const double tolerance = 1e-12 * std::sqrt(static_cast<double>(length));
+    for (std::size_t k = 0; k <= length / 2; ++k) {
+      ASSERT_NEAR(record[2 * k], static_cast<double>(expected[k].real()), tolerance) << length << " " << k;
+      ASSERT_NEAR(record[2 * k + 1], static_cast<double>(expected[k].imag()), tolerance)
+          << length << " " << k;
+    }
+  }
+}
+
+// At 2^18 samples the pairs are split among threads; each pair is computed as
+// on one thread (the transforms' last bits may differ between plans).
+TEST(RealForwardDftInPlace, ThreadsSplitThePairsWithoutChangingThem) {
+  const std::size_t length = std::size_t{1} << 18;
+  const std::vector<double> x = Random(length, 12);
+  std::vector<double> one(x), many(x);
+  one.resize(length + 2);
+  many.resize(length + 2);
+  ASSERT_TRUE(synth::RealForwardDftInPlace(one, length, 1));
+  ASSERT_TRUE(synth::RealForwardDftInPlace(many, length, 8));
+  for (std::size_t i = 0; i < one.size(); ++i) ASSERT_NEAR(many[i], one[i], 1e-9) << i;
+}
+
+TEST(RealForwardDftInPlace, RefusesSizesThatDoNotFit) {
+  std::vector<double> record(8, 0.0);
+  EXPECT_FALSE(synth::RealForwardDftInPlace(record, 0, 1));
+  EXPECT_FALSE(synth::RealForwardDftInPlace(record, 5, 1));  // odd
+  EXPECT_FALSE(synth::RealForwardDftInPlace(record, 8, 1));  // needs 10 doubles
+  EXPECT_TRUE(synth::RealForwardDftInPlace(record, 6, 1));
+}
+
 }  // namespace

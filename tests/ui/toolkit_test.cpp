@@ -222,6 +222,47 @@ TEST_F(ToolkitTest, UnansweredPopupFailsInsteadOfHanging) {
   EXPECT_EQ(script.messages()[0].text, "Text");
 }
 
+// A front end that only has single-array graphs still shows a several-curve
+// popup: its first curve as a graph, its lines as one message.
+TEST_F(ToolkitTest, SeveralCurveGraphFallsBackToGraphAndMessage) {
+  tk::GraphPopupContent content;
+  content.x = {1.0, 2.0, 3.0};
+  content.curves = {{"measured", {-1.0, -2.0, -3.0}, tk::VAL_BLUE},
+                    {"design", {0.0, 0.0, 0.0}, tk::VAL_RED}};
+  content.lines = {"first line", "second line"};
+  EXPECT_THROW(tk::MultiGraphPopup("Profile", content), tk::UnansweredPopup);
+
+  struct SingleGraphs : tk::ScriptedPopups {
+    using tk::ScriptedPopups::MultiGraphPopup;
+    std::vector<double> shownY;
+    void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override {
+      shownY.assign(values.begin(), values.end());
+      tk::ScriptedPopups::GraphPopup(title, values, xGraph);
+    }
+    void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& c) override {
+      tk::Popups::MultiGraphPopup(title, c);  // the base class's own
+    }
+  } single;
+  tk::SetPopups(&single);
+  tk::MultiGraphPopup("Profile", content);
+  ASSERT_EQ(single.graphs().size(), 1u);
+  EXPECT_EQ(single.graphs()[0].title, "Profile");
+  EXPECT_EQ(single.shownY, content.curves[0].y);
+  ASSERT_EQ(single.messages().size(), 1u);
+  EXPECT_EQ(single.messages()[0].text, "first line\nsecond line");
+  EXPECT_TRUE(single.multiGraphs().empty());
+
+  // The scripted popups keep the whole content instead.
+  tk::ScriptedPopups script;
+  tk::SetPopups(&script);
+  tk::MultiGraphPopup("Profile", content);
+  ASSERT_EQ(script.multiGraphs().size(), 1u);
+  EXPECT_EQ(script.multiGraphs()[0].content.curves[1].name, "design");
+  EXPECT_EQ(script.multiGraphs()[0].content.lines, content.lines);
+  EXPECT_TRUE(script.graphs().empty() && script.messages().empty());
+  tk::SetPopups(nullptr);
+}
+
 TEST_F(ToolkitTest, PostedEventsRunAtTheNextProcessSystemEvents) {
   int ran = 0;
   tk::PostEvent([&] {

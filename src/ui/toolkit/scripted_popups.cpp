@@ -38,9 +38,14 @@ void ScriptedPopups::GraphPopup(const std::string& title, std::span<const double
   graphs_.push_back({title, "", values.size(), xGraph});
 }
 
+void ScriptedPopups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
+  multiGraphs_.push_back({title, content});
+}
+
 void ScriptedPopups::ClearRecords() {
   messages_.clear();
   graphs_.clear();
+  multiGraphs_.clear();
   fileRequests_.clear();
   dirRequests_.clear();
 }

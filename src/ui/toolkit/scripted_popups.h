@@ -1,7 +1,8 @@
 // Popups answered from a script: tests queue the answers an operator would
 // give, the command line queues the paths from its arguments. A dialog with no
 // queued answer throws tk::UnansweredPopup, so a test fails instead of hanging.
-// Messages and graph popups are acknowledged at once and recorded.
+// Messages and graph popups are acknowledged at once and recorded (a
+// several-curve graph with its whole content, so tests can read it).
 #pragma once
 
 #include <deque>
@@ -38,9 +39,15 @@ class ScriptedPopups : public Popups {
   int DirSelect(const DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
+  void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) override;
 
   const std::vector<Shown>& messages() const { return messages_; }
   const std::vector<Shown>& graphs() const { return graphs_; }
+  struct ShownMultiGraph {
+    std::string title;
+    GraphPopupContent content;
+  };
+  const std::vector<ShownMultiGraph>& multiGraphs() const { return multiGraphs_; }
   const std::vector<FileSelectRequest>& fileRequests() const { return fileRequests_; }
   const std::vector<DirSelectRequest>& dirRequests() const { return dirRequests_; }
   bool AllAnswered() const { return files_.empty() && dirs_.empty(); }
@@ -49,6 +56,7 @@ class ScriptedPopups : public Popups {
  private:
   std::deque<FileAnswer> files_, dirs_;
   std::vector<Shown> messages_, graphs_;
+  std::vector<ShownMultiGraph> multiGraphs_;
   std::vector<FileSelectRequest> fileRequests_;
   std::vector<DirSelectRequest> dirRequests_;
 };

@@ -620,6 +620,17 @@ int XGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);
   return 0;
 }
+int MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
+  PopupsOrThrow("graph \"" + title + "\"").MultiGraphPopup(title, content);
+  return 0;
+}
+
+void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
+  if (!content.curves.empty()) GraphPopup(title, content.curves.front().y, false);
+  std::string text;
+  for (const std::string& line : content.lines) text += (text.empty() ? "" : "\n") + line;
+  if (!text.empty()) Message(title, text);
+}
 
 // ------------------------------------------------------------------ event loop
 

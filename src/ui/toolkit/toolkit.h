@@ -252,6 +252,22 @@ struct DirSelectRequest {
   bool allowMakeDirectory = true;
 };
 
+// A popup graph of several curves over one x axis, with a list of text lines
+// under it (the excitation profile: the measured levels, the design over
+// them, and the figures).
+struct GraphPopupCurve {
+  std::string name;       // shown in the legend
+  std::vector<double> y;  // one value per x
+  Color color;
+};
+struct GraphPopupContent {
+  std::vector<double> x;  // monotonic: increasing (kHz) or decreasing (m/z)
+  std::vector<GraphPopupCurve> curves;
+  std::string xName, yName;
+  double yMin = 0.0, yMax = 0.0;   // a fixed y range when yMin < yMax; else the view's choice
+  std::vector<std::string> lines;  // the text list
+};
+
 // Where modal popups go: real dialogs in the window, a script in tests, the
 // arguments on the command line.
 class Popups {
@@ -263,6 +279,10 @@ class Popups {
   // xGraph: the values are x positions against their index on the y axis.
   virtual void GraphPopup(const std::string& title, std::span<const double> values,
                           bool xGraph) = 0;
+  // Returns when the operator closes it. By default the first curve goes to
+  // GraphPopup and the lines to Message, so a front end without a graph of
+  // its own still shows everything.
+  virtual void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 };
 
 // Thrown when a popup is raised and nobody is there to answer it.
@@ -279,6 +299,7 @@ int DirSelectPopup(const DirSelectRequest& request, std::string* path);
 int MessagePopup(const std::string& title, const std::string& text);
 int YGraphPopup(const std::string& title, std::span<const double> values);
 int XGraphPopup(const std::string& title, std::span<const double> values);
+int MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 
 // ---------------------------------------------------------------- event loop
 
