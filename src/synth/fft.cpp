@@ -18,10 +18,24 @@ bool gThreadsReady = false;
 
 bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
-// Caller holds gPlannerMutex.
+// Every plan is made with these flags. FFTW_ESTIMATE: planning in
+// milliseconds, never by timing. FFTW_NO_BUFFERING: the buffered solvers plan
+// their inner transform on a scratch buffer FFTW allocates while planning,
+// and whether its SIMD codelets apply depends on where that buffer happens to
+// land; the same transform was then computed by different code from one call
+// to the next (and rounded differently), so the window and the command line
+// could write different bytes for one design. Without buffering every plan
+// is a function of size, layout and thread count alone, at no measured cost
+// (2^19 to 2^26, 1 and 16 threads).
+constexpr unsigned kPlanFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
+
+// Caller holds gPlannerMutex. Plans are also built from earlier plans'
+// pieces that the planner remembers; forgetting first keeps a plan
+// independent of what the process did before.
 void PreparePlanner(int threads) {
   if (!gThreadsReady) gThreadsReady = fftw_init_threads() != 0;
   if (gThreadsReady) fftw_plan_with_nthreads(threads);
+  fftw_forget_wisdom();
 }
 
 void DestroyPlan(fftw_plan plan) {
@@ -59,7 +73,7 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
     // interface is forward with (ri, ii, ro, io) in their natural places;
     // swapping real and imaginary pointers would give the backward transform.
     plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, re.data(), im.data(), re.data(),
-                                    im.data(), FFTW_ESTIMATE);
+                                    im.data(), kPlanFlags);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
@@ -81,7 +95,7 @@ bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<
     std::lock_guard<std::mutex> lock(gPlannerMutex);
     PreparePlanner(FftThreads(threads));
     plan = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
-                                        FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+                                        kPlanFlags | FFTW_DESTROY_INPUT);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
@@ -99,7 +113,7 @@ bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int thr
   {
     std::lock_guard<std::mutex> lock(gPlannerMutex);
     PreparePlanner(FftThreads(threads));
-    plan = fftw_plan_dft_1d(static_cast<int>(half), z, z, FFTW_FORWARD, FFTW_ESTIMATE);
+    plan = fftw_plan_dft_1d(static_cast<int>(half), z, z, FFTW_FORWARD, kPlanFlags);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);

@@ -192,3 +192,26 @@ TEST(RealForwardDftInPlace, RefusesSizesThatDoNotFit) {
 }
 
 }  // namespace
+
+// The same transform must be computed by the same code whatever the process
+// allocated before: otherwise a design's bytes depend on the session's history.
+TEST(ForwardDft, SameBitsWhateverTheHeapLooksLike) {
+  const std::size_t n = 4096;
+  std::vector<double> re0(n), im0(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    re0[k] = std::sin(0.001 * k * k) * (k < n / 2 ? 1.0 : 0.0);
+    im0[k] = std::cos(0.002 * k * k) * (k < n / 2 ? 1.0 : 0.0);
+  }
+  std::vector<double> first;
+  std::vector<std::vector<double>> clutter;
+  for (int round = 0; round < 60; ++round) {
+    clutter.emplace_back(1 + (round * 37) % 700, 0.0);  // moves later allocations around
+    std::vector<double> re = re0, im = im0;
+    ASSERT_TRUE(synth::ForwardDft(re, im, 1));
+    if (first.empty()) {
+      first = re;
+      continue;
+    }
+    ASSERT_TRUE(re == first) << "round " << round;
+  }
+}

@@ -1,0 +1,310 @@
+// swiftgen run as a process: each command writes the bytes the window's
+// handlers write for the same actions, and each kind of error gives its exit
+// code and message and leaves no file.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Compares two files' bytes without printing them on a mismatch.
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
+                                       << ", first difference at byte " << at;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class CliTest : public AppTest {
+ protected:
+  ToolRun Tool(const std::vector<std::string>& args) {
+    std::string command = Quote(SWIFTGEN_PATH);
+    for (const std::string& a : args) command += " " + Quote(a);
+    const fs::path out = TempDir() / "stdout.txt";
+    const fs::path err = TempDir() / "stderr.txt";
+    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+    const int status = std::system(command.c_str());
+    ToolRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+
+  std::string Path(const std::string& name) { return (TempDir() / name).string(); }
+
+  // The window's actions, as an operator takes them.
+  void Menu(int item) { tk::op::ChooseMenuItem(ws().menuBar, item); }
+  void SetUpNI(const std::string& points, const std::string& bandwidth) {
+    Menu(MENU_SPEC_SETRESET);
+    tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, points);
+    tk::op::Choose(ws().setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
+  }
+  void NotchFreq(double lo, double hi) {
+    Menu(MENU_SPEC_NOTCHFREQ);
+    tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
+    tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
+    tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  }
+  void Smooth(int w) {
+    Menu(MENU_SPEC_SMOOTH);
+    tk::op::Enter(ws().smoothPanel, SMOOTH_WSIZE, w);
+    tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+  }
+  void ProcessAndSave(const std::string& path, double flatTop = 0) {
+    Menu(MENU_SPEC_PROCESS);
+    if (flatTop > 0) {
+      tk::op::Toggle(ws().processPanel, PROCESS_FLATTOP);
+      tk::op::Enter(ws().processPanel, PROCESS_PERCENT, flatTop);
+    }
+    tk::op::Click(ws().processPanel, PROCESS_OK);
+    popups.SaveFile(path);
+    Menu(MENU_FILE_SAVESW);
+  }
+};
+
+}  // namespace
+
+TEST_F(CliTest, NotchDesignMatchesTheWindow) {
+  SetUpNI("8K", "1 MHz");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  NotchFreq(10, 100);
+  Smooth(3);
+  ProcessAndSave(Path("window.swf"));
+
+  const ToolRun r = Tool({"design", "--generator", "ni", "--points", "8K", "--bandwidth", "1000",
+                      "--notch-freq", "10:100", "--smooth", "3", "-o", Path("tool.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string window = Slurp(Path("window.swf"));
+  // 22 + 1 + 17 ("Data Points:8192") + 25 ("Bandwidth:1000000.000000") + 6 header bytes.
+  ASSERT_EQ(window.size(), 71u + 2u * 8192u);
+  EXPECT_TRUE(SameBytes(Slurp(Path("tool.swf")), window));
+}
+
+TEST_F(CliTest, FlatTopTektronixDesignMatchesTheWindow) {
+  Menu(MENU_SPEC_SETRESET);
+  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+  tk::op::Choose(ws().setResetPanel, SRESET_DATAPTEK, "4K");
+  tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, 1000.0);  // snaps to 1041.666...
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  NotchFreq(50, 400);
+  ProcessAndSave(Path("window.swf"), 90);
+
+  const ToolRun r = Tool({"design", "--generator", "tek", "--points", "4096", "--bandwidth", "1000",
+                      "--notch-freq", "50:400", "--flat-top", "90", "-o", Path("tool.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string tool = Slurp(Path("tool.swf"));
+  EXPECT_NE(tool.find("Bandwidth:1041666.666667\n"), std::string::npos);
+  EXPECT_TRUE(SameBytes(tool, Slurp(Path("window.swf"))));
+}
+
+TEST_F(CliTest, MzDesignMatchesTheWindow) {
+  SetUpNI("8K", "1 MHz");
+  tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);  // opens the calibration dialog
+  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  Menu(MENU_SPEC_NOTCHMZ);
+  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_LOWMZ, 150.0);
+  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
+  tk::op::Click(ws().notchMzPanel, NOTCHMZ_OK);
+  ProcessAndSave(Path("window.swf"));
+
+  const ToolRun r = Tool({"design", "--points", "8K", "--bandwidth", "1000", "--mode", "mz",
+                      "--notch-mz", "150:1500", "-o", Path("tool.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(SameBytes(Slurp(Path("tool.swf")), Slurp(Path("window.swf"))));
+}
+
+TEST_F(CliTest, SwimSetMatchesTheWindow) {
+  SetUpNI("4K", "1 MHz");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  Menu(MENU_SPEC_SWIM);
+  const int p = ws().swimPanel;
+  tk::op::Toggle(p, SWIM_BATCH);
+  tk::op::Fire(p, SWIM_BATCH, tk::EVENT_VAL_CHANGED);
+  tk::op::Enter(p, SWIM_LOWFREQUENCY, 50);
+  tk::op::Enter(p, SWIM_HIGHFREQUENCY, 500);
+  tk::op::Enter(p, SWIM_NODES, 1);
+  tk::op::Enter(p, SWIM_NODESMAX, 3);
+  tk::op::Choose(p, SWIM_FUNCTION, "Square");
+  popups.SaveFile(Path("win.swf"));
+  tk::op::Click(p, SWIM_OK);
+
+  const ToolRun r = Tool({"swim-set", "--points", "4K", "--bandwidth", "1000", "--range", "50:500",
+                      "--min", "0", "--max", "100", "--nodes", "1:3", "--shape", "square",
+                      "--quiet", "-o", Path("cli.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* k : {"0001", "0002", "0003"}) {
+    const std::string window = Slurp(Path(std::string("win_") + k + ".swf"));
+    ASSERT_FALSE(window.empty()) << k;
+    EXPECT_TRUE(SameBytes(Slurp(Path(std::string("cli_") + k + ".swf")), window)) << k;
+  }
+  EXPECT_FALSE(fs::exists(Path("cli_0004.swf")));
+}
+
+TEST_F(CliTest, HadamardSetMatchesTheWindow) {
+  SetUpNI("4K", "1 MHz");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  Menu(MENU_SPEC_HADAMARD);
+  const int p = ws().hadamardPanel;
+  for (double f : {300.0, 100.0, 200.0}) {
+    tk::op::Enter(p, HADAMARD_FREQVAL, f);
+    tk::op::Click(p, HADAMARD_ADDTOLIST);
+  }
+  popups.SaveFile(Path("win.swf"));
+  tk::op::Click(p, HADAMARD_DO);
+
+  const ToolRun r = Tool({"hadamard-set", "--points", "4K", "--bandwidth", "1000", "--freqs",
+                      "300,100,200", "-o", Path("cli.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("3 files written, 0 files failed"), std::string::npos) << r.err;
+  for (const char* k : {"0001", "0002", "0003"})
+    EXPECT_TRUE(SameBytes(Slurp(Path(std::string("cli_") + k + ".swf")),
+                          Slurp(Path(std::string("win_") + k + ".swf"))))
+        << k;
+}
+
+TEST_F(CliTest, BatchNotchMatchesTheWindow) {
+  const fs::path winDir = TempDir() / "win";
+  const fs::path cliDir = TempDir() / "cli";
+  fs::create_directories(winDir);
+  Menu(MENU_SPEC_BATCH);
+  tk::op::Click(ws().calibPanel, CALIB_OK);
+  const int p = ws().batchPanel;
+  tk::op::Enter(p, BATCH_INITMZ, 300);
+  tk::op::Enter(p, BATCH_FINALMZ, 301);
+  tk::op::Enter(p, BATCH_STEP, 0.5);
+  tk::op::Choose(p, BATCH_DATAPNI, "8K");
+  tk::op::Choose(p, BATCH_BANDWIDTHNI, "1 MHz");
+  popups.ChooseDir(winDir.string());
+  tk::op::Click(p, BATCH_LOAD);
+  tk::op::Click(p, BATCH_OK);
+
+  const ToolRun r = Tool({"batch-notch", "--init", "300", "--final", "301", "--step", "0.5",
+                      "--width", "0.5", "--eject", "10", "--points", "8K", "--bandwidth", "1000",
+                      "--dir", cliDir.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("2 files written, 0 files failed"), std::string::npos) << r.err;
+  for (const char* name : {"Mass 300.0000 Width0.5000.swf", "Mass 300.5000 Width0.5000.swf"}) {
+    const std::string window = Slurp(winDir / name);
+    ASSERT_FALSE(window.empty()) << name;
+    EXPECT_TRUE(SameBytes(Slurp(cliDir / name), window)) << name;
+  }
+}
+
+TEST_F(CliTest, ConversionMatchesTheWindow) {
+  const fs::path dat = TempDir() / "scan.dat";
+  {
+    std::ofstream f(dat, std::ios::binary);
+    f << "VORNA data\nData Points: 4\nBandwidth: 1500000\nData:\n";
+    const float samples[4] = {0.5f, -2.0f, 1.0f, 0.25f};
+    f.write(reinterpret_cast<const char*>(samples), sizeof samples);
+  }
+  Menu(MENU_FILE_LVORNA);
+  tk::op::Toggle(ws().awgPanel, AWG_TEKARB);
+  tk::op::Toggle(ws().awgPanel, AWG_TEKARB);  // back to NI: the choice is now recorded
+  popups.OpenFile(dat.string());
+  popups.SaveFile(Path("window.swf"));
+  tk::op::Click(ws().awgPanel, AWG_DONE);
+
+  const ToolRun r = Tool({"convert", dat.string(), "--awg", "ni", "-o", Path("tool.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string tool = Slurp(Path("tool.swf"));
+  EXPECT_NE(tool.find("Bandwidth:1538000.000000\n"), std::string::npos);
+  EXPECT_TRUE(SameBytes(tool, Slurp(Path("window.swf"))));
+}
+
+TEST_F(CliTest, InfoReportsTheFile) {
+  const ToolRun made = Tool({"design", "--points", "4K", "--bandwidth", "1000", "--notch-freq",
+                         "10:200", "-o", Path("a.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const ToolRun r = Tool({"info", Path("a.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("data points: 4096"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bandwidth: 1000000.000000 Hz"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("generator: ni"), std::string::npos) << r.out;
+  // Normalized to a peak of 1; truncation may code the peak one step short.
+  const size_t at = r.out.find("peak: ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_GE(std::stod(r.out.substr(at + 6)), 0.99996) << r.out;
+  EXPECT_NE(r.out.find("crest factor: "), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessageAndNoFile) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  };
+  const std::string out = Path("out.swf");
+  const Case cases[] = {
+      {{"design", "--points", "500K", "--bandwidth", "10000", "-o", out}, 2, "--points"},
+      {{"design", "--points", "512K", "--bandwidth", "7000", "-o", out}, 2, "10 MHz"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--smooth", "3x", "-o", out},
+       2, "--smooth takes a whole number"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--bogus", "1", "-o", out},
+       2, "unknown option --bogus"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-freq", "1:20000", "-o",
+        out},
+       2, "outside the range"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-mz", "1:2", "-o", out},
+       2, "m/z mode"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-file",
+        Path("missing.txt"), "-o", out},
+       1, "no such file"},
+      {{"bogus"}, 2, "unknown command"},
+      {{"info", Path("missing.swf")}, 1, "missing.swf"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << r.err;
+  }
+  // A file that cannot be written: the save fails, nothing is left behind.
+  const std::string unwritable = (TempDir() / "no-such-dir" / "out.swf").string();
+  const ToolRun r = Tool({"design", "--points", "4K", "--bandwidth", "1000", "--notch-freq",
+                          "10:200", "-o", unwritable});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(unwritable));
+}
+
+TEST_F(CliTest, HelpForTheToolAndEachCommand) {
+  const ToolRun tool = Tool({"--help"});
+  EXPECT_EQ(tool.exitCode, 0);
+  for (const char* command :
+       {"design", "batch-notch", "swim-set", "hadamard-set", "convert", "info"}) {
+    EXPECT_NE(tool.out.find(command), std::string::npos) << command;
+    const ToolRun r = Tool({command, "--help"});
+    EXPECT_EQ(r.exitCode, 0) << command;
+    EXPECT_NE(r.out.find("example: swiftgen " + std::string(command)), std::string::npos)
+        << r.out;
+  }
+}
