@@ -40,6 +40,10 @@ std::vector<double> ReferenceDesign(std::size_t bins) {
 }
 
 // Args: log2 of the sample count, threads (0 = all), real-output FFT (0/1).
+// Each iteration makes a fresh waveform as ProcessSwift does for a new size;
+// the record arrays and the plan's twiddles are kept between iterations as
+// between the operator's syntheses, so the first iteration (first_s) pays
+// their first touch and planning and the later ones (warm_s) do not.
 void BM_SynthesisAndSave(benchmark::State& state) {
   const std::size_t samples = std::size_t{1} << state.range(0);
   const int threads = synth::ResolveThreads(static_cast<int>(state.range(1)));
@@ -47,28 +51,35 @@ void BM_SynthesisAndSave(benchmark::State& state) {
   const std::vector<double> spectrum = ReferenceDesign(samples / 2);
   const std::string path = "/tmp/bench_synthesis_" + std::to_string(::getpid()) + ".swf";
   synth::SynthOptions options{-1, false, 0.0f, threads, realOutput};
+  synth::ReleaseSynthesisStorage();
 
   synth::SynthTimings sum;
-  double waveformAllocS = 0.0, writeS = 0.0;
+  double waveformAllocS = 0.0, writeS = 0.0, firstS = 0.0, warmS = 0.0;
   int runs = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    synth::DoubleBuffer waveform = synth::AllocateDoubles(samples);
+    const auto begin = std::chrono::steady_clock::now();
+    auto start = begin;
+    std::vector<double> waveform;
+    if (!synth::ResizeInHugePages(waveform, samples)) {
+      state.SkipWithError("no memory for the waveform");
+      break;
+    }
     waveformAllocS += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const synth::SynthResult result =
-        synth::SynthesizeWaveform(spectrum, options, synth::AsSpan(waveform, samples));
+    const synth::SynthResult result = synth::SynthesizeWaveform(spectrum, options, waveform);
     if (result.status != synth::SynthStatus::kOk) {
       state.SkipWithError("synthesis failed");
       break;
     }
     start = std::chrono::steady_clock::now();
-    const synth::WriteResult written = synth::WriteSwf(
-        path, static_cast<int>(samples), 10000.0, false, synth::AsSpan(waveform, samples), threads);
-    writeS += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const synth::WriteResult written =
+        synth::WriteSwf(path, static_cast<int>(samples), 10000.0, false, waveform, threads);
+    const auto end = std::chrono::steady_clock::now();
+    writeS += std::chrono::duration<double>(end - start).count();
     if (!written.ok) {
       state.SkipWithError(written.errorText.c_str());
       break;
     }
+    (runs == 0 ? firstS : warmS) += std::chrono::duration<double>(end - begin).count();
     sum.allocateS += result.timings.allocateS;
     sum.phaseS += result.timings.phaseS;
     sum.fftS += result.timings.fftS;
@@ -76,14 +87,19 @@ void BM_SynthesisAndSave(benchmark::State& state) {
     ++runs;
   }
   std::remove(path.c_str());
+  synth::ReleaseSynthesisStorage();
   if (runs == 0) return;
+  const double whole = (firstS + warmS) / runs;
   state.counters["threads"] = threads;
   state.counters["fft_threads"] = synth::FftThreads(threads);
+  state.counters["first_s"] = firstS;
+  if (runs > 1) state.counters["warm_s"] = warmS / (runs - 1);
   state.counters["alloc_s"] = (sum.allocateS + waveformAllocS) / runs;
   state.counters["phase_s"] = sum.phaseS / runs;
   state.counters["fft_s"] = sum.fftS / runs;
   state.counters["normalize_s"] = sum.normalizeS / runs;
   state.counters["code_write_s"] = writeS / runs;
+  state.counters["around_fft_pct"] = 100.0 * (whole - sum.fftS / runs) / whole;
   state.counters["peak_MiB"] = PeakMemoryMiB();
   state.SetLabel(std::string(realOutput ? "c2r" : "complex") + " fft, " + std::to_string(threads) +
                  " threads");

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <new>
 
 #include "synth/parallel.h"
@@ -42,6 +43,30 @@ DoubleBuffer AllocateDoubles(std::size_t count, int threads) noexcept {
     });
   }
   return DoubleBuffer(static_cast<double*>(data), BufferRelease{mapped});
+}
+
+bool ResizeInHugePages(std::vector<double>& v, std::size_t count) noexcept {
+  try {
+    if (count > v.capacity()) {
+      std::vector<double> fresh;
+      fresh.reserve(count);  // not yet touched: the advice decides the page size
+      const std::size_t bytes = count * sizeof(double);
+      if (bytes >= kMapThresholdBytes) {
+        // The whole huge pages inside the allocation; advice only.
+        const auto begin = reinterpret_cast<std::uintptr_t>(fresh.data());
+        const std::uintptr_t first = (begin + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        const std::uintptr_t last = (begin + bytes) / kHugePageBytes * kHugePageBytes;
+        if (last > first)
+          madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+      }
+      fresh.assign(v.begin(), v.end());
+      v.swap(fresh);
+    }
+    v.resize(count);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace synth

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace synth {
 
@@ -27,6 +28,13 @@ using DoubleBuffer = std::unique_ptr<double[], BufferRelease>;
 // threads: the first touch is the dearest part of a fresh buffer, and a pass
 // that must run on one thread (the running sums) should not pay for it.
 DoubleBuffer AllocateDoubles(std::size_t count, int threads = 1) noexcept;
+
+// v.resize(count) (zeros) for a vector whose storage is fresh, with that
+// storage advised into huge pages before the zeros first touch it: a fresh
+// 512 MiB waveform then costs about a fifth of the page faults. False when
+// the memory cannot be had (v unchanged). For vectors that must stay
+// std::vector (the workspace waveform); other big arrays use AllocateDoubles.
+bool ResizeInHugePages(std::vector<double>& v, std::size_t count) noexcept;
 
 inline std::span<double> AsSpan(const DoubleBuffer& buffer, std::size_t count) {
   return {buffer.get(), buffer ? count : 0};

@@ -15,6 +15,10 @@ namespace {
 // Guards every FFTW planner call and FFTW's global thread settings.
 std::mutex gPlannerMutex;
 bool gThreadsReady = false;
+// The last real-output plan and its length, never executed: FFTW shares
+// twiddle tables among live plans, so it keeps the table for the next plan.
+fftw_plan gKeptPlan = nullptr;
+std::size_t gKeptLength = 0;
 
 bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
@@ -99,8 +103,22 @@ bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
-  DestroyPlan(plan);
+  std::lock_guard<std::mutex> lock(gPlannerMutex);
+  if (gKeptLength == length) {
+    fftw_destroy_plan(plan);
+  } else {
+    if (gKeptPlan != nullptr) fftw_destroy_plan(gKeptPlan);
+    gKeptPlan = plan;
+    gKeptLength = length;
+  }
   return true;
+}
+
+void ReleaseKeptPlans() {
+  std::lock_guard<std::mutex> lock(gPlannerMutex);
+  if (gKeptPlan != nullptr) fftw_destroy_plan(gKeptPlan);
+  gKeptPlan = nullptr;
+  gKeptLength = 0;
 }
 
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads) {

@@ -38,8 +38,14 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 // elements each) in the half-Hermitian form that MakeHermitianHalf describes;
 // both are destroyed. Output: out[k] = Re Y[k] for k = 0 .. 2N-1.
 // Returns false when no plan can be made or the sizes do not fit.
+// Planning this transform computes a twiddle table of the whole length
+// (0.45-0.6 s and about 400 MiB at 2^26): the last plan is kept, unused, so
+// that the next plan of that length shares its table and takes milliseconds.
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads);
+
+// Destroys the plan RealPartOfForwardDft keeps, with its twiddle table.
+void ReleaseKeptPlans();
 
 // The forward, unscaled transform of a real record of any even length L >= 2
 // (a stored data file need not hold a power of two; powers of two are the

@@ -3,12 +3,15 @@
 // running sums (their order is fixed: changing it moved outputs by up to
 // 3.7e-6, a tenth of a 16-bit step), one parallel pass for phases, sin/cos and
 // the record, and the peak search plus scaling. The sin/cos pass dominates:
-// glibc costs about 20 ns a pair at phases of 5e7 rad, hence the threads.
+// glibc costs about 20 ns a pair at phases of 5e7 rad (more beyond 1e8 rad,
+// where its exact reduction takes over), hence the threads, and no sin/cos
+// for bins of magnitude 0, which most designs leave outside their band.
 #include "synth/swift_kernels.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -65,9 +68,16 @@ void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direc
   const bool hermitian = layout == RecordLayout::kHermitianHalf;
   ParallelChunks(bins, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      const double phase = PhaseOfBin(direction, half, quarter, binsD, re[i], totalS, i);
-      const double a = spectrum[i] * std::cos(phase);
-      const double b = spectrum[i] * std::sin(phase);
+      // s cos(phi) and s sin(phi) are zeros when s is: the same values,
+      // whatever the sign of the zero (which no sum with a non-zero term and
+      // no sample code can see), without a sin/cos of a large phase.
+      double a = 0.0;
+      double b = 0.0;
+      if (spectrum[i] != 0.0) {
+        const double phase = PhaseOfBin(direction, half, quarter, binsD, re[i], totalS, i);
+        a = spectrum[i] * std::cos(phase);
+        b = spectrum[i] * std::sin(phase);
+      }
       if (hermitian && i != 0) {
         re[i] = a * 0.5;
         im[i] = -(b * 0.5);
@@ -140,7 +150,57 @@ inline uint16_t CodeTekOne(double x) {
   return static_cast<uint16_t>(static_cast<int>(v));
 }
 
+// One set of record arrays kept from the last synthesis for the next one of
+// the same size (a batch member, the operator's next Process): fresh arrays
+// of 2^25 doubles cost more to first touch than to fill. At most one set is
+// kept; a synthesis of another size frees it before allocating its own, and
+// a synthesis that finds it taken (concurrent batch members) allocates.
+struct RecordArrays {
+  DoubleBuffer re;
+  DoubleBuffer im;
+  std::size_t count = 0;
+};
+std::mutex gSpareMutex;
+RecordArrays gSpare;
+
+RecordArrays TakeRecordArrays(std::size_t count, int threads) {
+  RecordArrays arrays;
+  {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    if (gSpare.re && gSpare.count == count) return std::move(gSpare);
+    if (gSpare.re) arrays = std::move(gSpare);  // freed below, outside the lock
+    gSpare = RecordArrays{};
+  }
+  arrays = RecordArrays{};
+  // Fresh pages are touched on all threads here: the running sums that write
+  // them first run on one.
+  arrays.re = AllocateDoubles(count, threads);
+  arrays.im = AllocateDoubles(count, threads);
+  arrays.count = count;
+  return arrays;
+}
+
+void KeepRecordArrays(RecordArrays&& arrays) {
+  if (!arrays.re || !arrays.im) return;
+  RecordArrays dropped;
+  std::lock_guard<std::mutex> lock(gSpareMutex);
+  if (gSpare.re)
+    dropped = std::move(arrays);
+  else
+    gSpare = std::move(arrays);
+}
+
 }  // namespace
+
+void ReleaseSynthesisStorage() {
+  RecordArrays dropped;
+  {
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    dropped = std::move(gSpare);
+    gSpare = RecordArrays{};
+  }
+  ReleaseKeptPlans();
+}
 
 double SumOfSquares(std::span<const double> spectrum, std::span<double> squares) {
   double total = 0.0;
@@ -271,12 +331,13 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   const std::size_t recordLength = realOutput ? bins + 1 : length;
 
   Clock::time_point start = Clock::now();
-  DoubleBuffer reBuffer = AllocateDoubles(recordLength);
-  DoubleBuffer imBuffer = AllocateDoubles(recordLength);
-  if (!reBuffer || !imBuffer) {
+  RecordArrays arrays = TakeRecordArrays(recordLength, threads);
+  if (!arrays.re || !arrays.im) {
     result.status = SynthStatus::kOutOfMemory;
     return result;
   }
+  DoubleBuffer& reBuffer = arrays.re;
+  DoubleBuffer& imBuffer = arrays.im;
   const std::span<double> re = AsSpan(reBuffer, recordLength);
   const std::span<double> im = AsSpan(imBuffer, recordLength);
   result.timings.allocateS = SecondsSince(start);
@@ -292,6 +353,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
       Fill(im, 0.0, threads);
       *work = SynthWork{std::move(reBuffer), std::move(imBuffer), length};
     }
+    KeepRecordArrays(std::move(arrays));
     result.timings.phaseS = SecondsSince(start);
     return result;
   }
@@ -304,6 +366,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   result.timings.fftS = SecondsSince(start);
   if (!transformed) {
     result.status = SynthStatus::kFftFailed;
+    KeepRecordArrays(std::move(arrays));
     return result;
   }
 
@@ -319,7 +382,10 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     ScaleAndClip<true>(realPart, waveform, 1 / peak, options.flatTop, levels.hi, levels.lo,
                        threads);
   }
-  if (work != nullptr) *work = SynthWork{std::move(reBuffer), std::move(imBuffer), length};
+  if (work != nullptr)
+    *work = SynthWork{std::move(reBuffer), std::move(imBuffer), length};
+  else
+    KeepRecordArrays(std::move(arrays));
   result.timings.normalizeS = SecondsSince(start);
   return result;
 }

@@ -60,19 +60,13 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
 
   // Each member of a batch has the size of the one before: its storage is
   // reused (the kernel leaves it untouched when it fails). Otherwise the new
-  // waveform is made beside the old one, so that a failure keeps the old.
+  // waveform is made beside the old one, so that a failure keeps the old; its
+  // zeros are written into huge pages, the dearer part of a fresh waveform.
   std::vector<double> fresh;
   const bool reuse = w.waveform.size() == samples;
-  if (!reuse) {
-    try {
-      fresh.resize(samples);
-    } catch (const std::bad_alloc&) {
-      result.status = ProcessStatus::kOutOfMemory;
-      return result;
-    } catch (const std::length_error&) {
-      result.status = ProcessStatus::kOutOfMemory;
-      return result;
-    }
+  if (!reuse && !synth::ResizeInHugePages(fresh, samples)) {
+    result.status = ProcessStatus::kOutOfMemory;
+    return result;
   }
   const std::span<double> target = reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
 

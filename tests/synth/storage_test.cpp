@@ -1,0 +1,98 @@
+// The storage the synthesis keeps between calls (record arrays, a plan) and
+// the shortcuts that spare it work must not change a result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "synth/buffer.h"
+#include "synth/fft.h"
+#include "synth/swift_kernels.h"
+#include "test_designs.h"
+
+namespace {
+
+using synth::SynthOptions;
+using synth::SynthStatus;
+
+std::vector<double> Waveform(const std::vector<double>& spectrum, const SynthOptions& options) {
+  std::vector<double> waveform(2 * spectrum.size(), std::nan(""));
+  EXPECT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, SynthStatus::kOk);
+  return waveform;
+}
+
+void ExpectSameWaveform(const std::vector<double>& a, const std::vector<double>& b,
+                        const char* when) {
+  ASSERT_EQ(a.size(), b.size()) << when;
+  // The FFT may round the last bit differently from plan to plan; anything a
+  // stale array could leave behind is many orders larger.
+  for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-12) << when << " " << i;
+}
+
+// A synthesis after others of the same size (whose arrays it reuses), of
+// another size (which frees them) and after the storage is released gives
+// the waveform of the first one, on both transform paths.
+TEST(SynthesisStorage, ReusedArraysGiveTheSameWaveform) {
+  const std::vector<synth_test::Design> designs = synth_test::RealisticDesigns(8192);
+  const std::vector<double>& first = designs[1].spectrum;   // wide band with gaps
+  const std::vector<double>& second = designs[0].spectrum;  // narrow band
+  const std::vector<double> larger = synth_test::RealisticDesigns(16384)[3].spectrum;
+  for (bool realOutput : {true, false}) {
+    for (int threads : {1, 4}) {
+      SynthOptions options{-1, false, 0.0f, threads, realOutput};
+      synth::ReleaseSynthesisStorage();
+      const std::vector<double> expected = Waveform(first, options);
+      const std::vector<double> other = Waveform(second, options);
+      ExpectSameWaveform(Waveform(first, options), expected, "same size again");
+      Waveform(larger, options);
+      ExpectSameWaveform(Waveform(second, options), other, "after another size");
+      synth::ReleaseSynthesisStorage();
+      ExpectSameWaveform(Waveform(first, options), expected, "after release");
+    }
+  }
+}
+
+// Bins of magnitude 0 skip their sin/cos: the record still has the values
+// of s cos(phi) and s sin(phi) computed bin by bin, for every design.
+TEST(SynthesisStorage, ZeroBinsGiveTheRecordOfTheStepByStepPath) {
+  for (const synth_test::Design& design : synth_test::RealisticDesigns(std::size_t{1} << 15)) {
+    const std::vector<double>& spectrum = design.spectrum;
+    const std::size_t bins = spectrum.size();
+    for (int direction : {1, -1}) {
+      std::vector<double> squares(bins), phase(bins), re(2 * bins), im(2 * bins);
+      const double total = synth::SumOfSquares(spectrum, squares);
+      synth::PhaseLaw(squares, total, direction, phase);
+      synth::BuildRecord(spectrum, phase, re, im);
+      std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
+      synth::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, 3);
+      EXPECT_EQ(fusedRe, re) << design.name << " " << direction;
+      EXPECT_EQ(fusedIm, im) << design.name << " " << direction;
+    }
+  }
+}
+
+// The workspace waveform's resize: zeros after the kept elements, at sizes
+// below and above the huge-page threshold, growing and shrinking.
+TEST(ResizeInHugePages, ZerosAfterTheKeptElements) {
+  struct Case {
+    std::size_t from;
+    std::size_t to;
+  };
+  const Case cases[] = {{0, 10}, {5, 1000}, {5, std::size_t{1} << 20}, {1000, 10}, {0, 0}};
+  for (const Case& c : cases) {
+    std::vector<double> v(c.from);
+    for (std::size_t i = 0; i < c.from; ++i) v[i] = 1.5 + static_cast<double>(i);
+    ASSERT_TRUE(synth::ResizeInHugePages(v, c.to)) << c.from << " " << c.to;
+    ASSERT_EQ(v.size(), c.to);
+    for (std::size_t i = 0; i < c.to; ++i)
+      ASSERT_EQ(v[i], i < c.from ? 1.5 + static_cast<double>(i) : 0.0) << c.from << " " << i;
+  }
+}
+
+TEST(ResizeInHugePages, ImpossibleSizeLeavesTheVector) {
+  std::vector<double> v = {1.0, 2.0};
+  EXPECT_FALSE(synth::ResizeInHugePages(v, std::size_t{1} << 60));
+  EXPECT_EQ(v, (std::vector<double>{1.0, 2.0}));
+}
+
+}  // namespace
