@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -156,6 +157,69 @@ TEST_F(PopupTest, GraphPopupsDrawSampledLinesAgainstTheIndex) {
     EXPECT_EQ(top, 5.0) << xGraph;
     EXPECT_EQ(lastKey, double(values.size() - 1)) << xGraph;
   }
+}
+
+// The excitation profile's popup: every curve in its colour with its name,
+// the fixed y range, x in the units given (here falling, as m/z does), and the
+// figures listed under the graph.
+TEST_F(PopupTest, SeveralCurveGraphShowsItsCurvesAndLines) {
+  tk::GraphPopupContent content;
+  const std::size_t n = 1 << 18;
+  for (std::size_t i = 0; i < n; ++i) content.x.push_back(3000.0 - i * 0.01);
+  std::vector<double> measured(n), design(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    measured[i] = -60.0 + (i % 100) * 0.1;
+    design[i] = i < n / 2 ? 0.0 : -200.0;
+  }
+  measured[12345] = 3.5;
+  content.curves = {{"Profile", measured, tk::VAL_BLUE}, {"Design", design, tk::VAL_RED}};
+  content.xName = "Mass (m/z)";
+  content.yName = "Level (dB)";
+  content.yMin = -200.0;
+  content.yMax = 10.0;
+  content.lines = {"Excited band: 1 to 100 kHz", "Notch 1: 40 to 60 kHz, 522 bins, depth -99.60 dB"};
+  int graphs = 0, points = 0, pixels = 0;
+  QColor first, second;
+  QString firstName, xLabel;
+  double top = 0, yLo = 0, yHi = 0, xLo = 0, xHi = 0;
+  QStringList shownLines;
+  WithModal(
+      [&](QWidget* modal) {
+        auto* plot = modal->findChild<QCustomPlot*>("multi-graph-popup");
+        auto* list = modal->findChild<QListWidget*>("multi-graph-lines");
+        if (!plot || !list || plot->graphCount() != 2) return false;
+        plot->replot();
+        graphs = plot->graphCount();
+        first = plot->graph(0)->pen().color();
+        second = plot->graph(1)->pen().color();
+        firstName = plot->graph(0)->name();
+        xLabel = plot->xAxis->label();
+        points = plot->graph(0)->dataCount();
+        pixels = plot->axisRect()->width();
+        bool found = false;
+        top = plot->graph(0)->data()->valueRange(found).upper;
+        yLo = plot->yAxis->range().lower;
+        yHi = plot->yAxis->range().upper;
+        xLo = plot->xAxis->range().lower;
+        xHi = plot->xAxis->range().upper;
+        for (int i = 0; i < list->count(); ++i) shownLines << list->item(i)->text();
+        static_cast<QDialog*>(modal)->accept();
+        return true;
+      },
+      [&] { view->MultiGraphPopup("Excitation Profile", content); });
+  EXPECT_EQ(graphs, 2);
+  EXPECT_EQ(first, QColor(0, 0, 255));
+  EXPECT_EQ(second, QColor(255, 0, 0));
+  EXPECT_EQ(firstName.toStdString(), "Profile");
+  EXPECT_EQ(xLabel.toStdString(), "Mass (m/z)");
+  EXPECT_LE(points, 4 * pixels + 2);
+  EXPECT_EQ(top, 3.5);
+  EXPECT_EQ(yLo, -200.0);
+  EXPECT_EQ(yHi, 10.0);
+  EXPECT_DOUBLE_EQ(xLo, content.x.back());
+  EXPECT_DOUBLE_EQ(xHi, content.x.front());
+  ASSERT_EQ(shownLines.size(), 2);
+  EXPECT_EQ(shownLines[1].toStdString(), content.lines[1]);
 }
 
 }  // namespace

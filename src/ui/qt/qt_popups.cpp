@@ -5,8 +5,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "ui/qt/qt_view.h"
 #include "ui/qt/sampled_curve.h"
@@ -118,6 +122,60 @@ void QtView::GraphPopup(const std::string& title, std::span<const double> values
   QObject::connect(plot, &QCustomPlot::afterLayout, plot, [&curve] { Resample(curve); });
   dialog.resize(900, 560);
   Resample(curve);
+  dialog.exec();
+}
+
+// Several curves over one x axis (kHz, or m/z falling with frequency) with a
+// legend, and the text lines listed under the graph. Borrowed like the single
+// graph's data, and sampled the same way whatever the number of points.
+void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) {
+  QDialog dialog(DialogParent());
+  dialog.setWindowTitle(QString::fromStdString(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* plot = new QCustomPlot(&dialog);
+  plot->setObjectName("multi-graph-popup");
+  layout->addWidget(plot, 1);
+  auto* lines = new QListWidget(&dialog);
+  lines->setObjectName("multi-graph-lines");
+  for (const std::string& line : content.lines) lines->addItem(QString::fromStdString(line));
+  lines->setMaximumHeight(lines->sizeHintForRow(0) * (static_cast<int>(content.lines.size()) + 1) +
+                          2 * lines->frameWidth());
+  layout->addWidget(lines);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+
+  std::vector<std::unique_ptr<SampledCurve>> curves;
+  CurveBounds all;
+  for (const tk::GraphPopupCurve& c : content.curves) {
+    if (c.y.size() != content.x.size() || c.y.empty()) continue;
+    auto curve = std::make_unique<SampledCurve>();
+    SetCurveData(curve.get(), content.x, c.y);
+    curve->graph = AddLine(plot, QColor(c.color.r, c.color.g, c.color.b));
+    curve->graph->setName(QString::fromStdString(c.name));
+    const CurveBounds b = BoundsOf(*curve);
+    all = curves.empty() ? b
+                         : CurveBounds{std::min(all.xLo, b.xLo), std::max(all.xHi, b.xHi),
+                                       std::min(all.yLo, b.yLo), std::max(all.yHi, b.yHi)};
+    curves.push_back(std::move(curve));
+  }
+  plot->xAxis->setLabel(QString::fromStdString(content.xName));
+  plot->yAxis->setLabel(QString::fromStdString(content.yName));
+  plot->xAxis->setRange(all.xLo, all.xHi > all.xLo ? all.xHi : all.xLo + 1.0);
+  if (content.yMin < content.yMax)
+    plot->yAxis->setRange(content.yMin, content.yMax);
+  else
+    plot->yAxis->setRange(all.yLo, all.yHi > all.yLo ? all.yHi : all.yLo + 1.0);
+  plot->legend->setVisible(!curves.empty());
+  const auto resampleAll = [&curves] {
+    for (const auto& curve : curves) Resample(*curve);
+  };
+  plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+  QObject::connect(plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot,
+                   resampleAll);
+  QObject::connect(plot, &QCustomPlot::afterLayout, plot, resampleAll);
+  dialog.resize(900, 680);
+  resampleAll();
   dialog.exec();
 }
 

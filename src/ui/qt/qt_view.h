@@ -46,6 +46,7 @@ class QtView : public tk::View, public tk::Popups {
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
+  void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:
   QWidget* DialogParent() const;  // the active panel's window, for centring dialogs
