@@ -77,28 +77,35 @@ void SetUp(Session& s, const Arguments& a, bool allowMz) {
   s.Click(panel, SRESET_OK);
 }
 
-void NotchFreq(Session& s, const std::string& value) {
-  const auto f = SplitFields("--notch-freq", value, ':', 2, 3);
-  s.ChooseMenu(MENU_SPEC_NOTCHFREQ, "--notch-freq is offered in frequency mode only");
-  const int p = gWorkspace.notchFreqPanel;
-  s.SetToggle(p, NOTCHFREQ_CURSOR, false);
-  s.Enter(p, NOTCHFREQ_LOWFREQUENCY, ParseDouble("--notch-freq", f[0]), "--notch-freq");
-  s.Enter(p, NOTCHFREQ_HIGHFREQUENCY, ParseDouble("--notch-freq", f[1]), "--notch-freq");
-  s.Enter(p, NOTCHFREQ_AMP, f.size() > 2 ? ParseDouble("--notch-freq", f[2]) : 100.0,
-          "--notch-freq");
-  s.Click(p, NOTCHFREQ_OK);
+// The two notch dialogs take the same three fields under other ids.
+struct NotchDialog {
+  const char* option;
+  int menuItem;
+  const char* notOffered;
+  int Workspace::*panel;
+  int cursor, low, high, amp, ok;
+};
+
+void Notch(Session& s, const NotchDialog& d, const std::string& value) {
+  const auto f = SplitFields(d.option, value, ':', 2, 3);
+  s.ChooseMenu(d.menuItem, d.notOffered);
+  const int p = gWorkspace.*d.panel;
+  s.SetToggle(p, d.cursor, false);
+  s.Enter(p, d.low, ParseDouble(d.option, f[0]), d.option);
+  s.Enter(p, d.high, ParseDouble(d.option, f[1]), d.option);
+  s.Enter(p, d.amp, f.size() > 2 ? ParseDouble(d.option, f[2]) : 100.0, d.option);
+  s.Click(p, d.ok);
 }
 
-void NotchMz(Session& s, const std::string& value) {
-  const auto f = SplitFields("--notch-mz", value, ':', 2, 3);
-  s.ChooseMenu(MENU_SPEC_NOTCHMZ, "--notch-mz is offered in m/z mode only (--mode mz)");
-  const int p = gWorkspace.notchMzPanel;
-  s.SetToggle(p, NOTCHMZ_CURSOR, false);
-  s.Enter(p, NOTCHMZ_LOWMZ, ParseDouble("--notch-mz", f[0]), "--notch-mz");
-  s.Enter(p, NOTCHMZ_HIGHMZ, ParseDouble("--notch-mz", f[1]), "--notch-mz");
-  s.Enter(p, NOTCHMZ_AMP, f.size() > 2 ? ParseDouble("--notch-mz", f[2]) : 100.0, "--notch-mz");
-  s.Click(p, NOTCHMZ_OK);
-}
+const NotchDialog kNotchFreq{"--notch-freq", MENU_SPEC_NOTCHFREQ,
+                             "--notch-freq is offered in frequency mode only",
+                             &Workspace::notchFreqPanel, NOTCHFREQ_CURSOR,
+                             NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY, NOTCHFREQ_AMP,
+                             NOTCHFREQ_OK};
+const NotchDialog kNotchMz{"--notch-mz", MENU_SPEC_NOTCHMZ,
+                           "--notch-mz is offered in m/z mode only (--mode mz)",
+                           &Workspace::notchMzPanel, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ,
+                           NOTCHMZ_HIGHMZ, NOTCHMZ_AMP, NOTCHMZ_OK};
 
 void NotchFile(Session& s, const std::string& path) {
   RequireReadable("--notch-file", path);
@@ -255,8 +262,8 @@ void RunDesign(const Arguments& a) {
   Session s(false);
   SetUp(s, a, true);
   for (const Option& o : a.options) {
-    if (o.name == "--notch-freq") NotchFreq(s, o.value);
-    else if (o.name == "--notch-mz") NotchMz(s, o.value);
+    if (o.name == "--notch-freq") Notch(s, kNotchFreq, o.value);
+    else if (o.name == "--notch-mz") Notch(s, kNotchMz, o.value);
     else if (o.name == "--notch-file") NotchFile(s, o.value);
     else if (o.name == "--smooth") Smooth(s, o.value);
     else if (o.name == "--swim") Swim(s, o.value);
