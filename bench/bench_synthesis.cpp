@@ -40,10 +40,10 @@ std::vector<double> ReferenceDesign(std::size_t bins) {
 }
 
 // Args: log2 of the sample count, threads (0 = all), real-output FFT (0/1).
-// Each iteration makes a fresh waveform as ProcessSwift does for a new size;
-// the record arrays and the plan's twiddles are kept between iterations as
-// between the operator's syntheses, so the first iteration (first_s) pays
-// their first touch and planning and the later ones (warm_s) do not.
+// The waveform, the record arrays and the plan's twiddles are made by the
+// first iteration and reused by the next ones, as by the operator's first and
+// later syntheses of one size (ProcessSwift keeps a waveform of the same
+// size): first_s pays every first touch and the planning, warm_s does not.
 void BM_SynthesisAndSave(benchmark::State& state) {
   const std::size_t samples = std::size_t{1} << state.range(0);
   const int threads = synth::ResolveThreads(static_cast<int>(state.range(1)));
@@ -56,11 +56,11 @@ void BM_SynthesisAndSave(benchmark::State& state) {
   synth::SynthTimings sum;
   double waveformAllocS = 0.0, writeS = 0.0, firstS = 0.0, warmS = 0.0;
   int runs = 0;
+  std::vector<double> waveform;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     auto start = begin;
-    std::vector<double> waveform;
-    if (!synth::ResizeInHugePages(waveform, samples)) {
+    if (waveform.size() != samples && !synth::ResizeInHugePages(waveform, samples)) {
       state.SkipWithError("no memory for the waveform");
       break;
     }

@@ -85,33 +85,62 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
   return true;
 }
 
-bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
-                          int threads) {
+namespace {
+
+bool FitsRealPart(std::span<double> re, std::span<double> im, std::span<double> out) {
   const std::size_t length = out.size();
-  if (length < 2 || !IsPowerOfTwo(length)) return false;
-  if (re.size() < length / 2 + 1 || im.size() < length / 2 + 1) return false;
+  return length >= 2 && IsPowerOfTwo(length) && re.size() >= length / 2 + 1 &&
+         im.size() >= length / 2 + 1;
+}
+
+// Caller holds gPlannerMutex.
+fftw_plan PlanRealPart(std::span<double> re, std::span<double> im, std::span<double> out,
+                       int threads) {
   fftw_iodim dim{};
-  dim.n = static_cast<int>(length);
+  dim.n = static_cast<int>(out.size());
   dim.is = 1;
   dim.os = 1;
+  PreparePlanner(FftThreads(threads));
+  return fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
+                                      kPlanFlags | FFTW_DESTROY_INPUT);
+}
+
+// Caller holds gPlannerMutex. Keeps plan as the twiddle keeper of its length,
+// or destroys it when one is kept already.
+void KeepOrDestroy(fftw_plan plan, std::size_t length) {
+  if (gKeptLength == length) {
+    fftw_destroy_plan(plan);
+    return;
+  }
+  if (gKeptPlan != nullptr) fftw_destroy_plan(gKeptPlan);
+  gKeptPlan = plan;
+  gKeptLength = length;
+}
+
+}  // namespace
+
+bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
+                          int threads) {
+  if (!FitsRealPart(re, im, out)) return false;
   fftw_plan plan;
   {
     std::lock_guard<std::mutex> lock(gPlannerMutex);
-    PreparePlanner(FftThreads(threads));
-    plan = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
-                                        kPlanFlags | FFTW_DESTROY_INPUT);
+    plan = PlanRealPart(re, im, out, threads);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
   std::lock_guard<std::mutex> lock(gPlannerMutex);
-  if (gKeptLength == length) {
-    fftw_destroy_plan(plan);
-  } else {
-    if (gKeptPlan != nullptr) fftw_destroy_plan(gKeptPlan);
-    gKeptPlan = plan;
-    gKeptLength = length;
-  }
+  KeepOrDestroy(plan, out.size());
   return true;
+}
+
+void PrepareRealPartOfForwardDft(std::span<double> re, std::span<double> im,
+                                 std::span<double> out, int threads) {
+  if (!FitsRealPart(re, im, out)) return;
+  std::lock_guard<std::mutex> lock(gPlannerMutex);
+  if (gKeptLength == out.size()) return;
+  // ESTIMATE planning neither reads nor writes the arrays.
+  if (fftw_plan plan = PlanRealPart(re, im, out, threads)) KeepOrDestroy(plan, out.size());
 }
 
 void ReleaseKeptPlans() {

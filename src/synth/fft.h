@@ -44,6 +44,13 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads);
 
+// Makes and keeps the plan of RealPartOfForwardDft for these arrays' sizes
+// (nothing if one of that length is kept), so that the transform itself
+// plans in milliseconds. The arrays are neither read nor written: this may
+// run on another thread while they are being filled.
+void PrepareRealPartOfForwardDft(std::span<double> re, std::span<double> im,
+                                 std::span<double> out, int threads);
+
 // Destroys the plan RealPartOfForwardDft keeps, with its twiddle table.
 void ReleaseKeptPlans();
 

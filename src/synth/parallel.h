@@ -5,6 +5,8 @@
 // is cut may use this: each element is computed exactly as on one thread.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <system_error>
@@ -13,8 +15,14 @@
 
 namespace synth {
 
-// The machine's hardware threads, at least 1.
+// The hardware threads this process may run on, at least 1: the CPUs of its
+// affinity mask (taskset, a container's CPU set), else all of the machine's.
+// More threads than that only wait for each other.
 inline int HardwareThreads() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return CPU_COUNT(&allowed);
   const unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(count);
 }

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -342,10 +344,26 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   const std::span<double> im = AsSpan(imBuffer, recordLength);
   result.timings.allocateS = SecondsSince(start);
 
+  // The real-output plan's twiddle table (0.45-0.6 s at 2^26, the first
+  // time a length is planned) is computed on a helper thread beside the
+  // record; a one-thread synthesis keeps to its one thread.
+  std::thread planner;
+  if (realOutput && threads > 1) {
+    try {
+      planner = std::thread([&] { PrepareRealPartOfForwardDft(re, im, waveform, threads); });
+    } catch (const std::system_error&) {
+      // planned with the transform instead
+    }
+  }
+  const auto joinPlanner = [&planner] {
+    if (planner.joinable()) planner.join();
+  };
+
   start = Clock::now();
   const double totalS = RunningSums(spectrum, re);
   const bool empty = totalS == 0.0;
   if (empty || !std::isfinite(totalS)) {
+    joinPlanner();
     result.status = empty ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
     Fill(waveform, 0.0, threads);
     if (work != nullptr) {
@@ -361,6 +379,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   result.timings.phaseS = SecondsSince(start);
 
   start = Clock::now();
+  joinPlanner();
   const bool transformed = realOutput ? RealPartOfForwardDft(re, im, waveform, threads)
                                       : ForwardDft(re, im, threads);
   result.timings.fftS = SecondsSince(start);
