@@ -1,7 +1,9 @@
 // Synthesis + save at 2^19, 2^23 and 2^26 samples, on one
-// thread and on all hardware threads, with the complex FFT (the default) and
-// the real-output FFT. Each run reports its break-down and the process's peak
-// memory (VmHWM, a high-water mark: run one size per process, e.g.
+// thread and on all hardware threads (of the process's CPU set), with the
+// real-output transform (the default, label "c2r") and the complex one. Each
+// run reports its break-down, the share of the steps around the transform
+// (around_fft_pct, write included) and the process's peak memory (VmHWM, a
+// high-water mark: run one size per process, e.g.
 // --benchmark_filter='/26/'), and the thread counts used.
 //
 // bench/numpy_synthesis.py does the same steps with numpy for comparison.

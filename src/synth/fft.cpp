@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 
 #include "synth/parallel.h"
@@ -15,10 +16,6 @@ namespace {
 // Guards every FFTW planner call and FFTW's global thread settings.
 std::mutex gPlannerMutex;
 bool gThreadsReady = false;
-// The last real-output plan and its length, never executed: FFTW shares
-// twiddle tables among live plans, so it keeps the table for the next plan.
-fftw_plan gKeptPlan = nullptr;
-std::size_t gKeptLength = 0;
 
 bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
@@ -85,69 +82,44 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
   return true;
 }
 
-namespace {
-
-bool FitsRealPart(std::span<double> re, std::span<double> im, std::span<double> out) {
-  const std::size_t length = out.size();
-  return length >= 2 && IsPowerOfTwo(length) && re.size() >= length / 2 + 1 &&
-         im.size() >= length / 2 + 1;
-}
-
-// Caller holds gPlannerMutex.
-fftw_plan PlanRealPart(std::span<double> re, std::span<double> im, std::span<double> out,
-                       int threads) {
-  fftw_iodim dim{};
-  dim.n = static_cast<int>(out.size());
-  dim.is = 1;
-  dim.os = 1;
-  PreparePlanner(FftThreads(threads));
-  return fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
-                                      kPlanFlags | FFTW_DESTROY_INPUT);
-}
-
-// Caller holds gPlannerMutex. Keeps plan as the twiddle keeper of its length,
-// or destroys it when one is kept already.
-void KeepOrDestroy(fftw_plan plan, std::size_t length) {
-  if (gKeptLength == length) {
-    fftw_destroy_plan(plan);
-    return;
-  }
-  if (gKeptPlan != nullptr) fftw_destroy_plan(gKeptPlan);
-  gKeptPlan = plan;
-  gKeptLength = length;
-}
-
-}  // namespace
-
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads) {
-  if (!FitsRealPart(re, im, out)) return false;
+  const std::size_t length = out.size();
+  if (length < 2 || !IsPowerOfTwo(length)) return false;
+  if (re.size() < length / 2 + 1 || im.size() < length / 2 + 1) return false;
+  fftw_iodim dim{};
+  dim.n = static_cast<int>(length);
+  dim.is = 1;
+  dim.os = 1;
   fftw_plan plan;
   {
     std::lock_guard<std::mutex> lock(gPlannerMutex);
-    plan = PlanRealPart(re, im, out, threads);
+    PreparePlanner(FftThreads(threads));
+    plan = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
+                                        kPlanFlags | FFTW_DESTROY_INPUT);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
-  std::lock_guard<std::mutex> lock(gPlannerMutex);
-  KeepOrDestroy(plan, out.size());
+  DestroyPlan(plan);
   return true;
 }
 
-void PrepareRealPartOfForwardDft(std::span<double> re, std::span<double> im,
-                                 std::span<double> out, int threads) {
-  if (!FitsRealPart(re, im, out)) return;
-  std::lock_guard<std::mutex> lock(gPlannerMutex);
-  if (gKeptLength == out.size()) return;
-  // ESTIMATE planning neither reads nor writes the arrays.
-  if (fftw_plan plan = PlanRealPart(re, im, out, threads)) KeepOrDestroy(plan, out.size());
-}
-
-void ReleaseKeptPlans() {
-  std::lock_guard<std::mutex> lock(gPlannerMutex);
-  if (gKeptPlan != nullptr) fftw_destroy_plan(gKeptPlan);
-  gKeptPlan = nullptr;
-  gKeptLength = 0;
+bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill) {
+  const std::size_t count = z.size() / 2;
+  if (z.size() % 2 != 0 || !IsPowerOfTwo(count) || count > static_cast<std::size_t>(INT_MAX))
+    return false;
+  fftw_complex* data = reinterpret_cast<fftw_complex*>(z.data());
+  fftw_plan plan;
+  {
+    std::lock_guard<std::mutex> lock(gPlannerMutex);
+    PreparePlanner(FftThreads(threads));
+    plan = fftw_plan_dft_1d(static_cast<int>(count), data, data, FFTW_BACKWARD, kPlanFlags);
+  }
+  if (plan == nullptr) return false;
+  fill();
+  fftw_execute(plan);
+  DestroyPlan(plan);
+  return true;
 }
 
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads) {

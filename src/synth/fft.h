@@ -1,6 +1,7 @@
 // The FFTW wrapper of the synthesis: a forward, unscaled, in-place
-// complex DFT on split real/imaginary arrays, and a real-output variant for
-// records whose upper half is zero. One transform runs per synthesized
+// complex DFT on split real/imaginary arrays, a backward one on interleaved
+// values (the synthesis's real-output path, at half the length), and
+// real-output and real-input variants. One transform runs per synthesized
 // waveform (two with "Display Actual Output"), at lengths 2^10 .. 2^26.
 //
 // Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE takes seconds to
@@ -18,6 +19,7 @@
 // to 1 or to 1 - 2^-53 and so code as 32767 or 32766 (see the tests).
 #pragma once
 
+#include <functional>
 #include <span>
 
 namespace synth {
@@ -38,21 +40,18 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 // elements each) in the half-Hermitian form that MakeHermitianHalf describes;
 // both are destroyed. Output: out[k] = Re Y[k] for k = 0 .. 2N-1.
 // Returns false when no plan can be made or the sizes do not fit.
-// Planning this transform computes a twiddle table of the whole length
-// (0.45-0.6 s and about 400 MiB at 2^26): the last plan is kept, unused, so
-// that the next plan of that length shares its table and takes milliseconds.
+// The c2r planner computes a twiddle table of the whole length (0.45-0.6 s
+// and about 400 MiB at 2^26), longer than the transform: the synthesis takes
+// the same real part through BackwardDftInterleaved at half the length.
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads);
 
-// Makes and keeps the plan of RealPartOfForwardDft for these arrays' sizes
-// (nothing if one of that length is kept), so that the transform itself
-// plans in milliseconds. The arrays are neither read nor written: this may
-// run on another thread while they are being filled.
-void PrepareRealPartOfForwardDft(std::span<double> re, std::span<double> im,
-                                 std::span<double> out, int threads);
-
-// Destroys the plan RealPartOfForwardDft keeps, with its twiddle table.
-void ReleaseKeptPlans();
+// The backward, unscaled, in-place complex DFT of the N = z.size() / 2 values
+// interleaved in z (re, im, re, im ...): Z[m] = sum over k of z[k] exp(+2 pi i k m / N).
+// N must be a power of two. fill() is called to write the input after the
+// plan is made and before it runs, so that when FFTW cannot plan (false), z
+// is untouched and fill is never called.
+bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill);
 
 // The forward, unscaled transform of a real record of any even length L >= 2
 // (a stored data file need not hold a power of two; powers of two are the

@@ -2,7 +2,8 @@
 // passes over big arrays besides the transform: one sequential pass for the
 // running sums (their order is fixed: changing it moved outputs by up to
 // 3.7e-6, a tenth of a 16-bit step), one parallel pass for phases, sin/cos and
-// the record, and the peak search plus scaling. The sin/cos pass dominates:
+// the record (by default the half-length record, written into the waveform
+// and transformed there), and the peak search plus scaling. The sin/cos pass dominates:
 // glibc costs about 20 ns a pair at phases of 5e7 rad (more beyond 1e8 rad,
 // where its exact reduction takes over), hence the threads, and no sin/cos
 // for bins of magnitude 0, which most designs leave outside their band.
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,53 +53,82 @@ double RunningSums(std::span<const double> spectrum, std::span<double> g) {
   return energy;
 }
 
-enum class RecordLayout {
-  kComplex,        // re/im of 2N: the lower half a + ib, the upper half 0
-  kHermitianHalf,  // re/im of N + 1: MakeHermitianHalf's form for the c2r transform
+// The bin's term s cos(phi), s sin(phi) from its running sum g. Zeros when s
+// is 0: the same values, whatever the sign of the zero (which no sum with a
+// non-zero term and no sample code can see), without a sin/cos of a large
+// phase.
+struct Term {
+  double a = 0.0;
+  double b = 0.0;
 };
-
-// Phases from g (which may be re itself), then the record, element-wise.
-void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direction,
-                      RecordLayout layout, std::span<double> re, std::span<double> im,
-                      int threads) {
+inline Term TermOfBin(std::span<const double> spectrum, double totalS, int direction, double g,
+                      std::size_t i) {
   const std::size_t bins = spectrum.size();
-  const double half = bins / 2.0;
-  const double quarter = bins / 4.0;
-  const double binsD = static_cast<double>(bins);
-  const bool hermitian = layout == RecordLayout::kHermitianHalf;
+  if (spectrum[i] == 0.0) return {};
+  const double phase =
+      PhaseOfBin(direction, bins / 2.0, bins / 4.0, static_cast<double>(bins), g, totalS, i);
+  return {spectrum[i] * std::cos(phase), spectrum[i] * std::sin(phase)};
+}
+
+// Phases from g (which may be re itself), then the complex record of 2N:
+// the lower half a + ib, the upper half 0. Element-wise.
+void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direction,
+                      std::span<double> re, std::span<double> im, int threads) {
+  const std::size_t bins = spectrum.size();
   ParallelChunks(bins, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      // s cos(phi) and s sin(phi) are zeros when s is: the same values,
-      // whatever the sign of the zero (which no sum with a non-zero term and
-      // no sample code can see), without a sin/cos of a large phase.
-      double a = 0.0;
-      double b = 0.0;
-      if (spectrum[i] != 0.0) {
-        const double phase = PhaseOfBin(direction, half, quarter, binsD, re[i], totalS, i);
-        a = spectrum[i] * std::cos(phase);
-        b = spectrum[i] * std::sin(phase);
-      }
-      if (hermitian && i != 0) {
-        re[i] = a * 0.5;
-        im[i] = -(b * 0.5);
-      } else {
-        re[i] = a;
-        im[i] = hermitian ? 0.0 : b;
-      }
+      const Term t = TermOfBin(spectrum, totalS, direction, re[i], i);
+      re[i] = t.a;
+      im[i] = t.b;
     }
   });
-  if (hermitian) {
-    re[bins] = 0.0;
-    im[bins] = 0.0;
-  } else {
-    const std::size_t upper = re.size() - bins;
-    ParallelChunks(upper, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = bins + begin; i < bins + end; ++i) {
-        re[i] = 0.0;
-        im[i] = 0.0;
-      }
-    });
-  }
+  const std::size_t upper = re.size() - bins;
+  ParallelChunks(upper, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = bins + begin; i < bins + end; ++i) {
+      re[i] = 0.0;
+      im[i] = 0.0;
+    }
+  });
+}
+
+// The waveform is the real part y[m] = sum_n a[n] cos(pi n m / N) + b[n] sin(pi n m / N)
+// (m = 0 .. 2N-1) of the forward transform of the record, whose upper half is
+// 0: the inverse real transform of the Hermitian X[0] = a[0],
+// X[n] = (a[n] - i b[n]) / 2, X[N] = 0. It is computed as one backward
+// complex transform of length N whose output z[m] = y[2m] + i y[2m+1] is the
+// waveform itself, interleaved, from
+//   Z[k] = E[k] + i w^k O[k],  E[k] = X[k] + conj X[N-k],  O[k] = X[k] - conj X[N-k],
+// w = exp(i pi / N). Z[k] and Z[N-k] need the same two bins, so pairs of
+// bins are split among threads. This writes Z into z (2N doubles) from the
+// running sums g (N doubles).
+void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int direction,
+                          std::span<const double> g, std::span<double> z, int threads) {
+  const std::size_t bins = spectrum.size();
+  const double binsD = static_cast<double>(bins);
+  const auto hermitian = [&](std::size_t n) {
+    if (n == bins) return Term{};
+    const Term t = TermOfBin(spectrum, totalS, direction, g[n], n);
+    if (n == 0) return Term{t.a, 0.0};
+    return Term{t.a * 0.5, -(t.b * 0.5)};
+  };
+  // Z from X[k] and X[N-k] with w^k = c + i s.
+  const auto store = [&z](Term xk, Term xj, double c, double s, std::size_t k) {
+    const double er = xk.a + xj.a, ei = xk.b - xj.b;
+    const double ore = xk.a - xj.a, oim = xk.b + xj.b;
+    z[2 * k] = er - (c * oim + s * ore);
+    z[2 * k + 1] = ei + (c * ore - s * oim);
+  };
+  const double pi = 3.14159265358979323846;
+  ParallelChunks(bins / 2 + 1, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t j = bins - k;
+      const Term xk = hermitian(k), xj = hermitian(j);
+      const double angle = pi * static_cast<double>(k) / binsD;
+      const double c = std::cos(angle), s = std::sin(angle);
+      store(xk, xj, c, s, k);
+      if (j != k && j != bins) store(xj, xk, -c, s, j);  // w^(N-k) = -conj w^k
+    }
+  });
 }
 
 // dst[i] = src[i] * inverse (kScale), then the flat-top clip (clip): the
@@ -165,11 +193,12 @@ struct RecordArrays {
 std::mutex gSpareMutex;
 RecordArrays gSpare;
 
-RecordArrays TakeRecordArrays(std::size_t count, int threads) {
+RecordArrays TakeRecordArrays(std::size_t count, bool withIm, int threads) {
   RecordArrays arrays;
   {
     std::lock_guard<std::mutex> lock(gSpareMutex);
-    if (gSpare.re && gSpare.count == count) return std::move(gSpare);
+    if (gSpare.re && gSpare.count == count && (gSpare.im != nullptr) == withIm)
+      return std::move(gSpare);
     if (gSpare.re) arrays = std::move(gSpare);  // freed below, outside the lock
     gSpare = RecordArrays{};
   }
@@ -177,13 +206,13 @@ RecordArrays TakeRecordArrays(std::size_t count, int threads) {
   // Fresh pages are touched on all threads here: the running sums that write
   // them first run on one.
   arrays.re = AllocateDoubles(count, threads);
-  arrays.im = AllocateDoubles(count, threads);
+  if (withIm) arrays.im = AllocateDoubles(count, threads);
   arrays.count = count;
   return arrays;
 }
 
 void KeepRecordArrays(RecordArrays&& arrays) {
-  if (!arrays.re || !arrays.im) return;
+  if (!arrays.re) return;
   RecordArrays dropped;
   std::lock_guard<std::mutex> lock(gSpareMutex);
   if (gSpare.re)
@@ -201,7 +230,6 @@ void ReleaseSynthesisStorage() {
     dropped = std::move(gSpare);
     gSpare = RecordArrays{};
   }
-  ReleaseKeptPlans();
 }
 
 double SumOfSquares(std::span<const double> spectrum, std::span<double> squares) {
@@ -248,7 +276,7 @@ double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::s
                          std::span<double> im, int threads) {
   const double totalS = RunningSums(spectrum, re);
   if (totalS == 0.0 || !std::isfinite(totalS)) return totalS;
-  PhasesIntoRecord(spectrum, totalS, direction, RecordLayout::kComplex, re, im, threads);
+  PhasesIntoRecord(spectrum, totalS, direction, re, im, threads);
   return totalS;
 }
 
@@ -329,41 +357,26 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   }
   const int threads = ResolveThreads(options.threads);
   const bool realOutput = options.realOutputFft && work == nullptr;
-  const RecordLayout layout = realOutput ? RecordLayout::kHermitianHalf : RecordLayout::kComplex;
-  const std::size_t recordLength = realOutput ? bins + 1 : length;
+  // The real-output path needs only the running sums (N doubles) beside the
+  // waveform, which receives the half-length record and is transformed in place.
+  const std::size_t recordLength = realOutput ? bins : length;
 
   Clock::time_point start = Clock::now();
-  RecordArrays arrays = TakeRecordArrays(recordLength, threads);
-  if (!arrays.re || !arrays.im) {
+  RecordArrays arrays = TakeRecordArrays(recordLength, !realOutput, threads);
+  if (!arrays.re || (!realOutput && !arrays.im)) {
     result.status = SynthStatus::kOutOfMemory;
     return result;
   }
   DoubleBuffer& reBuffer = arrays.re;
   DoubleBuffer& imBuffer = arrays.im;
   const std::span<double> re = AsSpan(reBuffer, recordLength);
-  const std::span<double> im = AsSpan(imBuffer, recordLength);
+  const std::span<double> im = AsSpan(imBuffer, realOutput ? 0 : recordLength);
   result.timings.allocateS = SecondsSince(start);
-
-  // The real-output plan's twiddle table (0.45-0.6 s at 2^26, the first
-  // time a length is planned) is computed on a helper thread beside the
-  // record; a one-thread synthesis keeps to its one thread.
-  std::thread planner;
-  if (realOutput && threads > 1) {
-    try {
-      planner = std::thread([&] { PrepareRealPartOfForwardDft(re, im, waveform, threads); });
-    } catch (const std::system_error&) {
-      // planned with the transform instead
-    }
-  }
-  const auto joinPlanner = [&planner] {
-    if (planner.joinable()) planner.join();
-  };
 
   start = Clock::now();
   const double totalS = RunningSums(spectrum, re);
   const bool empty = totalS == 0.0;
   if (empty || !std::isfinite(totalS)) {
-    joinPlanner();
     result.status = empty ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
     Fill(waveform, 0.0, threads);
     if (work != nullptr) {
@@ -375,14 +388,25 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     result.timings.phaseS = SecondsSince(start);
     return result;
   }
-  PhasesIntoRecord(spectrum, totalS, options.direction, layout, re, im, threads);
-  result.timings.phaseS = SecondsSince(start);
-
-  start = Clock::now();
-  joinPlanner();
-  const bool transformed = realOutput ? RealPartOfForwardDft(re, im, waveform, threads)
-                                      : ForwardDft(re, im, threads);
-  result.timings.fftS = SecondsSince(start);
+  bool transformed = false;
+  if (realOutput) {
+    // Planned before the waveform is written, so that a failed plan leaves it.
+    double fillS = 0.0;
+    transformed = BackwardDftInterleaved(waveform, threads, [&] {
+      const Clock::time_point fill = Clock::now();
+      PhasesIntoHalfLength(spectrum, totalS, options.direction, re, waveform, threads);
+      fillS = SecondsSince(fill);
+    });
+    const double both = SecondsSince(start);
+    result.timings.phaseS = fillS;
+    result.timings.fftS = both - fillS;
+  } else {
+    PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
+    result.timings.phaseS = SecondsSince(start);
+    start = Clock::now();
+    transformed = ForwardDft(re, im, threads);
+    result.timings.fftS = SecondsSince(start);
+  }
   if (!transformed) {
     result.status = SynthStatus::kFftFailed;
     KeepRecordArrays(std::move(arrays));

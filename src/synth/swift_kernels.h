@@ -2,9 +2,8 @@
 // the waveform file, as pure functions over arrays. ProcessSwift,
 // StoreSwift and the batches apply them to the workspace; benchmarks and
 // tests call them directly. The only state kept is storage (one set of
-// record arrays, one transform plan) that no result depends on, under a
-// lock, so several members of a batch may be synthesized at once from
-// different threads.
+// working arrays) that no result depends on, under a lock, so several
+// members of a batch may be synthesized at once from different threads.
 //
 // Bit-exactness: every function computes each output element by the
 // arithmetic of the phase law, in double precision, in the stated order.
@@ -89,15 +88,16 @@ struct SynthOptions {
   bool flatTop = false;  // clip to +-percent / 100 after normalization
   float percent = 0.0f;  // single precision, as the dialog delivers it
   int threads = 1;       // worker threads, <= 0: all hardware threads
-  // Let the transform produce only the real part (FFTW c2r): the waveform is
-  // the real part alone, and this costs half the record memory and a third
-  // to a half of the transform time. On by default: on realistic designs
-  // every 16-bit code agrees with the complex path except, in 2 of 16
-  // syntheses tested, the peak sample, whose x * (1 / m) rounds to 1 instead
-  // of 1 - 2^-53 (NI 32767 against 32766). Both are a peak normalized to
-  // within one rounding, and a change of FFT thread count or plan moves that
-  // last bit the same way. Ignored when a SynthWork asks for the complex
-  // record ("Display Actual Output" transforms it a second time).
+  // Compute only the real part of the transform, the waveform: from the
+  // record's Hermitian half as one backward complex transform of length N,
+  // in place in the waveform (see PhasesIntoHalfLength in the source), at a
+  // third to a half of the time and memory of the complex transform of 2N.
+  // On by default: on realistic designs every 16-bit code agrees with the
+  // complex path except, now and then, the peak sample, whose x * (1 / m)
+  // rounds to 1 instead of 1 - 2^-53 (NI 32767 against 32766), or back. Both
+  // are a peak normalized to within one rounding, and a change of FFT thread
+  // count moves that last bit the same way. Ignored when a SynthWork asks for
+  // the complex record ("Display Actual Output" transforms it a second time).
   bool realOutputFft = true;
 };
 
@@ -142,9 +142,9 @@ struct SynthResult {
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
                                std::span<double> waveform, SynthWork* work = nullptr);
 
-// Frees the record arrays and the transform plan kept for the next synthesis
-// of the same size (up to 512 MiB and 400 MiB at 2^26 samples), e.g. when
-// memory is short. The next synthesis allocates and plans again.
+// Frees the running-sum or record arrays kept for the next synthesis of the
+// same size (256 MiB or 1 GiB at 2^26 samples), e.g. when memory is short.
+// The next synthesis allocates them again.
 void ReleaseSynthesisStorage();
 
 // "Display Actual Output" (step 11): transforms work's record a second time

@@ -152,6 +152,42 @@ TEST(RealPartOfForwardDft, RefusesSizesThatDoNotFit) {
   EXPECT_FALSE(synth::RealPartOfForwardDft(re2, im2, out8, 1));
 }
 
+// Backward: Z[m] = sum z[k] exp(+2 pi i k m / N), the conjugate of the
+// forward transform of the conjugate; no scaling. The input is written by
+// fill, after planning.
+TEST(BackwardDftInterleaved, MatchesTheDirectDftWithoutScaling) {
+  for (std::size_t count : {1u, 2u, 4u, 16u, 256u, 1024u}) {
+    const std::vector<double> re = Random(count, 21), im = Random(count, 22);
+    std::vector<double> conjugate(im);
+    for (double& v : conjugate) v = -v;
+    const std::vector<Complex> forward = DirectDft(re, conjugate);
+    std::vector<double> z(2 * count, 0.0);
+    int fills = 0;
+    ASSERT_TRUE(synth::BackwardDftInterleaved(z, 2, [&] {
+      for (std::size_t k = 0; k < count; ++k) {
+        z[2 * k] = re[k];
+        z[2 * k + 1] = im[k];
+      }
+      ++fills;
+    }));
+    EXPECT_EQ(fills, 1);
+    for (std::size_t m = 0; m < count; ++m) {
+      EXPECT_NEAR(z[2 * m], static_cast<double>(forward[m].real()), 1e-12 * count) << count;
+      EXPECT_NEAR(z[2 * m + 1], static_cast<double>(-forward[m].imag()), 1e-12 * count) << count;
+    }
+  }
+}
+
+TEST(BackwardDftInterleaved, RefusesOtherLengthsWithoutFilling) {
+  for (std::size_t size : {0u, 3u, 6u, 24u}) {
+    std::vector<double> z(size, 7.0);
+    bool filled = false;
+    EXPECT_FALSE(synth::BackwardDftInterleaved(z, 1, [&] { filled = true; })) << size;
+    EXPECT_FALSE(filled) << size;
+    EXPECT_EQ(z, std::vector<double>(size, 7.0));
+  }
+}
+
 // The real record's half spectrum against the definition, at even lengths
 // that are and are not powers of two (N = L/2 odd and even).
 TEST(RealForwardDftInPlace, MatchesTheDirectDft) {

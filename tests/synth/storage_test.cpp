@@ -71,6 +71,26 @@ TEST(SynthesisStorage, ZeroBinsGiveTheRecordOfTheStepByStepPath) {
   }
 }
 
+// The real-output path pairs bin k with bin N - k (and bin N/2 with itself):
+// at the smallest sizes, where those cases make up the whole record, its
+// waveform is that of the complex transform taken step by step.
+TEST(SynthesisStorage, HalfLengthPathAtTheSmallestSizes) {
+  for (std::size_t bins : {1u, 2u, 4u, 8u, 64u}) {
+    std::vector<double> spectrum(bins);
+    for (std::size_t i = 0; i < bins; ++i) spectrum[i] = 1.0 + static_cast<double>((i * 7) % 5);
+    for (int direction : {1, -1}) {
+      const std::size_t n = spectrum.size();
+      std::vector<double> squares(n), phase(n), re(2 * n), im(2 * n);
+      const double total = synth::SumOfSquares(spectrum, squares);
+      synth::PhaseLaw(squares, total, direction, phase);
+      synth::BuildRecord(spectrum, phase, re, im);
+      ASSERT_TRUE(synth::ForwardDft(re, im, 1));
+      synth::Normalize(re);
+      ExpectSameWaveform(Waveform(spectrum, {direction, false, 0.0f, 1, true}), re, "half length");
+    }
+  }
+}
+
 // The workspace waveform's resize: zeros after the kept elements, at sizes
 // below and above the huge-page threshold, growing and shrinking.
 TEST(ResizeInHugePages, ZerosAfterTheKeptElements) {
