@@ -7,6 +7,7 @@
 // without a flat top as the Process dialog's defaults do, for both generators.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,6 +80,18 @@ void PrintDefaultFigures() {
   std::fflush(stdout);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The synthesis keeps its storage and transform plan for the next synthesis
+// of a size: the first iteration pays what an operator's first Process pays
+// (first_s), the later ones what a repeat pays (warm_s). The profile keeps
+// nothing, so each of its runs is a first one.
+void ReportRuns(benchmark::State& state, int threads, double firstS, double warmS, int runs) {
+  state.counters["threads"] = threads;
+  state.counters["first_s"] = firstS;
+  if (runs > 1) state.counters["warm_s"] = warmS / (runs - 1);
+}
+
 // Args: log2 of the sample count, threads (0 = all).
 void BM_Synthesis(benchmark::State& state) {
   const std::size_t samples = std::size_t{1} << state.range(0);
@@ -87,11 +100,17 @@ void BM_Synthesis(benchmark::State& state) {
   std::vector<double> waveform(samples);
   synth::SynthOptions options;
   options.threads = threads;
+  synth::ReleaseSynthesisStorage();
+  double firstS = 0.0, warmS = 0.0;
+  int runs = 0;
   for (auto _ : state) {
+    const auto begin = Clock::now();
     const synth::SynthResult r = synth::SynthesizeWaveform(design, options, waveform);
+    (runs++ == 0 ? firstS : warmS) += std::chrono::duration<double>(Clock::now() - begin).count();
     if (r.status != synth::SynthStatus::kOk) state.SkipWithError("synthesis failed");
   }
-  state.counters["threads"] = threads;
+  synth::ReleaseSynthesisStorage();
+  ReportRuns(state, threads, firstS, warmS, runs);
 }
 
 void BM_Profile(benchmark::State& state) {
@@ -99,9 +118,13 @@ void BM_Profile(benchmark::State& state) {
   const int threads = synth::ResolveThreads(static_cast<int>(state.range(1)));
   const std::vector<double> design = Design(samples / 2, true);
   const Coded codes = Code(Synthesize(design, 0), 0);
-  double depth = 0.0;
+  synth::ReleaseSynthesisStorage();  // as much memory free as before the synthesis's first run
+  double depth = 0.0, firstS = 0.0, warmS = 0.0;
+  int runs = 0;
   for (auto _ : state) {
+    const auto begin = Clock::now();
     const synth::ExcitationProfile p = Profile(codes, false, design, threads);
+    (runs++ == 0 ? firstS : warmS) += std::chrono::duration<double>(Clock::now() - begin).count();
     if (!p.ok() || p.notches.empty()) {
       state.SkipWithError("no profile");
       break;
@@ -109,7 +132,7 @@ void BM_Profile(benchmark::State& state) {
     depth = p.notches[0].depthDb;
     benchmark::DoNotOptimize(p.levelDb.data());
   }
-  state.counters["threads"] = threads;
+  ReportRuns(state, threads, firstS, warmS, runs);
   state.counters["notch_dB"] = depth;
 }
 

@@ -253,7 +253,7 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   if (!RealForwardDftInPlace(AsSpan(record, 2 * (bins + 1)), p.samples, threads))
     return Failed("the Fourier transform could not be set up (not enough memory?)");
   try {
-    p.levelDb.resize(bins);
+    p.levelDb.resize(bins);  // left unwritten: the power pass below touches it on every thread
   } catch (const std::bad_alloc&) {
     return Failed("not enough memory for the profile");
   } catch (const std::length_error&) {

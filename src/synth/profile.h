@@ -37,13 +37,39 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace synth {
 
 enum class Generator { kNationalInstruments, kTektronix };
+
+// A vector whose new elements are left unwritten. 2^25 levels zeroed on one
+// thread cost 0.18 s of page faults, a fifth of a profile; unwritten, their
+// pages are first touched by the pass that fills them, on every thread. (Huge
+// pages were no help: after a synthesis the kernel compacted memory for them
+// and the same zeros took 0.8-0.9 s.)
+template <class T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <class U>
+  UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(at)) U;
+    else
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using LevelArray = std::vector<double, UnwrittenAllocator<double>>;
 
 inline constexpr double kProfileFloorDb = -300.0;
 inline constexpr double kNotchLevel = 0.01;      // of the peak amplitude
@@ -92,7 +118,7 @@ struct ExcitationProfile {
   double bandwidthKHz = 0.0;
   std::size_t samples = 0;      // 2N
   std::size_t bins = 0;         // N
-  std::vector<double> levelDb;  // N levels
+  LevelArray levelDb;          // N levels
 
   bool bandFromDesign = false;
   std::size_t bandFirstBin = 0;
