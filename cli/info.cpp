@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "synth/profile.h"
+#include "synth/profile_report.h"
 #include "synth/swf_file.h"
 
 namespace cli {
@@ -57,6 +59,38 @@ void RunInfo(const Arguments& a) {
     std::printf("crest factor: %.4f\n", peak / rms);
   else
     std::printf("crest factor: none (silent waveform)\n");
+
+  if (!a.Has("--profile") && !a.Has("--csv")) {
+    if (a.Has("--design-notch")) throw UsageError("--design-notch goes with --profile or --csv");
+    return;
+  }
+  // What the generator will play: the spectrum of the coded samples. The file
+  // holds no design, so notches are found in the measured spectrum unless the
+  // operator names them.
+  std::vector<synth::KHzRange> named;
+  for (const Option& o : a.options) {
+    if (o.name != "--design-notch") continue;
+    const auto ends = SplitFields(o.name, o.value, ':', 2, 2);
+    named.push_back({ParseDouble(o.name, ends[0]), ParseDouble(o.name, ends[1])});
+  }
+  synth::ProfileRequest request;
+  request.codes = c.codes;
+  request.generator =
+      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  request.bandwidthKHz = c.bandwidthHz / 1000.0;
+  request.namedNotches = named;
+  request.threads = 0;
+  const synth::ExcitationProfile profile = synth::ProfileOfCodes(request);
+  if (!profile.ok()) throw OperationError(path + ": " + profile.error);
+  if (a.Has("--profile")) {
+    std::printf("\n");
+    for (const std::string& line : synth::FormatProfileLines(profile))
+      std::printf("%s\n", line.c_str());
+  }
+  if (auto csv = a.Get("--csv")) {
+    const synth::CsvResult written = synth::WriteProfileCsv(*csv, profile);
+    if (!written.ok) throw OperationError(*csv + ": " + written.errorText);
+  }
 }
 
 }  // namespace cli

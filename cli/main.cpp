@@ -108,15 +108,21 @@ const std::map<std::string, Command>& Commands() {
         "\n"
         "example: swiftgen convert scan.dat --awg ni -o scan.swf\n"}},
       {"info",
-       {{"--generator"},
-        {},
+       {{"--generator", "--csv", "--design-notch"},
+        {"--profile"},
         cli::RunInfo,
-        "usage: swiftgen info FILE.swf [--generator ni|tek]\n"
+        "usage: swiftgen info FILE.swf [--generator ni|tek] [--profile] [--csv OUT.csv]\n"
+        "         [--design-notch LO:HI ...]\n"
         "\n"
         "Prints the header, the sample count, the code range, peak and RMS on the +-1 scale\n"
         "and the crest factor. The generator is read from the codes unless given.\n"
+        "--profile adds the excitation profile: what the generator will play, measured from\n"
+        "the coded samples (excited band, each notch with its low and high kHz, bins and\n"
+        "depth in dB, clipped samples). Notches are found in the measured spectrum, or\n"
+        "measured where --design-notch names them (kHz, repeatable). --csv writes\n"
+        "bin, frequency and level in dB.\n"
         "\n"
-        "example: swiftgen info notch.swf\n"}},
+        "example: swiftgen info notch.swf --profile --design-notch 40:60 --csv notch.csv\n"}},
   };
   return commands;
 }

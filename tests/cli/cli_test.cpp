@@ -3,6 +3,7 @@
 // code and message and leaves no file.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -306,5 +307,39 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand) {
     EXPECT_EQ(r.exitCode, 0) << command;
     EXPECT_NE(r.out.find("example: swiftgen " + std::string(command)), std::string::npos)
         << r.out;
+  }
+}
+
+TEST_F(CliTest, InfoProfileMeasuresNotchesAndWritesTheCsv) {
+  const ToolRun made = Tool({"design", "--points", "8K", "--bandwidth", "1000", "--notch-freq",
+                             "10:200", "--notch-freq", "80:120:0", "-o", Path("n.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const ToolRun r = Tool({"info", Path("n.swf"), "--profile", "--csv", Path("n.csv")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Notch 1: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Notch 2: "), std::string::npos) << r.out;
+  const std::string csv = Slurp(Path("n.csv"));
+  EXPECT_EQ(csv.rfind("bin,frequency_kHz,level_dB\n", 0), 0u);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 4096);  // header + one line a bin
+
+  const ToolRun named = Tool({"info", Path("n.swf"), "--profile", "--design-notch", "90:110"});
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_NE(named.out.find("(as named)"), std::string::npos) << named.out;
+}
+
+TEST_F(CliTest, InfoProfileRefusesBadFilesAndWritesNothing) {
+  auto write = [&](const std::string& name, const std::string& header, size_t codes) {
+    std::ofstream f(Path(name), std::ios::binary);
+    f << header << std::string(2 * codes, '\0');
+  };
+  write("short.swf", "VORNA SWIFT File v3.0\n\nData Points:8\n", 0);
+  write("odd.swf", "VORNA SWIFT File v3.0\n\nData Points:7\nBandwidth:1000000.000000\nData:\n", 7);
+  write("size.swf", "VORNA SWIFT File v3.0\n\nData Points:8\nBandwidth:1000000.000000\nData:\n", 6);
+  write("zero.swf", "VORNA SWIFT File v3.0\n\nData Points:8\nBandwidth:0.000000\nData:\n", 8);
+  for (const char* name : {"short.swf", "odd.swf", "size.swf", "zero.swf"}) {
+    const ToolRun r = Tool({"info", Path(name), "--profile", "--csv", Path("out.csv")});
+    EXPECT_EQ(r.exitCode, 1) << name << ": " << r.out;
+    EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("out.csv"))) << name;
   }
 }
