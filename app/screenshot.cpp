@@ -1,6 +1,8 @@
 #include "screenshot.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,6 +49,24 @@ void TakeScreenshot(const qtview::QtView& view, const QString& path) {
   tk::QuitUserInterface(0);
 }
 
+// Synthesizes the design and opens its excitation profile; the profile's
+// dialog is modal, so the picture is taken from inside its own loop.
+void TakeProfileScreenshot(const QString& path, int ms) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(w.processPanel, PROCESS_OK);
+  QTimer::singleShot(ms, [path] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    const bool saved = dialog && dialog->grab().save(path);
+    if (!saved)
+      std::fprintf(stderr, "swift-designer: could not write the screenshot %s\n",
+                   qPrintable(path));
+    if (dialog) dialog->close();
+    tk::QuitUserInterface(saved ? 0 : 1);
+  });
+  tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_PROFILE);
+}
+
 }  // namespace
 
 void ScheduleScreenshot(const qtview::QtView& view) {
@@ -56,9 +76,15 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const int ms = delay && *delay ? std::atoi(delay) : 1500;
   const char* design = std::getenv("SWIFT_SCREENSHOT_DESIGN");
   const bool withDesign = design && std::string(design) == "1";
+  const char* profile = std::getenv("SWIFT_SCREENSHOT_PROFILE");
+  const bool ofProfile = profile && std::string(profile) == "1";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent([&view, ms, withDesign, file = QString::fromLocal8Bit(path)] {
-    if (withDesign) qtview::Guarded(MakeDesign);
+  tk::PostEvent([&view, ms, withDesign, ofProfile, file = QString::fromLocal8Bit(path)] {
+    if (withDesign || ofProfile) qtview::Guarded(MakeDesign);
+    if (ofProfile) {
+      qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
+      return;
+    }
     QTimer::singleShot(ms, [&view, file] { TakeScreenshot(view, file); });
   });
 }

@@ -5,7 +5,8 @@
 // the program. With SWIFT_SCREENSHOT_DESIGN=1 a small design is made first,
 // through the same operator door the window uses: Set/Reset with its defaults,
 // a notch of 500 to 4000 kHz, a gap of 1500 to 1700 kHz, smoothing over 101
-// bins, and the cursors on the gap.
+// bins, and the cursors on the gap. With SWIFT_SCREENSHOT_PROFILE=1 that design
+// is synthesized and the picture is of its "Excitation Profile" dialog.
 #pragma once
 
 namespace qtview {
