@@ -118,15 +118,45 @@ void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int d
     z[2 * k] = er - (c * oim + s * ore);
     z[2 * k + 1] = ei + (c * ore - s * oim);
   };
+  // w^k for k = 0 .. N/2 as w^(hi L) w^lo (k = hi L + lo, L about sqrt(N)):
+  // two small tables of glibc values and one complex product per k, within
+  // a few units in the last place of w^k itself. A sin/cos per k cost 20 ns,
+  // 0.35 s at 2^26 samples on one thread.
   const double pi = 3.14159265358979323846;
+  int lowBits = 0;
+  while ((std::size_t{1} << (2 * lowBits)) < bins) ++lowBits;
+  const std::size_t low = std::size_t{1} << lowBits;
+  const std::size_t highs = bins / 2 / low + 1;
+  const DoubleBuffer table = AllocateDoubles(2 * (low + highs));
+  const auto direct = [&](std::size_t k) {
+    const double angle = pi * static_cast<double>(k) / binsD;
+    return Term{std::cos(angle), std::sin(angle)};
+  };
+  if (table) {
+    for (std::size_t i = 0; i < low; ++i) {
+      const Term w = direct(i);
+      table[2 * i] = w.a;
+      table[2 * i + 1] = w.b;
+    }
+    for (std::size_t i = 0; i < highs; ++i) {
+      const Term w = direct(i * low);
+      table[2 * (low + i)] = w.a;
+      table[2 * (low + i) + 1] = w.b;
+    }
+  }
+  const auto twiddle = [&](std::size_t k) {
+    if (!table) return direct(k);
+    const double* lo = &table[2 * (k & (low - 1))];
+    const double* hi = &table[2 * (low + (k >> lowBits))];
+    return Term{hi[0] * lo[0] - hi[1] * lo[1], hi[0] * lo[1] + hi[1] * lo[0]};
+  };
   ParallelChunks(bins / 2 + 1, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t j = bins - k;
       const Term xk = hermitian(k), xj = hermitian(j);
-      const double angle = pi * static_cast<double>(k) / binsD;
-      const double c = std::cos(angle), s = std::sin(angle);
-      store(xk, xj, c, s, k);
-      if (j != k && j != bins) store(xj, xk, -c, s, j);  // w^(N-k) = -conj w^k
+      const Term w = twiddle(k);
+      store(xk, xj, w.a, w.b, k);
+      if (j != k && j != bins) store(xj, xk, -w.a, w.b, j);  // w^(N-k) = -conj w^k
     }
   });
 }
@@ -391,15 +421,15 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   bool transformed = false;
   if (realOutput) {
     // Planned before the waveform is written, so that a failed plan leaves it.
+    const double sumsS = SecondsSince(start);
     double fillS = 0.0;
     transformed = BackwardDftInterleaved(waveform, threads, [&] {
       const Clock::time_point fill = Clock::now();
       PhasesIntoHalfLength(spectrum, totalS, options.direction, re, waveform, threads);
       fillS = SecondsSince(fill);
     });
-    const double both = SecondsSince(start);
-    result.timings.phaseS = fillS;
-    result.timings.fftS = both - fillS;
+    result.timings.phaseS = sumsS + fillS;
+    result.timings.fftS = SecondsSince(start) - result.timings.phaseS;
   } else {
     PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
     result.timings.phaseS = SecondsSince(start);
