@@ -10,8 +10,11 @@ export QT_QPA_PLATFORM=offscreen
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
 
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWIFT_SANITIZE=ON \
-      -DSWIFT_BUILD_BENCH=OFF >/dev/null
+# -O1 with line tables only: reports still give file and line, and the build takes about half
+# the time of -O2 -g while the tests run as fast.
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DSWIFT_SANITIZE=ON -DSWIFT_BUILD_BENCH=OFF \
+      >/dev/null
 cmake --build "$root/build-asan" -j"$(nproc)"
 cd "$root/build-asan"
 # A test labelled slow_under_asan runs only in the release build: give the label only to a
