@@ -57,16 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckResult(dat, choice, size);
 
     // A file buffer refilling a few bytes at a time reads the same, message included.
-    fuzz::ChunkedBuffer seekable(bytes, fuzz::ChunkOf(bytes), true);
-    std::istream chunked(&seekable);
-    const synth::DatReadResult again = synth::ReadDat(chunked, choice);
+    const auto read = [choice](std::istream& in) { return synth::ReadDat(in, choice); };
+    const synth::DatReadResult again = fuzz::ReadInChunks(bytes, true, read);
     FUZZ_REQUIRE(SameReading(dat, again) && dat.error == again.error);
 
     // Without seeking the size is learnt only by reading: the message may differ, the outcome
     // may not.
-    fuzz::ChunkedBuffer pipe(bytes, fuzz::ChunkOf(bytes), false);
-    std::istream piped(&pipe);
-    const synth::DatReadResult streamed = synth::ReadDat(piped, choice);
+    const synth::DatReadResult streamed = fuzz::ReadInChunks(bytes, false, read);
     CheckResult(streamed, choice, size);
     FUZZ_REQUIRE(SameReading(dat, streamed));
   }

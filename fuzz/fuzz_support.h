@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <istream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "core/text_scan.h"
 
@@ -112,32 +115,30 @@ inline bool SameValue(double a, double b) {
   return a == b && std::signbit(a) == std::signbit(b);
 }
 
-inline void CheckScanDouble(std::string_view at) {
+// A scanner against the C library's reading of the same text. A hexadecimal number is the one
+// reading they differ in by design.
+template <typename Scanner, typename Library>
+void CheckScanReal(std::string_view at, Scanner scanner, Library library) {
   const std::string text = CText(at);
-  const core::DoubleScan scan = core::ScanDouble(text);
+  const auto scan = scanner(text);
   std::size_t zeroAt = 0;
   if (HexAhead(text, &zeroAt)) {
-    FUZZ_REQUIRE(scan.length == zeroAt + 1 && scan.value == 0.0);
+    FUZZ_REQUIRE(scan.length == zeroAt + 1 && scan.value == 0);
     return;
   }
   char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
+  const auto value = library(text.c_str(), &end);
+  static_assert(std::is_same_v<decltype(scan.value), std::remove_const_t<decltype(value)>>);
   FUZZ_REQUIRE(scan.length == static_cast<std::size_t>(end - text.c_str()));
   FUZZ_REQUIRE(SameValue(scan.value, value));
 }
 
+inline void CheckScanDouble(std::string_view at) {
+  CheckScanReal(at, core::ScanDouble, [](const char* s, char** e) { return std::strtod(s, e); });
+}
+
 inline void CheckScanFloat(std::string_view at) {
-  const std::string text = CText(at);
-  const core::FloatScan scan = core::ScanFloat(text);
-  std::size_t zeroAt = 0;
-  if (HexAhead(text, &zeroAt)) {
-    FUZZ_REQUIRE(scan.length == zeroAt + 1 && scan.value == 0.0f);
-    return;
-  }
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  FUZZ_REQUIRE(scan.length == static_cast<std::size_t>(end - text.c_str()));
-  FUZZ_REQUIRE(SameValue(scan.value, value));
+  CheckScanReal(at, core::ScanFloat, [](const char* s, char** e) { return std::strtof(s, e); });
 }
 
 inline void CheckScanInteger(std::string_view at) {
@@ -156,6 +157,24 @@ void AtFieldStarts(std::string_view text, std::string_view separators, Check che
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i == 0 || separators.find(text[i - 1]) != std::string_view::npos) check(text.substr(i));
   }
+}
+
+// What read gives for the bytes delivered through a ChunkedBuffer.
+template <typename Read>
+auto ReadInChunks(std::string_view bytes, bool seekable, Read read) {
+  ChunkedBuffer buffer(bytes, ChunkOf(bytes), seekable);
+  std::istream in(&buffer);
+  return read(in);
+}
+
+// Whether two lists of records agree field by field, the fields given as a tuple by key.
+template <typename T, typename Key>
+bool SameRecords(const std::vector<T>& a, const std::vector<T>& b, Key key) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (key(a[i]) != key(b[i])) return false;
+  }
+  return true;
 }
 
 // Number of lines a line reader can return for these bytes.

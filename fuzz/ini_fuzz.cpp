@@ -4,6 +4,7 @@
 #include <istream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "core/ini_reader.h"
 #include "fuzz/fuzz_support.h"
@@ -11,16 +12,9 @@
 namespace {
 
 bool SameEntries(const core::IniReadResult& a, const core::IniReadResult& b) {
-  if (a.recognisedLines != b.recognisedLines || a.nonFiniteLines != b.nonFiniteLines ||
-      a.entries.size() != b.entries.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.entries.size(); ++i) {
-    if (a.entries[i].key != b.entries[i].key || a.entries[i].value != b.entries[i].value) {
-      return false;
-    }
-  }
-  return true;
+  return a.recognisedLines == b.recognisedLines && a.nonFiniteLines == b.nonFiniteLines &&
+         fuzz::SameRecords(a.entries, b.entries,
+                           [](const core::IniEntry& e) { return std::tie(e.key, e.value); });
 }
 
 }  // namespace
@@ -41,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(std::isfinite(entry.value));
   }
 
-  fuzz::ChunkedBuffer chunks(bytes, fuzz::ChunkOf(bytes), false);
-  std::istream chunked(&chunks);
-  FUZZ_REQUIRE(SameEntries(ini, core::ReadIni(chunked)));
+  FUZZ_REQUIRE(SameEntries(
+      ini, fuzz::ReadInChunks(bytes, false, [](std::istream& in) { return core::ReadIni(in); })));
 
   // Values are read right after a key's colon.
   fuzz::AtFieldStarts(bytes, ":", fuzz::CheckScanDouble);

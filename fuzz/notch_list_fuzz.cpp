@@ -7,6 +7,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "design/design_kernels.h"
@@ -62,18 +63,10 @@ void ApplyToSpectrum(const design::NotchListResult& list, const Band& band) {
 }
 
 bool SameNotches(const design::NotchListResult& a, const design::NotchListResult& b) {
-  if (a.linesRead != b.linesRead || a.nonFiniteLines != b.nonFiniteLines ||
-      a.notches.size() != b.notches.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.notches.size(); ++i) {
-    const design::NotchLine& x = a.notches[i];
-    const design::NotchLine& y = b.notches[i];
-    if (x.lowKHz != y.lowKHz || x.highKHz != y.highKHz || x.amplitude != y.amplitude) {
-      return false;
-    }
-  }
-  return true;
+  return a.linesRead == b.linesRead && a.nonFiniteLines == b.nonFiniteLines &&
+         fuzz::SameRecords(a.notches, b.notches, [](const design::NotchLine& n) {
+           return std::tie(n.lowKHz, n.highKHz, n.amplitude);
+         });
 }
 
 }  // namespace
@@ -93,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The same file delivered a few bytes at a time reads the same.
-  fuzz::ChunkedBuffer chunks(bytes, fuzz::ChunkOf(bytes), false);
-  std::istream chunked(&chunks);
-  FUZZ_REQUIRE(SameNotches(list, design::ReadNotchList(chunked)));
+  FUZZ_REQUIRE(SameNotches(list, fuzz::ReadInChunks(bytes, false, [](std::istream& in) {
+                 return design::ReadNotchList(in);
+               })));
 
   fuzz::AtFieldStarts(bytes, " \t\n\v\f\r", fuzz::CheckScanDouble);
   for (const Band& band : kBands) ApplyToSpectrum(list, band);

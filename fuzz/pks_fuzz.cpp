@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (float kHz : pks.peaksKHz) FUZZ_REQUIRE(std::isfinite(kHz));
 
-  fuzz::ChunkedBuffer chunks(bytes, fuzz::ChunkOf(bytes), false);
-  std::istream chunked(&chunks);
-  const sets::PksReadResult again = sets::ReadPks(chunked);
+  const sets::PksReadResult again =
+      fuzz::ReadInChunks(bytes, false, [](std::istream& in) { return sets::ReadPks(in); });
   FUZZ_REQUIRE(again.stop == pks.stop && again.announcedCount == pks.announcedCount &&
                again.peaksKHz == pks.peaksKHz);
 
