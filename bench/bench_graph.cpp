@@ -9,6 +9,8 @@
 // plus what the view keeps beyond them.
 #include <benchmark/benchmark.h>
 
+#include "process_memory.h"
+
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -32,14 +34,6 @@ constexpr double kBandKHz = 10000.0;
 constexpr int kWidthPx = 1600;
 
 int gPanel = 0;
-
-double MemoryMiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
-  return 0;
-}
 
 void PrintMemory(const char* when) {
   std::printf("%-34s VmHWM %8.1f MiB  VmRSS %8.1f MiB\n", when, MemoryMiB("VmHWM:"),

@@ -5,6 +5,8 @@
 // printed before the first drawing and after the runs. All on one thread.
 #include <benchmark/benchmark.h>
 
+#include "process_memory.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -20,14 +22,6 @@
 namespace {
 
 constexpr int kBins = 33554432;
-
-double MemoryMiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
-  return 0;
-}
 
 void PrintMemory(const char* when) {
   std::printf("%-40s VmHWM %8.1f MiB  VmRSS %8.1f MiB\n", when, MemoryMiB("VmHWM:"),

@@ -8,6 +8,8 @@
 //
 // bench/numpy_synthesis.py does the same steps with numpy for comparison.
 #include <benchmark/benchmark.h>
+
+#include "process_memory.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -25,13 +27,7 @@
 
 namespace {
 
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0.0;
-}
+double PeakMemoryMiB() { return MemoryMiB("VmHWM:"); }
 
 // The reference whole design: 1..100 kHz at 100 % over a 10000 kHz band, smooth 3.
 std::vector<double> ReferenceDesign(std::size_t bins) {

@@ -257,15 +257,11 @@ TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
   EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
-// The synthesis row of the menu table, as the Process OK sets it (the synthesis has its own
-// tests; here only the menu state it leaves matters).
-void SetSynthesisMenus() {
-  const int menuBar = gWorkspace.menuBar;
-  for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
-    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 0);
-  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
-                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_CALIB})
-    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
+// A synthesis through the Process dialog, which leaves the synthesis row of the menu table.
+void ProcessDesign() {
+  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(gWorkspace.processPanel, PROCESS_OK);
+  ASSERT_FALSE(tk::op::IsMenuItemOffered(gWorkspace.menuBar, MENU_SPEC_PROCESS));
 }
 
 TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
@@ -285,7 +281,7 @@ TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
       SwitchMode(!c.toMz);
     else
       SetResetOk(!c.toMz);
-    if (c.phase == Phase::kSynthesized) SetSynthesisMenus();
+    if (c.phase == Phase::kSynthesized) ProcessDesign();
     const std::vector<int> expected = MenuStates();
     OpenSetReset();
     tk::op::Toggle(ws().setResetPanel, c.toMz ? SRESET_USEMZ : SRESET_USEFREQ);
