@@ -40,7 +40,8 @@ failed=0
 for t in "${targets[@]}"; do
   if wait "${pids[$t]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log")
-    echo "fuzz_$t: ${runs:-?} inputs in ${seconds} s, no fault"
+    rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$work/$t.log")
+    echo "fuzz_$t: ${runs:-?} inputs in ${seconds} s, no fault (peak ${rss:-?} MB)"
   else
     failed=1
     echo "fuzz_$t: FAULT (input kept in $artifacts/)" >&2
