@@ -59,8 +59,7 @@ void TakeProfileScreenshot(const QString& path, int ms) {
     QWidget* dialog = QApplication::activeModalWidget();
     const bool saved = dialog && dialog->grab().save(path);
     if (!saved)
-      std::fprintf(stderr, "swift-designer: could not write the screenshot %s\n",
-                   qPrintable(path));
+      std::fprintf(stderr, "swift-designer: could not write the screenshot %s\n", qPrintable(path));
     if (dialog) dialog->close();
     tk::QuitUserInterface(saved ? 0 : 1);
   });

@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   MakeGraph(w.spectrum.data(), w.numPoints, kSpectrumPlot);
   QCoreApplication::processEvents();
   PrintMemory("MakeGraph drawn:");
-  std::printf("spectrum %.1f MiB; plot x and y %.1f MiB\n",
-              double(ArrayBytes(kBins)) / (1 << 20), 2.0 * ArrayBytes(kBins) / (1 << 20));
+  std::printf("spectrum %.1f MiB; plot x and y %.1f MiB\n", double(ArrayBytes(kBins)) / (1 << 20),
+              2.0 * ArrayBytes(kBins) / (1 << 20));
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -71,9 +71,11 @@ void PrintDefaultFigures() {
     const std::vector<double> design = Design(262144, withGap);
     const Coded codes = Code(Synthesize(design, 0), 0);
     for (bool tektronix : {false, true}) {
-      std::printf("== %s, %s\n", withGap ? "default design with 40 .. 60 kHz cut out" : "default design",
+      std::printf("== %s, %s\n",
+                  withGap ? "default design with 40 .. 60 kHz cut out" : "default design",
                   tektronix ? "Tektronix" : "National Instruments");
-      for (const std::string& line : synth::FormatProfileLines(Profile(codes, tektronix, design, 0)))
+      for (const std::string& line :
+           synth::FormatProfileLines(Profile(codes, tektronix, design, 0)))
         std::printf("   %s\n", line.c_str());
     }
   }

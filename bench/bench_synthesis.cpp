@@ -62,7 +62,8 @@ void BM_SynthesisAndSave(benchmark::State& state) {
       state.SkipWithError("no memory for the waveform");
       break;
     }
-    waveformAllocS += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    waveformAllocS +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const synth::SynthResult result = synth::SynthesizeWaveform(spectrum, options, waveform);
     if (result.status != synth::SynthStatus::kOk) {
       state.SkipWithError("synthesis failed");
@@ -122,7 +123,8 @@ void BM_ForwardDft(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(1));
   synth::DoubleBuffer re = synth::AllocateDoubles(length), im = synth::AllocateDoubles(length);
   for (std::size_t i = 0; i < length; ++i) re[i] = im[i] = (i % 7) * 0.25;
-  for (auto _ : state) synth::ForwardDft(synth::AsSpan(re, length), synth::AsSpan(im, length), threads);
+  for (auto _ : state)
+    synth::ForwardDft(synth::AsSpan(re, length), synth::AsSpan(im, length), threads);
   state.counters["fft_threads"] = synth::FftThreads(threads);
 }
 BENCHMARK(BM_ForwardDft)

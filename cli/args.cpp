@@ -33,7 +33,8 @@ Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
   };
   for (int i = 2; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word.size() > 1 && word[0] == '-' && !(word.size() > 1 && (std::isdigit(word[1]) || word[1] == '.'))) {
+    if (word.size() > 1 && word[0] == '-' &&
+        !(word.size() > 1 && (std::isdigit(word[1]) || word[1] == '.'))) {
       if (contains(flags, word)) {
         a.options.push_back({word, ""});
       } else if (contains(known, word)) {

@@ -97,15 +97,24 @@ void Notch(Session& s, const NotchDialog& d, const std::string& value) {
   s.Click(p, d.ok);
 }
 
-const NotchDialog kNotchFreq{"--notch-freq", MENU_SPEC_NOTCHFREQ,
+const NotchDialog kNotchFreq{"--notch-freq",
+                             MENU_SPEC_NOTCHFREQ,
                              "--notch-freq is offered in frequency mode only",
-                             &Workspace::notchFreqPanel, NOTCHFREQ_CURSOR,
-                             NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY, NOTCHFREQ_AMP,
+                             &Workspace::notchFreqPanel,
+                             NOTCHFREQ_CURSOR,
+                             NOTCHFREQ_LOWFREQUENCY,
+                             NOTCHFREQ_HIGHFREQUENCY,
+                             NOTCHFREQ_AMP,
                              NOTCHFREQ_OK};
-const NotchDialog kNotchMz{"--notch-mz", MENU_SPEC_NOTCHMZ,
+const NotchDialog kNotchMz{"--notch-mz",
+                           MENU_SPEC_NOTCHMZ,
                            "--notch-mz is offered in m/z mode only (--mode mz)",
-                           &Workspace::notchMzPanel, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ,
-                           NOTCHMZ_HIGHMZ, NOTCHMZ_AMP, NOTCHMZ_OK};
+                           &Workspace::notchMzPanel,
+                           NOTCHMZ_CURSOR,
+                           NOTCHMZ_LOWMZ,
+                           NOTCHMZ_HIGHMZ,
+                           NOTCHMZ_AMP,
+                           NOTCHMZ_OK};
 
 void NotchFile(Session& s, const std::string& path) {
   RequireReadable("--notch-file", path);
@@ -124,9 +133,8 @@ void Smooth(Session& s, const std::string& value) {
 }
 
 const char* ShapeCode(const std::string& name) {
-  static const char* const names[][2] = {{"sine", "1"},        {"abs-sine", "2"},
-                                         {"square", "3"},      {"sine-square", "4"},
-                                         {"inverse", "5"}};
+  static const char* const names[][2] = {
+      {"sine", "1"}, {"abs-sine", "2"}, {"square", "3"}, {"sine-square", "4"}, {"inverse", "5"}};
   for (const auto& n : names)
     if (name == n[0] || name == n[1]) return n[1];
   throw UsageError("SHAPE takes sine, abs-sine, square, sine-square, inverse or 1 to 5, not \"" +
@@ -191,8 +199,7 @@ void Process(Session& s, const Arguments& a) {
   s.ChooseMenu(MENU_SPEC_PROCESS, "Process is not offered");
   const int p = gWorkspace.processPanel;
   const std::string direction = a.Get("--direction").value_or("down");
-  if (direction != "up" && direction != "down")
-    throw UsageError("--direction takes up or down");
+  if (direction != "up" && direction != "down") throw UsageError("--direction takes up or down");
   s.Pick(p, PROCESS_DIRECTION, direction, "--direction");
   s.SetToggle(p, PROCESS_FLATTOP, a.Has("--flat-top"));
   if (auto pct = a.Get("--flat-top"))
@@ -262,12 +269,18 @@ void RunDesign(const Arguments& a) {
   Session s(false);
   SetUp(s, a, true);
   for (const Option& o : a.options) {
-    if (o.name == "--notch-freq") Notch(s, kNotchFreq, o.value);
-    else if (o.name == "--notch-mz") Notch(s, kNotchMz, o.value);
-    else if (o.name == "--notch-file") NotchFile(s, o.value);
-    else if (o.name == "--smooth") Smooth(s, o.value);
-    else if (o.name == "--swim") Swim(s, o.value);
-    else if (o.name == "--hadamard-row") HadamardRow(s, a, o.value);
+    if (o.name == "--notch-freq")
+      Notch(s, kNotchFreq, o.value);
+    else if (o.name == "--notch-mz")
+      Notch(s, kNotchMz, o.value);
+    else if (o.name == "--notch-file")
+      NotchFile(s, o.value);
+    else if (o.name == "--smooth")
+      Smooth(s, o.value);
+    else if (o.name == "--swim")
+      Swim(s, o.value);
+    else if (o.name == "--hadamard-row")
+      HadamardRow(s, a, o.value);
   }
   Process(s, a);
   Save(s, out);
@@ -299,7 +312,8 @@ void RunBatchNotch(const Arguments& a) {
     s.Enter(p, BATCH_SMOOTHVAL, static_cast<double>(ParseInteger("--smooth", *v)), "--smooth");
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir)) throw OperationError("--dir: cannot use the directory " + dir.string());
+  if (!fs::is_directory(dir))
+    throw OperationError("--dir: cannot use the directory " + dir.string());
   s.popups().ChooseDir(dir.string());
   s.Click(p, BATCH_LOAD);
   RunSeries(s, a, p, BATCH_OK, 0, false);  // the progress slide shows the count

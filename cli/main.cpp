@@ -60,8 +60,8 @@ const std::map<std::string, Command>& Commands() {
         "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
         "           --notch-freq 1:100 --smooth 3 --direction down -o notch.swf\n"}},
       {"batch-notch",
-       {{"--init", "--final", "--step", "--width", "--eject", "--points", "--bandwidth",
-         "--sweep", "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir"},
+       {{"--init", "--final", "--step", "--width", "--eject", "--points", "--bandwidth", "--sweep",
+         "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir"},
         {"--no-smooth", "--quiet"},
         cli::RunBatchNotch,
         "usage: swiftgen batch-notch --init MZ --final MZ --step MZ --width MZ --eject MZ\n"

@@ -91,7 +91,7 @@ void Session::Enter(int panel, int control, double value, const std::string& opt
   std::string label;
   tk::GetCtrlAttribute(panel, control, tk::Attr::LabelText, &label);
   if (value < lo || value > hi) {
-    std::string range = std::isinf(lo) ? "up to " + NumberText(hi)
+    std::string range = std::isinf(lo)   ? "up to " + NumberText(hi)
                         : std::isinf(hi) ? "from " + NumberText(lo)
                                          : NumberText(lo) + " to " + NumberText(hi);
     throw UsageError(option + ": " + NumberText(value) + " is outside the range of \"" + label +

@@ -27,8 +27,7 @@ struct Band {
 };
 // Ordinary, single-bin and odd spectra, and bandwidths that push every bin product to its
 // limits (or, at 0, leave no finite bin at all).
-constexpr Band kBands[] = {{64, 10000.0}, {1, 1.0},   {37, 0.5},
-                           {16, 1e-300},  {16, 1e300}, {8, 0.0}};
+constexpr Band kBands[] = {{64, 10000.0}, {1, 1.0}, {37, 0.5}, {16, 1e-300}, {16, 1e300}, {8, 0.0}};
 
 bool IsCanary(double value) {
   std::uint64_t bits;
@@ -78,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_REQUIRE(list.opened);
   FUZZ_REQUIRE(list.linesRead == fuzz::LineCount(bytes));
-  FUZZ_REQUIRE(static_cast<long long>(list.notches.size()) + list.nonFiniteLines <=
-               list.linesRead);
+  FUZZ_REQUIRE(static_cast<long long>(list.notches.size()) + list.nonFiniteLines <= list.linesRead);
   for (const design::NotchLine& line : list.notches) {
     FUZZ_REQUIRE(std::isfinite(line.lowKHz) && std::isfinite(line.highKHz) &&
                  std::isfinite(line.amplitude));
@@ -87,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same file delivered a few bytes at a time reads the same.
   FUZZ_REQUIRE(SameNotches(list, fuzz::ReadInChunks(bytes, false, [](std::istream& in) {
-                 return design::ReadNotchList(in);
-               })));
+                             return design::ReadNotchList(in);
+                           })));
 
   fuzz::AtFieldStarts(bytes, " \t\n\v\f\r", fuzz::CheckScanDouble);
   for (const Band& band : kBands) ApplyToSpectrum(list, band);

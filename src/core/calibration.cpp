@@ -15,8 +15,7 @@ double FrequencyOfMz(double a, double b, double mz) {
   return (a + std::sqrt(radicand)) / (2.0 * mz) / 1000.0;
 }
 
-BandLimitsResult BandLimits(double a, double b, double trapVoltage, double bandwidthKHz,
-                            int bins) {
+BandLimitsResult BandLimits(double a, double b, double trapVoltage, double bandwidthKHz, int bins) {
   const double w = bandwidthKHz;
   const double n = bins;
   BandLimitsResult r;

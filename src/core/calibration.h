@@ -21,8 +21,7 @@ struct BandLimitsResult {
   double mzLow;   // m/z of the top frequency, B term divided by the trap voltage
   double mzHigh;  // m/z of bin 1, B term multiplied by the trap voltage
 };
-BandLimitsResult BandLimits(double a, double b, double trapVoltage, double bandwidthKHz,
-                            int bins);
+BandLimitsResult BandLimits(double a, double b, double trapVoltage, double bandwidthKHz, int bins);
 
 }  // namespace core
 

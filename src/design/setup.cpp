@@ -105,7 +105,7 @@ void SetMenusAfterSetUp() {
     int item;
     bool dimmed;
   } states[] = {
-      {MENU_SPEC_NOTCHMZ, !w.mzMode}, {MENU_SPEC_NOTCHFREQ, !w.freqMode},
+      {MENU_SPEC_NOTCHMZ, !w.mzMode},   {MENU_SPEC_NOTCHFREQ, !w.freqMode},
       {MENU_SPEC_NOTCHES, !w.freqMode}, {MENU_SPEC_SMOOTH, false},
       {MENU_SPEC_PROCESS, false},       {MENU_SPEC_ZIN, false},
       {MENU_SPEC_ZLAST, false},         {MENU_SPEC_ZFULL, false},
@@ -177,8 +177,8 @@ int SetResetSWIFT() {
   return 0;
 }
 
-int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/,
-                      int /*eventData1*/, int /*eventData2*/) {
+int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                      int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   if (control == SRESET_OK) {
     ConfirmSetUp(panel);
@@ -194,9 +194,14 @@ int SWIFTCallback(int panel, int control, int event, void* /*callbackData*/, int
   if (event != tk::EVENT_COMMIT) return 0;
   switch (control) {
     case SRESET_DATAPNI:
-    case SRESET_DATAPTEK: ChooseDataPoints(panel, control); break;
-    case SRESET_BANDWIDTHTEK: QuantizeTekBandwidth(panel); break;
-    default: break;  // the NI bandwidth is read at OK
+    case SRESET_DATAPTEK:
+      ChooseDataPoints(panel, control);
+      break;
+    case SRESET_BANDWIDTHTEK:
+      QuantizeTekBandwidth(panel);
+      break;
+    default:
+      break;  // the NI bandwidth is read at OK
   }
   return 0;
 }

@@ -92,8 +92,8 @@ void MakeMember(const std::string& path, unsigned number, bool smooth,
 
 }  // namespace
 
-BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last,
-                         bool smooth, const std::function<bool(unsigned number)>& design) {
+BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last, bool smooth,
+                         const std::function<bool(unsigned number)>& design) {
   BatchOutcome outcome;
   if (first > last) return outcome;
   const sets::BatchPath parts = sets::SplitBatchPath(chosenPath);

@@ -51,8 +51,8 @@ struct BatchOutcome {
 // all zero is synthesized and stored as the all-zero waveform. Expects the Design state; a
 // member that finds another is not synthesized and counts as failed. The busy cursor stays on
 // throughout. Does not redraw: afterwards spectrum and waveform hold the last member.
-BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last,
-                         bool smooth, const std::function<bool(unsigned number)>& design);
+BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last, bool smooth,
+                         const std::function<bool(unsigned number)>& design);
 
 // After a set with failed members, the busy cursor off and one message box with how many failed,
 // the first failed path and why; nothing when every file was written. The operator learns of a

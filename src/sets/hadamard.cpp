@@ -34,8 +34,7 @@ void InsertInOrder(int panel, int control, std::vector<float>& values, float val
   bool duplicate = false;
   const std::size_t at = sets::FloatListInsertPosition(values, value, &duplicate);
   if (duplicate) return;
-  tk::InsertListItem(panel, control, static_cast<int>(at), sets::FloatListItemText(value),
-                     value);
+  tk::InsertListItem(panel, control, static_cast<int>(at), sets::FloatListItemText(value), value);
   values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value);
 }
 
@@ -83,8 +82,8 @@ void AdjustHadamard(int panel) {
   tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::Dimmed, batch ? 1.0 : 0.0);
 }
 
-int FreqListCallback(int panel, int control, int event, void* /*callbackData*/,
-                     int /*eventData1*/, int /*eventData2*/) {
+int FreqListCallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                     int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   switch (control) {
     case HADAMARD_READFREQLIST:

@@ -46,9 +46,8 @@ void SwimShape(std::span<double> spectrum, int startBin, int endBin, double lo, 
       });
       break;
     case kShapeSquare:
-      WriteShape(spectrum, first, last, [=](double j) {
-        return std::sin(pi * k * (j - s) / d - pi / 2) > 0 ? hi : lo;
-      });
+      WriteShape(spectrum, first, last,
+                 [=](double j) { return std::sin(pi * k * (j - s) / d - pi / 2) > 0 ? hi : lo; });
       break;
     case kShapeSineSquare:
       WriteShape(spectrum, first, last, [=](double j) {
@@ -75,10 +74,8 @@ BinRange HadamardWindow(float freqKHz, double widthHz, double bandwidthKHz, int 
   const float halfWidth = static_cast<float>(widthHz / 1000 / 2);
   const float low = freqKHz - halfWidth;
   const float high = freqKHz + halfWidth;
-  const std::optional<long long> first =
-      design::BinOfFrequencyChecked(low, bandwidthKHz, numBins);
-  const std::optional<long long> last =
-      design::BinOfFrequencyChecked(high, bandwidthKHz, numBins);
+  const std::optional<long long> first = design::BinOfFrequencyChecked(low, bandwidthKHz, numBins);
+  const std::optional<long long> last = design::BinOfFrequencyChecked(high, bandwidthKHz, numBins);
   if (!first || !last) return kEmpty;
   BinRange range{*first < 0 ? 0 : *first, *last};
   if (range.last >= numBins) range.last = static_cast<long long>(numBins) - 1;

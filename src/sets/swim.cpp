@@ -75,8 +75,7 @@ void ReportRefusal(const std::string& why) {
 // The two ends in the units of the mode, lower frequency first. In m/z the larger m/z is the
 // lower frequency; equal ends stay as they are. Tells the operator and gives nullopt when an
 // m/z end has no frequency.
-std::optional<RangeKHz> OrderedRangeInKHz(double end1, double end2, double coeffA,
-                                          double coeffB) {
+std::optional<RangeKHz> OrderedRangeInKHz(double end1, double end2, double coeffA, double coeffB) {
   if (gWorkspace.mzMode == 0) {
     if (end1 > end2) std::swap(end1, end2);
     return RangeKHz{end1, end2};
@@ -133,8 +132,8 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins) {
 
 int CalcSwim(int startBin, int endBin, double minAmp, double maxAmp, unsigned nodes, int code) {
   Workspace& w = gWorkspace;
-  const std::size_t bins = std::min(w.spectrum.size(), static_cast<std::size_t>(
-                                                           std::max(w.numPoints, 0)));
+  const std::size_t bins =
+      std::min(w.spectrum.size(), static_cast<std::size_t>(std::max(w.numPoints, 0)));
   sets::SwimShape(std::span<double>(w.spectrum).first(bins), startBin, endBin, minAmp, maxAmp,
                   static_cast<std::uint32_t>(nodes), code);
   return 0;

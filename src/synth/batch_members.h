@@ -75,7 +75,7 @@ struct Member {
   SynthStatus status = SynthStatus::kOk;
   bool spectrumMade = false;  // false when its memory could not be had
   double designS = 0.0;       // spectrum made
-  double synthS = 0.0;   // SynthesizeWaveform
+  double synthS = 0.0;        // SynthesizeWaveform
   bool Synthesized() const {
     return status == SynthStatus::kOk || status == SynthStatus::kEmptySpectrum ||
            status == SynthStatus::kBadSpectrum;

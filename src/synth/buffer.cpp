@@ -56,8 +56,7 @@ bool ResizeInHugePages(std::vector<double>& v, std::size_t count) noexcept {
         const auto begin = reinterpret_cast<std::uintptr_t>(fresh.data());
         const std::uintptr_t first = (begin + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
         const std::uintptr_t last = (begin + bytes) / kHugePageBytes * kHugePageBytes;
-        if (last > first)
-          madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
       }
       fresh.assign(v.begin(), v.end());
       v.swap(fresh);

@@ -127,8 +127,8 @@ int FinishSwiftSave(int choice) {
   w.waveform.swap(data.samples);
   w.waveformAllocated = 1;
   // The profile then shows the codes of the file written below, without a design.
-  OfferExcitationProfile(false, choice == synth::kChoiceTek ||
-                                    (choice != synth::kChoiceNI && w.useTekArb == 1));
+  OfferExcitationProfile(
+      false, choice == synth::kChoiceTek || (choice != synth::kChoiceNI && w.useTekArb == 1));
   tk::SetWaitCursor(0);
   tk::XGraphPopup("Check Data", w.waveform);
 

@@ -47,9 +47,9 @@ inline constexpr std::size_t kDatPieceChars = 258;
 struct DatReadResult {
   bool opened = false;
   bool ok = false;
-  std::string error;          // operator-facing explanation when !ok
-  int numPoints = 0;          // the "Data Points:" count
-  double bandwidthKHz = 0.0;  // corrected for the generator, or 320.0 without a choice
+  std::string error;            // operator-facing explanation when !ok
+  int numPoints = 0;            // the "Data Points:" count
+  double bandwidthKHz = 0.0;    // corrected for the generator, or 320.0 without a choice
   std::vector<double> samples;  // numPoints samples widened to double, not normalized
 };
 

@@ -71,9 +71,9 @@ std::vector<double> Shown(std::span<const double> levels, ShownBins shown, doubl
 tk::GraphPopupContent PopupContent(const synth::ExcitationProfile& p,
                                    std::span<const double> design) {
   const ShownBins shown = BinsToShow(p);
-  const auto [low, high] = std::minmax_element(
-      p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.first),
-      p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.last) + 1);
+  const auto [low, high] =
+      std::minmax_element(p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.first),
+                          p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.last) + 1);
   tk::GraphPopupContent content;
   content.yMin = std::max(std::floor(*low / 10.0) * 10.0, kLowestShownDb);
   content.yMax = std::ceil(*high / 10.0) * 10.0 + 10.0;
@@ -102,11 +102,12 @@ synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
   if (w.numPoints <= 0 || w.waveform.size() != static_cast<std::size_t>(w.numPoints)) {
     synth::ExcitationProfile failed;
     failed.error = "the point count (" + std::to_string(w.numPoints) +
-                   ") is not the number of waveform samples (" +
-                   std::to_string(w.waveform.size()) + "); choose Process to synthesize the design";
+                   ") is not the number of waveform samples (" + std::to_string(w.waveform.size()) +
+                   "); choose Process to synthesize the design";
     return failed;
   }
-  const bool noted = gNote.valid && gNote.data == w.waveform.data() && gNote.size == w.waveform.size();
+  const bool noted =
+      gNote.valid && gNote.data == w.waveform.data() && gNote.size == w.waveform.size();
   const bool tektronix = noted ? gNote.tektronix : w.useTekArb == 1;
   *withDesign = (noted ? gNote.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
 

@@ -73,8 +73,8 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
     // ESTIMATE never touches the arrays while planning. The split-array
     // interface is forward with (ri, ii, ro, io) in their natural places;
     // swapping real and imaginary pointers would give the backward transform.
-    plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, re.data(), im.data(), re.data(),
-                                    im.data(), kPlanFlags);
+    plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, re.data(), im.data(), re.data(), im.data(),
+                                    kPlanFlags);
   }
   if (plan == nullptr) return false;
   fftw_execute(plan);
@@ -123,8 +123,7 @@ bool BackwardDftInterleaved(std::span<double> z, int threads, const std::functio
 }
 
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads) {
-  if (length < 2 || length % 2 != 0 || length / 2 > static_cast<std::size_t>(INT_MAX))
-    return false;
+  if (length < 2 || length % 2 != 0 || length / 2 > static_cast<std::size_t>(INT_MAX)) return false;
   const std::size_t half = length / 2;  // N
   if (record.size() < 2 * (half + 1)) return false;
   fftw_complex* z = reinterpret_cast<fftw_complex*>(record.data());

@@ -71,7 +71,7 @@ int SignedCode(uint16_t code, Generator generator) {
 
 // The first and last bin from `from` on above threshold; nullopt when there is none.
 std::optional<BinSpan> FindBand(std::span<const double> values, double threshold,
-                               std::size_t from) {
+                                std::size_t from) {
   std::size_t first = from;
   while (first < values.size() && !(values[first] > threshold)) ++first;
   if (first == values.size()) return std::nullopt;
@@ -82,8 +82,7 @@ std::optional<BinSpan> FindBand(std::span<const double> values, double threshold
 
 // Runs of at least kMinNotchBins bins at or below threshold inside the band.
 // The band's ends are above threshold, so every run inside is closed.
-std::vector<BinSpan> FindNotchRuns(std::span<const double> values, double threshold,
-                                   BinSpan band) {
+std::vector<BinSpan> FindNotchRuns(std::span<const double> values, double threshold, BinSpan band) {
   std::vector<BinSpan> runs;
   std::size_t k = band.first;
   while (k <= band.last) {
@@ -107,8 +106,8 @@ std::string KHzText(double kHz) {
 
 // The bins of the named ranges, as a frequency notch fills them; an error text
 // for the first range that has none.
-std::string NamedNotchBins(std::span<const KHzRange> ranges, double bandwidthKHz,
-                           std::size_t bins, std::vector<BinSpan>* out) {
+std::string NamedNotchBins(std::span<const KHzRange> ranges, double bandwidthKHz, std::size_t bins,
+                           std::vector<BinSpan>* out) {
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     double low = ranges[i].lowKHz;
     double high = ranges[i].highKHz;
@@ -163,17 +162,15 @@ std::pair<double, std::size_t> MeanOver(const std::vector<BinSpan>& spans, int t
 std::string CheckRequest(const ProfileRequest& request) {
   const std::size_t samples = request.codes.size();
   if (samples == 0) return "there are no samples";
-  if (samples % 2 != 0)
-    return "the sample count " + std::to_string(samples) + " is not even";
+  if (samples % 2 != 0) return "the sample count " + std::to_string(samples) + " is not even";
   if (samples / 2 > static_cast<std::size_t>(INT_MAX))
     return "the sample count " + std::to_string(samples) + " is too large";
   if (!std::isfinite(request.bandwidthKHz) || !(request.bandwidthKHz > 0.0))
-    return "the bandwidth " + KHzText(request.bandwidthKHz) +
-           " kHz is not a finite number above 0";
+    return "the bandwidth " + KHzText(request.bandwidthKHz) + " kHz is not a finite number above 0";
   if (!request.design.empty()) {
     if (request.design.size() != samples / 2)
-      return "the design has " + std::to_string(request.design.size()) +
-             " bins, the waveform " + std::to_string(samples / 2);
+      return "the design has " + std::to_string(request.design.size()) + " bins, the waveform " +
+             std::to_string(samples / 2);
     for (double d : request.design)
       if (!std::isfinite(d)) return "the design holds a value that is not a finite number";
   }
@@ -262,7 +259,8 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   double* power = p.levelDb.data();
   const double* y = record.get();
   ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
-    for (std::size_t k = lo; k < hi; ++k) power[k] = y[2 * k] * y[2 * k] + y[2 * k + 1] * y[2 * k + 1];
+    for (std::size_t k = lo; k < hi; ++k)
+      power[k] = y[2 * k] * y[2 * k] + y[2 * k + 1] * y[2 * k + 1];
   });
   record.reset();
   const std::span<const double> powers(power, bins);
@@ -275,14 +273,13 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.bandFromDesign = !request.design.empty();
   const std::span<const double> rule = p.bandFromDesign ? request.design : powers;
   const std::size_t from = p.bandFromDesign ? 0 : 1;
-  const double peakValue =
-      from < bins ? *std::max_element(rule.begin() + from, rule.end()) : 0.0;
+  const double peakValue = from < bins ? *std::max_element(rule.begin() + from, rule.end()) : 0.0;
   if (!(peakValue > 0.0))
     return Failed(p.bandFromDesign ? "the design has no bin above 0"
                                    : "the waveform is silent: no bin of its spectrum above 0 Hz "
                                      "holds power");
-  const double threshold = p.bandFromDesign ? kNotchLevel * peakValue
-                                            : kNotchLevel * kNotchLevel * peakValue;
+  const double threshold =
+      p.bandFromDesign ? kNotchLevel * peakValue : kNotchLevel * kNotchLevel * peakValue;
   const BinSpan band = *FindBand(rule, threshold, from);
   std::vector<BinSpan> notchBins;
   if (!request.namedNotches.empty()) {
@@ -315,11 +312,13 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
       p.worstNotch = static_cast<int>(i);
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  p.belowBandDb =
-      band.first > 1 ? Db(MeanOver({{1, band.first - 1}}, threads, powerAt).first / reference) : nan;
-  p.aboveBandDb = band.last + 1 < bins
-                      ? Db(MeanOver({{band.last + 1, bins - 1}}, threads, powerAt).first / reference)
+  p.belowBandDb = band.first > 1
+                      ? Db(MeanOver({{1, band.first - 1}}, threads, powerAt).first / reference)
                       : nan;
+  p.aboveBandDb =
+      band.last + 1 < bins
+          ? Db(MeanOver({{band.last + 1, bins - 1}}, threads, powerAt).first / reference)
+          : nan;
   ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
     for (std::size_t k = lo; k < hi; ++k) power[k] = Db(power[k] / reference);
   });
@@ -340,7 +339,8 @@ double BinFrequencyKHz(std::size_t bin, double bandwidthKHz, std::size_t bins) {
   return (static_cast<double>(bin) * bandwidthKHz) / static_cast<double>(bins);
 }
 
-std::vector<double> DesignLevelDb(std::span<const double> design, const ExcitationProfile& profile) {
+std::vector<double> DesignLevelDb(std::span<const double> design,
+                                  const ExcitationProfile& profile) {
   if (!profile.ok() || design.size() != profile.bins || design.empty()) return {};
   const BinSpan band{profile.bandFirstBin, profile.bandLastBin};
   const auto square = [design](std::size_t k) { return design[k] * design[k]; };

@@ -72,7 +72,7 @@ struct UnwrittenAllocator : std::allocator<T> {
 using LevelArray = std::vector<double, UnwrittenAllocator<double>>;
 
 inline constexpr double kProfileFloorDb = -300.0;
-inline constexpr double kNotchLevel = 0.01;      // of the peak amplitude
+inline constexpr double kNotchLevel = 0.01;  // of the peak amplitude
 inline constexpr std::size_t kMinNotchBins = 3;
 
 // One code on the +-1 scale: National Instruments c / 32767 (c the signed
@@ -116,9 +116,9 @@ struct ExcitationProfile {
 
   Generator generator = Generator::kNationalInstruments;
   double bandwidthKHz = 0.0;
-  std::size_t samples = 0;      // 2N
-  std::size_t bins = 0;         // N
-  LevelArray levelDb;          // N levels
+  std::size_t samples = 0;  // 2N
+  std::size_t bins = 0;     // N
+  LevelArray levelDb;       // N levels
 
   bool bandFromDesign = false;
   std::size_t bandFirstBin = 0;

@@ -12,7 +12,8 @@ namespace {
 // to_chars never looks at the locale, unlike printf under a Qt application.
 std::string Fixed(double value, int decimals) {
   char text[400];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   return std::string(text, end.ptr);
 }
 
@@ -26,9 +27,12 @@ const char* GeneratorName(Generator g) {
 
 const char* SourceName(NotchSource source) {
   switch (source) {
-    case NotchSource::kDesign: return "from the design";
-    case NotchSource::kMeasured: return "found in the measured spectrum";
-    case NotchSource::kNamed: return "as named";
+    case NotchSource::kDesign:
+      return "from the design";
+    case NotchSource::kMeasured:
+      return "found in the measured spectrum";
+    case NotchSource::kNamed:
+      return "as named";
   }
   return "";
 }
@@ -39,16 +43,17 @@ std::vector<std::string> FormatProfileLines(const ExcitationProfile& p) {
   if (!p.ok()) return {"Error: " + p.error};
   const std::string samples = std::to_string(p.samples);
   std::vector<std::string> lines;
-  lines.push_back("Waveform: " + samples + " samples, " + GeneratorName(p.generator) +
-                  " codes, " + Fixed(p.bandwidthKHz, 6) + " kHz band, " + std::to_string(p.bins) +
-                  " bins of " + KHz(p.bandwidthKHz / static_cast<double>(p.bins)) + " kHz");
+  lines.push_back("Waveform: " + samples + " samples, " + GeneratorName(p.generator) + " codes, " +
+                  Fixed(p.bandwidthKHz, 6) + " kHz band, " + std::to_string(p.bins) + " bins of " +
+                  KHz(p.bandwidthKHz / static_cast<double>(p.bins)) + " kHz");
   lines.push_back("Excited band: " + KHz(p.bandLowKHz) + " to " + KHz(p.bandHighKHz) +
                   " kHz (bins " + std::to_string(p.bandFirstBin) + " to " +
                   std::to_string(p.bandLastBin) + "), " +
                   (p.bandFromDesign ? "from the design" : "from the measured spectrum"));
   lines.push_back("Reference: mean power of the " + std::to_string(p.referenceBins) +
                   " excited bins = 0 dB");
-  lines.push_back("Below the band: " + Db(p.belowBandDb) + ", above the band: " + Db(p.aboveBandDb));
+  lines.push_back("Below the band: " + Db(p.belowBandDb) +
+                  ", above the band: " + Db(p.aboveBandDb));
   lines.push_back(std::string("Notches (") + SourceName(p.notchSource) +
                   "): " + (p.notches.empty() ? "none" : std::to_string(p.notches.size())));
   for (std::size_t i = 0; i < p.notches.size(); ++i) {
@@ -90,7 +95,8 @@ CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
     block += std::to_string(k);
     block += ',';
     block.append(number, std::to_chars(number, number + sizeof number,
-                                       BinFrequencyKHz(k, p.bandwidthKHz, p.bins)).ptr);
+                                       BinFrequencyKHz(k, p.bandwidthKHz, p.bins))
+                             .ptr);
     block += ',';
     block.append(number, std::to_chars(number, number + sizeof number, p.levelDb[k]).ptr);
     block += '\n';

@@ -49,8 +49,8 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path dir = std::filesystem::path(target).parent_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = ".swf-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1)) + ".tmp";
+    const std::string name =
+        ".swf-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
     tempPath = (dir / name).string();
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -90,8 +90,8 @@ bool ParseInt(std::string_view text, int& value) {
 }
 
 bool ParseDouble(std::string_view text, double& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                            std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
@@ -108,7 +108,8 @@ std::string ParseHeader(std::string_view head, SwfContents& contents) {
   std::size_t offset = 0;
   for (std::string_view& line : lines) {
     const std::size_t feed = head.find('\n', offset);
-    if (feed == std::string_view::npos) return "file too short: the five header lines are incomplete";
+    if (feed == std::string_view::npos)
+      return "file too short: the five header lines are incomplete";
     line = head.substr(offset, feed - offset);
     offset = feed + 1;
   }

@@ -281,8 +281,8 @@ void PhaseLaw(std::span<const double> squares, double totalS, int direction,
   for (std::size_t i = 0; i < bins; ++i) {
     energy = energy + squares[i];
     sumOfEnergy = sumOfEnergy + energy;
-    phase[i] = PhaseOfBin(direction, half, quarter, static_cast<double>(bins), sumOfEnergy,
-                          totalS, i);
+    phase[i] =
+        PhaseOfBin(direction, half, quarter, static_cast<double>(bins), sumOfEnergy, totalS, i);
   }
 }
 
@@ -469,7 +469,8 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
   const std::span<double> im = AsSpan(work.im, work.length);
   if (!ForwardDft(re, im, threads)) return false;
   ParallelChunks(work.length, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) magnitude[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
+    for (std::size_t k = begin; k < end; ++k)
+      magnitude[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
   });
   return true;
 }

@@ -22,12 +22,18 @@ bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 ProcessStatus StatusOf(synth::SynthStatus status) {
   switch (status) {
-    case synth::SynthStatus::kOk: return ProcessStatus::kOk;
-    case synth::SynthStatus::kEmptySpectrum: return ProcessStatus::kEmptySpectrum;
-    case synth::SynthStatus::kBadSpectrum: return ProcessStatus::kBadSpectrum;
-    case synth::SynthStatus::kOutOfMemory: return ProcessStatus::kOutOfMemory;
-    case synth::SynthStatus::kFftFailed: return ProcessStatus::kTransformFailed;
-    case synth::SynthStatus::kBadSize: return ProcessStatus::kNotInDesign;
+    case synth::SynthStatus::kOk:
+      return ProcessStatus::kOk;
+    case synth::SynthStatus::kEmptySpectrum:
+      return ProcessStatus::kEmptySpectrum;
+    case synth::SynthStatus::kBadSpectrum:
+      return ProcessStatus::kBadSpectrum;
+    case synth::SynthStatus::kOutOfMemory:
+      return ProcessStatus::kOutOfMemory;
+    case synth::SynthStatus::kFftFailed:
+      return ProcessStatus::kTransformFailed;
+    case synth::SynthStatus::kBadSize:
+      return ProcessStatus::kNotInDesign;
   }
   return ProcessStatus::kTransformFailed;
 }
@@ -106,7 +112,8 @@ ProcessNotice ProcessMessage(const ProcessResult& result) {
   const std::string samples = std::to_string(2 * static_cast<long long>(result.numPoints));
   ProcessNotice notice{"Process Swift", {}};
   switch (result.status) {
-    case ProcessStatus::kOk: break;
+    case ProcessStatus::kOk:
+      break;
     case ProcessStatus::kEmptySpectrum:
       notice.text = "The spectrum is empty: every bin is 0.\nThe waveform of " + samples +
                     " samples is all zeros.";
@@ -118,8 +125,7 @@ ProcessNotice ProcessMessage(const ProcessResult& result) {
     case ProcessStatus::kNotInDesign:
       notice.text = "There is no spectrum design to process: the point count (" +
                     std::to_string(result.numPoints) + ") is not the number of spectrum bins (" +
-                    std::to_string(result.spectrumBins) +
-                    ").\nChoose Set/Reset to start a design.";
+                    std::to_string(result.spectrumBins) + ").\nChoose Set/Reset to start a design.";
       break;
     case ProcessStatus::kOutOfMemory:
       notice.text = "Not enough memory to synthesize a waveform of " + samples +

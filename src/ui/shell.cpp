@@ -55,17 +55,38 @@ int RunApplication() {
 void Spectrum_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
   const Workspace& w = gWorkspace;
   switch (menuItem) {
-    case MENU_SPEC_NOTCHMZ: tk::DisplayPanel(w.notchMzPanel); break;
-    case MENU_SPEC_NOTCHFREQ: tk::DisplayPanel(w.notchFreqPanel); break;
-    case MENU_SPEC_NOTCHES: tk::DisplayPanel(w.notchesPanel); break;
-    case MENU_SPEC_SWIM: tk::DisplayPanel(w.swimPanel); break;
-    case MENU_SPEC_HADAMARD: tk::DisplayPanel(w.hadamardPanel); break;
-    case MENU_SPEC_SMOOTH: tk::DisplayPanel(w.smoothPanel); break;
-    case MENU_SPEC_PROCESS: tk::DisplayPanel(w.processPanel); break;
-    case MENU_SPEC_SETRESET: tk::DisplayPanel(w.setResetPanel); break;
-    case MENU_SPEC_BATCH: ShowCalibration(1); break;
-    case MENU_SPEC_CALIB: ShowCalibration(0); break;
-    default: break;
+    case MENU_SPEC_NOTCHMZ:
+      tk::DisplayPanel(w.notchMzPanel);
+      break;
+    case MENU_SPEC_NOTCHFREQ:
+      tk::DisplayPanel(w.notchFreqPanel);
+      break;
+    case MENU_SPEC_NOTCHES:
+      tk::DisplayPanel(w.notchesPanel);
+      break;
+    case MENU_SPEC_SWIM:
+      tk::DisplayPanel(w.swimPanel);
+      break;
+    case MENU_SPEC_HADAMARD:
+      tk::DisplayPanel(w.hadamardPanel);
+      break;
+    case MENU_SPEC_SMOOTH:
+      tk::DisplayPanel(w.smoothPanel);
+      break;
+    case MENU_SPEC_PROCESS:
+      tk::DisplayPanel(w.processPanel);
+      break;
+    case MENU_SPEC_SETRESET:
+      tk::DisplayPanel(w.setResetPanel);
+      break;
+    case MENU_SPEC_BATCH:
+      ShowCalibration(1);
+      break;
+    case MENU_SPEC_CALIB:
+      ShowCalibration(0);
+      break;
+    default:
+      break;
   }
 }
 

@@ -113,10 +113,10 @@ const std::vector<RingItem> kNiDataPoints = {
     {"16K", 16384},       {"8K", 8192},         {"4K", 4096},         {"2K", 2048},
     {"1K", 1024}};
 
-const std::vector<RingItem> kTekDataPoints = {
-    {"1M", 1048576}, {"512K", 524288}, {"256K", 262144}, {"128K", 131072},
-    {"64K", 65536},  {"32K", 32768},   {"16K", 16384},   {"8K", 8192},
-    {"4K", 4096},    {"2K", 2048},     {"1K", 1024}};
+const std::vector<RingItem> kTekDataPoints = {{"1M", 1048576},  {"512K", 524288}, {"256K", 262144},
+                                              {"128K", 131072}, {"64K", 65536},   {"32K", 32768},
+                                              {"16K", 16384},   {"8K", 8192},     {"4K", 4096},
+                                              {"2K", 2048},     {"1K", 1024}};
 
 const std::vector<RingItem> kNiBandwidths = {{"50 MHz", 50000}, {"25 MHz", 25000},
                                              {"10 MHz", 10000}, {"5 MHz", 5000},
@@ -144,18 +144,17 @@ PanelDef BatchPanel() {
   directory.kind = CtrlKind::String;
   directory.type = ValType::Text;
   directory.indicator = true;
-  ControlDef progress = Numeric(BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", ValType::Int,
-                                0, 0, 10, 1);
+  ControlDef progress =
+      Numeric(BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", ValType::Int, 0, 0, 10, 1);
   progress.kind = CtrlKind::Slide;
   p.controls = {
-      Ring(BATCH_DATAPNI, "BATCH_DATAPNI", "Data Points (K)", ValType::Int, 524288,
-           kNiDataPoints),
+      Ring(BATCH_DATAPNI, "BATCH_DATAPNI", "Data Points (K)", ValType::Int, 524288, kNiDataPoints),
       NoEvents(Ring(BATCH_BANDWIDTHNI, "BATCH_BANDWIDTHNI", "Bandwidth", ValType::Double, 50000,
                     kNiBandwidths)),
-      Hidden(NoEvents(Ring(BATCH_DATAPTEK, "BATCH_DATAPTEK", "Data Points (K)", ValType::Int,
-                           65536, kTekDataPoints))),
-      Hidden(Numeric(BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)",
-                     ValType::Double, 625.0, 0, 6250, 19.25)),
+      Hidden(NoEvents(Ring(BATCH_DATAPTEK, "BATCH_DATAPTEK", "Data Points (K)", ValType::Int, 65536,
+                           kTekDataPoints))),
+      Hidden(Numeric(BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)", ValType::Double,
+                     625.0, 0, 6250, 19.25)),
       Switch(BATCH_SWEEP, "BATCH_SWEEP", "Sweep Direction", -1, kSweep),
       Indicator(Toggle(BATCH_USEMZ, "BATCH_USEMZ", "m/z Mode", 1)),
       Dimmed(Toggle(BATCH_USEFREQ, "BATCH_USEFREQ", "Frequency Mode", 0)),
@@ -167,10 +166,10 @@ PanelDef BatchPanel() {
                        -kNoLimit, kNoLimit, 1.0)),
       NoEvents(Numeric(BATCH_STEP, "BATCH_STEP", "Step Size (m/z)", ValType::Double, 0.25,
                        -kNoLimit, kNoLimit, 1.0)),
-      NoEvents(Numeric(BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", ValType::Double,
-                       2000.0, -kNoLimit, kNoLimit, 1.0)),
-      NoEvents(Numeric(BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", ValType::Double,
-                       200.0, -kNoLimit, kNoLimit, 1.0)),
+      NoEvents(Numeric(BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", ValType::Double, 2000.0,
+                       -kNoLimit, kNoLimit, 1.0)),
+      NoEvents(Numeric(BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", ValType::Double, 200.0,
+                       -kNoLimit, kNoLimit, 1.0)),
       directory,
       Button(BATCH_CANCEL, "BATCH_CANCEL", "Cancel", "Batch_callback"),
       Dimmed(Button(BATCH_OK, "BATCH_OK", "OK", "Batch_callback")),
@@ -191,8 +190,8 @@ PanelDef CalibPanel() {
               -kNoLimit, kNoLimit, 1.0, "ACoeff_Callback"),
       Numeric(CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient", ValType::Double, -354277414.101084,
               -kNoLimit, kNoLimit, 1.0),
-      Numeric(CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", ValType::Double, 1.0, -kNoLimit,
-              kNoLimit, 1.0),
+      Numeric(CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", ValType::Double, 1.0, -kNoLimit, kNoLimit,
+              1.0),
       Button(CALIB_INIREAD, "CALIB_INIREAD", "Load Vorna.ini", "LoadIni_Callback"),
       Button(CALIB_OK, "CALIB_OK", "OK", "Calib_Callback"),
       Button(CALIB_CANCEL, "CALIB_CANCEL", "CANCEL", "Calib_Callback"),
@@ -215,20 +214,18 @@ PanelDef HadamardPanel() {
   list.type = ValType::Float;
   p.controls = {
       list,
-      Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)",
-                       ValType::Float, 0.0, 0.0, kNoLimit, 1.0),
+      Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", ValType::Float,
+                       0.0, 0.0, kNoLimit, 1.0),
                2),
       Button(HADAMARD_ADDTOLIST, "HADAMARD_ADDTOLIST", "Add to List", "FreqListCallback"),
-      Button(HADAMARD_DELFREQLIST, "HADAMARD_DELFREQLIST", "Remove from list",
-             "FreqListCallback"),
-      Button(HADAMARD_READFREQLIST, "HADAMARD_READFREQLIST", "Read from file",
-             "FreqListCallback"),
+      Button(HADAMARD_DELFREQLIST, "HADAMARD_DELFREQLIST", "Remove from list", "FreqListCallback"),
+      Button(HADAMARD_READFREQLIST, "HADAMARD_READFREQLIST", "Read from file", "FreqListCallback"),
       Text(HADAMARD_TEXTMSG, "HADAMARD_TEXTMSG", "", "Hadamard transform:"),
-      Dimmed(Numeric(HADAMARD_HADAM_N, "HADAMARD_HADAM_N", "Select spectrum: ", ValType::Int, 0,
-                     0, 15, 1)),
+      Dimmed(Numeric(HADAMARD_HADAM_N, "HADAMARD_HADAM_N", "Select spectrum: ", ValType::Int, 0, 0,
+                     15, 1)),
       Toggle(HADAMARD_BATCH, "HADAMARD_BATCH", "Batch processing", 1, "HadamBatchCallback"),
-      Decimals(Numeric(HADAMARD_WIDTH, "HADAMARD_WIDTH", "Width (Hz)", ValType::Double, 500.0,
-                       0.0, 10000.0, 1.0),
+      Decimals(Numeric(HADAMARD_WIDTH, "HADAMARD_WIDTH", "Width (Hz)", ValType::Double, 500.0, 0.0,
+                       10000.0, 1.0),
                2),
       Button(HADAMARD_DO, "HADAMARD_DO", "OK", "DoHadamardCallback"),
       Button(HADAMARD_CANCEL, "HADAMARD_CANCEL", "Cancel", "DoHadamardCallback"),
@@ -241,8 +238,8 @@ PanelDef NotchesPanel() {
   p.controls = {
       Button(NOTCHES_CANCEL, "NOTCHES_CANCEL", "CANCEL", "FileLoadCancelCallback"),
       Text(NOTCHES_TEXT, "NOTCHES_TEXT", "", "User Defined Notches"),
-      Indicator(Numeric(NOTCHES_NUMERIC, "NOTCHES_NUMERIC", "Number of Notches Found",
-                        ValType::Int, 0, -2147483648.0, 2147483647.0, 1)),
+      Indicator(Numeric(NOTCHES_NUMERIC, "NOTCHES_NUMERIC", "Number of Notches Found", ValType::Int,
+                        0, -2147483648.0, 2147483647.0, 1)),
       Button(NOTCHES_FILELOAD, "NOTCHES_FILELOAD", "Load File", "FileLoadCallback"),
   };
   return p;
@@ -295,14 +292,14 @@ PanelDef SmoothPanel() {
 PanelDef SetResetPanel() {
   PanelDef p{SRESET, "SRESET", "Set/Reset", "", {}, {}};
   p.controls = {
-      Ring(SRESET_DATAPNI, "SRESET_DATAPNI", "Data Points (K)", ValType::Int, 524288,
-           kNiDataPoints, "SWIFTCallback"),
+      Ring(SRESET_DATAPNI, "SRESET_DATAPNI", "Data Points (K)", ValType::Int, 524288, kNiDataPoints,
+           "SWIFTCallback"),
       Ring(SRESET_BANDWIDTHNI, "SRESET_BANDWIDTHNI", "Bandwidth", ValType::Double, 10000,
            kNiBandwidths, "SWIFTCallback"),
       Hidden(Ring(SRESET_DATAPTEK, "SRESET_DATAPTEK", "Data Points (K)", ValType::Int, 65536,
                   kTekDataPoints, "SWIFTCallback")),
-      Hidden(Numeric(SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)",
-                     ValType::Double, 625.0, 0, 6250, 19.25, "SWIFTCallback")),
+      Hidden(Numeric(SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)", ValType::Double,
+                     625.0, 0, 6250, 19.25, "SWIFTCallback")),
       Button(SRESET_CANCEL, "SRESET_CANCEL", "CANCEL", "SetReset_Callback"),
       Button(SRESET_OK, "SRESET_OK", "OK", "SetReset_Callback"),
       Toggle(SRESET_USEMZ, "SRESET_USEMZ", "m/z Mode", 0, "Mode_callback"),
@@ -324,8 +321,8 @@ std::vector<MenuItemDef> MainMenuBar() {
     m.isMenu = true;
     return m;
   };
-  auto item = [](int id, const char* constant, const char* label, int parent,
-                 const char* shortcut, const char* callback, bool dimmed) {
+  auto item = [](int id, const char* constant, const char* label, int parent, const char* shortcut,
+                 const char* callback, bool dimmed) {
     MenuItemDef m;
     m.id = id;
     m.constant = constant;
@@ -344,8 +341,8 @@ std::vector<MenuItemDef> MainMenuBar() {
   // The zoom commands take single navigation keys without a modifier.
   return {
       menu(MENU_FILE, "MENU_FILE", "File"),
-      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "",
-           "SaveSwift_Callback", true),
+      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "", "SaveSwift_Callback",
+           true),
       item(MENU_FILE_LVORNA, "MENU_FILE_LVORNA", "Load VORNA dat File", MENU_FILE, "",
            "Lvornacallback", false),
       item(MENU_FILE_EXIT, "MENU_FILE_EXIT", "Exit", MENU_FILE, "", "Finished_Callback", false),
@@ -360,12 +357,12 @@ std::vector<MenuItemDef> MainMenuBar() {
            "Ctrl+M", "Spectrum_Callback", true),
       item(MENU_SPEC_NOTCHES, "MENU_SPEC_NOTCHES", "Insert Notches - frequency", MENU_SPEC, "",
            "Spectrum_Callback", true),
-      item(MENU_SPEC_SWIM, "MENU_SPEC_SWIM", "Make SWIM", MENU_SPEC, "Ctrl+W",
-           "Spectrum_Callback", true),
+      item(MENU_SPEC_SWIM, "MENU_SPEC_SWIM", "Make SWIM", MENU_SPEC, "Ctrl+W", "Spectrum_Callback",
+           true),
       item(MENU_SPEC_HADAMARD, "MENU_SPEC_HADAMARD", "Make Hadamard", MENU_SPEC, "Ctrl+H",
            "Spectrum_Callback", true),
-      item(MENU_SPEC_SMOOTH, "MENU_SPEC_SMOOTH", "Smooth", MENU_SPEC, "Ctrl+S",
-           "Spectrum_Callback", true),
+      item(MENU_SPEC_SMOOTH, "MENU_SPEC_SMOOTH", "Smooth", MENU_SPEC, "Ctrl+S", "Spectrum_Callback",
+           true),
       item(MENU_SPEC_PROCESS, "MENU_SPEC_PROCESS", "Process", MENU_SPEC, "Ctrl+P",
            "Spectrum_Callback", true),
       item(MENU_SPEC_SETRESET, "MENU_SPEC_SETRESET", "Set/Reset", MENU_SPEC, "Ctrl+R",
@@ -409,11 +406,11 @@ PanelDef SwimPanel() {
                        ValType::Double, 100.0, 0.0, 10000.0, 1.0),
                2),
       Toggle(SWIM_CURSOR, "SWIM_CURSOR", "Use Cursor Positions", 0),
-      Decimals(Numeric(SWIM_MINAMP, "SWIM_MINAMP", "Min Amplitude (%)", ValType::Double, 0.0,
-                       0.0, 100.0, 1.0),
+      Decimals(Numeric(SWIM_MINAMP, "SWIM_MINAMP", "Min Amplitude (%)", ValType::Double, 0.0, 0.0,
+                       100.0, 1.0),
                0),
-      Decimals(Numeric(SWIM_MAXAMP, "SWIM_MAXAMP", "Max Amplitude(%)", ValType::Double, 100.0,
-                       0.0, 100.0, 5.0),
+      Decimals(Numeric(SWIM_MAXAMP, "SWIM_MAXAMP", "Max Amplitude(%)", ValType::Double, 100.0, 0.0,
+                       100.0, 5.0),
                0),
       Ring(SWIM_FUNCTION, "SWIM_FUNCTION", "Modulation function", ValType::Int, 1,
            {{"Sinusoidal", 1},
@@ -422,8 +419,8 @@ PanelDef SwimPanel() {
             {"Sine Square", 4},
             {"Sin(1/x)", 5}}),
       Numeric(SWIM_NODES, "SWIM_NODES", "Nodes", ValType::UInt, 1, 0, 1024, 1),
-      Dimmed(Numeric(SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", ValType::UInt, 256, 0,
-                     1024, 1)),
+      Dimmed(
+          Numeric(SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", ValType::UInt, 256, 0, 1024, 1)),
       Toggle(SWIM_BATCH, "SWIM_BATCH", "Batch Process", 0, "Batch_Callback"),
       Dimmed(Toggle(SWIM_SMOOTH, "SWIM_SMOOTH", "Smooth", 0)),
       Button(SWIM_OK, "SWIM_OK", "OK", "MakeSWIM_Callback"),
@@ -451,9 +448,9 @@ PanelDef TitlePanel() {
   };
   for (int i = 0; i < 12; ++i) {
     static const char* const names[12] = {
-        "TITLE_TEXTMSG",    "TITLE_TEXTMSG_2",  "TITLE_TEXTMSG_3",  "TITLE_TEXTMSG_4",
-        "TITLE_TEXTMSG_5",  "TITLE_TEXTMSG_6",  "TITLE_TEXTMSG_7",  "TITLE_TEXTMSG_8",
-        "TITLE_TEXTMSG_9",  "TITLE_TEXTMSG_10", "TITLE_TEXTMSG_11", "TITLE_TEXTMSG_12"};
+        "TITLE_TEXTMSG",   "TITLE_TEXTMSG_2",  "TITLE_TEXTMSG_3",  "TITLE_TEXTMSG_4",
+        "TITLE_TEXTMSG_5", "TITLE_TEXTMSG_6",  "TITLE_TEXTMSG_7",  "TITLE_TEXTMSG_8",
+        "TITLE_TEXTMSG_9", "TITLE_TEXTMSG_10", "TITLE_TEXTMSG_11", "TITLE_TEXTMSG_12"};
     p.controls.push_back(Text(TITLE_TEXT_FIRST + i, names[i], "", lines[i]));
   }
   ControlDef picture;

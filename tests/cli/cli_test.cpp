@@ -25,8 +25,8 @@ struct ToolRun {
   if (a == b) return ::testing::AssertionSuccess();
   size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size()
-                                       << ", first difference at byte " << at;
+  return ::testing::AssertionFailure()
+         << "sizes " << a.size() << " and " << b.size() << ", first difference at byte " << at;
 }
 
 std::string Slurp(const fs::path& p) {
@@ -100,7 +100,7 @@ TEST_F(CliTest, NotchDesignMatchesTheWindow) {
   ProcessAndSave(Path("window.swf"));
 
   const ToolRun r = Tool({"design", "--generator", "ni", "--points", "8K", "--bandwidth", "1000",
-                      "--notch-freq", "10:100", "--smooth", "3", "-o", Path("tool.swf")});
+                          "--notch-freq", "10:100", "--smooth", "3", "-o", Path("tool.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string window = Slurp(Path("window.swf"));
   // 22 + 1 + 17 ("Data Points:8192") + 25 ("Bandwidth:1000000.000000") + 6 header bytes.
@@ -118,7 +118,7 @@ TEST_F(CliTest, FlatTopTektronixDesignMatchesTheWindow) {
   ProcessAndSave(Path("window.swf"), 90);
 
   const ToolRun r = Tool({"design", "--generator", "tek", "--points", "4096", "--bandwidth", "1000",
-                      "--notch-freq", "50:400", "--flat-top", "90", "-o", Path("tool.swf")});
+                          "--notch-freq", "50:400", "--flat-top", "90", "-o", Path("tool.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string tool = Slurp(Path("tool.swf"));
   EXPECT_NE(tool.find("Bandwidth:1041666.666667\n"), std::string::npos);
@@ -137,7 +137,7 @@ TEST_F(CliTest, MzDesignMatchesTheWindow) {
   ProcessAndSave(Path("window.swf"));
 
   const ToolRun r = Tool({"design", "--points", "8K", "--bandwidth", "1000", "--mode", "mz",
-                      "--notch-mz", "150:1500", "-o", Path("tool.swf")});
+                          "--notch-mz", "150:1500", "-o", Path("tool.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(SameBytes(Slurp(Path("tool.swf")), Slurp(Path("window.swf"))));
 }
@@ -158,8 +158,8 @@ TEST_F(CliTest, SwimSetMatchesTheWindow) {
   tk::op::Click(p, SWIM_OK);
 
   const ToolRun r = Tool({"swim-set", "--points", "4K", "--bandwidth", "1000", "--range", "50:500",
-                      "--min", "0", "--max", "100", "--nodes", "1:3", "--shape", "square",
-                      "--quiet", "-o", Path("cli.swf")});
+                          "--min", "0", "--max", "100", "--nodes", "1:3", "--shape", "square",
+                          "--quiet", "-o", Path("cli.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const char* k : {"0001", "0002", "0003"}) {
     const std::string window = Slurp(Path(std::string("win_") + k + ".swf"));
@@ -182,7 +182,7 @@ TEST_F(CliTest, HadamardSetMatchesTheWindow) {
   tk::op::Click(p, HADAMARD_DO);
 
   const ToolRun r = Tool({"hadamard-set", "--points", "4K", "--bandwidth", "1000", "--freqs",
-                      "300,100,200", "-o", Path("cli.swf")});
+                          "300,100,200", "-o", Path("cli.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("3 files written, 0 files failed"), std::string::npos) << r.err;
   for (const char* k : {"0001", "0002", "0003"})
@@ -207,9 +207,9 @@ TEST_F(CliTest, BatchNotchMatchesTheWindow) {
   tk::op::Click(p, BATCH_LOAD);
   tk::op::Click(p, BATCH_OK);
 
-  const ToolRun r = Tool({"batch-notch", "--init", "300", "--final", "301", "--step", "0.5",
-                      "--width", "0.5", "--eject", "10", "--points", "8K", "--bandwidth", "1000",
-                      "--dir", cliDir.string()});
+  const ToolRun r =
+      Tool({"batch-notch", "--init", "300", "--final", "301", "--step", "0.5", "--width", "0.5",
+            "--eject", "10", "--points", "8K", "--bandwidth", "1000", "--dir", cliDir.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("2 files written, 0 files failed"), std::string::npos) << r.err;
   for (const char* name : {"Mass 300.0000 Width0.5000.swf", "Mass 300.5000 Width0.5000.swf"}) {
@@ -243,7 +243,7 @@ TEST_F(CliTest, ConversionMatchesTheWindow) {
 
 TEST_F(CliTest, InfoReportsTheFile) {
   const ToolRun made = Tool({"design", "--points", "4K", "--bandwidth", "1000", "--notch-freq",
-                         "10:200", "-o", Path("a.swf")});
+                             "10:200", "-o", Path("a.swf")});
   ASSERT_EQ(made.exitCode, 0) << made.err;
   const ToolRun r = Tool({"info", Path("a.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -268,17 +268,21 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessageAndNoFile) {
       {{"design", "--points", "500K", "--bandwidth", "10000", "-o", out}, 2, "--points"},
       {{"design", "--points", "512K", "--bandwidth", "7000", "-o", out}, 2, "10 MHz"},
       {{"design", "--points", "512K", "--bandwidth", "10000", "--smooth", "3x", "-o", out},
-       2, "--smooth takes a whole number"},
+       2,
+       "--smooth takes a whole number"},
       {{"design", "--points", "512K", "--bandwidth", "10000", "--bogus", "1", "-o", out},
-       2, "unknown option --bogus"},
-      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-freq", "1:20000", "-o",
-        out},
-       2, "outside the range"},
+       2,
+       "unknown option --bogus"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-freq", "1:20000", "-o", out},
+       2,
+       "outside the range"},
       {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-mz", "1:2", "-o", out},
-       2, "m/z mode"},
-      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-file",
-        Path("missing.txt"), "-o", out},
-       1, "no such file"},
+       2,
+       "m/z mode"},
+      {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-file", Path("missing.txt"),
+        "-o", out},
+       1,
+       "no such file"},
       {{"bogus"}, 2, "unknown command"},
       {{"info", Path("missing.swf")}, 1, "missing.swf"},
   };
@@ -305,8 +309,7 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand) {
     EXPECT_NE(tool.out.find(command), std::string::npos) << command;
     const ToolRun r = Tool({command, "--help"});
     EXPECT_EQ(r.exitCode, 0) << command;
-    EXPECT_NE(r.out.find("example: swiftgen " + std::string(command)), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("example: swiftgen " + std::string(command)), std::string::npos) << r.out;
   }
 }
 

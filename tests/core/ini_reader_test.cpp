@@ -63,8 +63,8 @@ TEST(ReadIni, LetterCaseMatters) {
 
 TEST(ReadIni, StopsAfterThreeRecognisedLines) {
   // The count is of lines, not of distinct keys: the fourth line is never read.
-  const core::IniReadResult result = Read(
-      "Source Coeff0: 1\nSource Coeff0: 2\nSource Coeff0: 3\nSource Coeff1: 4\n");
+  const core::IniReadResult result =
+      Read("Source Coeff0: 1\nSource Coeff0: 2\nSource Coeff0: 3\nSource Coeff1: 4\n");
   ASSERT_EQ(result.entries.size(), 3u);
   EXPECT_EQ(result.entries[2].value, 3.0);
   EXPECT_EQ(result.recognisedLines, 3);

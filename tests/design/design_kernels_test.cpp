@@ -38,9 +38,8 @@ TEST(BinOfFrequency, TruncatesTowardZero) {
     int bin;
   };
   // One bin is 0.03814697265625 kHz wide; the notch examples 1 and 100 kHz give 26 and 2621.
-  const Case cases[] = {{0.0, 0},     {1.0, 26},           {100.0, 2621},
-                        {9999.99, 262143}, {10000.0, 262144}, {-0.03, 0},
-                        {-1.0, -26}};
+  const Case cases[] = {{0.0, 0},          {1.0, 26},  {100.0, 2621}, {9999.99, 262143},
+                        {10000.0, 262144}, {-0.03, 0}, {-1.0, -26}};
   for (const Case& c : cases) {
     EXPECT_EQ(design::BinOfFrequency(c.kHz, kBandKHz, kBins), c.bin) << c.kHz;
     EXPECT_EQ(design::BinOfFrequencyChecked(c.kHz, kBandKHz, kBins), c.bin) << c.kHz;
@@ -92,9 +91,8 @@ TEST(FillBins, ClampsToTheSpectrum) {
     std::size_t first, last;  // expected filled bins [first, last)
   };
   const Case cases[] = {
-      {-5, 3, 0, 3},          {6, 100, 6, 10},       {LLONG_MIN, LLONG_MAX, 0, 10},
-      {4, 4, 0, 0},           {7, 2, 0, 0},          {10, 20, 0, 0},
-      {-20, -10, 0, 0},       {LLONG_MAX, LLONG_MAX, 0, 0},
+      {-5, 3, 0, 3},  {6, 100, 6, 10},  {LLONG_MIN, LLONG_MAX, 0, 10}, {4, 4, 0, 0}, {7, 2, 0, 0},
+      {10, 20, 0, 0}, {-20, -10, 0, 0}, {LLONG_MAX, LLONG_MAX, 0, 0},
   };
   for (const Case& c : cases) {
     // One spare bin on each side shows that nothing is written around the spectrum.

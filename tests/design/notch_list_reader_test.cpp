@@ -22,8 +22,8 @@ TEST(ScanNotchLine, ReadsFiveFields) {
       {"15 : 30 : 50", 15.0, 30.0, 50.0},
       {"  \t1.5e1   to\t3E1 at +50  trailing words 7", 15.0, 30.0, 50.0},
       {"-2.5 a .5 b 5.", -2.5, 0.5, 5.0},
-      {"1 -100 2 -200 3", 1.0, 2.0, 3.0},          // a word may look like a number
-      {"1e3 x 2e-1 y 1e", 1000.0, 0.2, 1.0},       // an exponent without digits is not read
+      {"1 -100 2 -200 3", 1.0, 2.0, 3.0},     // a word may look like a number
+      {"1e3 x 2e-1 y 1e", 1000.0, 0.2, 1.0},  // an exponent without digits is not read
       {"1 longwordoftwentychars 2 anotherlongword 3\r", 1.0, 2.0, 3.0},
   };
   for (const Case& c : cases) {
@@ -37,9 +37,16 @@ TEST(ScanNotchLine, ReadsFiveFields) {
 
 TEST(ScanNotchLine, LinesThatDoNotConvertAllFive) {
   const char* lines[] = {
-      "",            "   ",       "10 20 0",  // 20 is taken as the word; no fifth field
-      "1 - 100 -",   "1 - x - 0", "- 1 - 2 - 3", "1-100-0",  // one word, then nothing
-      "+-1 a 2 b 3", "1 a 2 b .", "1 a 2 b e5",
+      "",
+      "   ",
+      "10 20 0",  // 20 is taken as the word; no fifth field
+      "1 - 100 -",
+      "1 - x - 0",
+      "- 1 - 2 - 3",
+      "1-100-0",  // one word, then nothing
+      "+-1 a 2 b 3",
+      "1 a 2 b .",
+      "1 a 2 b e5",
   };
   for (const char* line : lines) EXPECT_FALSE(design::ScanNotchLine(line)) << line;
 }
@@ -58,8 +65,9 @@ TEST(ReadNotchList, KeepsValidLinesInFileOrder) {
 }
 
 TEST(ReadNotchList, NonFiniteNumbersAreSkipped) {
-  std::istringstream file("nan - 20 - 0\n1 - inf - 0\n1 - 2 - -Infinity\n1 - 1e999 - 5\n"
-                          "3 - 4 - 5\n");
+  std::istringstream file(
+      "nan - 20 - 0\n1 - inf - 0\n1 - 2 - -Infinity\n1 - 1e999 - 5\n"
+      "3 - 4 - 5\n");
   const design::NotchListResult result = design::ReadNotchList(file);
   EXPECT_EQ(result.nonFiniteLines, 4);
   ASSERT_EQ(result.notches.size(), 1u);

@@ -164,12 +164,15 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
   EXPECT_NEAR(ws().cursor2X, 3000.0, PixelWidth());
   const double lo = ws().cursor2X, hi = ws().cursor1X;
 
-  struct Step { Qt::Key key; double lo, hi; };
+  struct Step {
+    Qt::Key key;
+    double lo, hi;
+  };
   const Step steps[] = {
-      {Qt::Key_PageDown, lo, hi},     // Zoom In: the cursors, in either order
+      {Qt::Key_PageDown, lo, hi},      // Zoom In: the cursors, in either order
       {Qt::Key_PageUp, 0.0, 10000.0},  // Zoom Last: the view before
-      {Qt::Key_PageUp, lo, hi},       // and back
-      {Qt::Key_Home, 0.0, 10000.0},   // Zoom Full
+      {Qt::Key_PageUp, lo, hi},        // and back
+      {Qt::Key_Home, 0.0, 10000.0},    // Zoom Full
   };
   ActivateMain();
   for (const Step& s : steps) {

@@ -63,7 +63,11 @@ class PopupTest : public GuiTest {
 
 TEST_F(PopupTest, FileDialogTellsExistingFilesFromNewNames) {
   std::ofstream(Dir() / "old.swf") << "x";
-  struct Case { const char* typed; const char* chosen; int result; };
+  struct Case {
+    const char* typed;
+    const char* chosen;
+    int result;
+  };
   const Case cases[] = {
       {"old.swf", "old.swf", tk::VAL_EXISTING_FILE_SELECTED},
       {"fresh.swf", "fresh.swf", tk::VAL_NEW_FILE_SELECTED},
@@ -177,7 +181,8 @@ TEST_F(PopupTest, SeveralCurveGraphShowsItsCurvesAndLines) {
   content.yName = "Level (dB)";
   content.yMin = -200.0;
   content.yMax = 10.0;
-  content.lines = {"Excited band: 1 to 100 kHz", "Notch 1: 40 to 60 kHz, 522 bins, depth -99.60 dB"};
+  content.lines = {"Excited band: 1 to 100 kHz",
+                   "Notch 1: 40 to 60 kHz, 522 bins, depth -99.60 dB"};
   int graphs = 0, points = 0, pixels = 0;
   QColor first, second;
   QString firstName, xLabel;

@@ -49,7 +49,10 @@ TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
 }
 
 TEST_F(WindowTest, MenuItemsShowTheirKeys) {
-  struct Case { int item; QKeySequence keys; };
+  struct Case {
+    int item;
+    QKeySequence keys;
+  };
   const Case cases[] = {
       {MENU_SPEC_ZIN, QKeySequence(Qt::Key_PageDown)},
       {MENU_SPEC_ZLAST, QKeySequence(Qt::Key_PageUp)},
@@ -59,8 +62,7 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
       {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {MENU_FILE_SAVESW, QKeySequence()},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
+  for (const Case& c : cases) EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
 }
 
 TEST_F(WindowTest, MenuStateFollowsTheModel) {
@@ -71,7 +73,13 @@ TEST_F(WindowTest, MenuStateFollowsTheModel) {
 }
 
 TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
-  struct Case { int item; Qt::Key key; int Workspace::*panel; const char* title; int batch; };
+  struct Case {
+    int item;
+    Qt::Key key;
+    int Workspace::*panel;
+    const char* title;
+    int batch;
+  };
   const Case cases[] = {
       {MENU_SPEC_SETRESET, Qt::Key_R, &Workspace::setResetPanel, "Set/Reset", -1},
       {MENU_SPEC_CALIB, Qt::Key_C, &Workspace::calibPanel, "Calibration", 0},

@@ -22,7 +22,10 @@ std::vector<float> RandomData(int n, unsigned seed) {
 }
 
 TEST(Exp2N, PowersOfTwo) {
-  struct Case { int n; int power; };
+  struct Case {
+    int n;
+    int power;
+  };
   const Case cases[] = {{0, 1}, {1, 2}, {2, 4}, {10, 1024}, {30, 1073741824}};
   for (const Case& c : cases) EXPECT_EQ(Exp_2_N(c.n), c.power) << c.n;
 }
@@ -32,7 +35,10 @@ TEST(Exp2N, OutsideZeroToThirtyIsZero) {
 }
 
 TEST(Log2N, RoundsDown) {
-  struct Case { int a; int log; };
+  struct Case {
+    int a;
+    int log;
+  };
   const Case cases[] = {{1, 0}, {2, 1}, {3, 1},  {4, 2},  {5, 2},  {7, 2},
                         {8, 3}, {9, 3}, {15, 3}, {16, 4}, {17, 4}, {2147483647, 30}};
   for (const Case& c : cases) EXPECT_EQ(Log_2_N(c.a), c.log) << c.a;

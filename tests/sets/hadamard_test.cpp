@@ -122,8 +122,8 @@ TEST_F(HadamardTest, FiveFrequencyRowsSwitchTheirItems) {
     std::fill(ws().spectrum.begin(), ws().spectrum.end(), 50.0);
     Open();
     BuildRow(row);
-    EXPECT_EQ(ws().spectrum, WithWindows(std::vector<double>(kBins, 50.0), freqs,
-                                         kFiveFrequencyRows[row], 500.0));
+    EXPECT_EQ(ws().spectrum,
+              WithWindows(std::vector<double>(kBins, 50.0), freqs, kFiveFrequencyRows[row], 500.0));
     EXPECT_EQ(ws().hadamardWidthHz, 500.0);
     EXPECT_FALSE(tk::IsPanelVisible(panel()));
     EXPECT_TRUE(sets_test::GraphShowsSpectrum());
@@ -284,12 +284,15 @@ TEST_F(HadamardTest, ReadFromFileAddsThePeaksInKHz) {
     std::vector<float> list;  // beside the 3000 kHz already listed
   };
   const Case cases[] = {
-      {"three peaks", "Peak list: There were 3 peaks\n" + skipped +
-                          "1 2 3 812.5\n1.5\t2\t3\t2000 extra\n1 2 3 1500\n",
+      {"three peaks",
+       "Peak list: There were 3 peaks\n" + skipped +
+           "1 2 3 812.5\n1.5\t2\t3\t2000 extra\n1 2 3 1500\n",
        {0.8125f, 1.5f, 2.0f}},
-      {"count larger than the peak lines", "THERE WERE 10\n" + skipped + "1 2 3 500\n1 2 3 700\n",
+      {"count larger than the peak lines",
+       "THERE WERE 10\n" + skipped + "1 2 3 500\n1 2 3 700\n",
        {0.5f, 0.7f}},
-      {"peak lines beyond the count", "there were 1\n" + skipped + "1 2 3 500\n1 2 3 700\n",
+      {"peak lines beyond the count",
+       "there were 1\n" + skipped + "1 2 3 500\n1 2 3 700\n",
        {0.5f}},
       {"a short line", "There were 3\n" + skipped + "1 2 3 500\n1 2 3\n1 2 3 700\n", {0.5f}},
       {"a field that is no number", "There were 2\n" + skipped + "1 2 3 Hz\n1 2 3 700\n", {}},
@@ -324,8 +327,7 @@ TEST_F(HadamardTest, ReadFromFileAddsThePeaksInKHz) {
 TEST_F(HadamardTest, ReadFromFileReadsOnlyAnExistingFile) {
   SetUp8K();
   Add(3000.0f);
-  const std::filesystem::path peaks =
-      WriteFile("p.pks", "There were 1\n\n\n\n\n\n1 2 3 500\n");
+  const std::filesystem::path peaks = WriteFile("p.pks", "There were 1\n\n\n\n\n\n1 2 3 500\n");
   ASSERT_TRUE(SelectorDimmed());
   // The batch box changed without its handler: only the adjustment after the dialog follows it.
   tk::SetCtrlVal(panel(), HADAMARD_BATCH, 0);

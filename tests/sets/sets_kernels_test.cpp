@@ -11,9 +11,8 @@ namespace {
 
 constexpr double kLo = 10.0;
 constexpr double kHi = 90.0;
-constexpr int kAllShapes[] = {sets::kShapeSinusoidal, sets::kShapeAbsoluteSine,
-                              sets::kShapeSquare, sets::kShapeSineSquare,
-                              sets::kShapeSinOneOverX};
+constexpr int kAllShapes[] = {sets::kShapeSinusoidal, sets::kShapeAbsoluteSine, sets::kShapeSquare,
+                              sets::kShapeSineSquare, sets::kShapeSinOneOverX};
 
 std::vector<double> Shape(int code, std::uint32_t nodes, int start = 1000, int end = 9000,
                           std::size_t bins = 10000) {
@@ -174,11 +173,11 @@ TEST(HadamardWindow, ClampsToTheSpectrum) {
   };
   const int n = 1000;  // 1 bin per kHz over a 1000 kHz band
   const Case cases[] = {
-      {500.0f, 0.0, 500, 500},    // width 0 sets one bin
-      {1000.0f, 0.0, 1000, 999},  // exactly at the band: empty
-      {1000.0f, 4000.0, 998, 999},  // cut at the last bin
-      {0.5f, 4000.0, 0, 2},       // starts below 0: from bin 0
-      {-10.0f, 2000.0, 0, -9},    // wholly below the band: empty
+      {500.0f, 0.0, 500, 500},       // width 0 sets one bin
+      {1000.0f, 0.0, 1000, 999},     // exactly at the band: empty
+      {1000.0f, 4000.0, 998, 999},   // cut at the last bin
+      {0.5f, 4000.0, 0, 2},          // starts below 0: from bin 0
+      {-10.0f, 2000.0, 0, -9},       // wholly below the band: empty
       {2000.0f, 2000.0, 1999, 999},  // wholly above the band: empty
   };
   for (const Case& c : cases) {

@@ -67,10 +67,10 @@ class SwimTest : public AppTest {
 
   void Ok() { tk::op::Click(panel(), SWIM_OK); }
 
-  static std::vector<double> WithShape(std::vector<double> spectrum, long long start,
-                                       long long end, const SwimRequest& r, unsigned nodes) {
-    sets::SwimShape(spectrum, static_cast<int>(start), static_cast<int>(end), r.minAmp,
-                    r.maxAmp, nodes, r.code);
+  static std::vector<double> WithShape(std::vector<double> spectrum, long long start, long long end,
+                                       const SwimRequest& r, unsigned nodes) {
+    sets::SwimShape(spectrum, static_cast<int>(start), static_cast<int>(end), r.minAmp, r.maxAmp,
+                    nodes, r.code);
     return spectrum;
   }
 
@@ -188,8 +188,8 @@ TEST_F(SwimTest, RangesOutsideTheBandAreClampedToTheSpectrum) {
     ws().cursor1X = c.end1;
     ws().cursor2X = c.end2;
     Ok();
-    const std::vector<double> expected = WithShape(std::vector<double>(kBins, 0.0),
-                                                   BinOf(c.lowKHz), BinOf(c.highKHz), r, r.nodes);
+    const std::vector<double> expected =
+        WithShape(std::vector<double>(kBins, 0.0), BinOf(c.lowKHz), BinOf(c.highKHz), r, r.nodes);
     ASSERT_EQ(ws().spectrum.size(), static_cast<std::size_t>(kBins));
     EXPECT_EQ(ws().spectrum, expected);
     if (c.code == sets::kShapeSinOneOverX) {
@@ -428,9 +428,9 @@ TEST(BatchMemberPath, NumbersAreZeroFilledToFourDigitsAndNeverCut) {
     unsigned number;
     const char* member;
   };
-  const Case cases[] = {{0, "m_0000.swf"},         {42, "m_0042.swf"},
-                        {9999, "m_9999.swf"},       {16383, "m_16383.swf"},
-                        {100000, "m_100000.swf"},   {4294967295u, "m_4294967295.swf"}};
+  const Case cases[] = {{0, "m_0000.swf"},        {42, "m_0042.swf"},
+                        {9999, "m_9999.swf"},     {16383, "m_16383.swf"},
+                        {100000, "m_100000.swf"}, {4294967295u, "m_4294967295.swf"}};
   for (const Case& c : cases)
     EXPECT_EQ(sets::BatchMemberPath({"m", ".swf"}, c.number), c.member) << c.number;
 }

@@ -35,11 +35,16 @@ TEST(FixBandwidth, MovesOntoTheClockGrid) {
     double fixed;
   };
   const Case cases[] = {
-      {synth::kChoiceNI, 1000.0, 1000.0},  {synth::kChoiceNI, 1500.0, 1538.0},
-      {synth::kChoiceNI, 3000.0, 3076.0},  {synth::kChoiceNI, 40000.0, 40000.0},
-      {synth::kChoiceTek, 320.0, 320.0},   {synth::kChoiceTek, 625.0, 625.0},
-      {synth::kChoiceTek, 12500.0 / 12, 1041.0}, {synth::kChoiceTek, 1.0, 1.0},
-      {0, 1000.0, -1.0},                   {3, 1000.0, -1.0},
+      {synth::kChoiceNI, 1000.0, 1000.0},
+      {synth::kChoiceNI, 1500.0, 1538.0},
+      {synth::kChoiceNI, 3000.0, 3076.0},
+      {synth::kChoiceNI, 40000.0, 40000.0},
+      {synth::kChoiceTek, 320.0, 320.0},
+      {synth::kChoiceTek, 625.0, 625.0},
+      {synth::kChoiceTek, 12500.0 / 12, 1041.0},
+      {synth::kChoiceTek, 1.0, 1.0},
+      {0, 1000.0, -1.0},
+      {3, 1000.0, -1.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(synth::FixBandwidth(c.choice, c.kHz), c.fixed) << c.choice << " " << c.kHz;
@@ -48,8 +53,9 @@ TEST(FixBandwidth, MovesOntoTheClockGrid) {
 
 TEST(FixBandwidth, NoDividerIsReportedInsteadOfDividingByZero) {
   const double kInf = std::numeric_limits<double>::infinity();
-  const double bandwidths[] = {0.0, -5.0, 40000.5, 1e300, kInf, -kInf,
-                               std::numeric_limits<double>::quiet_NaN(), 0.5, 1e-300};
+  const double bandwidths[] = {
+      0.0, -5.0,  40000.5, 1e300, kInf, -kInf, std::numeric_limits<double>::quiet_NaN(),
+      0.5, 1e-300};
   for (double kHz : bandwidths) {
     const synth::BandwidthFix fix = synth::FixBandwidthChecked(synth::kChoiceNI, kHz);
     EXPECT_EQ(fix.status, synth::BandwidthFixStatus::kNoDivider) << kHz;
@@ -71,8 +77,8 @@ TEST(ReadDat, ReadsHeaderAndWidensSamples) {
 }
 
 TEST(ReadDat, KeysInAnyCaseAndWithoutBlank) {
-  const std::string file = "data points:2\r\nbandwidth:2000000\r\ndata:\r\n" +
-                           LittleEndian({0.25f, 1.0f});
+  const std::string file =
+      "data points:2\r\nbandwidth:2000000\r\ndata:\r\n" + LittleEndian({0.25f, 1.0f});
   const synth::DatReadResult result = Read(file, synth::kChoiceTek);
   ASSERT_TRUE(result.ok) << result.error;
   // 2000 kHz on the Tektronix grid: 25000 / 12 = 2083.
@@ -102,8 +108,8 @@ TEST(ReadDat, SamplesStartAfterALongDataLine) {
 
 TEST(ReadDat, KeySplitAcrossPiecesIsNotFound) {
   // "Data Points:" starts at character 250 of a long line, so it straddles two pieces.
-  const std::string file = std::string(250, '.') + "Data Points: 1\nBandwidth: 1000\nData:\n" +
-                           LittleEndian({1.0f});
+  const std::string file =
+      std::string(250, '.') + "Data Points: 1\nBandwidth: 1000\nData:\n" + LittleEndian({1.0f});
   const synth::DatReadResult result = Read(file, synth::kChoiceNI);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("Data Points:"), std::string::npos);
@@ -122,12 +128,10 @@ TEST(ReadDat, BadInputGivesAnErrorAndNoSamples) {
       {"no count line", "Bandwidth: 1000\nData:\n" + one, synth::kChoiceNI, "\"Data Points:\""},
       {"no bandwidth line", "Data Points: 1\nData:\n" + one, synth::kChoiceNI, "\"Bandwidth:\""},
       {"ends after count", "Data Points: 1\n", synth::kChoiceNI, "\"Bandwidth:\""},
-      {"no data line", "Data Points: 1\nBandwidth: 1000000\n" + one, synth::kChoiceNI,
-       "\"Data:\""},
+      {"no data line", "Data Points: 1\nBandwidth: 1000000\n" + one, synth::kChoiceNI, "\"Data:\""},
       {"no data line, no choice", "Data Points: 1\n\n", synth::kChoiceNone, "\"Data:\""},
       {"zero count", Header("0", "Bandwidth: 1000000") + one, synth::kChoiceNI, "positive"},
-      {"negative count", Header("-5", "Bandwidth: 1000000") + one, synth::kChoiceNI,
-       "positive"},
+      {"negative count", Header("-5", "Bandwidth: 1000000") + one, synth::kChoiceNI, "positive"},
       {"no count", Header("many", "Bandwidth: 1000000") + one, synth::kChoiceNI, "positive"},
       {"count beyond int", Header("99999999999", "Bandwidth: 1e6") + one, synth::kChoiceNI,
        "too large"},
@@ -140,11 +144,12 @@ TEST(ReadDat, BadInputGivesAnErrorAndNoSamples) {
        "clock divider"},
       {"nan bandwidth", Header("1", "Bandwidth: nan") + one, synth::kChoiceTek, "clock divider"},
       {"unknown generator", Header("1", "Bandwidth: 1e6") + one, 5, "generator"},
-      {"nan sample", Header("2", "Bandwidth: 1e6") +
-                         LittleEndian({1.0f, std::numeric_limits<float>::quiet_NaN()}),
+      {"nan sample",
+       Header("2", "Bandwidth: 1e6") +
+           LittleEndian({1.0f, std::numeric_limits<float>::quiet_NaN()}),
        synth::kChoiceNI, "Sample 2"},
-      {"infinite sample", Header("1", "Bandwidth: 1e6") +
-                              LittleEndian({-std::numeric_limits<float>::infinity()}),
+      {"infinite sample",
+       Header("1", "Bandwidth: 1e6") + LittleEndian({-std::numeric_limits<float>::infinity()}),
        synth::kChoiceNI, "Sample 1"},
       {"all zero", Header("3", "Bandwidth: 1e6") + LittleEndian({0.0f, -0.0f, 0.0f}),
        synth::kChoiceNI, "are 0"},
@@ -175,6 +180,37 @@ TEST(ReadDat, UnseekableStreamWithTooLargeCountEnds) {
   const synth::DatReadResult result = synth::ReadDat(in, synth::kChoiceNI);
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("holds 2 samples"), std::string::npos) << result.error;
+}
+
+// Samples are widened block by block: a block boundary must neither drop nor repeat a sample,
+// whether the stream can tell its size or not, and a file cut inside a later block is refused.
+TEST(ReadDat, SamplesAcrossSeveralBlocks) {
+  const std::size_t count = 40000;  // two full blocks of 16384 and part of a third
+  std::vector<float> samples(count);
+  for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<float>(i) - 20000.5f;
+  const std::string whole =
+      Header(std::to_string(count), "Bandwidth: 1000000") + LittleEndian(samples);
+  const std::vector<double> expected(samples.begin(), samples.end());
+
+  const synth::DatReadResult seekable = Read(whole, synth::kChoiceNI);
+  ASSERT_TRUE(seekable.ok) << seekable.error;
+  EXPECT_EQ(seekable.samples, expected);
+
+  NoSeekBuffer buffer(whole);
+  std::istream pipe(&buffer);
+  const synth::DatReadResult unseekable = synth::ReadDat(pipe, synth::kChoiceNI);
+  ASSERT_TRUE(unseekable.ok) << unseekable.error;
+  EXPECT_EQ(unseekable.samples, expected);
+
+  const std::string cut = whole.substr(0, whole.size() - 4 * (count - 33000));
+  NoSeekBuffer cutBuffer(cut);
+  std::istream cutPipe(&cutBuffer);
+  for (const synth::DatReadResult& r :
+       {Read(cut, synth::kChoiceNI), synth::ReadDat(cutPipe, synth::kChoiceNI)}) {
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.samples.empty());
+    EXPECT_NE(r.error.find("33000"), std::string::npos) << r.error;
+  }
 }
 
 TEST(ReadDat, FromAFile) {

@@ -48,8 +48,7 @@ class ExcitationProfileTest : public AppTest {
   }
 
   // The profile of a file read back, against the workspace spectrum as design.
-  synth::ExcitationProfile ProfileOfFile(const std::string& path, bool tektronix,
-                                         bool withDesign) {
+  synth::ExcitationProfile ProfileOfFile(const std::string& path, bool tektronix, bool withDesign) {
     const synth::ReadResult file = synth::ReadSwf(path);
     EXPECT_TRUE(file.ok) << file.errorText;
     synth::ProfileRequest request;

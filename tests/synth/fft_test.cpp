@@ -115,9 +115,12 @@ TEST(ForwardDft, ConcurrentCallsFromSeveralThreads) {
 }
 
 TEST(FftThreads, PowersOfTwoUpToSixteen) {
-  struct Case { int requested; int used; };
-  const Case cases[] = {{1, 1},  {2, 2},  {3, 4},   {4, 4},  {5, 4},  {7, 8},
-                        {8, 8},  {12, 8}, {14, 8},  {15, 16}, {16, 16}, {64, 16}};
+  struct Case {
+    int requested;
+    int used;
+  };
+  const Case cases[] = {{1, 1}, {2, 2},  {3, 4},  {4, 4},   {5, 4},   {7, 8},
+                        {8, 8}, {12, 8}, {14, 8}, {15, 16}, {16, 16}, {64, 16}};
   for (const Case& c : cases) EXPECT_EQ(synth::FftThreads(c.requested), c.used) << c.requested;
   const int all = synth::FftThreads(0);
   EXPECT_GE(all, 1);
@@ -141,7 +144,8 @@ TEST(RealPartOfForwardDft, EqualsTheRealPartOfTheComplexTransform) {
     synth::MakeHermitianHalf(hre, him);
     ASSERT_TRUE(synth::RealPartOfForwardDft(hre, him, out, 1));
     for (std::size_t k = 0; k < length; ++k)
-      ASSERT_NEAR(out[k], re[k], 1e-13 * std::sqrt(static_cast<double>(length))) << length << " " << k;
+      ASSERT_NEAR(out[k], re[k], 1e-13 * std::sqrt(static_cast<double>(length)))
+          << length << " " << k;
   }
 }
 
@@ -199,7 +203,8 @@ TEST(RealForwardDftInPlace, MatchesTheDirectDft) {
     const std::vector<Complex> expected = DirectDft(x, std::vector<double>(length, 0.0));
     const double tolerance = 1e-12 * std::sqrt(static_cast<double>(length));
     for (std::size_t k = 0; k <= length / 2; ++k) {
-      ASSERT_NEAR(record[2 * k], static_cast<double>(expected[k].real()), tolerance) << length << " " << k;
+      ASSERT_NEAR(record[2 * k], static_cast<double>(expected[k].real()), tolerance)
+          << length << " " << k;
       ASSERT_NEAR(record[2 * k + 1], static_cast<double>(expected[k].imag()), tolerance)
           << length << " " << k;
     }

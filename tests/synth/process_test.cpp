@@ -71,8 +71,10 @@ TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
     bool flatTop;
     double percent;
   };
-  const Case cases[] = {{"Down", -1, false, 99.0}, {"Up", 1, false, 99.0},
-                        {"Down", -1, true, 99.9}, {"Up", 1, true, 50.0}};
+  const Case cases[] = {{"Down", -1, false, 99.0},
+                        {"Up", 1, false, 99.0},
+                        {"Down", -1, true, 99.9},
+                        {"Up", 1, true, 50.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.direction) + (c.flatTop ? " flat top " : " ") +
                  std::to_string(c.percent));

@@ -84,11 +84,10 @@ TEST(ExcitationProfile, FullScaleSineHasItsPeakAtItsBinAndNothingNear) {
     double marginDb;
   };
   const Case cases[] = {
-      {kNI, 1024, 1, 0.0, 80.0},          {kNI, 1024, 37, 0.3, 80.0},
-      {kNI, 4096, 2048, 0.0, 80.0},       {kNI, 4096, 4095, 1.1, 80.0},
-      {kNI, 8192, 1000, kPi / 2, 80.0},   {kNI, 1000, 250, 0.7, 80.0},  // not a power of two
-      {kTek, 1024, 37, 0.3, 57.0},
-      {kTek, 4096, 1500, kPi / 2, 57.0},
+      {kNI, 1024, 1, 0.0, 80.0},        {kNI, 1024, 37, 0.3, 80.0},
+      {kNI, 4096, 2048, 0.0, 80.0},     {kNI, 4096, 4095, 1.1, 80.0},
+      {kNI, 8192, 1000, kPi / 2, 80.0}, {kNI, 1000, 250, 0.7, 80.0},  // not a power of two
+      {kTek, 1024, 37, 0.3, 57.0},      {kTek, 4096, 1500, kPi / 2, 57.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(Name(c.generator)) + " bins " + std::to_string(c.bins) + " k " +
@@ -96,7 +95,8 @@ TEST(ExcitationProfile, FullScaleSineHasItsPeakAtItsBinAndNothingNear) {
     std::vector<double> wave(2 * c.bins);
     for (std::size_t n = 0; n < wave.size(); ++n)
       wave[n] = std::cos(2.0 * kPi * static_cast<double>(c.k * n % wave.size()) /
-                             static_cast<double>(wave.size()) + c.phase);
+                             static_cast<double>(wave.size()) +
+                         c.phase);
     const ExcitationProfile p = Profile(Codes(wave, c.generator), c.generator, 1000.0);
     ASSERT_TRUE(p.ok()) << p.error;
     ASSERT_EQ(p.levelDb.size(), c.bins);
@@ -155,19 +155,27 @@ std::vector<DesignCase> DesignCases() {
 
   std::vector<double> notched = flat;
   synth_test::Notch(notched, band, 1.0, 100.0, 0.0);
-  cases.push_back({"notch 1..100 kHz", notched, band, bin(0.5), bin(500.0),
-                   {{bin(1.0), bin(100.0)}}});
+  cases.push_back(
+      {"notch 1..100 kHz", notched, band, bin(0.5), bin(500.0), {{bin(1.0), bin(100.0)}}});
   synth_test::Smooth(notched, 3);
-  cases.push_back({"notch 1..100 kHz, smooth 3", notched, band, bin(0.5) - 1, bin(500.0) + 1,
+  cases.push_back({"notch 1..100 kHz, smooth 3",
+                   notched,
+                   band,
+                   bin(0.5) - 1,
+                   bin(500.0) + 1,
                    {{bin(1.0) + 1, bin(100.0) - 1}}});
 
   // 20 .. 4000 kHz with gaps at 200 .. 210 and 500 .. 520 kHz, smoothed over 5.
   const auto at10MHz = [](double kHz) { return synth_test::BinOf(kHz, 10000.0, kBins); };
   for (const synth_test::Design& d : synth_test::RealisticDesigns(kBins))
     if (d.name == "ejection_with_gaps")
-      cases.push_back({d.name, d.spectrum, 10000.0, at10MHz(20.0) - 2, at10MHz(4000.0) + 2,
-                       {{at10MHz(200.0) + 2, at10MHz(210.0) - 2},
-                        {at10MHz(500.0) + 2, at10MHz(520.0) - 2}}});
+      cases.push_back(
+          {d.name,
+           d.spectrum,
+           10000.0,
+           at10MHz(20.0) - 2,
+           at10MHz(4000.0) + 2,
+           {{at10MHz(200.0) + 2, at10MHz(210.0) - 2}, {at10MHz(500.0) + 2, at10MHz(520.0) - 2}}});
   return cases;
 }
 
@@ -202,11 +210,13 @@ TEST(ExcitationProfile, DesignNotchesAreTheRunsTheDesignCutOut) {
       // The excited bins average 0 dB by definition; the measured mean of their
       // levels in dB (a mean of logarithms) lies a little below.
       double sum = 0.0;
-      for (std::size_t k = c.bandFirst; k <= c.bandLast; ++k) sum += std::pow(10.0, p.levelDb[k] / 10.0);
+      for (std::size_t k = c.bandFirst; k <= c.bandLast; ++k)
+        sum += std::pow(10.0, p.levelDb[k] / 10.0);
       const double inNotches = [&] {
         double s = 0.0;
         for (const synth::ProfileNotch& n : p.notches)
-          for (std::size_t k = n.firstBin; k <= n.lastBin; ++k) s += std::pow(10.0, p.levelDb[k] / 10.0);
+          for (std::size_t k = n.firstBin; k <= n.lastBin; ++k)
+            s += std::pow(10.0, p.levelDb[k] / 10.0);
         return s;
       }();
       EXPECT_NEAR((sum - inNotches) / static_cast<double>(p.referenceBins), 1.0, 1e-9);
@@ -214,11 +224,11 @@ TEST(ExcitationProfile, DesignNotchesAreTheRunsTheDesignCutOut) {
       // The same rule on the measured spectrum finds the same band and notches
       // to within a bin or two (the Tektronix mean offset in the DC bin must
       // not stretch the band down to 0 Hz).
-      const ExcitationProfile measured =
-          Profile(Codes(Synthesize(c.design), g), g, c.bandwidthKHz);
+      const ExcitationProfile measured = Profile(Codes(Synthesize(c.design), g), g, c.bandwidthKHz);
       ASSERT_TRUE(measured.ok()) << measured.error;
       EXPECT_EQ(measured.notchSource, synth::NotchSource::kMeasured);
-      EXPECT_NEAR(static_cast<double>(measured.bandFirstBin), static_cast<double>(c.bandFirst), 2.0);
+      EXPECT_NEAR(static_cast<double>(measured.bandFirstBin), static_cast<double>(c.bandFirst),
+                  2.0);
       EXPECT_NEAR(static_cast<double>(measured.bandLastBin), static_cast<double>(c.bandLast), 2.0);
       ASSERT_EQ(measured.notches.size(), c.notches.size());
       for (std::size_t i = 0; i < c.notches.size(); ++i) {
@@ -241,9 +251,12 @@ TEST(ExcitationProfile, NotchRuleTakesRunsOfThreeBinsAtOrBelowOnePercent) {
     std::size_t notches;
   };
   const Case cases[] = {
-      {"2 zero bins", 2, 0.0, 0},           {"3 zero bins", 3, 0.0, 1},
-      {"40 zero bins", 40, 0.0, 1},         {"3 bins at 1 %", 3, 1.0, 1},
-      {"3 bins just above 1 %", 3, 1.0001, 0}, {"3 negative bins", 3, -5.0, 1},
+      {"2 zero bins", 2, 0.0, 0},
+      {"3 zero bins", 3, 0.0, 1},
+      {"40 zero bins", 40, 0.0, 1},
+      {"3 bins at 1 %", 3, 1.0, 1},
+      {"3 bins just above 1 %", 3, 1.0001, 0},
+      {"3 negative bins", 3, -5.0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -359,7 +372,8 @@ TEST(ExcitationProfile, NamedNotchesTakeTheBinsOfTheNotchRule) {
   }
   // A range above the excited band measures the leakage there, against the
   // whole band as reference.
-  const ExcitationProfile above = Profile(codes, kNI, band, design, {{600.0, 1000.0}, {1.0, 100.0}});
+  const ExcitationProfile above =
+      Profile(codes, kNI, band, design, {{600.0, 1000.0}, {1.0, 100.0}});
   ASSERT_TRUE(above.ok()) << above.error;
   ASSERT_EQ(above.notches.size(), 2u);
   EXPECT_EQ(above.notches[0].lastBin, static_cast<std::size_t>(kBins - 1));
@@ -414,15 +428,16 @@ TEST(ExcitationProfile, ClippedShareCountsTheSamplesAtTheClipLevel) {
 // --- The file -------------------------------------------------------------
 
 TEST(ExcitationProfile, FileProfileEqualsInMemoryProfile) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("profile-test-" + std::to_string(std::random_device{}()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("profile-test-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   const DesignCase c = DesignCases()[4];  // ejection with gaps
   const std::vector<double> wave = Synthesize(c.design);
   for (Generator g : {kNI, kTek}) {
     SCOPED_TRACE(Name(g));
     const std::string path = (dir / (std::string(Name(g)) + ".swf")).string();
-    ASSERT_TRUE(synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok);
+    ASSERT_TRUE(
+        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok);
     const synth::ReadResult read = synth::ReadSwf(path);
     ASSERT_TRUE(read.ok) << read.errorText;
     const std::vector<uint16_t> memory = Codes(wave, g);
@@ -471,7 +486,12 @@ TEST(ExcitationProfile, BadInputIsAnErrorNamingTheProblem) {
   };
   const std::vector<Case> cases = {
       {"empty", {}, 1000.0, {}, {}, "no samples"},
-      {"odd count", std::vector<uint16_t>(good.begin(), good.end() - 1), 1000.0, {}, {}, "not even"},
+      {"odd count",
+       std::vector<uint16_t>(good.begin(), good.end() - 1),
+       1000.0,
+       {},
+       {},
+       "not even"},
       {"bandwidth 0", good, 0.0, {}, {}, "bandwidth"},
       {"bandwidth below 0", good, -10.0, {}, {}, "bandwidth"},
       {"bandwidth NaN", good, nan, {}, {}, "bandwidth"},
@@ -502,12 +522,13 @@ double NumberAfter(const std::string& line, const std::string& key) {
   const std::size_t at = line.find(key);
   EXPECT_NE(at, std::string::npos) << key << " in " << line;
   return at == std::string::npos ? std::numeric_limits<double>::quiet_NaN()
-                                  : std::stod(line.substr(at + key.size()));
+                                 : std::stod(line.substr(at + key.size()));
 }
 
 TEST(ExcitationProfile, FigureLinesCarryTheRecord) {
   const DesignCase c = DesignCases()[4];  // two notches
-  const ExcitationProfile p = Profile(Codes(Synthesize(c.design), kNI), kNI, c.bandwidthKHz, c.design);
+  const ExcitationProfile p =
+      Profile(Codes(Synthesize(c.design), kNI), kNI, c.bandwidthKHz, c.design);
   ASSERT_TRUE(p.ok());
   const std::vector<std::string> lines = synth::FormatProfileLines(p);
   std::vector<std::string> notchLines;
@@ -545,11 +566,12 @@ TEST(ExcitationProfile, FigureLinesCarryTheRecord) {
 }
 
 TEST(ExcitationProfile, CsvHoldsEveryBinAndReadsBackExactly) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("profile-csv-" + std::to_string(std::random_device{}()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("profile-csv-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   const DesignCase c = DesignCases()[2];
-  const ExcitationProfile p = Profile(Codes(Synthesize(c.design), kTek), kTek, c.bandwidthKHz, c.design);
+  const ExcitationProfile p =
+      Profile(Codes(Synthesize(c.design), kTek), kTek, c.bandwidthKHz, c.design);
   ASSERT_TRUE(p.ok());
   const std::string path = (dir / "profile.csv").string();
   const synth::CsvResult written = synth::WriteProfileCsv(path, p);

@@ -71,7 +71,10 @@ TEST(SwfHeader, ExactBytes) {
 }
 
 TEST(SwfHeader, BandwidthInHzWithSixDecimals) {
-  struct Case { double kHz; const char* line; };
+  struct Case {
+    double kHz;
+    const char* line;
+  };
   const Case cases[] = {{25000.0 / 24.0, "Bandwidth:1041666.666667\n"},
                         {625.0, "Bandwidth:625000.000000\n"},
                         {1.0, "Bandwidth:1000.000000\n"}};
@@ -102,7 +105,10 @@ TEST(SwfHeader, DecimalPointWhateverTheLocale) {
 
 TEST_F(SwfFileTest, SampleCodeTableWithBytes) {
   const std::vector<double> samples = {-1.0, -0.5, 0.0, 0.5, 1.0};
-  struct Case { bool tektronix; const char* bytes; };
+  struct Case {
+    bool tektronix;
+    const char* bytes;
+  };
   const Case cases[] = {{false, "01 80 01 C0 00 00 FF 3F FF 7F"},
                         {true, "00 00 FF 03 FF 07 FF 0B FF 0F"}};
   for (const Case& c : cases) {
@@ -204,7 +210,11 @@ TEST_F(SwfFileTest, ReadBackRoundTrip) {
 }
 
 TEST_F(SwfFileTest, ReadErrorsAreClear) {
-  struct Case { const char* name; std::string bytes; const char* error; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  };
   const std::string good = synth::SwfHeader(2, 1000.0);
   const Case cases[] = {
       {"short.swf", "VORNA SWIFT File v3.0\n\nData", "file too short"},

@@ -229,7 +229,7 @@ TEST(FlatTop, PercentIsSinglePrecision) {
 TEST(SynthesizeWaveform, SweepDirectionDecidesWhereEachBandIsExcited) {
   const std::size_t bins = 16384;
   std::vector<double> spectrum(bins, 0.0);
-  for (std::size_t i = bins / 16; i < bins / 8; ++i) spectrum[i] = 100.0;              // low
+  for (std::size_t i = bins / 16; i < bins / 8; ++i) spectrum[i] = 100.0;             // low
   for (std::size_t i = bins / 2; i < bins / 2 + bins / 16; ++i) spectrum[i] = 100.0;  // high
   std::vector<double> up, down;
   ASSERT_EQ(Synthesize(spectrum, up, {1, false, 0.0f, 1, true}).status, SynthStatus::kOk);
@@ -288,8 +288,8 @@ TEST(SynthesizeWaveform, EmptySpectrumGivesZerosAndTheEmptyFlag) {
     std::vector<double> waveform;
     synth::SynthWork work;
     synth::SynthWork* wanted = realOutput ? nullptr : &work;
-    const SynthResult result = Synthesize(spectrum, waveform, {-1, true, 99.0f, 0, realOutput},
-                                          wanted);
+    const SynthResult result =
+        Synthesize(spectrum, waveform, {-1, true, 99.0f, 0, realOutput}, wanted);
     EXPECT_EQ(result.status, SynthStatus::kEmptySpectrum);
     for (double x : waveform) ASSERT_EQ(x, 0.0);
     EXPECT_EQ(NICodes(waveform), std::vector<int16_t>(8192, 0));
@@ -369,16 +369,17 @@ TEST(SynthesizeWaveform, RealOutputAndThreadCountsChangeAtMostThePeakCode) {
     for (const synth_test::Design& design : synth_test::RealisticDesigns(bins)) {
       for (int direction : {1, -1}) {
         std::vector<double> complexOne, complexMany, realMany, complexAgain;
-        ASSERT_EQ(Synthesize(design.spectrum, complexOne, {direction, false, 0.0f, 1, false}).status,
-                  SynthStatus::kOk);
-        ASSERT_EQ(Synthesize(design.spectrum, complexMany, {direction, false, 0.0f, 16, false})
-                      .status,
-                  SynthStatus::kOk);
+        ASSERT_EQ(
+            Synthesize(design.spectrum, complexOne, {direction, false, 0.0f, 1, false}).status,
+            SynthStatus::kOk);
+        ASSERT_EQ(
+            Synthesize(design.spectrum, complexMany, {direction, false, 0.0f, 16, false}).status,
+            SynthStatus::kOk);
         ASSERT_EQ(Synthesize(design.spectrum, realMany, {direction, false, 0.0f, 16, true}).status,
                   SynthStatus::kOk);
-        ASSERT_EQ(Synthesize(design.spectrum, complexAgain, {direction, false, 0.0f, 1, false})
-                      .status,
-                  SynthStatus::kOk);
+        ASSERT_EQ(
+            Synthesize(design.spectrum, complexAgain, {direction, false, 0.0f, 1, false}).status,
+            SynthStatus::kOk);
         const CodeAgreement real = CompareCodes(realMany, complexMany);
         const CodeAgreement threads = CompareCodes(complexMany, complexOne);
         const CodeAgreement again = CompareCodes(complexAgain, complexOne);
@@ -396,10 +397,9 @@ TEST(SynthesizeWaveform, RealOutputAndThreadCountsChangeAtMostThePeakCode) {
     }
   }
   std::cout << "peak code differs in " << peaksReal << " of " << cases
-            << " syntheses (c2r vs complex), " << peaksThreads
-            << " (complex, 16 vs 1 threads), " << peaksAgain
-            << " (complex, the same call again; its doubles differed in " << plansDiffered
-            << ")\n";
+            << " syntheses (c2r vs complex), " << peaksThreads << " (complex, 16 vs 1 threads), "
+            << peaksAgain << " (complex, the same call again; its doubles differed in "
+            << plansDiffered << ")\n";
 }
 
 TEST(Normalize, ReciprocalOfTheLargerMagnitude) {
@@ -432,10 +432,15 @@ TEST(Normalize, ThreadsFindTheSameExtremes) {
 
 // The sample-code table and the truncation edge.
 TEST(SampleCodes, TableOfThePart) {
-  struct Case { double x; int16_t ni; uint16_t tek; };
-  const Case cases[] = {{-1.0, -32767, 0},     {-0.5, -16383, 1023}, {0.0, 0, 2047},
-                        {0.5, 16383, 3071},    {1.0, 32767, 4095},   {kOneBelowOne, 32766, 4095},
-                        {-kOneBelowOne, -32766, 0}};
+  struct Case {
+    double x;
+    int16_t ni;
+    uint16_t tek;
+  };
+  const Case cases[] = {
+      {-1.0, -32767, 0},         {-0.5, -16383, 1023}, {0.0, 0, 2047},
+      {0.5, 16383, 3071},        {1.0, 32767, 4095},   {kOneBelowOne, 32766, 4095},
+      {-kOneBelowOne, -32766, 0}};
   for (const Case& c : cases) {
     int16_t ni;
     uint16_t tek;
@@ -450,8 +455,8 @@ TEST(SampleCodes, TableOfThePart) {
 // (undefined behaviour) and becomes the code of 0.
 TEST(SampleCodes, LimitsAndNaN) {
   const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> w = {2.0, -2.0, 1e300, -inf, inf,
-                                 std::numeric_limits<double>::quiet_NaN()};
+  const std::vector<double> w = {2.0,  -2.0, 1e300,
+                                 -inf, inf,  std::numeric_limits<double>::quiet_NaN()};
   EXPECT_EQ(NICodes(w), (std::vector<int16_t>{32767, -32767, 32767, -32767, 32767, 0}));
   EXPECT_EQ(TekCodes(w), (std::vector<uint16_t>{4095, 0, 4095, 0, 4095, 2047}));
 }

@@ -26,7 +26,11 @@ constexpr double kInf = tk::kNoLimit;
 }  // namespace
 
 TEST(PanelFile, PanelsByResourceWithTheirTitles) {
-  struct Case { int resource; const char* constant; const char* title; };
+  struct Case {
+    int resource;
+    const char* constant;
+    const char* title;
+  };
   const Case cases[] = {
       {AWG, "AWG", "Select AWG"},
       {BATCH, "BATCH", "Batch Create SWIFT Files"},
@@ -60,85 +64,163 @@ TEST(PanelFile, ControlsMatchTheirTables) {
     const char* callback;
   };
   const Case cases[] = {
-      {AWG, AWG_TEKARB, "AWG_TEKARB", "Use Tek Arb", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, "AWGcallback"},
-      {AWG, AWG_NIARB, "AWG_NIARB", "Use NI Arb", CtrlKind::Toggle, ValType::Int, 1, 0, 1, 1, "AWGcallback"},
-      {AWG, AWG_DONE, "AWG_DONE", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "AWGcallback"},
-      {BATCH, BATCH_DATAPNI, "BATCH_DATAPNI", "Data Points (K)", CtrlKind::Ring, ValType::Int, 524288, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_BANDWIDTHNI, "BATCH_BANDWIDTHNI", "Bandwidth", CtrlKind::Ring, ValType::Double, 50000, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_DATAPTEK, "BATCH_DATAPTEK", "Data Points (K)", CtrlKind::Ring, ValType::Int, 65536, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)", CtrlKind::Numeric, ValType::Double, 625, 0, 6250, 19.25, ""},
-      {BATCH, BATCH_SWEEP, "BATCH_SWEEP", "Sweep Direction", CtrlKind::BinarySwitch, ValType::Int, -1, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_EJECT, "BATCH_EJECT", "Eject Width (m/z)", CtrlKind::Numeric, ValType::Double, 10, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_WIDTH, "BATCH_WIDTH", "Notch Width (m/z)", CtrlKind::Numeric, ValType::Double, 0.5, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_STEP, "BATCH_STEP", "Step Size (m/z)", CtrlKind::Numeric, ValType::Double, 0.25, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", CtrlKind::Numeric, ValType::Double, 2000, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", CtrlKind::Numeric, ValType::Double, 200, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_DIRECTORY, "BATCH_DIRECTORY", "File Directory", CtrlKind::String, ValType::Text, 0, -kInf, kInf, 1, ""},
-      {BATCH, BATCH_CANCEL, "BATCH_CANCEL", "Cancel", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "Batch_callback"},
-      {BATCH, BATCH_OK, "BATCH_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "Batch_callback"},
-      {BATCH, BATCH_LOAD, "BATCH_LOAD", "Load Directory", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "BatchLoad_callback"},
-      {BATCH, BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value (use odd)", CtrlKind::Numeric, ValType::Int, 3, -2147483648.0, 2147483647.0, 1, ""},
-      {BATCH, BATCH_SMOOTH, "BATCH_SMOOTH", "Smooth Data", CtrlKind::Toggle, ValType::Int, 1, 0, 1, 1, ""},
-      {BATCH, BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", CtrlKind::Slide, ValType::Int, 0, 0, 10, 1, ""},
-      {BATCH, BATCH_CANCEL2, "BATCH_CANCEL2", "Panel Cancelled", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {CALIB, CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient", CtrlKind::Numeric, ValType::Double, 144294492.759753, -kInf, kInf, 1, "ACoeff_Callback"},
-      {CALIB, CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient", CtrlKind::Numeric, ValType::Double, -354277414.101084, -kInf, kInf, 1, ""},
-      {CALIB, CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", CtrlKind::Numeric, ValType::Double, 1.0, -kInf, kInf, 1, ""},
-      {CALIB, CALIB_INIREAD, "CALIB_INIREAD", "Load Vorna.ini", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "LoadIni_Callback"},
-      {CALIB, CALIB_OK, "CALIB_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "Calib_Callback"},
-      {CALIB, CALIB_CANCEL, "CALIB_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "Calib_Callback"},
-      {CALIB, CALIB_, "CALIB_", "Field Strength (T)", CtrlKind::Numeric, ValType::Double, 0, -kInf, kInf, 1, ""},
-      {CALIB, CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff", CtrlKind::Numeric, ValType::Double, 3000, -1, kInf, 1, ""},
-      {CALIB, CALIB_BATCH, "CALIB_BATCH", "Batch Switch", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {HADAMARD, HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list", CtrlKind::ListBox, ValType::Float, 0, -kInf, kInf, 1, ""},
-      {HADAMARD, HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", CtrlKind::Numeric, ValType::Float, 0, 0, kInf, 1, ""},
-      {HADAMARD, HADAMARD_HADAM_N, "HADAMARD_HADAM_N", "Select spectrum: ", CtrlKind::Numeric, ValType::Int, 0, 0, 15, 1, ""},
-      {HADAMARD, HADAMARD_BATCH, "HADAMARD_BATCH", "Batch processing", CtrlKind::Toggle, ValType::Int, 1, 0, 1, 1, "HadamBatchCallback"},
-      {HADAMARD, HADAMARD_WIDTH, "HADAMARD_WIDTH", "Width (Hz)", CtrlKind::Numeric, ValType::Double, 500, 0, 10000, 1, ""},
-      {HADAMARD, HADAMARD_DO, "HADAMARD_DO", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "DoHadamardCallback"},
-      {HADAMARD, HADAMARD_CANCEL, "HADAMARD_CANCEL", "Cancel", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "DoHadamardCallback"},
-      {HADAMARD, HADAMARD_ADDTOLIST, "HADAMARD_ADDTOLIST", "Add to List", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "FreqListCallback"},
-      {NOTCHES, NOTCHES_NUMERIC, "NOTCHES_NUMERIC", "Number of Notches Found", CtrlKind::Numeric, ValType::Int, 0, -2147483648.0, 2147483647.0, 1, ""},
-      {NOTCHES, NOTCHES_FILELOAD, "NOTCHES_FILELOAD", "Load File", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "FileLoadCallback"},
-      {NOTCHES, NOTCHES_CANCEL, "NOTCHES_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "FileLoadCancelCallback"},
-      {NOTCHFREQ, NOTCHFREQ_AMP, "NOTCHFREQ_AMP", "Amplitude(%)", CtrlKind::Numeric, ValType::Double, 100, 0, 100, 5, ""},
-      {NOTCHFREQ, NOTCHFREQ_LOWFREQUENCY, "NOTCHFREQ_LOWFREQUENCY", "Low Frequency (kHz)", CtrlKind::Numeric, ValType::Double, 1, 0, 10000, 1, ""},
-      {NOTCHFREQ, NOTCHFREQ_HIGHFREQUENCY, "NOTCHFREQ_HIGHFREQUENCY", "High Frequency (kHz)", CtrlKind::Numeric, ValType::Double, 100, 0, 10000, 1, ""},
-      {NOTCHFREQ, NOTCHFREQ_OK, "NOTCHFREQ_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "MakeNotchFreq_Callback"},
-      {NOTCHFREQ, NOTCHFREQ_CURSOR, "NOTCHFREQ_CURSOR", "Use Cursor Positions", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {NOTCHMZ, NOTCHMZ_AMP, "NOTCHMZ_AMP", "Amplitude(%)", CtrlKind::Numeric, ValType::Double, 100, 0, 100, 5, ""},
-      {NOTCHMZ, NOTCHMZ_LOWMZ, "NOTCHMZ_LOWMZ", "Low Mass (m/z)", CtrlKind::Numeric, ValType::Double, 100, 0, 200000, 1, ""},
-      {NOTCHMZ, NOTCHMZ_HIGHMZ, "NOTCHMZ_HIGHMZ", "High Mass (m/z)", CtrlKind::Numeric, ValType::Double, 1500, 0, 200000, 1, ""},
-      {NOTCHMZ, NOTCHMZ_CANCEL, "NOTCHMZ_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "MakeNotchMz_Callback"},
-      {PROCESS, PROCESS_FLATTOP, "PROCESS_FLATTOP", "Flat Top Waveform", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {PROCESS, PROCESS_DISPLAYOUT, "PROCESS_DISPLAYOUT", "Display Actual Output", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {PROCESS, PROCESS_DISPLAYSWIFT, "PROCESS_DISPLAYSWIFT", "Display Swift Waveform", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {PROCESS, PROCESS_DIRECTION, "PROCESS_DIRECTION", "Sweep Direction", CtrlKind::BinarySwitch, ValType::Int, -1, -kInf, kInf, 1, ""},
-      {PROCESS, PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT", CtrlKind::Numeric, ValType::Float, 99, 1, 100, 1, ""},
-      {PROCESS, PROCESS_OK, "PROCESS_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "Process_Callback"},
-      {SMOOTH, SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size", CtrlKind::Numeric, ValType::Int, 3, 3, 1001, 2, ""},
-      {SMOOTH, SMOOTH_OK, "SMOOTH_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "Smooth_Callback"},
-      {SRESET, SRESET_DATAPNI, "SRESET_DATAPNI", "Data Points (K)", CtrlKind::Ring, ValType::Int, 524288, -kInf, kInf, 1, "SWIFTCallback"},
-      {SRESET, SRESET_BANDWIDTHNI, "SRESET_BANDWIDTHNI", "Bandwidth", CtrlKind::Ring, ValType::Double, 10000, -kInf, kInf, 1, "SWIFTCallback"},
-      {SRESET, SRESET_DATAPTEK, "SRESET_DATAPTEK", "Data Points (K)", CtrlKind::Ring, ValType::Int, 65536, -kInf, kInf, 1, "SWIFTCallback"},
-      {SRESET, SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)", CtrlKind::Numeric, ValType::Double, 625, 0, 6250, 19.25, "SWIFTCallback"},
-      {SRESET, SRESET_OK, "SRESET_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "SetReset_Callback"},
-      {SRESET, SRESET_CANCEL, "SRESET_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "SetReset_Callback"},
-      {SRESET, SRESET_USEMZ, "SRESET_USEMZ", "m/z Mode", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, "Mode_callback"},
-      {SRESET, SRESET_USEFREQ, "SRESET_USEFREQ", "Frequency Mode", CtrlKind::Toggle, ValType::Int, 1, 0, 1, 1, "Mode_callback"},
-      {SRESET, SRESET_NIARB, "SRESET_NIARB", "Use NI Arb", CtrlKind::Toggle, ValType::Int, 1, 0, 1, 1, "Arbcallback"},
-      {SRESET, SRESET_TEKARB, "SRESET_TEKARB", "Use Tek Arb", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, "Arbcallback"},
-      {SWIFT, SWIFT_WAVEFORM, "SWIFT_WAVEFORM", "", CtrlKind::Graph, ValType::None, 0, -kInf, kInf, 1, "Graph_Callback"},
-      {SWIM, SWIM_LOWFREQUENCY, "SWIM_LOWFREQUENCY", "Low Frequency (kHz)", CtrlKind::Numeric, ValType::Double, 1, 0, 10000, 1, ""},
-      {SWIM, SWIM_HIGHFREQUENCY, "SWIM_HIGHFREQUENCY", "High Frequency (kHz)", CtrlKind::Numeric, ValType::Double, 100, 0, 10000, 1, ""},
-      {SWIM, SWIM_MINAMP, "SWIM_MINAMP", "Min Amplitude (%)", CtrlKind::Numeric, ValType::Double, 0, 0, 100, 1, ""},
-      {SWIM, SWIM_MAXAMP, "SWIM_MAXAMP", "Max Amplitude(%)", CtrlKind::Numeric, ValType::Double, 100, 0, 100, 5, ""},
-      {SWIM, SWIM_FUNCTION, "SWIM_FUNCTION", "Modulation function", CtrlKind::Ring, ValType::Int, 1, -kInf, kInf, 1, ""},
-      {SWIM, SWIM_NODES, "SWIM_NODES", "Nodes", CtrlKind::Numeric, ValType::UInt, 1, 0, 1024, 1, ""},
-      {SWIM, SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", CtrlKind::Numeric, ValType::UInt, 256, 0, 1024, 1, ""},
-      {SWIM, SWIM_BATCH, "SWIM_BATCH", "Batch Process", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, "Batch_Callback"},
+      {AWG, AWG_TEKARB, "AWG_TEKARB", "Use Tek Arb", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1,
+       "AWGcallback"},
+      {AWG, AWG_NIARB, "AWG_NIARB", "Use NI Arb", CtrlKind::Toggle, ValType::Int, 1, 0, 1, 1,
+       "AWGcallback"},
+      {AWG, AWG_DONE, "AWG_DONE", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "AWGcallback"},
+      {BATCH, BATCH_DATAPNI, "BATCH_DATAPNI", "Data Points (K)", CtrlKind::Ring, ValType::Int,
+       524288, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_BANDWIDTHNI, "BATCH_BANDWIDTHNI", "Bandwidth", CtrlKind::Ring, ValType::Double,
+       50000, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_DATAPTEK, "BATCH_DATAPTEK", "Data Points (K)", CtrlKind::Ring, ValType::Int,
+       65536, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)", CtrlKind::Numeric,
+       ValType::Double, 625, 0, 6250, 19.25, ""},
+      {BATCH, BATCH_SWEEP, "BATCH_SWEEP", "Sweep Direction", CtrlKind::BinarySwitch, ValType::Int,
+       -1, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_EJECT, "BATCH_EJECT", "Eject Width (m/z)", CtrlKind::Numeric, ValType::Double,
+       10, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_WIDTH, "BATCH_WIDTH", "Notch Width (m/z)", CtrlKind::Numeric, ValType::Double,
+       0.5, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_STEP, "BATCH_STEP", "Step Size (m/z)", CtrlKind::Numeric, ValType::Double, 0.25,
+       -kInf, kInf, 1, ""},
+      {BATCH, BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", CtrlKind::Numeric,
+       ValType::Double, 2000, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", CtrlKind::Numeric,
+       ValType::Double, 200, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_DIRECTORY, "BATCH_DIRECTORY", "File Directory", CtrlKind::String, ValType::Text,
+       0, -kInf, kInf, 1, ""},
+      {BATCH, BATCH_CANCEL, "BATCH_CANCEL", "Cancel", CtrlKind::Button, ValType::None, 0, -kInf,
+       kInf, 1, "Batch_callback"},
+      {BATCH, BATCH_OK, "BATCH_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "Batch_callback"},
+      {BATCH, BATCH_LOAD, "BATCH_LOAD", "Load Directory", CtrlKind::Button, ValType::None, 0, -kInf,
+       kInf, 1, "BatchLoad_callback"},
+      {BATCH, BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value (use odd)", CtrlKind::Numeric,
+       ValType::Int, 3, -2147483648.0, 2147483647.0, 1, ""},
+      {BATCH, BATCH_SMOOTH, "BATCH_SMOOTH", "Smooth Data", CtrlKind::Toggle, ValType::Int, 1, 0, 1,
+       1, ""},
+      {BATCH, BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", CtrlKind::Slide, ValType::Int, 0,
+       0, 10, 1, ""},
+      {BATCH, BATCH_CANCEL2, "BATCH_CANCEL2", "Panel Cancelled", CtrlKind::Toggle, ValType::Int, 0,
+       0, 1, 1, ""},
+      {CALIB, CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient", CtrlKind::Numeric, ValType::Double,
+       144294492.759753, -kInf, kInf, 1, "ACoeff_Callback"},
+      {CALIB, CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient", CtrlKind::Numeric, ValType::Double,
+       -354277414.101084, -kInf, kInf, 1, ""},
+      {CALIB, CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", CtrlKind::Numeric, ValType::Double, 1.0,
+       -kInf, kInf, 1, ""},
+      {CALIB, CALIB_INIREAD, "CALIB_INIREAD", "Load Vorna.ini", CtrlKind::Button, ValType::None, 0,
+       -kInf, kInf, 1, "LoadIni_Callback"},
+      {CALIB, CALIB_OK, "CALIB_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "Calib_Callback"},
+      {CALIB, CALIB_CANCEL, "CALIB_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0, -kInf,
+       kInf, 1, "Calib_Callback"},
+      {CALIB, CALIB_, "CALIB_", "Field Strength (T)", CtrlKind::Numeric, ValType::Double, 0, -kInf,
+       kInf, 1, ""},
+      {CALIB, CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff", CtrlKind::Numeric, ValType::Double,
+       3000, -1, kInf, 1, ""},
+      {CALIB, CALIB_BATCH, "CALIB_BATCH", "Batch Switch", CtrlKind::Toggle, ValType::Int, 0, 0, 1,
+       1, ""},
+      {HADAMARD, HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list", CtrlKind::ListBox,
+       ValType::Float, 0, -kInf, kInf, 1, ""},
+      {HADAMARD, HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", CtrlKind::Numeric,
+       ValType::Float, 0, 0, kInf, 1, ""},
+      {HADAMARD, HADAMARD_HADAM_N, "HADAMARD_HADAM_N", "Select spectrum: ", CtrlKind::Numeric,
+       ValType::Int, 0, 0, 15, 1, ""},
+      {HADAMARD, HADAMARD_BATCH, "HADAMARD_BATCH", "Batch processing", CtrlKind::Toggle,
+       ValType::Int, 1, 0, 1, 1, "HadamBatchCallback"},
+      {HADAMARD, HADAMARD_WIDTH, "HADAMARD_WIDTH", "Width (Hz)", CtrlKind::Numeric, ValType::Double,
+       500, 0, 10000, 1, ""},
+      {HADAMARD, HADAMARD_DO, "HADAMARD_DO", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf,
+       1, "DoHadamardCallback"},
+      {HADAMARD, HADAMARD_CANCEL, "HADAMARD_CANCEL", "Cancel", CtrlKind::Button, ValType::None, 0,
+       -kInf, kInf, 1, "DoHadamardCallback"},
+      {HADAMARD, HADAMARD_ADDTOLIST, "HADAMARD_ADDTOLIST", "Add to List", CtrlKind::Button,
+       ValType::None, 0, -kInf, kInf, 1, "FreqListCallback"},
+      {NOTCHES, NOTCHES_NUMERIC, "NOTCHES_NUMERIC", "Number of Notches Found", CtrlKind::Numeric,
+       ValType::Int, 0, -2147483648.0, 2147483647.0, 1, ""},
+      {NOTCHES, NOTCHES_FILELOAD, "NOTCHES_FILELOAD", "Load File", CtrlKind::Button, ValType::None,
+       0, -kInf, kInf, 1, "FileLoadCallback"},
+      {NOTCHES, NOTCHES_CANCEL, "NOTCHES_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0,
+       -kInf, kInf, 1, "FileLoadCancelCallback"},
+      {NOTCHFREQ, NOTCHFREQ_AMP, "NOTCHFREQ_AMP", "Amplitude(%)", CtrlKind::Numeric,
+       ValType::Double, 100, 0, 100, 5, ""},
+      {NOTCHFREQ, NOTCHFREQ_LOWFREQUENCY, "NOTCHFREQ_LOWFREQUENCY", "Low Frequency (kHz)",
+       CtrlKind::Numeric, ValType::Double, 1, 0, 10000, 1, ""},
+      {NOTCHFREQ, NOTCHFREQ_HIGHFREQUENCY, "NOTCHFREQ_HIGHFREQUENCY", "High Frequency (kHz)",
+       CtrlKind::Numeric, ValType::Double, 100, 0, 10000, 1, ""},
+      {NOTCHFREQ, NOTCHFREQ_OK, "NOTCHFREQ_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf,
+       kInf, 1, "MakeNotchFreq_Callback"},
+      {NOTCHFREQ, NOTCHFREQ_CURSOR, "NOTCHFREQ_CURSOR", "Use Cursor Positions", CtrlKind::Toggle,
+       ValType::Int, 0, 0, 1, 1, ""},
+      {NOTCHMZ, NOTCHMZ_AMP, "NOTCHMZ_AMP", "Amplitude(%)", CtrlKind::Numeric, ValType::Double, 100,
+       0, 100, 5, ""},
+      {NOTCHMZ, NOTCHMZ_LOWMZ, "NOTCHMZ_LOWMZ", "Low Mass (m/z)", CtrlKind::Numeric,
+       ValType::Double, 100, 0, 200000, 1, ""},
+      {NOTCHMZ, NOTCHMZ_HIGHMZ, "NOTCHMZ_HIGHMZ", "High Mass (m/z)", CtrlKind::Numeric,
+       ValType::Double, 1500, 0, 200000, 1, ""},
+      {NOTCHMZ, NOTCHMZ_CANCEL, "NOTCHMZ_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0,
+       -kInf, kInf, 1, "MakeNotchMz_Callback"},
+      {PROCESS, PROCESS_FLATTOP, "PROCESS_FLATTOP", "Flat Top Waveform", CtrlKind::Toggle,
+       ValType::Int, 0, 0, 1, 1, ""},
+      {PROCESS, PROCESS_DISPLAYOUT, "PROCESS_DISPLAYOUT", "Display Actual Output", CtrlKind::Toggle,
+       ValType::Int, 0, 0, 1, 1, ""},
+      {PROCESS, PROCESS_DISPLAYSWIFT, "PROCESS_DISPLAYSWIFT", "Display Swift Waveform",
+       CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
+      {PROCESS, PROCESS_DIRECTION, "PROCESS_DIRECTION", "Sweep Direction", CtrlKind::BinarySwitch,
+       ValType::Int, -1, -kInf, kInf, 1, ""},
+      {PROCESS, PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT", CtrlKind::Numeric, ValType::Float,
+       99, 1, 100, 1, ""},
+      {PROCESS, PROCESS_OK, "PROCESS_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "Process_Callback"},
+      {SMOOTH, SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size", CtrlKind::Numeric, ValType::Int, 3, 3,
+       1001, 2, ""},
+      {SMOOTH, SMOOTH_OK, "SMOOTH_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "Smooth_Callback"},
+      {SRESET, SRESET_DATAPNI, "SRESET_DATAPNI", "Data Points (K)", CtrlKind::Ring, ValType::Int,
+       524288, -kInf, kInf, 1, "SWIFTCallback"},
+      {SRESET, SRESET_BANDWIDTHNI, "SRESET_BANDWIDTHNI", "Bandwidth", CtrlKind::Ring,
+       ValType::Double, 10000, -kInf, kInf, 1, "SWIFTCallback"},
+      {SRESET, SRESET_DATAPTEK, "SRESET_DATAPTEK", "Data Points (K)", CtrlKind::Ring, ValType::Int,
+       65536, -kInf, kInf, 1, "SWIFTCallback"},
+      {SRESET, SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)", CtrlKind::Numeric,
+       ValType::Double, 625, 0, 6250, 19.25, "SWIFTCallback"},
+      {SRESET, SRESET_OK, "SRESET_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "SetReset_Callback"},
+      {SRESET, SRESET_CANCEL, "SRESET_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0, -kInf,
+       kInf, 1, "SetReset_Callback"},
+      {SRESET, SRESET_USEMZ, "SRESET_USEMZ", "m/z Mode", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1,
+       "Mode_callback"},
+      {SRESET, SRESET_USEFREQ, "SRESET_USEFREQ", "Frequency Mode", CtrlKind::Toggle, ValType::Int,
+       1, 0, 1, 1, "Mode_callback"},
+      {SRESET, SRESET_NIARB, "SRESET_NIARB", "Use NI Arb", CtrlKind::Toggle, ValType::Int, 1, 0, 1,
+       1, "Arbcallback"},
+      {SRESET, SRESET_TEKARB, "SRESET_TEKARB", "Use Tek Arb", CtrlKind::Toggle, ValType::Int, 0, 0,
+       1, 1, "Arbcallback"},
+      {SWIFT, SWIFT_WAVEFORM, "SWIFT_WAVEFORM", "", CtrlKind::Graph, ValType::None, 0, -kInf, kInf,
+       1, "Graph_Callback"},
+      {SWIM, SWIM_LOWFREQUENCY, "SWIM_LOWFREQUENCY", "Low Frequency (kHz)", CtrlKind::Numeric,
+       ValType::Double, 1, 0, 10000, 1, ""},
+      {SWIM, SWIM_HIGHFREQUENCY, "SWIM_HIGHFREQUENCY", "High Frequency (kHz)", CtrlKind::Numeric,
+       ValType::Double, 100, 0, 10000, 1, ""},
+      {SWIM, SWIM_MINAMP, "SWIM_MINAMP", "Min Amplitude (%)", CtrlKind::Numeric, ValType::Double, 0,
+       0, 100, 1, ""},
+      {SWIM, SWIM_MAXAMP, "SWIM_MAXAMP", "Max Amplitude(%)", CtrlKind::Numeric, ValType::Double,
+       100, 0, 100, 5, ""},
+      {SWIM, SWIM_FUNCTION, "SWIM_FUNCTION", "Modulation function", CtrlKind::Ring, ValType::Int, 1,
+       -kInf, kInf, 1, ""},
+      {SWIM, SWIM_NODES, "SWIM_NODES", "Nodes", CtrlKind::Numeric, ValType::UInt, 1, 0, 1024, 1,
+       ""},
+      {SWIM, SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", CtrlKind::Numeric, ValType::UInt, 256,
+       0, 1024, 1, ""},
+      {SWIM, SWIM_BATCH, "SWIM_BATCH", "Batch Process", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1,
+       "Batch_Callback"},
       {SWIM, SWIM_SMOOTH, "SWIM_SMOOTH", "Smooth", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
-      {SWIM, SWIM_OK, "SWIM_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1, "MakeSWIM_Callback"},
+      {SWIM, SWIM_OK, "SWIM_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
+       "MakeSWIM_Callback"},
   };
   for (const Case& c : cases) {
     const tk::ControlDef& d = Control(c.panel, c.id);
@@ -156,16 +238,19 @@ TEST(PanelFile, ControlsMatchTheirTables) {
 }
 
 TEST(PanelFile, StartStates) {
-  struct Case { int panel, id; bool visible, dimmed; };
+  struct Case {
+    int panel, id;
+    bool visible, dimmed;
+  };
   const Case cases[] = {
-      {SRESET, SRESET_DATAPTEK, false, false},   {SRESET, SRESET_BANDWIDTHTEK, false, false},
-      {SRESET, SRESET_TEXTMSG, false, false},    {SRESET, SRESET_TEXTMSG_2, false, false},
-      {SRESET, SRESET_DATAPNI, true, false},     {SWIFT, SWIFT_WAVEFORM, true, true},
-      {CALIB, CALIB_BATCH, false, false},        {BATCH, BATCH_OK, true, true},
-      {BATCH, BATCH_PROGRESS, false, false},     {BATCH, BATCH_CANCEL2, false, false},
-      {BATCH, BATCH_DATAPTEK, false, false},     {BATCH, BATCH_USEFREQ, true, true},
-      {BATCH, BATCH_TEKARB, true, true},         {HADAMARD, HADAMARD_HADAM_N, true, true},
-      {SWIM, SWIM_NODESMAX, true, true},         {SWIM, SWIM_SMOOTH, true, true},
+      {SRESET, SRESET_DATAPTEK, false, false}, {SRESET, SRESET_BANDWIDTHTEK, false, false},
+      {SRESET, SRESET_TEXTMSG, false, false},  {SRESET, SRESET_TEXTMSG_2, false, false},
+      {SRESET, SRESET_DATAPNI, true, false},   {SWIFT, SWIFT_WAVEFORM, true, true},
+      {CALIB, CALIB_BATCH, false, false},      {BATCH, BATCH_OK, true, true},
+      {BATCH, BATCH_PROGRESS, false, false},   {BATCH, BATCH_CANCEL2, false, false},
+      {BATCH, BATCH_DATAPTEK, false, false},   {BATCH, BATCH_USEFREQ, true, true},
+      {BATCH, BATCH_TEKARB, true, true},       {HADAMARD, HADAMARD_HADAM_N, true, true},
+      {SWIM, SWIM_NODESMAX, true, true},       {SWIM, SWIM_SMOOTH, true, true},
   };
   for (const Case& c : cases) {
     const tk::ControlDef& d = Control(c.panel, c.id);
@@ -194,7 +279,8 @@ TEST(PanelFile, RingItemsInOrder) {
   EXPECT_EQ(fn.items[4].label, "Sin(1/x)");
   EXPECT_EQ(fn.items[4].value, 5);
   for (int panel : {PROCESS, BATCH}) {
-    const tk::ControlDef& sweep = Control(panel, panel == PROCESS ? PROCESS_DIRECTION : BATCH_SWEEP);
+    const tk::ControlDef& sweep =
+        Control(panel, panel == PROCESS ? PROCESS_DIRECTION : BATCH_SWEEP);
     ASSERT_EQ(sweep.items.size(), 2u);
     for (const tk::RingItem& i : sweep.items)
       EXPECT_EQ(i.value, i.label == std::string("Up") ? 1 : -1);
@@ -216,7 +302,13 @@ TEST(PanelFile, TextsAsShown) {
 }
 
 TEST(PanelFile, MenuBarItems) {
-  struct Case { int id; const char* label; int menu; const char* shortcut; bool dimmed; };
+  struct Case {
+    int id;
+    const char* label;
+    int menu;
+    const char* shortcut;
+    bool dimmed;
+  };
   const Case cases[] = {
       {MENU_FILE_SAVESW, "Save Swift", MENU_FILE, "", true},
       {MENU_FILE_LVORNA, "Load VORNA dat File", MENU_FILE, "", false},
@@ -239,7 +331,8 @@ TEST(PanelFile, MenuBarItems) {
   };
   const auto& items = Panel(SWIFT).menuBar;
   for (const Case& c : cases) {
-    auto it = std::find_if(items.begin(), items.end(), [&](const tk::MenuItemDef& m) { return m.id == c.id; });
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const tk::MenuItemDef& m) { return m.id == c.id; });
     ASSERT_NE(it, items.end()) << c.label;
     EXPECT_EQ(it->label, c.label);
     EXPECT_EQ(it->menu, c.menu) << c.label;
@@ -247,9 +340,13 @@ TEST(PanelFile, MenuBarItems) {
     EXPECT_EQ(it->dimmed, c.dimmed) << c.label;
   }
   for (int menu : {MENU_FILE, MENU_GRAPH, MENU_SPEC}) {
-    auto it = std::find_if(items.begin(), items.end(), [&](const tk::MenuItemDef& m) { return m.id == menu; });
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const tk::MenuItemDef& m) { return m.id == menu; });
     ASSERT_NE(it, items.end());
     EXPECT_TRUE(it->isMenu);
   }
-  EXPECT_EQ(std::find_if(items.begin(), items.end(), [](const tk::MenuItemDef& m) { return m.label == "Edit"; })->id, MENU_GRAPH);
+  EXPECT_EQ(std::find_if(items.begin(), items.end(),
+                         [](const tk::MenuItemDef& m) { return m.label == "Edit"; })
+                ->id,
+            MENU_GRAPH);
 }

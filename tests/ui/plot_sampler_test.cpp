@@ -17,7 +17,7 @@ std::vector<double> NoisyValues(size_t n, unsigned seed) {
   std::vector<double> y(n);
   for (double& v : y) v = level(rng);
   if (n > 10) {
-    y[n / 3] = 100.0;   // a one-point spike
+    y[n / 3] = 100.0;  // a one-point spike
     y[n / 2] = -50.0;
   }
   return y;
@@ -180,8 +180,13 @@ TEST(SampleLine, ThinsOnlyWhenMorePointsThanFourPerColumn) {
 TEST(SampleLine, UnusableRequestsGiveNothing) {
   const std::vector<double> x = {0, 1, 2}, y = {5, 6, 7};
   const tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(y);
-  struct Case { double lo, hi; int width; };
-  const Case cases[] = {{1, 1, 10}, {2, 1, 10}, {0, 2, 0},
+  struct Case {
+    double lo, hi;
+    int width;
+  };
+  const Case cases[] = {{1, 1, 10},
+                        {2, 1, 10},
+                        {0, 2, 0},
                         {0, std::numeric_limits<double>::infinity(), 10},
                         {std::numeric_limits<double>::quiet_NaN(), 2, 10}};
   for (const Case& c : cases) {

@@ -32,15 +32,17 @@ TEST_F(ShellTest, OnlyFiveItemsAreChoosableAtStart) {
                                     MENU_SPEC_BATCH, MENU_SPEC_CALIB};
   for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar)) {
     if (item.isMenu || item.separator) continue;
-    const bool expected =
-        std::find(offered.begin(), offered.end(), item.id) != offered.end();
+    const bool expected = std::find(offered.begin(), offered.end(), item.id) != offered.end();
     EXPECT_EQ(tk::op::IsMenuItemOffered(ws().menuBar, item.id), expected) << item.label;
   }
   EXPECT_THROW(tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_CP), tk::Error);
 }
 
 TEST_F(ShellTest, DispatchShowsEachDialog) {
-  struct Case { int item; int Workspace::*panel; };
+  struct Case {
+    int item;
+    int Workspace::*panel;
+  };
   const Case cases[] = {{MENU_SPEC_SETRESET, &Workspace::setResetPanel}};
   for (const Case& c : cases) {
     tk::op::ChooseMenuItem(ws().menuBar, c.item);

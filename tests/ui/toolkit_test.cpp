@@ -174,8 +174,7 @@ TEST_F(ToolkitTest, GraphKeepsItsRangeWhenGivenAnUnusableOne) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, 1.0, inf, tk::VAL_NO_CHANGE, 0, 0), -1);
   EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, 3.0, 3.0, tk::VAL_NO_CHANGE, 0, 0), -1);
-  EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, std::nan(""), 3.0, tk::VAL_NO_CHANGE, 0,
-                             0),
+  EXPECT_EQ(tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, std::nan(""), 3.0, tk::VAL_NO_CHANGE, 0, 0),
             -1);
   double lo = 0, hi = 0, ylo = 0, yhi = 0;
   tk::GetAxisRange(panel, 5, nullptr, &lo, &hi, nullptr, &ylo, &yhi);
@@ -235,7 +234,8 @@ TEST_F(ToolkitTest, SeveralCurveGraphFallsBackToGraphAndMessage) {
   struct SingleGraphs : tk::ScriptedPopups {
     using tk::ScriptedPopups::MultiGraphPopup;
     std::vector<double> shownY;
-    void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override {
+    void GraphPopup(const std::string& title, std::span<const double> values,
+                    bool xGraph) override {
       shownY.assign(values.begin(), values.end());
       tk::ScriptedPopups::GraphPopup(title, values, xGraph);
     }

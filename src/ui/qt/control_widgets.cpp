@@ -140,7 +140,8 @@ void SyncRing(QComboBox* combo, const tk::Control& c) {
   const QSignalBlocker block(combo);
   std::vector<std::string> labels;
   for (const tk::RingItem& item : c.items) labels.push_back(item.label);
-  if (TextsDiffer(combo->count(), [&](int i) { return combo->itemText(i); }, labels)) {
+  if (TextsDiffer(
+          combo->count(), [&](int i) { return combo->itemText(i); }, labels)) {
     combo->clear();
     for (const std::string& label : labels) combo->addItem(QString::fromStdString(label));
   }
@@ -160,7 +161,8 @@ void SyncList(QListWidget* list, const tk::Control& c) {
   const QSignalBlocker block(list);
   std::vector<std::string> texts;
   for (const tk::ListItem& item : c.list) texts.push_back(item.text);
-  if (TextsDiffer(list->count(), [&](int i) { return list->item(i)->text(); }, texts)) {
+  if (TextsDiffer(
+          list->count(), [&](int i) { return list->item(i)->text(); }, texts)) {
     list->clear();
     for (const std::string& text : texts) list->addItem(QString::fromStdString(text));
   }
@@ -178,8 +180,10 @@ QPixmap WaveformPicture() {
   for (int px = 0; px <= 360; ++px) {
     const double t = px / 360.0;
     const double y = 45 - 38 * std::sin(2 * M_PI * (3 * t + 14 * t * t));
-    if (px == 0) path.moveTo(px, y);
-    else path.lineTo(px, y);
+    if (px == 0)
+      path.moveTo(px, y);
+    else
+      path.lineTo(px, y);
   }
   painter.setPen(QPen(QColor(0, 0, 200), 1.5));
   painter.drawPath(path);
@@ -216,9 +220,8 @@ QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
     case CtrlKind::Button: {
       auto* button = new QPushButton(parent);
       button->setAutoDefault(false);
-      QObject::connect(button, &QPushButton::clicked, button, [=] {
-        Guarded([&] { tk::op::Click(panel, id); });
-      });
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [=] { Guarded([&] { tk::op::Click(panel, id); }); });
       w = button;
       break;
     }

@@ -72,8 +72,10 @@ void PanelWindow::BuildControls() {
     }
     rows_[id] = row;
   }
-  if (buttons->count() > 1) root->addLayout(buttons);
-  else delete buttons;
+  if (buttons->count() > 1)
+    root->addLayout(buttons);
+  else
+    delete buttons;
   if (IsSplash(def)) {
     // The name on the first line stands out.
     auto first = rows_.begin();
@@ -113,9 +115,8 @@ void PanelWindow::BuildMenuBar() {
     if (!item.shortcut.empty())
       action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
     const int id = item.id;
-    connect(action, &QAction::triggered, this, [bar, id] {
-      Guarded([&] { tk::op::ChooseMenuItem(bar, id); });
-    });
+    connect(action, &QAction::triggered, this,
+            [bar, id] { Guarded([&] { tk::op::ChooseMenuItem(bar, id); }); });
     actions_[id] = action;
     SyncMenuItem(id);
   }
@@ -135,8 +136,10 @@ void PanelWindow::SyncControl(int control) {
     row.label->setText(QString::fromStdString(c.label));
     row.label->setEnabled(!c.dimmed);
   }
-  if (row.form) row.form->setRowVisible(row.widget, c.visible);
-  else row.widget->setVisible(c.visible);
+  if (row.form)
+    row.form->setRowVisible(row.widget, c.visible);
+  else
+    row.widget->setVisible(c.visible);
 }
 
 void PanelWindow::SyncMenuItem(int item) {
@@ -171,8 +174,10 @@ void PanelWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!tk::PanelExists(panel_) || !tk::IsPanelVisible(panel_)) return;
   Guarded([&] {
-    if (tk::PanelRef(panel_).callback) tk::op::ClosePanel(panel_);
-    else tk::HidePanel(panel_);
+    if (tk::PanelRef(panel_).callback)
+      tk::op::ClosePanel(panel_);
+    else
+      tk::HidePanel(panel_);
   });
 }
 

@@ -25,10 +25,10 @@ class PanelWindow : public QWidget {
   int panel() const { return panel_; }
   void SyncControl(int control);
   void SyncMenuItem(int item);
-  GraphView* Graph(int control) const;     // nullptr if not a graph
+  GraphView* Graph(int control) const;  // nullptr if not a graph
   QWidget* ControlWidget(int control) const;
   QMenuBar* MenuBar() const { return menuBar_; }
-  QAction* MenuAction(int item) const;     // nullptr for menus and separators
+  QAction* MenuAction(int item) const;  // nullptr for menus and separators
 
  protected:
   // The close box. A panel with a panel handler gets the close event and decides;

@@ -81,9 +81,9 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
 }
 
 int QtView::DirSelect(const tk::DirSelectRequest& request, std::string* path) {
-  const QString dir = QFileDialog::getExistingDirectory(
-      DialogParent(), QString::fromStdString(request.title),
-      QString::fromStdString(request.defaultDirectory));
+  const QString dir =
+      QFileDialog::getExistingDirectory(DialogParent(), QString::fromStdString(request.title),
+                                        QString::fromStdString(request.defaultDirectory));
   if (path) *path = dir.toStdString();
   return dir.isEmpty() ? 0 : tk::VAL_DIRECTORY_SELECTED;
 }

@@ -79,8 +79,10 @@ void QtView::GraphCursorsChanged(int panel, int control) {
 }
 
 void QtView::WaitCursorChanged(bool on) {
-  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void QtView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

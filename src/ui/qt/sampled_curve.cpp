@@ -17,8 +17,8 @@ void Resample(const SampledCurve& curve) {
   QCPAxisRect* rect = keys->axisRect();
   const bool horizontal = keys->orientation() == Qt::Horizontal;
   int width = horizontal ? rect->width() : rect->height();
-  if (width <= 0) width = horizontal ? curve.graph->parentPlot()->width()
-                                     : curve.graph->parentPlot()->height();
+  if (width <= 0)
+    width = horizontal ? curve.graph->parentPlot()->width() : curve.graph->parentPlot()->height();
   tk::SampledLine line;
   tk::SampleLine(curve.x, curve.y, curve.pyramid, keys->range().lower, keys->range().upper,
                  std::max(width, 1), &line);

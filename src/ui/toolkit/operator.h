@@ -25,8 +25,8 @@ int Commit(int panel, int control);
 int Enter(int panel, int control, double value);
 int EnterText(int panel, int control, const std::string& text);
 int Choose(int panel, int control, const std::string& label);  // ring pick + commit
-int Click(int panel, int control);                              // buttons: commit
-int Toggle(int panel, int control);                             // flip a toggle + commit
+int Click(int panel, int control);                             // buttons: commit
+int Toggle(int panel, int control);                            // flip a toggle + commit
 
 // Drag a graph cursor; the graph sends value-changed to its handler.
 int MoveCursor(int panel, int control, int cursor, double x, double y = 0.0);

@@ -77,8 +77,10 @@ struct SortedView {
   size_t PartitionPoint(size_t from, size_t to, Below below) const {
     while (from < to) {
       const size_t mid = from + (to - from) / 2;
-      if (below(X(mid))) from = mid + 1;
-      else to = mid;
+      if (below(X(mid)))
+        from = mid + 1;
+      else
+        to = mid;
     }
     return from;
   }
@@ -206,11 +208,10 @@ void SampleLine(std::span<const double> x, std::span<const double> y, const MinM
   for (int column = 0; column < width && a < hi; ++column) {
     // Points at exactly xHi fall in column `width`; they belong to the last one.
     const size_t evenSpread = a + (hi - a) / static_cast<size_t>(width - column);
-    const size_t b = column + 1 == width
-                         ? hi
-                         : v.PartitionPointNear(a, hi, evenSpread, [&](double xv) {
-                             return PixelColumn(xv, xLo, xHi, width) <= column;
-                           });
+    const size_t b =
+        column + 1 == width ? hi : v.PartitionPointNear(a, hi, evenSpread, [&](double xv) {
+          return PixelColumn(xv, xLo, xHi, width) <= column;
+        });
     if (b == a) continue;
     const size_t first = v.reversed ? v.n - b : a;
     const size_t last = v.reversed ? v.n - a : b;

@@ -27,7 +27,7 @@ struct MinMaxPyramid {
     double min = 0.0, max = 0.0;
     uint32_t minAt = 0, maxAt = 0;  // indices into y of the first lowest / highest value
   };
-  size_t count = 0;                       // number of y values it was built from
+  size_t count = 0;                        // number of y values it was built from
   std::vector<std::vector<Block>> levels;  // levels[0]: blocks of kBaseBlock values
   static constexpr size_t kBaseBlock = 64;
   static constexpr size_t kFanOut = 8;  // blocks of level k+1 per block of level k

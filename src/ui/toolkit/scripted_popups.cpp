@@ -12,7 +12,8 @@ void ScriptedPopups::AnswerDir(int result, const std::string& path) {
 
 int ScriptedPopups::FileSelect(const FileSelectRequest& request, std::string* path) {
   fileRequests_.push_back(request);
-  if (files_.empty()) throw UnansweredPopup("no answer queued for file dialog \"" + request.title + "\"");
+  if (files_.empty())
+    throw UnansweredPopup("no answer queued for file dialog \"" + request.title + "\"");
   FileAnswer a = files_.front();
   files_.pop_front();
   if (path) *path = a.result > 0 ? a.path : std::string();

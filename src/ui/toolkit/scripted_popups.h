@@ -21,7 +21,7 @@ class ScriptedPopups : public Popups {
   };
   struct Shown {
     std::string title;
-    std::string text;  // messages
+    std::string text;   // messages
     size_t points = 0;  // graph popups
     bool xGraph = false;
   };

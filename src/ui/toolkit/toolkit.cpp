@@ -81,8 +81,8 @@ int SetNumber(int panel, int control, ValType type, double v) {
     auto it = std::find_if(c.items.begin(), c.items.end(),
                            [&](const RingItem& i) { return i.value == v; });
     if (it == c.items.end())
-      throw Error("no item with value " + std::to_string(v) + " in " + Ids(panel, control) +
-                  " (" + c.def->constant + ")");
+      throw Error("no item with value " + std::to_string(v) + " in " + Ids(panel, control) + " (" +
+                  c.def->constant + ")");
     c.index = static_cast<int>(it - c.items.begin());
     c.number = v;
   } else {
@@ -109,8 +109,7 @@ GraphState& GraphRef(int panel, int control) {
 
 Panel& PanelRef(int panel) {
   auto it = TheModel().panels.find(panel);
-  if (it == TheModel().panels.end())
-    throw Error("no panel with handle " + std::to_string(panel));
+  if (it == TheModel().panels.end()) throw Error("no panel with handle " + std::to_string(panel));
   return it->second;
 }
 
@@ -246,8 +245,7 @@ int DiscardPanel(int panel) {
   Notify([&](View& v) { v.PanelDiscarded(panel); });
   if (p.menuBar) m.menuBars.erase(p.menuBar);
   m.panels.erase(panel);
-  m.loadOrder.erase(std::remove(m.loadOrder.begin(), m.loadOrder.end(), panel),
-                    m.loadOrder.end());
+  m.loadOrder.erase(std::remove(m.loadOrder.begin(), m.loadOrder.end(), panel), m.loadOrder.end());
   if (m.active == panel) m.active = 0;
   return 0;
 }
@@ -328,7 +326,8 @@ int SetCtrlAttribute(int panel, int control, Attr attr, double value) {
       break;
     case Attr::MaxValue:
       c.maximum = value;
-      if (IsNumericKind(c.def->kind) && c.def->kind != CtrlKind::Ring) c.number = Coerce(c, c.number);
+      if (IsNumericKind(c.def->kind) && c.def->kind != CtrlKind::Ring)
+        c.number = Coerce(c, c.number);
       break;
     case Attr::IncrValue:
       c.step = value;
@@ -362,12 +361,23 @@ int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value
 int GetCtrlAttribute(int panel, int control, Attr attr, double* value) {
   Control& c = ControlRef(panel, control);
   switch (attr) {
-    case Attr::Dimmed: *value = c.dimmed; break;
-    case Attr::Visible: *value = c.visible; break;
-    case Attr::MinValue: *value = c.minimum; break;
-    case Attr::MaxValue: *value = c.maximum; break;
-    case Attr::IncrValue: *value = c.step; break;
-    default: throw Error("attribute is text: " + Ids(panel, control));
+    case Attr::Dimmed:
+      *value = c.dimmed;
+      break;
+    case Attr::Visible:
+      *value = c.visible;
+      break;
+    case Attr::MinValue:
+      *value = c.minimum;
+      break;
+    case Attr::MaxValue:
+      *value = c.maximum;
+      break;
+    case Attr::IncrValue:
+      *value = c.step;
+      break;
+    default:
+      throw Error("attribute is text: " + Ids(panel, control));
   }
   return 0;
 }
@@ -375,10 +385,17 @@ int GetCtrlAttribute(int panel, int control, Attr attr, double* value) {
 int GetCtrlAttribute(int panel, int control, Attr attr, std::string* value) {
   Control& c = ControlRef(panel, control);
   switch (attr) {
-    case Attr::LabelText: *value = c.label; break;
-    case Attr::XName: *value = GraphRef(panel, control).xName; break;
-    case Attr::YName: *value = GraphRef(panel, control).yName; break;
-    default: throw Error("attribute is a number: " + Ids(panel, control));
+    case Attr::LabelText:
+      *value = c.label;
+      break;
+    case Attr::XName:
+      *value = GraphRef(panel, control).xName;
+      break;
+    case Attr::YName:
+      *value = GraphRef(panel, control).yName;
+      break;
+    default:
+      throw Error("attribute is a number: " + Ids(panel, control));
   }
   return 0;
 }
@@ -425,8 +442,10 @@ int InsertListItem(int panel, int control, int index, const std::string& text, f
     throw Error("list index " + std::to_string(index) + " out of range: " + Ids(panel, control));
   const int at = index == -1 ? n : index;
   c.list.insert(c.list.begin() + at, ListItem{text, value});
-  if (c.index < 0) c.index = 0;
-  else if (at <= c.index && n > 0) ++c.index;
+  if (c.index < 0)
+    c.index = 0;
+  else if (at <= c.index && n > 0)
+    ++c.index;
   Notify([&](View& v) { v.ControlChanged(panel, control); });
   return 0;
 }
@@ -439,8 +458,10 @@ int DeleteListItem(int panel, int control, int index, int count) {
   const int last = count < 0 ? n : std::min(n, index + count);
   c.list.erase(c.list.begin() + index, c.list.begin() + last);
   const int left = static_cast<int>(c.list.size());
-  if (left == 0) c.index = -1;
-  else if (c.index >= left) c.index = left - 1;
+  if (left == 0)
+    c.index = -1;
+  else if (c.index >= left)
+    c.index = left - 1;
   Notify([&](View& v) { v.ControlChanged(panel, control); });
   return 0;
 }
@@ -496,8 +517,7 @@ bool MenuBarExists(int menuBar) { return TheModel().menuBars.count(menuBar) != 0
 
 int PlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, Color color) {
   GraphState& g = GraphRef(panel, control);
-  if (x.size() != y.size())
-    throw Error("plot x and y differ in length: " + Ids(panel, control));
+  if (x.size() != y.size()) throw Error("plot x and y differ in length: " + Ids(panel, control));
   Plot p;
   p.handle = TheModel().nextHandle++;
   p.x = std::make_shared<const std::vector<double>>(std::move(x));
@@ -523,7 +543,9 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
 int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode,
                  double yMin, double yMax) {
   GraphState& g = GraphRef(panel, control);
-  auto usable = [](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo < hi; };
+  auto usable = [](double lo, double hi) {
+    return std::isfinite(lo) && std::isfinite(hi) && lo < hi;
+  };
   int status = 0;
   if (xMode == VAL_MANUAL) {
     if (usable(xMin, xMax)) {

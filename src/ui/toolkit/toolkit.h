@@ -75,30 +75,30 @@ struct ControlDef {
   std::string label;
   CtrlKind kind = CtrlKind::Numeric;
   ValType type = ValType::None;
-  double defaultNumber = 0.0;     // numerics, rings, toggles, switches, slides
-  std::string defaultText;        // texts and strings
+  double defaultNumber = 0.0;  // numerics, rings, toggles, switches, slides
+  std::string defaultText;     // texts and strings
   double minimum = -kNoLimit;
   double maximum = kNoLimit;
   double step = 1.0;
-  int precision = -1;             // decimals shown; -1: the view's choice
-  std::vector<RingItem> items;    // rings and binary switches
+  int precision = -1;           // decimals shown; -1: the view's choice
+  std::vector<RingItem> items;  // rings and binary switches
   bool visible = true;
   bool dimmed = false;
-  bool indicator = false;         // the operator cannot change it
-  bool noEvents = false;          // changes raise no commit event
-  std::string callback;           // handler name, bound through RegisterCallback
-  std::string xName, yName;       // graphs: axis labels at load
+  bool indicator = false;    // the operator cannot change it
+  bool noEvents = false;     // changes raise no commit event
+  std::string callback;      // handler name, bound through RegisterCallback
+  std::string xName, yName;  // graphs: axis labels at load
   double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;  // graphs: ranges at load
 };
 
 struct MenuItemDef {
   int id = 0;
   const char* constant = "";
-  std::string label;       // empty for a separator
-  int menu = 0;            // id of the menu the item belongs to; 0 for a menu itself
+  std::string label;  // empty for a separator
+  int menu = 0;       // id of the menu the item belongs to; 0 for a menu itself
   bool isMenu = false;
   bool separator = false;
-  std::string shortcut;    // as shown, e.g. "Ctrl+R", "Home"
+  std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"
   std::string callback;
   bool dimmed = false;
 };
@@ -107,9 +107,9 @@ struct PanelDef {
   int resource = 0;
   const char* constant = "";
   std::string title;
-  std::string callback;               // panel handler name
+  std::string callback;  // panel handler name
   std::vector<ControlDef> controls;
-  std::vector<MenuItemDef> menuBar;   // empty: the panel has no menu bar
+  std::vector<MenuItemDef> menuBar;  // empty: the panel has no menu bar
 };
 
 // A panel file is a list of panel definitions registered under a file name.
@@ -152,14 +152,14 @@ int SetCtrlVal(int panel, int control, const std::string& value);
 int SetCtrlVal(int panel, int control, const char* value);
 
 enum class Attr {
-  Dimmed,        // int 0/1
-  Visible,       // int 0/1
-  LabelText,     // text
-  MinValue,      // double
-  MaxValue,      // double
-  IncrValue,     // double: arrow step
-  XName,         // text: graph x-axis label
-  YName,         // text: graph y-axis label
+  Dimmed,     // int 0/1
+  Visible,    // int 0/1
+  LabelText,  // text
+  MinValue,   // double
+  MaxValue,   // double
+  IncrValue,  // double: arrow step
+  XName,      // text: graph x-axis label
+  YName,      // text: graph y-axis label
 };
 int SetCtrlAttribute(int panel, int control, Attr attr, double value);
 int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value);
