@@ -87,7 +87,7 @@ using Clock = std::chrono::steady_clock;
 // The synthesis keeps its storage and transform plan for the next synthesis
 // of a size: the first iteration pays what an operator's first Process pays
 // (first_s), the later ones what a repeat pays (warm_s). The profile keeps
-// nothing, so each of its runs is a first one.
+// its record the same way; its levels are the caller's, fresh every run.
 void ReportRuns(benchmark::State& state, int threads, double firstS, double warmS, int runs) {
   state.counters["threads"] = threads;
   state.counters["first_s"] = firstS;

@@ -122,7 +122,17 @@ bool BackwardDftInterleaved(std::span<double> z, int threads, const std::functio
   return true;
 }
 
-bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads) {
+namespace {
+
+// The half-length complex transform of the record (even samples real, odd
+// imaginary), then its split into the spectrum of the real record, each
+// value handed to out(k, re, im) once, k = 0 .. N (k = N/2 last, after its
+// twin). Z = E + i O with E, O the transforms of the even and odd samples;
+// then Y[k] = E[k] + w^k O[k] with w = exp(-i pi / N), and
+// Y[N - k] = conj(E[k] - w^k O[k]). Each k pairs with N - k only, so the
+// pairs can be split among threads; out reads nothing of the record.
+template <class Out>
+bool SplitRealSpectrum(std::span<double> record, std::size_t length, int threads, Out&& out) {
   if (length < 2 || length % 2 != 0 || length / 2 > static_cast<std::size_t>(INT_MAX)) return false;
   const std::size_t half = length / 2;  // N
   if (record.size() < 2 * (half + 1)) return false;
@@ -137,14 +147,9 @@ bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int thr
   fftw_execute(plan);
   DestroyPlan(plan);
 
-  // Z = E + i O with E, O the transforms of the even and odd samples; then
-  // Y[k] = E[k] + w^k O[k] with w = exp(-i pi / N), and Y[N - k] = conj(E[k] - w^k O[k]).
-  // Each k pairs with N - k only, so the pairs can be split among threads.
   const double z0re = z[0][0], z0im = z[0][1];
-  z[0][0] = z0re + z0im;
-  z[0][1] = 0.0;
-  z[half][0] = z0re - z0im;
-  z[half][1] = 0.0;
+  out(std::size_t{0}, z0re + z0im, 0.0);
+  out(half, z0re - z0im, 0.0);
   const double pi = 3.14159265358979323846;
   ParallelChunks(half / 2, threads, std::size_t{1} << 15, [&](std::size_t lo, std::size_t hi) {
     for (std::size_t k = lo + 1; k <= hi; ++k) {
@@ -156,13 +161,31 @@ bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int thr
       const double angle = pi * static_cast<double>(k) / static_cast<double>(half);
       const double c = std::cos(angle), s = -std::sin(angle);
       const double tr = c * or_ - s * oi, ti = c * oi + s * or_;
-      z[k][0] = er + tr;
-      z[k][1] = ei + ti;
-      z[j][0] = er - tr;
-      z[j][1] = -(ei - ti);
+      out(k, er + tr, ei + ti);
+      out(j, er - tr, -(ei - ti));
     }
   });
   return true;
+}
+
+}  // namespace
+
+bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads) {
+  double* y = record.data();
+  return SplitRealSpectrum(record, length, threads, [y](std::size_t k, double re, double im) {
+    y[2 * k] = re;
+    y[2 * k + 1] = im;
+  });
+}
+
+bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads,
+                              std::span<double> power) {
+  if (power.size() < length / 2) return false;
+  double* p = power.data();
+  const std::size_t bins = length / 2;
+  return SplitRealSpectrum(record, length, threads, [p, bins](std::size_t k, double re, double im) {
+    if (k < bins) p[k] = re * re + im * im;
+  });
 }
 
 void MakeHermitianHalf(std::span<double> re, std::span<double> im) {

@@ -67,6 +67,14 @@ bool BackwardDftInterleaved(std::span<double> z, int threads, const std::functio
 // do not fit.
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads);
 
+// The same transform reduced to its powers: power[k] = Re Y[k]^2 + Im Y[k]^2
+// for k = 0 .. L/2 - 1, the same bits as squaring RealForwardDftInPlace's
+// output, in the same pass that splits the spectrum (no second pass over the
+// record). The record is destroyed. False, power untouched, as above or when
+// power holds fewer than L/2 values.
+bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads,
+                              std::span<double> power);
+
 // The half-Hermitian input for RealPartOfForwardDft, from the lower half
 // a + i b (n = 0 .. N-1) of a record of length 2N:
 //   Re Y[k] = sum_n a[n] cos(2 pi n k / 2N) + b[n] sin(2 pi n k / 2N),

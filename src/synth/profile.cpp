@@ -1,8 +1,9 @@
 // The excitation profile runs once per command, on up to 2^26 codes: one pass
-// decoding the codes with their figures, one counting the clipped samples, one
-// in-place real-to-complex transform (FFTW's interleaved form), one pass to
-// powers and one to levels, besides the sums. Memory: the record (2N + 2
-// doubles) and the N levels, which hold the powers until every sum is taken.
+// decoding the codes with their figures, one in-place real-to-complex
+// transform (FFTW's interleaved form) whose split writes the powers, and one
+// pass turning them into levels, besides the searches and sums over the
+// band's bins. Memory: the record (2N + 2 doubles), kept for the next profile
+// of the size, and the N levels, which hold the powers until every sum is taken.
 // Sums are taken over fixed blocks added in index order, so they do not depend
 // on the thread count; the transform's last bits may (another thread count is
 // another FFTW plan).
@@ -13,13 +14,13 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "design/design_kernels.h"
-#include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/parallel.h"
 
@@ -44,8 +45,9 @@ void ForBlocks(std::size_t n, int threads, Fn&& fn) {
 }
 
 // Sum of value(i) over [begin, end]; the same bits on any number of threads.
-template <class Value>
-double OrderedSum(std::size_t begin, std::size_t end, int threads, Value&& value) {
+// after(lo, hi) runs on each block [lo, hi) of indices once it is summed.
+template <class Value, class After>
+double OrderedSum(std::size_t begin, std::size_t end, int threads, Value&& value, After&& after) {
   if (begin > end) return 0.0;
   const std::size_t n = end - begin + 1;
   std::vector<double> partial((n + kSumBlock - 1) / kSumBlock, 0.0);
@@ -53,10 +55,16 @@ double OrderedSum(std::size_t begin, std::size_t end, int threads, Value&& value
     double sum = 0.0;
     for (std::size_t i = lo; i < hi; ++i) sum += value(begin + i);
     partial[b] = sum;
+    after(begin + lo, begin + hi);
   });
   double total = 0.0;
   for (double p : partial) total += p;
   return total;
+}
+
+template <class Value>
+double OrderedSum(std::size_t begin, std::size_t end, int threads, Value&& value) {
+  return OrderedSum(begin, end, threads, value, [](std::size_t, std::size_t) {});
 }
 
 double Db(double ratio) {
@@ -69,15 +77,40 @@ int SignedCode(uint16_t code, Generator generator) {
                                             : static_cast<int>(static_cast<int16_t>(code));
 }
 
+// The largest value from `from` on (values finite, from < size).
+double PeakFrom(std::span<const double> values, std::size_t from, int threads) {
+  const std::span<const double> tail = values.subspan(from);
+  std::vector<double> partial((tail.size() + kSumBlock - 1) / kSumBlock);
+  ForBlocks(tail.size(), threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
+    partial[b] = *std::max_element(tail.begin() + lo, tail.begin() + hi);
+  });
+  return *std::max_element(partial.begin(), partial.end());
+}
+
 // The first and last bin from `from` on above threshold; nullopt when there is none.
-std::optional<BinSpan> FindBand(std::span<const double> values, double threshold,
-                                std::size_t from) {
-  std::size_t first = from;
-  while (first < values.size() && !(values[first] > threshold)) ++first;
-  if (first == values.size()) return std::nullopt;
-  std::size_t last = values.size() - 1;
-  while (!(values[last] > threshold)) --last;
-  return BinSpan{first, last};
+std::optional<BinSpan> FindBand(std::span<const double> values, double threshold, std::size_t from,
+                                int threads) {
+  if (from >= values.size()) return std::nullopt;
+  const std::span<const double> tail = values.subspan(from);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<BinSpan> partial((tail.size() + kSumBlock - 1) / kSumBlock);
+  ForBlocks(tail.size(), threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
+    BinSpan s{kNone, kNone};
+    for (std::size_t i = lo; i < hi; ++i)
+      if (tail[i] > threshold) {
+        if (s.first == kNone) s.first = i;
+        s.last = i;
+      }
+    partial[b] = s;
+  });
+  BinSpan band{kNone, kNone};
+  for (const BinSpan& s : partial)
+    if (s.first != kNone) {
+      if (band.first == kNone) band.first = s.first;
+      band.last = s.last;
+    }
+  if (band.first == kNone) return std::nullopt;
+  return BinSpan{from + band.first, from + band.last};
 }
 
 // Runs of at least kMinNotchBins bins at or below threshold inside the band.
@@ -178,23 +211,33 @@ std::string CheckRequest(const ProfileRequest& request) {
 }
 
 // Code extremes, clipped count, peak, RMS, crest factor and mean; writes the
-// decoded samples into x. Two passes over the codes: the clipped count needs
-// the extremes first.
+// decoded samples into x (on every thread: the first touch of fresh pages).
+// One pass over the codes: each block counts the samples at its own extremes,
+// and the blocks whose extremes are the waveform's make the clipped count.
 void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationProfile* p) {
   const std::span<const uint16_t> codes = request.codes;
   const Generator g = request.generator;
   const std::size_t n = codes.size();
   struct BlockFigures {
     int low, high;
+    std::size_t atLow, atHigh;
     double sum, sumOfSquares;
   };
   std::vector<BlockFigures> blocks((n + kSumBlock - 1) / kSumBlock);
   ForBlocks(n, request.threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
-    BlockFigures f{SignedCode(codes[lo], g), SignedCode(codes[lo], g), 0.0, 0.0};
+    BlockFigures f{SignedCode(codes[lo], g), SignedCode(codes[lo], g), 0, 0, 0.0, 0.0};
     for (std::size_t i = lo; i < hi; ++i) {
       const int c = SignedCode(codes[i], g);
-      f.low = std::min(f.low, c);
-      f.high = std::max(f.high, c);
+      if (c < f.low) {
+        f.low = c;
+        f.atLow = 0;
+      }
+      if (c > f.high) {
+        f.high = c;
+        f.atHigh = 0;
+      }
+      f.atLow += c == f.low;
+      f.atHigh += c == f.high;
       x[i] = DecodeSample(codes[i], g);
       f.sum += x[i];
       f.sumOfSquares += x[i] * x[i];
@@ -210,18 +253,63 @@ void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationP
     sum += f.sum;
     sumOfSquares += f.sumOfSquares;
   }
-  const double clipped = OrderedSum(0, n - 1, request.threads, [&](std::size_t i) {
-    const int c = SignedCode(codes[i], g);
-    return (c == p->lowestCode || c == p->highestCode) ? 1.0 : 0.0;
-  });
-  p->clippedSamples = static_cast<std::size_t>(clipped);
-  p->clippedShare = clipped / static_cast<double>(n);
+  // A block of one code counts its samples at both its extremes: that code
+  // is at most one of the waveform's two, unless the waveform has one code.
+  std::size_t clipped = 0;
+  for (const BlockFigures& f : blocks)
+    clipped += (f.low == p->lowestCode ? f.atLow : 0) + (f.high == p->highestCode ? f.atHigh : 0);
+  if (p->lowestCode == p->highestCode) clipped = n;
+  p->clippedSamples = clipped;
+  p->clippedShare = static_cast<double>(clipped) / static_cast<double>(n);
   // Decoding is increasing in the code, so the peak is at one of the extremes.
   p->peak = std::max(std::fabs(DecodeSample(static_cast<uint16_t>(p->lowestCode), g)),
                      std::fabs(DecodeSample(static_cast<uint16_t>(p->highestCode), g)));
   p->rms = std::sqrt(sumOfSquares / static_cast<double>(n));
   p->meanLevel = sum / static_cast<double>(n);
   p->crestFactor = p->rms > 0.0 ? p->peak / p->rms : 0.0;
+}
+
+// The record of the last profile, kept for the next one of the same size (the
+// operator's next look at a waveform of that length): 2^26 + 2 fresh doubles
+// cost more to first touch than to decode into. At most one is kept; a
+// profile of another size frees it first, and a profile that finds it taken
+// (two at once) allocates its own. Plain pages, first touched by the decoding
+// on every thread: advised into huge pages, the same record took 0.11-0.15 s
+// of the kernel's compaction after a synthesis, against 0.05 s for pages and
+// decoding together.
+struct AlignedRelease {
+  void operator()(double* data) const noexcept { ::operator delete[](data, kRecordAlignment); }
+  static constexpr std::align_val_t kRecordAlignment{64};  // FFTW's SIMD codelets need 32
+};
+struct Record {
+  std::unique_ptr<double[], AlignedRelease> data;
+  std::size_t count = 0;
+};
+std::mutex gKeptMutex;
+Record gKept;
+
+Record TakeRecord(std::size_t count) {
+  Record record;
+  {
+    std::lock_guard<std::mutex> lock(gKeptMutex);
+    if (gKept.data && gKept.count == count) return std::move(gKept);
+    record = std::move(gKept);  // another size: freed below, outside the lock
+    gKept = Record{};
+  }
+  record = Record{};
+  record.data.reset(static_cast<double*>(
+      ::operator new[](count * sizeof(double), AlignedRelease::kRecordAlignment, std::nothrow)));
+  record.count = count;
+  return record;
+}
+
+void KeepRecord(Record&& record) {
+  Record dropped;
+  std::lock_guard<std::mutex> lock(gKeptMutex);
+  if (gKept.data)
+    dropped = std::move(record);
+  else
+    gKept = std::move(record);
 }
 
 ExcitationProfile Failed(std::string error) {
@@ -244,25 +332,22 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
 
   // The samples, then their transform in the same record; the powers go to
   // the levels, which become dB once every sum over them is taken.
-  DoubleBuffer record = AllocateDoubles(2 * (bins + 1), threads);
-  if (!record) return Failed("not enough memory for the profile");
-  CodeFigures(request, AsSpan(record, p.samples), &p);
-  if (!RealForwardDftInPlace(AsSpan(record, 2 * (bins + 1)), p.samples, threads))
-    return Failed("the Fourier transform could not be set up (not enough memory?)");
   try {
-    p.levelDb.resize(bins);  // left unwritten: the power pass below touches it on every thread
+    p.levelDb.resize(bins);  // left unwritten: the transform's split touches it on every thread
   } catch (const std::bad_alloc&) {
     return Failed("not enough memory for the profile");
   } catch (const std::length_error&) {
     return Failed("not enough memory for the profile");
   }
+  Record record = TakeRecord(2 * (bins + 1));
+  if (!record.data) return Failed("not enough memory for the profile");
+  CodeFigures(request, std::span<double>(record.data.get(), p.samples), &p);
   double* power = p.levelDb.data();
-  const double* y = record.get();
-  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
-    for (std::size_t k = lo; k < hi; ++k)
-      power[k] = y[2 * k] * y[2 * k] + y[2 * k + 1] * y[2 * k + 1];
-  });
-  record.reset();
+  const bool transformed =
+      RealForwardPowersInPlace(std::span<double>(record.data.get(), record.count), p.samples,
+                               threads, std::span<double>(power, bins));
+  KeepRecord(std::move(record));
+  if (!transformed) return Failed("the Fourier transform could not be set up (not enough memory?)");
   const std::span<const double> powers(power, bins);
   const auto powerAt = [power](std::size_t k) { return power[k]; };
 
@@ -273,14 +358,14 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.bandFromDesign = !request.design.empty();
   const std::span<const double> rule = p.bandFromDesign ? request.design : powers;
   const std::size_t from = p.bandFromDesign ? 0 : 1;
-  const double peakValue = from < bins ? *std::max_element(rule.begin() + from, rule.end()) : 0.0;
+  const double peakValue = from < bins ? PeakFrom(rule, from, threads) : 0.0;
   if (!(peakValue > 0.0))
     return Failed(p.bandFromDesign ? "the design has no bin above 0"
                                    : "the waveform is silent: no bin of its spectrum above 0 Hz "
                                      "holds power");
   const double threshold =
       p.bandFromDesign ? kNotchLevel * peakValue : kNotchLevel * kNotchLevel * peakValue;
-  const BinSpan band = *FindBand(rule, threshold, from);
+  const BinSpan band = *FindBand(rule, threshold, from, threads);
   std::vector<BinSpan> notchBins;
   if (!request.namedNotches.empty()) {
     p.notchSource = NotchSource::kNamed;
@@ -315,13 +400,15 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.belowBandDb = band.first > 1
                       ? Db(MeanOver({{1, band.first - 1}}, threads, powerAt).first / reference)
                       : nan;
-  p.aboveBandDb =
-      band.last + 1 < bins
-          ? Db(MeanOver({{band.last + 1, bins - 1}}, threads, powerAt).first / reference)
-          : nan;
-  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t lo, std::size_t hi) {
+  // Every sum but the one above the band is taken: its bins become levels
+  // as soon as they are summed, the others after, in one read of the powers.
+  const auto toLevels = [&](std::size_t lo, std::size_t hi) {
     for (std::size_t k = lo; k < hi; ++k) power[k] = Db(power[k] / reference);
-  });
+  };
+  const std::size_t above = band.last + 1;
+  const double aboveSum = OrderedSum(above, bins - 1, threads, powerAt, toLevels);
+  p.aboveBandDb = above < bins ? Db(aboveSum / static_cast<double>(bins - above) / reference) : nan;
+  ParallelChunks(above, threads, kMinChunk, toLevels);
   return p;
 }
 

@@ -224,6 +224,31 @@ TEST(RealForwardDftInPlace, ThreadsSplitThePairsWithoutChangingThem) {
   for (std::size_t i = 0; i < one.size(); ++i) ASSERT_NEAR(many[i], one[i], 1e-9) << i;
 }
 
+// The powers are the squares of the split spectrum, bit for bit, for N odd
+// and even (the middle pair k = N - k) and when threads split the pairs.
+TEST(RealForwardPowersInPlace, AreTheSquaresOfTheSpectrum) {
+  struct Case {
+    std::size_t length;
+    int threads;
+  };
+  for (const Case c : {Case{2, 1}, Case{6, 1}, Case{16, 1}, Case{250, 1}, Case{1u << 18, 8}}) {
+    const std::vector<double> x = Random(c.length, 13);
+    std::vector<double> spectrum(x), record(x);
+    spectrum.resize(c.length + 2);
+    record.resize(c.length + 2);
+    ASSERT_TRUE(synth::RealForwardDftInPlace(spectrum, c.length, c.threads));
+    std::vector<double> power(c.length / 2, -1.0);
+    ASSERT_TRUE(synth::RealForwardPowersInPlace(record, c.length, c.threads, power));
+    for (std::size_t k = 0; k < power.size(); ++k)
+      ASSERT_EQ(power[k],
+                spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1])
+          << c.length << " " << k;
+  }
+  std::vector<double> record(10, 0.0), shortPower(3, 7.0);
+  EXPECT_FALSE(synth::RealForwardPowersInPlace(record, 8, 1, shortPower));
+  EXPECT_EQ(shortPower, std::vector<double>(3, 7.0));
+}
+
 TEST(RealForwardDftInPlace, RefusesSizesThatDoNotFit) {
   std::vector<double> record(8, 0.0);
   EXPECT_FALSE(synth::RealForwardDftInPlace(record, 0, 1));

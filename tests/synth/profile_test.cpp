@@ -425,6 +425,72 @@ TEST(ExcitationProfile, ClippedShareCountsTheSamplesAtTheClipLevel) {
   }
 }
 
+// Extremes spread over blocks of samples that are counted apart: the count
+// must be that of the whole waveform's lowest and highest codes.
+TEST(ExcitationProfile, ClippedCountIsTheWholeWaveformsAcrossBlocks) {
+  const std::size_t n = 3 * 65536 + 512;
+  std::mt19937 random(21);
+  std::uniform_int_distribution<int> code(-1000, 1000);
+  struct Case {
+    const char* name;
+    std::vector<int16_t> codes;
+  };
+  std::vector<Case> cases;
+  std::vector<int16_t> spread(n);
+  for (int16_t& c : spread) c = static_cast<int16_t>(code(random));
+  spread[5] = -3000;                                              // lowest, in the first block only
+  spread[2 * 65536 + 9] = 2000;                                   // highest, in the third only
+  spread[n - 1] = 2000;                                           // and in the short last one
+  for (std::size_t i = 65536; i < 2 * 65536; ++i) spread[i] = 7;  // a block of one code
+  cases.push_back({"extremes in different blocks", spread});
+  std::vector<int16_t> flat = spread;
+  for (std::size_t i = 65536; i < 2 * 65536; ++i) flat[i] = 2000;  // one code, the highest
+  cases.push_back({"a block of the highest code only", flat});
+  cases.push_back({"one code throughout", std::vector<int16_t>(n, 300)});
+  std::vector<double> design(n / 2, 0.0);
+  for (std::size_t k = 100; k < 2000; ++k) design[k] = 100.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::span<const uint16_t> raw = synth::RawCodes(c.codes);
+    const ExcitationProfile p =
+        Profile(std::vector<uint16_t>(raw.begin(), raw.end()), kNI, 10000.0, design);
+    ASSERT_TRUE(p.ok()) << p.error;
+    const auto [low, high] = std::minmax_element(c.codes.begin(), c.codes.end());
+    const std::size_t direct = static_cast<std::size_t>(std::count_if(
+        c.codes.begin(), c.codes.end(), [&](int16_t v) { return v == *low || v == *high; }));
+    EXPECT_EQ(p.lowestCode, *low);
+    EXPECT_EQ(p.highestCode, *high);
+    EXPECT_EQ(p.clippedSamples, direct);
+    EXPECT_EQ(p.clippedShare, static_cast<double>(direct) / static_cast<double>(n));
+  }
+}
+
+// The record kept from one profile for the next of its size holds the last
+// waveform's samples: a profile after another one of the same or of another
+// size must give the same bits as the first.
+TEST(ExcitationProfile, KeptStorageGivesTheFreshResult) {
+  const DesignCase c = DesignCases()[3];
+  const std::vector<double> wave = Synthesize(c.design);
+  const std::vector<uint16_t> codes = Codes(wave, kNI);
+  const std::vector<uint16_t> other = Codes(Synthesize(c.design, true, 50.0f), kNI);
+  const std::vector<uint16_t> shorter(codes.begin(), codes.begin() + codes.size() / 2);
+  const ExcitationProfile first = Profile(codes, kNI, c.bandwidthKHz, c.design);
+  ASSERT_TRUE(first.ok());
+  for (const std::vector<uint16_t>* between : {&other, &shorter, &codes}) {
+    ASSERT_TRUE(Profile(*between, kNI, c.bandwidthKHz).ok());
+    const ExcitationProfile again = Profile(codes, kNI, c.bandwidthKHz, c.design);
+    ASSERT_TRUE(again.ok());
+    EXPECT_TRUE(std::equal(first.levelDb.begin(), first.levelDb.end(), again.levelDb.begin(),
+                           again.levelDb.end()));
+    EXPECT_EQ(again.referencePower, first.referencePower);
+    EXPECT_EQ(again.aboveBandDb, first.aboveBandDb);
+    EXPECT_EQ(again.rms, first.rms);
+    ASSERT_EQ(again.notches.size(), first.notches.size());
+    for (std::size_t i = 0; i < first.notches.size(); ++i)
+      EXPECT_EQ(again.notches[i].depthDb, first.notches[i].depthDb);
+  }
+}
+
 // --- The file -------------------------------------------------------------
 
 TEST(ExcitationProfile, FileProfileEqualsInMemoryProfile) {
