@@ -14,13 +14,13 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "design/design_kernels.h"
+#include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/parallel.h"
 
@@ -284,33 +284,20 @@ struct AlignedRelease {
 struct Record {
   std::unique_ptr<double[], AlignedRelease> data;
   std::size_t count = 0;
+  bool Held() const { return data != nullptr; }
 };
-std::mutex gKeptMutex;
-Record gKept;
+SpareArrays<Record> gKept;
 
 Record TakeRecord(std::size_t count) {
-  Record record;
-  {
-    std::lock_guard<std::mutex> lock(gKeptMutex);
-    if (gKept.data && gKept.count == count) return std::move(gKept);
-    record = std::move(gKept);  // another size: freed below, outside the lock
-    gKept = Record{};
-  }
-  record = Record{};
+  Record record = gKept.TakeIf([count](const Record& kept) { return kept.count == count; });
+  if (record.Held()) return record;
   record.data.reset(static_cast<double*>(
       ::operator new[](count * sizeof(double), AlignedRelease::kRecordAlignment, std::nothrow)));
   record.count = count;
   return record;
 }
 
-void KeepRecord(Record&& record) {
-  Record dropped;
-  std::lock_guard<std::mutex> lock(gKeptMutex);
-  if (gKept.data)
-    dropped = std::move(record);
-  else
-    gKept = std::move(record);
-}
+void KeepRecord(Record&& record) { gKept.Keep(std::move(record)); }
 
 ExcitationProfile Failed(std::string error) {
   ExcitationProfile p;

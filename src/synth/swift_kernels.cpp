@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -219,20 +218,15 @@ struct RecordArrays {
   DoubleBuffer re;
   DoubleBuffer im;
   std::size_t count = 0;
+  bool Held() const { return re != nullptr; }
 };
-std::mutex gSpareMutex;
-RecordArrays gSpare;
+SpareArrays<RecordArrays> gSpare;
 
 RecordArrays TakeRecordArrays(std::size_t count, bool withIm, int threads) {
-  RecordArrays arrays;
-  {
-    std::lock_guard<std::mutex> lock(gSpareMutex);
-    if (gSpare.re && gSpare.count == count && (gSpare.im != nullptr) == withIm)
-      return std::move(gSpare);
-    if (gSpare.re) arrays = std::move(gSpare);  // freed below, outside the lock
-    gSpare = RecordArrays{};
-  }
-  arrays = RecordArrays{};
+  RecordArrays arrays = gSpare.TakeIf([&](const RecordArrays& spare) {
+    return spare.count == count && (spare.im != nullptr) == withIm;
+  });
+  if (arrays.Held()) return arrays;
   // Fresh pages are touched on all threads here: the running sums that write
   // them first run on one.
   arrays.re = AllocateDoubles(count, threads);
@@ -241,26 +235,11 @@ RecordArrays TakeRecordArrays(std::size_t count, bool withIm, int threads) {
   return arrays;
 }
 
-void KeepRecordArrays(RecordArrays&& arrays) {
-  if (!arrays.re) return;
-  RecordArrays dropped;
-  std::lock_guard<std::mutex> lock(gSpareMutex);
-  if (gSpare.re)
-    dropped = std::move(arrays);
-  else
-    gSpare = std::move(arrays);
-}
+void KeepRecordArrays(RecordArrays&& arrays) { gSpare.Keep(std::move(arrays)); }
 
 }  // namespace
 
-void ReleaseSynthesisStorage() {
-  RecordArrays dropped;
-  {
-    std::lock_guard<std::mutex> lock(gSpareMutex);
-    dropped = std::move(gSpare);
-    gSpare = RecordArrays{};
-  }
-}
+void ReleaseSynthesisStorage() { gSpare.Release(); }
 
 double SumOfSquares(std::span<const double> spectrum, std::span<double> squares) {
   double total = 0.0;
