@@ -59,14 +59,11 @@ TEST(SynthesisStorage, ZeroBinsGiveTheRecordOfTheStepByStepPath) {
     const std::vector<double>& spectrum = design.spectrum;
     const std::size_t bins = spectrum.size();
     for (int direction : {1, -1}) {
-      std::vector<double> squares(bins), phase(bins), re(2 * bins), im(2 * bins);
-      const double total = synth::SumOfSquares(spectrum, squares);
-      synth::PhaseLaw(squares, total, direction, phase);
-      synth::BuildRecord(spectrum, phase, re, im);
+      const synth_test::StepRecord reference = synth_test::StepByStepRecord(spectrum, direction);
       std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
       synth::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, 3);
-      EXPECT_EQ(fusedRe, re) << design.name << " " << direction;
-      EXPECT_EQ(fusedIm, im) << design.name << " " << direction;
+      EXPECT_EQ(fusedRe, reference.re) << design.name << " " << direction;
+      EXPECT_EQ(fusedIm, reference.im) << design.name << " " << direction;
     }
   }
 }

@@ -121,15 +121,13 @@ TEST(BuildPhasedRecord, FusedStepsGiveTheReferenceBits) {
   const std::vector<double> spectrum = SmallDesign(std::size_t{1} << 17);
   const std::size_t bins = spectrum.size();
   for (int direction : {1, -1}) {
-    std::vector<double> squares(bins), phase(bins), re(2 * bins), im(2 * bins);
-    const double total = synth::SumOfSquares(spectrum, squares);
-    synth::PhaseLaw(squares, total, direction, phase);
-    synth::BuildRecord(spectrum, phase, re, im);
+    const synth_test::StepRecord reference = synth_test::StepByStepRecord(spectrum, direction);
     for (int threads : {1, 8}) {
       std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
-      EXPECT_EQ(synth::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, threads), total);
-      EXPECT_EQ(fusedRe, re) << direction << " " << threads;
-      EXPECT_EQ(fusedIm, im) << direction << " " << threads;
+      EXPECT_EQ(synth::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, threads),
+                reference.total);
+      EXPECT_EQ(fusedRe, reference.re) << direction << " " << threads;
+      EXPECT_EQ(fusedIm, reference.im) << direction << " " << threads;
     }
   }
 }
