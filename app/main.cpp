@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include "screenshot.h"
-#include "ui/handlers.h"
+#include "app/handlers.h"
 #include "ui/qt/qt_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"

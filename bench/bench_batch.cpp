@@ -15,7 +15,7 @@
 #include "synth/batch_notch.h"
 #include "synth/parallel.h"
 #include "synth/swift_kernels.h"
-#include "ui/handlers.h"
+#include "app/handlers.h"
 #include "ui/shell.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"

@@ -24,7 +24,7 @@
 #include "ui/qt/qt_view.h"
 #include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
-#include "ui/handlers.h"
+#include "app/handlers.h"
 #include "ui/veldran.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "core/workspace.h"
-#include "ui/handlers.h"
+#include "app/handlers.h"
 #include "ui/shell.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "ui/handlers.h"
+#include "app/handlers.h"
 #include "ui/shell.h"
 
 void StartHeadlessApplication(tk::Popups* popups) {

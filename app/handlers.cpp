@@ -1,4 +1,4 @@
-#include "ui/handlers.h"
+#include "app/handlers.h"
 
 #include "design/design_operations.h"
 #include "design/setup.h"
