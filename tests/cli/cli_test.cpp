@@ -1,61 +1,22 @@
 // swiftgen run as a process: each command writes the bytes the window's
 // handlers write for the same actions, and each kind of error gives its exit
 // code and message and leaves no file.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "app_fixture.h"
+#include "run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Compares two files' bytes without printing them on a mismatch.
-::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  return ::testing::AssertionFailure()
-         << "sizes " << a.size() << " and " << b.size() << ", first difference at byte " << at;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class CliTest : public AppTest {
  protected:
   ToolRun Tool(const std::vector<std::string>& args) {
-    std::string command = Quote(SWIFTGEN_PATH);
-    for (const std::string& a : args) command += " " + Quote(a);
-    const fs::path out = TempDir() / "stdout.txt";
-    const fs::path err = TempDir() / "stderr.txt";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-    const int status = std::system(command.c_str());
-    ToolRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    return RunTool(SWIFTGEN_PATH, args, TempDir());
   }
 
   std::string Path(const std::string& name) { return (TempDir() / name).string(); }
