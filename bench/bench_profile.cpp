@@ -14,7 +14,7 @@
 
 #include "design/design_kernels.h"
 #include "synth/parallel.h"
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 #include "synth/profile_report.h"
 #include "synth/swift_kernels.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 #include "synth/profile_report.h"
 #include "synth/swf_file.h"
 

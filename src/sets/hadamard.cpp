@@ -9,7 +9,7 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
-#include "sets/batch_set.h"
+#include "sets/set_files.h"
 #include "sets/fasthadamard.h"
 #include "sets/pks_reader.h"
 #include "sets/sets_kernels.h"

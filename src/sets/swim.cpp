@@ -14,7 +14,7 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
-#include "sets/batch_set.h"
+#include "sets/set_files.h"
 #include "sets/sets_kernels.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -184,8 +184,8 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
 
 // The platform reports a click on the box as a commit and a programmatic change as a value
 // change; the layout follows the box's value, so either event sets it.
-int Batch_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
-                   int /*eventData1*/, int /*eventData2*/) {
+int SwimBatch_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                       int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_VAL_CHANGED && event != tk::EVENT_COMMIT) return 0;
   int batch = 0;
   tk::GetCtrlVal(panel, SWIM_BATCH, &batch);
@@ -204,6 +204,6 @@ int SwimCancel_Callback(int panel, int /*control*/, int event, void* /*callbackD
 
 void RegisterSwimHandlers() {
   tk::RegisterCallback("MakeSWIM_Callback", &MakeSWIM_Callback);
-  tk::RegisterCallback("Batch_Callback", &Batch_Callback);
+  tk::RegisterCallback("SwimBatch_Callback", &SwimBatch_Callback);
   tk::RegisterCallback("SwimCancel_Callback", &SwimCancel_Callback);
 }

@@ -16,9 +16,10 @@ int MakeSWIM_Callback(int panel, int control, int event, void* callbackData, int
                       int eventData2);
 
 // SWIM_BATCH: the node field is labelled "Minimum nodes" and "Maximum Nodes" and "Smooth" are
-// offered while the box is ticked; "Nodes", both dimmed, while it is not.
-int Batch_Callback(int panel, int control, int event, void* callbackData, int eventData1,
-                   int eventData2);
+// offered while the box is ticked; "Nodes", both dimmed, while it is not. Named after its panel
+// so that it and the batch panel's Batch_callback do not differ only in letter case.
+int SwimBatch_Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
 
 // SWIM_CANCEL: hides the panel.
 int SwimCancel_Callback(int panel, int control, int event, void* callbackData, int eventData1,

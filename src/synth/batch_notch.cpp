@@ -6,7 +6,7 @@
 
 #include "core/workspace.h"
 #include "design/setup.h"
-#include "synth/batch_members.h"
+#include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"

@@ -3,7 +3,7 @@
 // the directory chosen on the "Batch Create SWIFT Files" panel.
 //
 // Members are independent, so several are synthesized at once on worker threads
-// (synth/batch_members.h) while this thread writes them in order. Between files it moves the
+// (synth/batch_notch_kernels.h) while this thread writes them in order. Between files it moves the
 // "File Progress" slide and lets pending events through once, as a one-member-at-a-time loop
 // would, so Cancel stops the batch before its next file and every file already written stays.
 #pragma once

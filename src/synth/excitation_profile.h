@@ -1,11 +1,11 @@
 // "Excitation Profile" (Edit menu): the spectrum of the codes Save Swift would
 // write for the workspace waveform, in dB over the excited band, with the
 // design drawn over it and the figures listed under the graph. The arithmetic
-// is synth/profile.h; this module decides which waveform, generator and design
+// is synth/profile_kernels.h; this module decides which waveform, generator and design
 // belong together and what the operator sees.
 #pragma once
 
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 
 // Offers the command for a waveform just made, and notes what made it: a
 // synthesis of the spectrum (fromDesign, coded for the workspace's generator)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 
 namespace synth {
 

@@ -421,7 +421,7 @@ PanelDef SwimPanel() {
       Numeric(SWIM_NODES, "SWIM_NODES", "Nodes", ValType::UInt, 1, 0, 1024, 1),
       Dimmed(
           Numeric(SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", ValType::UInt, 256, 0, 1024, 1)),
-      Toggle(SWIM_BATCH, "SWIM_BATCH", "Batch Process", 0, "Batch_Callback"),
+      Toggle(SWIM_BATCH, "SWIM_BATCH", "Batch Process", 0, "SwimBatch_Callback"),
       Dimmed(Toggle(SWIM_SMOOTH, "SWIM_SMOOTH", "Smooth", 0)),
       Button(SWIM_OK, "SWIM_OK", "OK", "MakeSWIM_Callback"),
       Button(SWIM_CANCEL, "SWIM_CANCEL", "CANCEL", "SwimCancel_Callback"),

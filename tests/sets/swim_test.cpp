@@ -11,7 +11,7 @@
 #include "app_fixture.h"
 #include "core/calibration.h"
 #include "design/design_kernels.h"
-#include "sets/batch_set.h"
+#include "sets/set_files.h"
 #include "sets/sets_kernels.h"
 #include "set_steps.h"
 #include "synth/swf_file.h"

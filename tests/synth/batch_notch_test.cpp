@@ -24,7 +24,7 @@
 #include "design/notches.h"
 #include "design/setup.h"
 #include "design/smoothing.h"
-#include "synth/batch_members.h"
+#include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
 

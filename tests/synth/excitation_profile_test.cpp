@@ -15,7 +15,7 @@
 #include "dat_bytes.h"
 #include "session_steps.h"
 #include "synth/excitation_profile.h"
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 #include "synth/profile_report.h"
 #include "synth/swf_file.h"
 

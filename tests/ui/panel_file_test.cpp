@@ -217,7 +217,7 @@ TEST(PanelFile, ControlsMatchTheirTables) {
       {SWIM, SWIM_NODESMAX, "SWIM_NODESMAX", "Maximum Nodes", CtrlKind::Numeric, ValType::UInt, 256,
        0, 1024, 1, ""},
       {SWIM, SWIM_BATCH, "SWIM_BATCH", "Batch Process", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1,
-       "Batch_Callback"},
+       "SwimBatch_Callback"},
       {SWIM, SWIM_SMOOTH, "SWIM_SMOOTH", "Smooth", CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
       {SWIM, SWIM_OK, "SWIM_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
        "MakeSWIM_Callback"},

@@ -1,4 +1,4 @@
-#include "synth/batch_members.h"
+#include "synth/batch_notch_kernels.h"
 
 #include <unistd.h>
 

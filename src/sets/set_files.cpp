@@ -1,4 +1,4 @@
-#include "sets/batch_set.h"
+#include "sets/set_files.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // Sums are taken over fixed blocks added in index order, so they do not depend
 // on the thread count; the transform's last bits may (another thread count is
 // another FFTW plan).
-#include "synth/profile.h"
+#include "synth/profile_kernels.h"
 
 #include <algorithm>
 #include <charconv>
