@@ -85,5 +85,11 @@ Model& TheModel();
 Panel& PanelRef(int panel);
 Control& ControlRef(int panel, int control);
 MenuBarState& MenuBarRef(int menuBar);
+GraphState& GraphRef(int panel, int control);  // throws unless the control is a graph
+
+// "panel P, control C", for the platform's error messages.
+std::string Ids(int panel, int control);
+// Tells the attached view, if any, of a change.
+void Notify(const std::function<void(View&)>& f);
 
 }  // namespace tk

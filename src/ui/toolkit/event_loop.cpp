@@ -1,0 +1,86 @@
+// The busy cursor, posted events, the event loop and waits.
+#include "ui/toolkit/toolkit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "ui/toolkit/model.h"
+
+namespace tk {
+
+int SetWaitCursor(int on) {
+  Model& m = TheModel();
+  const bool want = on != 0;
+  if (m.waitCursor != want) {
+    m.waitCursor = want;
+    Notify([&](View& v) { v.WaitCursorChanged(want); });
+  }
+  return 0;
+}
+
+int GetWaitCursor() { return TheModel().waitCursor ? 1 : 0; }
+
+static void RunPosted() {
+  Model& m = TheModel();
+  // Only what was pending when called: work posted by a handler waits its turn.
+  std::deque<std::function<void()>> pending;
+  pending.swap(m.posted);
+  while (!pending.empty()) {
+    auto action = std::move(pending.front());
+    pending.pop_front();
+    action();
+  }
+}
+
+int RunUserInterface() {
+  Model& m = TheModel();
+  m.quitRequested = false;
+  if (m.view) return m.view->RunLoop();
+  // Headless: run what operators posted until one of them ends the loop.
+  while (!m.quitRequested && !m.posted.empty()) RunPosted();
+  return m.quitValue;
+}
+
+int QuitUserInterface(int value) {
+  Model& m = TheModel();
+  m.quitRequested = true;
+  m.quitValue = value;
+  if (m.view) m.view->QuitLoop(value);
+  return 0;
+}
+
+int ProcessSystemEvents() {
+  if (View* v = TheModel().view) v->ProcessEvents();
+  RunPosted();
+  return 0;
+}
+
+int SetSleepPolicy(int level) {
+  TheModel().sleepPolicy = level;
+  return 0;
+}
+
+int SetStdioWindowVisibility(int /*visible*/) { return 0; }
+
+// With a window attached the wait lets it paint (the splash is up during it).
+int Delay(double seconds) {
+  const double s = seconds * TheModel().delayScale;
+  if (!(s > 0)) return 0;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point until =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+  for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
+    if (View* v = TheModel().view) v->ProcessEvents();
+    const Clock::duration slice = std::chrono::milliseconds(10);
+    std::this_thread::sleep_for(std::min(until - now, slice));
+  }
+  return 0;
+}
+
+void SetDelayScale(double scale) { TheModel().delayScale = scale; }
+
+void PostEvent(std::function<void()> action) { TheModel().posted.push_back(std::move(action)); }
+
+}  // namespace tk

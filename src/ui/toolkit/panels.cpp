@@ -1,0 +1,191 @@
+// Panel files, handlers registered by name, panels loaded from their definitions, and their
+// menu bars.
+#include "ui/toolkit/toolkit.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "ui/toolkit/model.h"
+
+namespace tk {
+
+namespace {
+
+struct Registry {
+  std::map<std::string, const std::vector<PanelDef>*> files;
+  std::map<std::string, CtrlCallbackPtr> controls;
+  std::map<std::string, PanelCallbackPtr> panels;
+  std::map<std::string, MenuCallbackPtr> menus;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ registry
+
+void RegisterPanelFile(const std::string& fileName, const std::vector<PanelDef>* panels) {
+  TheRegistry().files[fileName] = panels;
+}
+
+const PanelDef& FindPanelDef(const std::string& fileName, int resource) {
+  auto f = TheRegistry().files.find(fileName);
+  if (f == TheRegistry().files.end()) throw Error("no panel file " + fileName);
+  for (const PanelDef& d : *f->second)
+    if (d.resource == resource) return d;
+  throw Error("no panel " + std::to_string(resource) + " in " + fileName);
+}
+
+void RegisterCallback(const std::string& name, CtrlCallbackPtr fn) {
+  TheRegistry().controls[name] = fn;
+}
+void RegisterPanelCallback(const std::string& name, PanelCallbackPtr fn) {
+  TheRegistry().panels[name] = fn;
+}
+void RegisterMenuCallback(const std::string& name, MenuCallbackPtr fn) {
+  TheRegistry().menus[name] = fn;
+}
+bool IsCallbackRegistered(const std::string& name) {
+  const Registry& r = TheRegistry();
+  return r.controls.count(name) || r.panels.count(name) || r.menus.count(name);
+}
+
+template <class Map>
+static auto Lookup(const Map& map, const std::string& name) -> typename Map::mapped_type {
+  if (name.empty()) return nullptr;
+  auto it = map.find(name);
+  return it == map.end() ? nullptr : it->second;
+}
+
+// ------------------------------------------------------------------ panels
+
+int LoadPanel(int /*parent*/, const std::string& fileName, int resource) {
+  const PanelDef& def = FindPanelDef(fileName, resource);
+  Model& m = TheModel();
+  Panel p;
+  p.handle = m.nextHandle++;
+  p.def = &def;
+  p.callback = Lookup(TheRegistry().panels, def.callback);
+  for (const ControlDef& cd : def.controls) {
+    Control c;
+    c.def = &cd;
+    c.number = cd.defaultNumber;
+    c.text = cd.defaultText;
+    c.visible = cd.visible;
+    c.dimmed = cd.dimmed;
+    c.label = cd.label;
+    c.minimum = cd.minimum;
+    c.maximum = cd.maximum;
+    c.step = cd.step;
+    c.items = cd.items;
+    c.callback = Lookup(TheRegistry().controls, cd.callback);
+    for (size_t i = 0; i < c.items.size(); ++i)
+      if (c.items[i].value == cd.defaultNumber) c.index = static_cast<int>(i);
+    if (cd.kind == CtrlKind::Graph) {
+      c.graph.xName = cd.xName;
+      c.graph.yName = cd.yName;
+      c.graph.xMin = cd.xMin;
+      c.graph.xMax = cd.xMax;
+      c.graph.yMin = cd.yMin;
+      c.graph.yMax = cd.yMax;
+    }
+    p.order.push_back(cd.id);
+    p.controls.emplace(cd.id, std::move(c));
+  }
+  if (!def.menuBar.empty()) {
+    MenuBarState mb;
+    mb.handle = m.nextHandle++;
+    mb.panel = p.handle;
+    mb.defs = &def.menuBar;
+    for (const MenuItemDef& md : def.menuBar) {
+      MenuItemState s;
+      s.def = &md;
+      s.dimmed = md.dimmed;
+      s.callback = Lookup(TheRegistry().menus, md.callback);
+      mb.items.emplace(md.id, s);
+    }
+    p.menuBar = mb.handle;
+    m.menuBars.emplace(mb.handle, std::move(mb));
+  }
+  const int handle = p.handle;
+  m.panels.emplace(handle, std::move(p));
+  m.loadOrder.push_back(handle);
+  Notify([&](View& v) { v.PanelLoaded(handle); });
+  return handle;
+}
+
+int DisplayPanel(int panel) {
+  Panel& p = PanelRef(panel);
+  p.visible = true;
+  TheModel().active = panel;
+  Notify([&](View& v) {
+    v.PanelShown(panel, true);
+    v.PanelActivated(panel);
+  });
+  return 0;
+}
+
+int HidePanel(int panel) {
+  Panel& p = PanelRef(panel);
+  p.visible = false;
+  Notify([&](View& v) { v.PanelShown(panel, false); });
+  return 0;
+}
+
+int DiscardPanel(int panel) {
+  Model& m = TheModel();
+  Panel& p = PanelRef(panel);
+  Notify([&](View& v) { v.PanelDiscarded(panel); });
+  if (p.menuBar) m.menuBars.erase(p.menuBar);
+  m.panels.erase(panel);
+  m.loadOrder.erase(std::remove(m.loadOrder.begin(), m.loadOrder.end(), panel), m.loadOrder.end());
+  if (m.active == panel) m.active = 0;
+  return 0;
+}
+
+int GetPanelMenuBar(int panel) { return PanelRef(panel).menuBar; }
+
+int SetActivePanel(int panel) {
+  PanelRef(panel);
+  TheModel().active = panel;
+  Notify([&](View& v) { v.PanelActivated(panel); });
+  return 0;
+}
+
+int GetActivePanel() { return TheModel().active; }
+bool PanelExists(int panel) { return TheModel().panels.count(panel) != 0; }
+bool IsPanelVisible(int panel) { return PanelRef(panel).visible; }
+const PanelDef& GetPanelDef(int panel) { return *PanelRef(panel).def; }
+std::vector<int> LoadedPanels() { return TheModel().loadOrder; }
+
+// ------------------------------------------------------------------ menus
+
+// Menu items have one attribute: dimmed.
+static MenuItemState& DimmableMenuItem(int menuBar, int item, Attr attr) {
+  MenuBarState& mb = MenuBarRef(menuBar);
+  auto it = mb.items.find(item);
+  if (it == mb.items.end())
+    throw Error("no menu item " + std::to_string(item) + " on menu bar " + std::to_string(menuBar));
+  if (attr != Attr::Dimmed) throw Error("menu items take only the dimmed attribute");
+  return it->second;
+}
+
+int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value) {
+  DimmableMenuItem(menuBar, item, attr).dimmed = value != 0.0;
+  Notify([&](View& v) { v.MenuItemChanged(menuBar, item); });
+  return 0;
+}
+
+int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
+  *value = DimmableMenuItem(menuBar, item, attr).dimmed;
+  return 0;
+}
+
+const std::vector<MenuItemDef>& GetMenuItems(int menuBar) { return *MenuBarRef(menuBar).defs; }
+bool MenuBarExists(int menuBar) { return TheModel().menuBars.count(menuBar) != 0; }
+
+}  // namespace tk

@@ -1,0 +1,49 @@
+// Modal popups, handed to whoever answers them.
+#include "ui/toolkit/toolkit.h"
+
+#include <string>
+
+#include "ui/toolkit/model.h"
+
+namespace tk {
+
+void SetPopups(Popups* popups) { TheModel().popups = popups; }
+Popups* GetPopups() { return TheModel().popups; }
+
+static Popups& PopupsOrThrow(const std::string& what) {
+  Popups* p = TheModel().popups;
+  if (!p) throw UnansweredPopup("nobody answers the popup: " + what);
+  return *p;
+}
+
+int FileSelectPopup(const FileSelectRequest& request, std::string* path) {
+  return PopupsOrThrow("file dialog \"" + request.title + "\"").FileSelect(request, path);
+}
+int DirSelectPopup(const DirSelectRequest& request, std::string* path) {
+  return PopupsOrThrow("directory dialog \"" + request.title + "\"").DirSelect(request, path);
+}
+int MessagePopup(const std::string& title, const std::string& text) {
+  PopupsOrThrow("message \"" + title + "\": " + text).Message(title, text);
+  return 0;
+}
+int YGraphPopup(const std::string& title, std::span<const double> values) {
+  PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, false);
+  return 0;
+}
+int XGraphPopup(const std::string& title, std::span<const double> values) {
+  PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);
+  return 0;
+}
+int MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
+  PopupsOrThrow("graph \"" + title + "\"").MultiGraphPopup(title, content);
+  return 0;
+}
+
+void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
+  if (!content.curves.empty()) GraphPopup(title, content.curves.front().y, false);
+  std::string text;
+  for (const std::string& line : content.lines) text += (text.empty() ? "" : "\n") + line;
+  if (!text.empty()) Message(title, text);
+}
+
+}  // namespace tk
