@@ -31,7 +31,8 @@ double SecondsSince(Clock::time_point start) {
 
 bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
-// The phase of bin i from the running sum G; the stated brackets, left to right.
+// The phase of bin i from the running sum G. The brackets are evaluated left to right as
+// written, so the last bits match the files written before.
 inline double PhaseOfBin(int direction, double half, double quarter, double bins, double g,
                          double totalS, std::size_t i) {
   return ((direction * 2 * 3.14159) * (half * g / totalS + quarter * static_cast<double>(i))) /
@@ -161,8 +162,8 @@ void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int d
 }
 
 // dst[i] = src[i] * inverse (kScale), then the flat-top clip (clip): the
-// normalization and flat top of steps 8 and 9 in one pass per element, in
-// the stated order, so the result is the same bits as two passes.
+// normalization and the flat top in one pass per element, scaling first,
+// so the result is the same bits as two passes.
 template <bool kScale>
 void ScaleAndClip(std::span<const double> src, std::span<double> dst, double inverse, bool clip,
                   double hi, double lo, int threads) {

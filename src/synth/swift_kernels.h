@@ -6,7 +6,8 @@
 // members of a batch may be synthesized at once from different threads.
 //
 // Bit-exactness: every function computes each output element by the
-// arithmetic of the phase law, in double precision, in the stated order.
+// arithmetic of the phase law, in double precision, in the order written
+// below, so that a design gives the very bits of files written before.
 // The running sums of the phase law are sequential; all other passes are
 // element-wise and may be split among threads without changing any bit.
 // Build with -ffp-contract=off (CMakeLists.txt) so that no multiply-add is
@@ -42,7 +43,7 @@ void PhaseLaw(std::span<const double> squares, double totalS, int direction,
 void BuildRecord(std::span<const double> spectrum, std::span<const double> phase,
                  std::span<double> re, std::span<double> im, int threads = 1);
 
-// Steps 2-4 fused, as SynthesizeWaveform runs them: one sequential pass for
+// Squares, phase law and record fused, as SynthesizeWaveform runs them: one sequential pass for
 // the running sums (G stored in re), then phases, sin/cos and the record in
 // parallel. Gives the same bits as SumOfSquares + PhaseLaw + BuildRecord, with
 // no squares or phase arrays. re and im hold 2N elements; returns S. When S
@@ -133,7 +134,7 @@ struct SynthResult {
   SynthTimings timings;
 };
 
-// Steps 1-9 of ProcessSwift for N = spectrum.size() bins (a power of two):
+// The synthesis ProcessSwift runs, for N = spectrum.size() bins (a power of two):
 // waveform (2N doubles, owned by the caller) receives the normalized and
 // optionally clipped real part of the forward transform of the record. With
 // a non-null work, work->re/im receive the complex transform result for
@@ -147,7 +148,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
 // The next synthesis allocates them again.
 void ReleaseSynthesisStorage();
 
-// "Display Actual Output" (step 11): transforms work's record a second time
+// "Display Actual Output": transforms work's record a second time
 // (forward, unscaled, in place) and writes the 2N magnitudes
 // sqrt(re^2 + im^2) into magnitude (which may be work.re itself). The double
 // forward transform returns the record reversed in index and scaled by 2N.

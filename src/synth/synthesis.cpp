@@ -38,7 +38,7 @@ ProcessStatus StatusOf(synth::SynthStatus status) {
   return ProcessStatus::kTransformFailed;
 }
 
-// The synthesis row of the menu table: "Save Swift" and zoom offered, the
+// The menus after a synthesis: "Save Swift" and zoom offered, the
 // design commands and "Mass Calibration" dimmed until the next Set/Reset OK.
 void SetSynthesisMenus() {
   const int menuBar = gWorkspace.menuBar;
@@ -143,7 +143,7 @@ ProcessNotice ProcessMessage(const ProcessResult& result) {
 // Refused or failed syntheses leave the design, and so the menus, as they
 // were: the operator can free memory or start a design and try again. An
 // empty spectrum does synthesize (all zeros, count doubled), so it takes the
-// synthesis row like any other; the message says why the waveform is flat.
+// menus of a synthesis like any other; the message says why the waveform is flat.
 int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
                      int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;

@@ -124,7 +124,7 @@ void OfferNotchCommands(bool mzMode) {
   tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHES, tk::Attr::Dimmed, mzMode ? 1 : 0);
 }
 
-// Step 4 of both switches: m/z mode needs a calibration, so its dialog comes up as "Mass
+// Both mode switches end here: m/z mode needs a calibration, so its dialog comes up as "Mass
 // Calibration" brings it; the axis label follows the mode.
 void ShowMode() {
   const Workspace& w = gWorkspace;

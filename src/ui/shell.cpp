@@ -9,7 +9,7 @@ namespace {
 
 int Load(int resource) { return tk::LoadPanel(0, kPanelFile, resource); }
 
-// Items 17 and 18 show the calibration panel with the field strength of the
+// MENU_SPEC_BATCH and MENU_SPEC_CALIB show the calibration panel with the field strength of the
 // A coefficient it holds, in double precision.
 void ShowCalibration(int batchSwitch) {
   Workspace& w = gWorkspace;

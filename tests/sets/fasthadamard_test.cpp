@@ -73,7 +73,7 @@ TEST(Hadamard, OrderOneIsSumAndDifference) {
   EXPECT_EQ(data[1], -2.0f);
 }
 
-TEST(Hadamard, OrderTwoMatchesThePart) {
+TEST(Hadamard, OrderTwoGivesTheNaturalOrderedRows) {
   const float x[4] = {1.0f, 2.0f, 4.0f, 8.0f};
   float y[4] = {x[0], x[1], x[2], x[3]};
   EXPECT_EQ(Hadamard(y, 2), 0);

@@ -40,11 +40,12 @@ class ProcessTest : public AppTest {
     synth_test::Notch(ws().spectrum, 10000.0, 6000.0, 6500.0, 40.0);
   }
 
-  // The menu items whose state a synthesis must not touch, and the synthesis row.
+  // The menus of a design in progress, and the menus a synthesis leaves.
   void ExpectDesignMenus() {
     EXPECT_FALSE(MenuDimmed(MENU_SPEC_PROCESS));
     EXPECT_FALSE(MenuDimmed(MENU_SPEC_SMOOTH));
     EXPECT_TRUE(MenuDimmed(MENU_FILE_SAVESW));
+    EXPECT_TRUE(MenuDimmed(MENU_GRAPH_PROFILE));
   }
   void ExpectSynthesisMenus() {
     for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
@@ -55,6 +56,7 @@ class ProcessTest : public AppTest {
     for (int item : {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET, MENU_SPEC_BATCH})
       EXPECT_FALSE(MenuDimmed(item)) << item;
     EXPECT_TRUE(MenuDimmed(MENU_GRAPH_CP));
+    EXPECT_FALSE(MenuDimmed(MENU_GRAPH_PROFILE));
   }
 
   std::vector<tk::Plot> Plots() { return tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM); }
@@ -117,7 +119,7 @@ TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
   }
 }
 
-TEST_F(ProcessTest, OkSetsTheSynthesisRowOfTheMenus) {
+TEST_F(ProcessTest, OkOffersSaveZoomAndProfileAndDimsTheDesignCommands) {
   StartDesign();
   ExpectDesignMenus();
   ProcessOk();
@@ -198,7 +200,7 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheBlueOutputPlot) {
 }
 
 // An empty spectrum has no finite waveform by the formulas (0 / 0): it gives
-// an all-zero waveform of 2N samples, the synthesis row of the menus (the
+// an all-zero waveform of 2N samples, the menus of a synthesis (the
 // zeros can be saved), and a message.
 TEST_F(ProcessTest, EmptySpectrumGivesZerosAndAMessage) {
   SetResetOk();

@@ -77,7 +77,7 @@ TEST(SumOfSquares, SquaresAndTotal) {
   EXPECT_EQ(squares, (std::vector<double>{1.0, 4.0, 0.25, 0.0}));
 }
 
-TEST(PhaseLaw, TheStatedFormulaAndOrder) {
+TEST(PhaseLaw, RunningSumsAndBracketsInTheirWrittenOrder) {
   const std::vector<double> squares = {1.0, 4.0, 0.0, 9.0};
   std::vector<double> phase(4);
   synth::PhaseLaw(squares, 14.0, -1, phase);
@@ -278,7 +278,7 @@ TEST(ActualOutput, MayWriteOverTheRealArray) {
   for (std::size_t k = 0; k < 2048; ++k) ASSERT_NEAR(second.re[k], separate[k], 1e-9);
 }
 
-// Issue 5 (obvious fault): an all-zero spectrum gives 0/0 in the phase law and
+// An all-zero spectrum gives 0/0 in the phase law and
 // a zero peak; the kernel yields a defined all-zero waveform and says why.
 TEST(SynthesizeWaveform, EmptySpectrumGivesZerosAndTheEmptyFlag) {
   const std::vector<double> spectrum(4096, 0.0);
@@ -428,8 +428,8 @@ TEST(Normalize, ThreadsFindTheSameExtremes) {
   EXPECT_EQ(many.min, -9.0);
 }
 
-// The sample-code table and the truncation edge.
-TEST(SampleCodes, TableOfThePart) {
+// Full scale, the middle, and the truncation edge just below full scale.
+TEST(SampleCodes, FullScaleMiddleAndTruncationEdge) {
   struct Case {
     double x;
     int16_t ni;

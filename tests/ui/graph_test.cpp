@@ -257,7 +257,7 @@ TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
   EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
-// A synthesis through the Process dialog, which leaves the synthesis row of the menu table.
+// A synthesis through the Process dialog, which leaves the menus of a synthesis.
 void ProcessDesign() {
   tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_PROCESS);
   tk::op::Click(gWorkspace.processPanel, PROCESS_OK);

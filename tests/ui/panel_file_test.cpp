@@ -53,7 +53,7 @@ TEST(PanelFile, PanelsByResourceWithTheirTitles) {
   }
 }
 
-TEST(PanelFile, ControlsMatchTheirTables) {
+TEST(PanelFile, ControlsCarryTheirDefinitions) {
   struct Case {
     int panel, id;
     const char* constant;
