@@ -49,6 +49,24 @@ void SetSynthesisMenus() {
     tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
 }
 
+// "Display Actual Output": the complex transform record of the design, transformed a second
+// time, its magnitudes drawn as the output plot. The record is made beside the waveform, whose
+// samples it never touches. A plot that cannot be had (memory, no FFTW plan) is not drawn; the
+// waveform is made and stays.
+void DrawActualOutput(const synth::SynthOptions& options) {
+  const Workspace& w = gWorkspace;
+  std::vector<double> scratch;
+  if (!synth::ResizeInHugePages(scratch, 2 * w.spectrum.size())) return;
+  synth::SynthWork work;
+  synth::SynthesizeWaveform(w.spectrum, options, scratch, &work);
+  if (work.length == 0) return;  // no record was made
+  std::vector<double>().swap(scratch);
+  // The magnitudes go over the real array, as the transform left it.
+  const std::span<double> magnitude = synth::AsSpan(work.re, work.length);
+  if (synth::ActualOutput(work, magnitude, options.threads))
+    MakeGraph(magnitude.data(), static_cast<int>(work.length), kOutputPlot);
+}
+
 }  // namespace
 
 ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int flatTop,
@@ -82,9 +100,9 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   options.percent = percent;
   options.threads = 0;  // all cores: the operator waits for this
   const bool showOutput = displayOut == 1;
-  synth::SynthWork work;  // the complex transform result, kept only for the output plot
-  result.status = StatusOf(
-      synth::SynthesizeWaveform(w.spectrum, options, target, showOutput ? &work : nullptr).status);
+  // The waveform always comes from the one path the batches and the command line take, so the
+  // bytes of a file never depend on a display option.
+  result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
   if (!result.Synthesized()) return result;
 
   if (!reuse) w.waveform.swap(fresh);  // the old waveform goes with `fresh`
@@ -97,12 +115,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   }
   if (showOutput) {
     tk::SetWaitCursor(1);
-    // The magnitudes go over the real array, as the transform left it. An
-    // output plot that cannot be transformed (no FFTW plan) is not drawn;
-    // the waveform is made and stays.
-    const std::span<double> magnitude = synth::AsSpan(work.re, work.length);
-    if (synth::ActualOutput(work, magnitude, options.threads))
-      MakeGraph(magnitude.data(), w.numPoints, kOutputPlot);
+    DrawActualOutput(options);
     tk::SetWaitCursor(0);
   }
   return result;

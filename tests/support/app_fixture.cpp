@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "app/handlers.h"
@@ -12,6 +14,11 @@ void StartHeadlessApplication(tk::Popups* popups) {
   tk::SetPopups(popups);
   tk::SetDelayScale(0.0);
   StartUp(0.0);
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void AppTest::SetUp() { StartHeadlessApplication(&popups); }

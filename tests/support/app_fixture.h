@@ -30,5 +30,8 @@ class AppTest : public ::testing::Test {
   std::filesystem::path tempDir_;
 };
 
+// The whole content of a file ("" when it cannot be read).
+std::string ReadFileBytes(const std::filesystem::path& path);
+
 // Starts the headless application (for tests that do not use the fixture).
 void StartHeadlessApplication(tk::Popups* popups);

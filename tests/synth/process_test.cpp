@@ -199,6 +199,36 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheBlueOutputPlot) {
   EXPECT_EQ(ws().waveform.size(), length);
 }
 
+// The file's bytes follow the design and the generator only. These notches at 16K data points
+// are designs whose peak sample the complex record and the half-length real transform round to
+// different codes (32766 against 32767), so a display option that picked the path would show.
+TEST_F(ProcessTest, SavedFileDoesNotDependOnDisplayActualOutput) {
+  struct Case {
+    double lowKHz, highKHz;
+  };
+  const Case cases[] = {{1.0, 1106.0}, {38.0, 1987.0}, {1.0, 5537.0}, {500.0, 2500.0}};
+  for (const Case& c : cases) {
+    std::string bytes[2];
+    for (int displayOut = 0; displayOut < 2; ++displayOut) {
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+      tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "16K");
+      tk::op::Click(ws().setResetPanel, SRESET_OK);
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+      tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, c.lowKHz);
+      tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, c.highKHz);
+      tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+      ProcessOk({false, displayOut == 1, "Down", false, 99.0});
+      ASSERT_EQ(ws().outputPlotShown, displayOut);
+      const std::filesystem::path path = TempDir() / ("out" + std::to_string(displayOut) + ".swf");
+      popups.SaveFile(path.string());
+      tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+      bytes[displayOut] = ReadFileBytes(path);
+    }
+    ASSERT_EQ(bytes[0].size(), 73u + 2u * 16384u) << c.lowKHz;  // header at 16384 samples + codes
+    EXPECT_TRUE(bytes[0] == bytes[1]) << c.lowKHz << " .. " << c.highKHz << " kHz";
+  }
+}
+
 // An empty spectrum has no finite waveform by the formulas (0 / 0): it gives
 // an all-zero waveform of 2N samples, the menus of a synthesis (the
 // zeros can be saved), and a message.
