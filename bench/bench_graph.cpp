@@ -58,7 +58,7 @@ void BM_MakeGraph(benchmark::State& state) {
 void BM_BuildPyramid(benchmark::State& state) {
   const tk::Plot plot = ThePlot();
   for (auto _ : state) {
-    tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(*plot.y);
+    tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(plot.Y());
     benchmark::DoNotOptimize(pyramid.levels.data());
   }
   state.counters["points"] = kBins;
@@ -66,12 +66,12 @@ void BM_BuildPyramid(benchmark::State& state) {
 
 void BM_SampleView(benchmark::State& state) {
   const tk::Plot plot = ThePlot();
-  static const tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(*plot.y);
+  static const tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(plot.Y());
   const double span = kBandKHz * state.range(0) / 1000.0;  // permille of the band
   const double lo = (kBandKHz - span) / 2;
   tk::SampledLine line;
   for (auto _ : state) {
-    tk::SampleLine(*plot.x, *plot.y, pyramid, lo, lo + span, kWidthPx, &line);
+    tk::SampleLine(plot.x, plot.Y(), pyramid, lo, lo + span, kWidthPx, &line);
     benchmark::DoNotOptimize(line.x.data());
   }
   state.counters["points_out"] = static_cast<double>(line.x.size());

@@ -1,8 +1,8 @@
 // MakeGraph of the largest spectrum (33554432 bins) on a headless application, in frequency
-// mode and in m/z mode: the x array of the mode is built once and handed to the graph, the
-// values copied once. Each drawing replaces the plot before, so the process should hold the
-// spectrum plus one x and one y array: 3 x 256 MiB above the baseline. Peak memory (VmHWM) is
-// printed before the first drawing and after the runs. All on one thread.
+// mode and in m/z mode: the plot references the spectrum and computes its x as it is drawn, so
+// a drawing allocates nothing of the plot's size and the process holds the spectrum alone
+// (256 MiB above the baseline). Peak memory (VmHWM) is printed before the first drawing and
+// after the runs. All on one thread.
 #include <benchmark/benchmark.h>
 
 #include "process_memory.h"
@@ -55,7 +55,7 @@ void BM_MakeGraphSpectrum(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   const std::vector<tk::Plot> plots = tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM);
-  if (plots.size() != 1 || plots[0].x->size() != static_cast<std::size_t>(kBins))
+  if (plots.size() != 1 || plots[0].Y().size() != static_cast<std::size_t>(kBins))
     state.SkipWithError("the graph does not hold the one spectrum plot");
   state.counters["threads"] = 1;
 }

@@ -5,7 +5,13 @@
 
 Workspace gWorkspace;
 
-void ResetWorkspace() { gWorkspace = Workspace{}; }
+// The change count keeps counting: what was derived from an earlier spectrum must never pass for
+// a new one's.
+void ResetWorkspace() {
+  const std::uint64_t changes = gWorkspace.spectrumChanges;
+  gWorkspace = Workspace{};
+  gWorkspace.spectrumChanges = changes + 1;
+}
 
 bool ResizeSpectrum(std::size_t bins) {
   Workspace& w = gWorkspace;
@@ -19,6 +25,7 @@ bool ResizeSpectrum(std::size_t bins) {
     return false;
   }
   w.spectrumAllocated = 1;
+  NoteSpectrumChanged();
   return true;
 }
 

@@ -28,6 +28,9 @@ struct Workspace {
   // bin i stands for i * bandwidthKHz / numPoints kHz.
   std::vector<double> spectrum;
   int spectrumAllocated = 0;
+  // Moved by every change of the spectrum's bins or length (NoteSpectrumChanged), so that what
+  // is derived from them for drawing is rebuilt only when they changed.
+  std::uint64_t spectrumChanges = 0;
   std::vector<double> waveform;  // peak magnitude 1 before any flat top
   int waveformAllocated = 0;
   int numPoints = 0;
@@ -93,6 +96,9 @@ void ResetWorkspace();
 // sets spectrumAllocated. Returns false, leaving the spectrum as it was, when
 // the memory cannot be had.
 bool ResizeSpectrum(std::size_t bins);
+
+// To be called after every change of the spectrum's bins.
+inline void NoteSpectrumChanged() { ++gWorkspace.spectrumChanges; }
 
 // True when the spectrum holds exactly numPoints bins (the Design state).
 bool SpectrumInDesign();

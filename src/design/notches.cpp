@@ -26,6 +26,7 @@ int FillRange(const std::optional<BinRange>& range, double amplitude) {
   if (!SpectrumInDesign()) return kNotchNotInDesign;
   if (!range) return kNotchNoFiniteBin;
   design::FillBins(gWorkspace.spectrum, range->start, range->end, amplitude);
+  NoteSpectrumChanged();
   return kNotchDone;
 }
 

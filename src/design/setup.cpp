@@ -171,6 +171,7 @@ int SetResetSWIFT() {
     return -1;
   }
   std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+  NoteSpectrumChanged();
   w.spectrumPlotShown = 0;
   w.outputPlotShown = 0;
   tk::SetWaitCursor(0);

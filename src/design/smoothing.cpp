@@ -49,7 +49,9 @@ void ReportRefusal(int status, int windowSize) {
 
 int SmoothData(int windowSize) {
   if (!SpectrumInDesign()) return kSmoothNotInDesign;
-  return static_cast<int>(design::SmoothSpectrum(gWorkspace.spectrum, windowSize));
+  const int result = static_cast<int>(design::SmoothSpectrum(gWorkspace.spectrum, windowSize));
+  NoteSpectrumChanged();
+  return result;
 }
 
 int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,

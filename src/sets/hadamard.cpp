@@ -137,6 +137,7 @@ int BuildHadamard(int panel, int r) {
         sets::HadamardWindow(values[p], w.hadamardWidthHz, w.bandwidthKHz, w.numPoints);
     design::FillBins(w.spectrum, window.first, window.last + 1, 100.0);
   }
+  NoteSpectrumChanged();
   return 0;
 }
 

@@ -71,6 +71,7 @@ void MakeMember(const std::string& path, unsigned number, bool smooth,
                 const std::function<bool(unsigned)>& design, BatchOutcome* outcome) {
   Workspace& w = gWorkspace;
   std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+  NoteSpectrumChanged();
   w.spectrumPlotShown = 0;
   w.outputPlotShown = 0;
   ++outcome->members;

@@ -136,6 +136,7 @@ int CalcSwim(int startBin, int endBin, double minAmp, double maxAmp, unsigned no
       std::min(w.spectrum.size(), static_cast<std::size_t>(std::max(w.numPoints, 0)));
   sets::SwimShape(std::span<double>(w.spectrum).first(bins), startBin, endBin, minAmp, maxAmp,
                   static_cast<std::uint32_t>(nodes), code);
+  NoteSpectrumChanged();
   return 0;
 }
 

@@ -136,6 +136,7 @@ void KeepLastMember(const BatchSettings& s, synth::Member& last) {
   SetResetSWIFT();
   if (last.spectrumMade) {
     w.spectrum.swap(last.spectrum);
+    NoteSpectrumChanged();
     w.spectrumAllocated = 1;
     w.numPoints = static_cast<int>(w.spectrum.size());
   }

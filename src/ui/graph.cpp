@@ -1,9 +1,8 @@
 #include "ui/graph.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <utility>
@@ -23,35 +22,18 @@ double MzOfBin(double i, double n, double a, double b, double bandwidthKHz) {
   return a * n / (i * bandwidthKHz * 1000.0) + b * q * q;
 }
 
-// Fresh memory in 4 KiB pages costs about a second per GiB to first touch, far more than
-// filling the axis; huge pages, advised before the first write, cut that several times. Advice
-// only: without them the array works the same.
-void ReserveInHugePages(std::vector<double>& v, std::size_t count) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  v.reserve(count);
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(v.data());
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + count * sizeof(double)) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-// The x array of the current mode for n bins: kHz rising from 0, or m/z falling from the m/z of
-// bin 1, which bin 0 shares. Only this one array is built; the plot takes it over.
-std::vector<double> AxisOfMode(std::size_t count) {
+// The x axis of the current mode for n points, computed as the graph draws: kHz rising from 0, or
+// m/z falling from the m/z of bin 1, which bin 0 shares. The band and the calibration are taken
+// now, as an axis array built for this drawing would hold them.
+tk::PlotAxis AxisOfMode(std::size_t count) {
   const Workspace& w = gWorkspace;
-  std::vector<double> x;
-  ReserveInHugePages(x, count);
-  x.resize(count);
   const double n = static_cast<double>(count);
   const double bw = w.bandwidthKHz;
-  if (w.mzMode) {
-    for (std::size_t i = 1; i < count; ++i)
-      x[i] = MzOfBin(static_cast<double>(i), n, w.coeffA, w.coeffB, bw);
-    if (count > 0) x[0] = MzOfBin(1.0, n, w.coeffA, w.coeffB, bw);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) x[i] = (static_cast<double>(i) * bw) / n;
-  }
-  return x;
+  if (!w.mzMode) return tk::UniformAxis(bw, n);
+  const double a = w.coeffA, b = w.coeffB;
+  return [n, a, b, bw](std::size_t i) {
+    return MzOfBin(i == 0 ? 1.0 : static_cast<double>(i), n, a, b, bw);
+  };
 }
 
 void ReadCursors() {
@@ -138,31 +120,16 @@ void ShowMode() {
 
 }  // namespace
 
-int MakeGraph(const double* values, int n, int kind) {
+namespace {
+
+// Draws `values` as the plot of `kind`, replacing the earlier one; the plot reads them through
+// `source` whenever the graph is drawn.
+int DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
   Workspace& w = gWorkspace;
-  if (kind != kSpectrumPlot && kind != kOutputPlot) return 0;
   const bool spectrumPlot = kind == kSpectrumPlot;
   int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
   int& shown = spectrumPlot ? w.spectrumPlotShown : w.outputPlotShown;
-  const std::size_t count = (values != nullptr && n > 0) ? static_cast<std::size_t>(n) : 0;
-  const std::span<const double> data(values, count);
-
-  // The earlier plot goes before the new arrays exist, so that at most one plot's data of this
-  // kind is held at a time (256 MiB per array at 33554432 bins).
   if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
-  std::vector<double> x, y;
-  try {
-    x = AxisOfMode(count);
-    ReserveInHugePages(y, count);
-    y.assign(data.begin(), data.end());
-  } catch (const std::bad_alloc&) {
-    shown = 0;
-    tk::MessagePopup("Graph", "There is not enough memory to draw the " +
-                                  std::string(spectrumPlot ? "spectrum" : "output") + " of " +
-                                  std::to_string(count) + " points.");
-    return 0;
-  }
-
   if (!spectrumPlot) {
     double max = 0.0, min = 0.0;
     int maxAt = 0, minAt = 0;
@@ -171,11 +138,52 @@ int MakeGraph(const double* values, int n, int kind) {
       tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
                        0.0, max);
   }
-  handle = tk::PlotXY(w.swiftPanel, SWIFT_WAVEFORM, std::move(x), std::move(y),
-                      spectrumPlot ? tk::VAL_RED : tk::VAL_BLUE);
+  handle = tk::PlotReferenced(w.swiftPanel, SWIFT_WAVEFORM, AxisOfMode(data.size()),
+                              std::move(source), spectrumPlot ? tk::VAL_RED : tk::VAL_BLUE);
   shown = 1;
   if (spectrumPlot) ReadCursors();
   return 0;
+}
+
+}  // namespace
+
+// The spectrum is drawn by reference: the plot reads the workspace's bins at each drawing, and the
+// spectrum's change count tells the view when to rebuild what it derives from them. Other values
+// (which the caller may free) are copied for the plot to own.
+int MakeGraph(const double* values, int n, int kind) {
+  Workspace& w = gWorkspace;
+  if (kind != kSpectrumPlot && kind != kOutputPlot) return 0;
+  const std::size_t count = (values != nullptr && n > 0) ? static_cast<std::size_t>(n) : 0;
+  const std::span<const double> data(values, count);
+  tk::PlotSource source;
+  if (count > 0 && values == w.spectrum.data() && count <= w.spectrum.size()) {
+    const std::vector<double>* spectrum = &w.spectrum;
+    source.values = [spectrum, count] {
+      return std::span<const double>(spectrum->data(), std::min(count, spectrum->size()));
+    };
+    source.source = spectrum;
+    source.changes = &w.spectrumChanges;
+    return DrawPlot(data, std::move(source), kind);
+  }
+  std::shared_ptr<std::vector<double>> copy;
+  try {
+    copy = std::make_shared<std::vector<double>>(data.begin(), data.end());
+  } catch (const std::bad_alloc&) {
+    (kind == kSpectrumPlot ? w.spectrumPlotShown : w.outputPlotShown) = 0;
+    tk::MessagePopup("Graph", "There is not enough memory to draw the " +
+                                  std::string(kind == kSpectrumPlot ? "spectrum" : "output") +
+                                  " of " + std::to_string(count) + " points.");
+    return 0;
+  }
+  return MakeGraphOf(*copy, copy, kind);
+}
+
+int MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind) {
+  if (kind != kSpectrumPlot && kind != kOutputPlot) return 0;
+  tk::PlotSource source;
+  source.values = [values] { return values; };
+  source.owner = std::move(owner);
+  return DrawPlot(values, std::move(source), kind);
 }
 
 // After a synthesis numPoints counts samples, twice the bins: the spectrum is drawn with its own

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 
 inline constexpr int kSpectrumPlot = 1;
@@ -11,6 +13,8 @@ inline constexpr int kOutputPlot = 3;
 // Draws the first n values as the plot of the given kind against the x axis of
 // the current mode (replacing the earlier plot of that kind). Always 0.
 int MakeGraph(const double* values, int n, int kind);
+// MakeGraph of values that `owner` keeps alive and the plot takes over without a copy.
+int MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind);
 // MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
 int ResetMainPanel(int panel, int event);
 

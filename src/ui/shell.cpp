@@ -94,6 +94,7 @@ void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
   if (menuItem != MENU_FILE_EXIT) return;
   Workspace& w = gWorkspace;
   std::vector<double>().swap(w.spectrum);
+  NoteSpectrumChanged();
   std::vector<double>().swap(w.waveform);
   w.spectrumAllocated = 0;
   w.waveformAllocated = 0;

@@ -85,10 +85,10 @@ inline bool HasOutputPlot() { return !setup_test::PlotsOfColor(tk::VAL_BLUE).emp
 // The graph shows the spectrum as it is now.
 inline testing::AssertionResult GraphShowsSpectrum() {
   const tk::Plot plot = SpectrumPlotOnGraph();
-  if (!plot.y) return testing::AssertionFailure() << "no spectrum plot on the graph";
-  if (*plot.y != gWorkspace.spectrum)
+  if (plot.handle == 0) return testing::AssertionFailure() << "no spectrum plot on the graph";
+  if (setup_test::ValuesOf(plot) != gWorkspace.spectrum)
     return testing::AssertionFailure() << "the spectrum plot is not the current spectrum";
-  return testing::AssertionSuccess();
+  return setup_test::PictureIsCurrent(plot);
 }
 
 }  // namespace design_test

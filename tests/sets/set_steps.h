@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/setup_steps.h"
 #include "core/workspace.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
@@ -54,8 +55,8 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
 // The spectrum plot on the main graph shows the spectrum as it is now.
 inline testing::AssertionResult GraphShowsSpectrum() {
   for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM)) {
-    if (plot.color == tk::VAL_RED && plot.y && *plot.y == gWorkspace.spectrum)
-      return testing::AssertionSuccess();
+    if (plot.color == tk::VAL_RED && setup_test::ValuesOf(plot) == gWorkspace.spectrum)
+      return setup_test::PictureIsCurrent(plot);
   }
   return testing::AssertionFailure() << "no spectrum plot of the current spectrum on the graph";
 }

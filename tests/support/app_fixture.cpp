@@ -21,9 +21,24 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void AppTest::SetUp() { StartHeadlessApplication(&popups); }
+void DrawingView::GraphPlotsChanged(int panel, int control) {
+  for (const tk::Plot& plot : tk::GetPlots(panel, control)) tk::PlotPyramid(panel, control, plot);
+}
+
+int DrawingView::RunLoop() {
+  tk::SetView(nullptr);
+  const int value = tk::RunUserInterface();
+  tk::SetView(this);
+  return value;
+}
+
+void AppTest::SetUp() {
+  StartHeadlessApplication(&popups);
+  tk::SetView(&view);
+}
 
 void AppTest::TearDown() {
+  tk::SetView(nullptr);
   EXPECT_TRUE(popups.AllAnswered()) << "a queued popup answer was never asked for";
   tk::SetPopups(nullptr);
   tk::ResetPlatform();

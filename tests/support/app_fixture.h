@@ -13,6 +13,15 @@
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
+// Derives what a window derives from every plot as it appears or changes (its min/max pyramid),
+// so tests see whether a later change of the data reaches the picture.
+class DrawingView : public tk::View {
+ public:
+  void GraphPlotsChanged(int panel, int control) override;
+  // The loop of a headless run: what operators posted, until one of them ends it.
+  int RunLoop() override;
+};
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -25,6 +34,7 @@ class AppTest : public ::testing::Test {
   bool MenuDimmed(int item) const;
 
   tk::ScriptedPopups popups;
+  DrawingView view;
 
  private:
   std::filesystem::path tempDir_;

@@ -182,9 +182,8 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheBlueOutputPlot) {
   ASSERT_NE(output, nullptr);
   EXPECT_EQ(output->color, tk::VAL_BLUE);
   const std::size_t length = 2 * kBins;
-  ASSERT_EQ(output->y->size(), length);
-  ASSERT_EQ(output->x->size(), length);
-  const std::vector<double>& y = *output->y;
+  const std::span<const double> y = output->Y();
+  ASSERT_EQ(y.size(), length);
   // Rounding of two transforms of 2^19 points, far below the 2N * 40 of the
   // smallest non-zero bin.
   const double tolerance = 1e-6 * static_cast<double>(length);
@@ -247,7 +246,7 @@ TEST_F(ProcessTest, EmptySpectrumGivesZerosAndAMessage) {
   ASSERT_EQ(ws().outputPlotShown, 1);
   for (const tk::Plot& plot : Plots()) {
     if (plot.handle != ws().outputPlot) continue;
-    for (double v : *plot.y) ASSERT_EQ(v, 0.0);
+    for (double v : plot.Y()) ASSERT_EQ(v, 0.0);
   }
   EXPECT_EQ(tk::GetWaitCursor(), 0);
 }

@@ -38,7 +38,8 @@ TEST_F(CalibrationTest, OkAtTheDefaultsCutsTheBandAt3000) {
   EXPECT_EQ(XRange().hi, 3000.0);
   const std::vector<tk::Plot> plots = PlotsOfColor(tk::VAL_RED);
   ASSERT_EQ(plots.size(), 1u);
-  EXPECT_EQ(*plots[0].y, design);
+  EXPECT_EQ(ValuesOf(plots[0]), design);
+  EXPECT_TRUE(PictureIsCurrent(plots[0]));
 }
 
 TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
@@ -78,7 +79,8 @@ TEST_F(CalibrationTest, OkRaisesASmallSpectrumTo65536BinsKeepingTheDesignInFront
   // The old plot went with the resize; the redraw shows the grown spectrum.
   const std::vector<tk::Plot> plots = PlotsOfColor(tk::VAL_RED);
   ASSERT_EQ(plots.size(), 1u);
-  EXPECT_EQ(*plots[0].y, ws().spectrum);
+  EXPECT_EQ(ValuesOf(plots[0]), ws().spectrum);
+  EXPECT_TRUE(PictureIsCurrent(plots[0]));
   EXPECT_EQ(ws().mzLow, core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 65536).mzLow);
 }
 

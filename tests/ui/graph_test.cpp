@@ -1,11 +1,13 @@
 #include "ui/graph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app_fixture.h"
 #include "core/calibration.h"
 #include "setup_steps.h"
+#include "ui/toolkit/plot_sampler.h"
 
 namespace {
 
@@ -25,13 +27,12 @@ TEST_F(GraphTest, FrequencyAxisPutsBinIAtIBandwidthOverN) {
   FillRamp(ws().spectrum);
   ResetMainPanel(0, 0);
   const tk::Plot plot = OnlyPlot(tk::VAL_RED);
-  ASSERT_TRUE(plot.x && plot.y);
-  EXPECT_EQ(*plot.y, ws().spectrum);
-  ASSERT_EQ(plot.x->size(), 262144u);
-  EXPECT_EQ((*plot.x)[1], 0.03814697265625);
-  EXPECT_EQ(plot.x->back(), 9999.96185302734375);
-  for (std::size_t i = 0; i < plot.x->size(); ++i)
-    ASSERT_EQ((*plot.x)[i], static_cast<double>(i) * kBinKHz) << i;
+  EXPECT_EQ(ValuesOf(plot), ws().spectrum);
+  const std::vector<double> x = XOf(plot);
+  ASSERT_EQ(x.size(), 262144u);
+  EXPECT_EQ(x[1], 0.03814697265625);
+  EXPECT_EQ(x.back(), 9999.96185302734375);
+  for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(x[i], static_cast<double>(i) * kBinKHz) << i;
   EXPECT_EQ(ws().spectrumPlot, plot.handle);
   EXPECT_EQ(ws().spectrumPlotShown, 1);
 }
@@ -40,8 +41,7 @@ TEST_F(GraphTest, MzAxisFallsFromTheMzOfBinOneWhichBinZeroShares) {
   SetResetOk(true);
   ResetMainPanel(0, 0);
   const tk::Plot plot = OnlyPlot(tk::VAL_RED);
-  ASSERT_TRUE(plot.x);
-  const std::vector<double>& x = *plot.x;
+  const std::vector<double> x = XOf(plot);
   ASSERT_EQ(x.size(), 262144u);
   EXPECT_EQ(x[0], x[1]);
   const double a = ws().coeffA, b = ws().coeffB, n = 262144.0, bw = 10000.0;
@@ -57,6 +57,77 @@ TEST_F(GraphTest, MzAxisFallsFromTheMzOfBinOneWhichBinZeroShares) {
   EXPECT_NEAR(x.back(), ws().mzLow, 1e-4);
 }
 
+// The spectrum plot shows the workspace's bins themselves, and what the graph draws from it (the
+// sampled line of every view) is what a copied spectrum over a built x array gave, in both modes.
+TEST_F(GraphTest, SpectrumPlotIsDrawnFromTheWorkspaceBinsAsFromCopiedArrays) {
+  for (bool mzMode : {false, true}) {
+    SetResetOk(mzMode);
+    FillRamp(ws().spectrum);
+    ws().spectrum[100000] = 500.0;  // a one-bin spike every view must show
+    NoteSpectrumChanged();
+    ResetMainPanel(0, 0);
+    const tk::Plot plot = OnlyPlot(tk::VAL_RED);
+    EXPECT_EQ(plot.Y().data(), ws().spectrum.data()) << mzMode;  // no copy
+    const std::vector<double> y = ws().spectrum;
+    std::vector<double> x(y.size());
+    const double a = ws().coeffA, b = ws().coeffB, n = 262144.0, bw = 10000.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double d = i == 0 ? 1.0 : static_cast<double>(i);
+      const double q = n / (d * bw * 1000.0);
+      x[i] = mzMode ? a * n / (d * bw * 1000.0) + b * q * q : (static_cast<double>(i) * bw) / n;
+    }
+    const tk::MinMaxPyramid copied = tk::BuildMinMaxPyramid(y);
+    const double lo = std::min(x.front(), x.back()), hi = std::max(x.front(), x.back());
+    const double views[][2] = {{lo, hi},
+                               {lo + (hi - lo) * 0.3, lo + (hi - lo) * 0.4},
+                               {lo + (hi - lo) * 0.5, lo + (hi - lo) * 0.5001}};
+    for (const auto& view : views) {
+      tk::SampledLine drawn, expected;
+      tk::SampleLine(plot.x, plot.Y(), *tk::PlotPyramid(ws().swiftPanel, SWIFT_WAVEFORM, plot),
+                     view[0], view[1], 1600, &drawn);
+      tk::SampleLine(x, y, copied, view[0], view[1], 1600, &expected);
+      EXPECT_EQ(drawn.x, expected.x) << mzMode << " " << view[0];
+      EXPECT_EQ(drawn.y, expected.y) << mzMode << " " << view[0];
+    }
+  }
+}
+
+// The pyramid is rebuilt when the spectrum changed, and only then: a redraw of the same bins (a
+// calibration OK, an output plot) keeps it; an operation that changes bins makes it anew, and
+// its extremes over any range are those of the bins as they are now.
+TEST_F(GraphTest, SpectrumPyramidIsRebuiltOnlyWhenTheBinsChanged) {
+  SetResetOk(true);
+  FillRamp(ws().spectrum);
+  NoteSpectrumChanged();
+  ResetMainPanel(0, 0);
+  const auto pyramidNow = [this] {
+    return tk::PlotPyramid(ws().swiftPanel, SWIFT_WAVEFORM, OnlyPlot(tk::VAL_RED));
+  };
+  const auto first = pyramidNow();
+  CalibrationOk();
+  const std::vector<double> output(524288, 50.0);
+  MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
+  EXPECT_EQ(pyramidNow(), first);
+
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_LOWMZ, 500.0);
+  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_HIGHMZ, 600.0);
+  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_AMP, 0.0);
+  tk::op::Click(ws().notchMzPanel, NOTCHMZ_OK);
+  const auto after = pyramidNow();
+  EXPECT_NE(after, first);
+  const std::vector<double>& y = ws().spectrum;
+  ASSERT_EQ(after->count, y.size());
+  for (std::size_t begin = 0; begin < y.size(); begin += 20011) {
+    const std::size_t end = std::min(y.size(), begin + 1 + begin * 7 % 90001);
+    const tk::RangeExtremes e = tk::RangeMinMax(y, *after, begin, end);
+    const auto [lo, hi] = std::minmax_element(y.begin() + begin, y.begin() + end);
+    EXPECT_EQ(e.min, *lo) << begin;
+    EXPECT_EQ(e.max, *hi) << begin;
+  }
+  EXPECT_EQ(*std::min_element(y.begin(), y.end()), 0.0);  // the notch is in the bins
+}
+
 TEST_F(GraphTest, EachDrawingReplacesThePlotOfItsKindOnly) {
   SetResetOk();
   const std::vector<double> output(524288, 50.0);
@@ -70,7 +141,7 @@ TEST_F(GraphTest, EachDrawingReplacesThePlotOfItsKindOnly) {
   EXPECT_EQ(OnlyPlot(tk::VAL_RED).handle, ws().spectrumPlot);
   EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).handle, outputHandle);
   EXPECT_EQ(ws().outputPlotShown, 1);
-  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).x->size(), 524288u);
+  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).Y().size(), 524288u);
 }
 
 TEST_F(GraphTest, OutputPlotRescalesTheYAxisOnlyAboveOneHundred) {
@@ -113,8 +184,7 @@ TEST_F(GraphTest, AfterASynthesisTheSpectrumIsDrawnWithItsOwnLength) {
   ws().numPoints *= 2;  // samples, as a synthesis leaves the count
   ResetMainPanel(0, 0);
   const tk::Plot plot = OnlyPlot(tk::VAL_RED);
-  ASSERT_TRUE(plot.x);
-  EXPECT_EQ(plot.x->size(), ws().spectrum.size());
+  EXPECT_EQ(plot.Y().size(), ws().spectrum.size());
 }
 
 void MoveCursors(double first, double second) {

@@ -1,11 +1,15 @@
 // Operator steps and graph readings shared by the set-up, main graph and calibration tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/workspace.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -57,6 +61,34 @@ inline Range YRange() {
   tk::GetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, &xMode, &xMin, &xMax, &yMode, &r.lo,
                    &r.hi);
   return r;
+}
+
+// A plot's values and x positions as arrays.
+inline std::vector<double> ValuesOf(const tk::Plot& plot) {
+  const std::span<const double> y = plot.Y();
+  return {y.begin(), y.end()};
+}
+inline std::vector<double> XOf(const tk::Plot& plot) {
+  std::vector<double> x(plot.Y().size());
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = plot.X(i);
+  return x;
+}
+
+// The graph draws the plot from what it holds now: the pyramid it keeps (built when the plot
+// appeared or its data last changed) equals one built afresh from the values, block by block.
+inline testing::AssertionResult PictureIsCurrent(const tk::Plot& plot) {
+  const auto kept = tk::PlotPyramid(gWorkspace.swiftPanel, SWIFT_WAVEFORM, plot);
+  const tk::MinMaxPyramid fresh = tk::BuildMinMaxPyramid(plot.Y());
+  if (kept->count != fresh.count || kept->levels.size() != fresh.levels.size())
+    return testing::AssertionFailure() << "the kept pyramid has another shape";
+  for (std::size_t l = 0; l < fresh.levels.size(); ++l) {
+    for (std::size_t b = 0; b < fresh.levels[l].size(); ++b) {
+      const tk::MinMaxPyramid::Block &k = kept->levels[l][b], &f = fresh.levels[l][b];
+      if (k.min != f.min || k.max != f.max || k.minAt != f.minAt || k.maxAt != f.maxAt)
+        return testing::AssertionFailure() << "level " << l << " block " << b << " is stale";
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 inline std::vector<tk::Plot> PlotsOfColor(tk::Color color) {

@@ -70,18 +70,14 @@ void GraphView::SyncPlots() {
   const std::vector<tk::Plot>& plots = StateOf(panel_, control_).plots;
   std::vector<std::unique_ptr<SampledCurve>> kept;
   for (const tk::Plot& p : plots) {
-    auto same = std::find_if(curves_.begin(), curves_.end(), [&](const auto& c) {
-      return c && c->handle == p.handle && c->yOwner == p.y && c->xOwner == p.x;
-    });
+    auto same = std::find_if(curves_.begin(), curves_.end(),
+                             [&](const auto& c) { return c && c->handle == p.handle; });
     if (same != curves_.end()) {
       kept.push_back(std::move(*same));
       continue;
     }
     auto curve = std::make_unique<SampledCurve>();
-    curve->handle = p.handle;
-    curve->xOwner = p.x;
-    curve->yOwner = p.y;
-    SetCurveData(curve.get(), *p.x, *p.y);
+    SetCurvePlot(curve.get(), panel_, control_, p.handle);
     curve->graph = AddLine(plot_, QColor(p.color.r, p.color.g, p.color.b));
     kept.push_back(std::move(curve));
   }

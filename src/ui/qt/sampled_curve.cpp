@@ -4,15 +4,36 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/model.h"
+
 namespace qtview {
 
 void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y) {
-  curve->x = x;
+  curve->x = nullptr;
+  if (!x.empty()) curve->x = [x](size_t i) { return x[i]; };
   curve->y = y;
-  curve->pyramid = tk::BuildMinMaxPyramid(y);
+  curve->pyramid = std::make_shared<const tk::MinMaxPyramid>(tk::BuildMinMaxPyramid(y));
 }
 
-void Resample(const SampledCurve& curve) {
+void SetCurvePlot(SampledCurve* curve, int panel, int control, int handle) {
+  curve->handle = handle;
+  curve->refresh = [panel, control, handle](SampledCurve& c) {
+    for (const tk::Plot& p : tk::ControlRef(panel, control).graph.plots) {
+      if (p.handle != handle) continue;
+      c.x = p.x;
+      c.y = p.Y();
+      c.pyramid = tk::PlotPyramid(panel, control, p);
+      return;
+    }
+    c.x = nullptr;
+    c.y = {};
+    c.pyramid = std::make_shared<const tk::MinMaxPyramid>();
+  };
+  curve->refresh(*curve);
+}
+
+void Resample(SampledCurve& curve) {
+  if (curve.refresh) curve.refresh(curve);
   QCPAxis* keys = curve.graph->keyAxis();
   QCPAxisRect* rect = keys->axisRect();
   const bool horizontal = keys->orientation() == Qt::Horizontal;
@@ -20,7 +41,7 @@ void Resample(const SampledCurve& curve) {
   if (width <= 0)
     width = horizontal ? curve.graph->parentPlot()->width() : curve.graph->parentPlot()->height();
   tk::SampledLine line;
-  tk::SampleLine(curve.x, curve.y, curve.pyramid, keys->range().lower, keys->range().upper,
+  tk::SampleLine(curve.x, curve.y, *curve.pyramid, keys->range().lower, keys->range().upper,
                  std::max(width, 1), &line);
   curve.graph->setData(QVector<double>(line.x.begin(), line.x.end()),
                        QVector<double>(line.y.begin(), line.y.end()), true);
@@ -34,17 +55,18 @@ QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical) {
   return graph;
 }
 
-CurveBounds BoundsOf(const SampledCurve& curve) {
+CurveBounds BoundsOf(SampledCurve& curve) {
+  if (curve.refresh) curve.refresh(curve);
   CurveBounds b;
   const size_t n = curve.y.size();
   if (n == 0) return b;
-  if (curve.x.empty()) {
+  if (!curve.x) {
     b.xHi = static_cast<double>(n - 1);
   } else {
-    b.xLo = std::min(curve.x.front(), curve.x.back());
-    b.xHi = std::max(curve.x.front(), curve.x.back());
+    b.xLo = std::min(curve.x(0), curve.x(n - 1));
+    b.xHi = std::max(curve.x(0), curve.x(n - 1));
   }
-  const tk::RangeExtremes e = tk::RangeMinMax(curve.y, curve.pyramid, 0, n);
+  const tk::RangeExtremes e = tk::RangeMinMax(curve.y, *curve.pyramid, 0, n);
   b.yLo = e.min;
   b.yHi = e.max;
   return b;

@@ -2,6 +2,7 @@
 // ui/toolkit/plot_sampler.h). Shared by the main graph and the graph popups.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,18 +17,23 @@ namespace qtview {
 
 struct SampledCurve {
   int handle = 0;  // the model's plot handle; 0 for a popup's line
-  // Owners of the data on the main graph; the popups borrow theirs for the call.
-  std::shared_ptr<const std::vector<double>> xOwner, yOwner;
-  std::span<const double> x, y;  // x empty: x[i] = i
-  tk::MinMaxPyramid pyramid;
+  // Main graph: takes x, y and the pyramid from the model's plot afresh before each sampling, so
+  // that a curve never reads values its plot no longer shows. Popups borrow theirs for the call.
+  std::function<void(SampledCurve&)> refresh;
+  std::function<double(size_t)> x;  // empty: x[i] = i
+  std::span<const double> y;
+  std::shared_ptr<const tk::MinMaxPyramid> pyramid;
   QCPGraph* graph = nullptr;
 };
 
-// Builds the pyramid once; the curve is drawn after the first Resample.
+// Borrowed data: builds the pyramid once; the curve is drawn after the first Resample.
 void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y);
 
+// A curve of the model's plot `handle` on graph control (panel, control).
+void SetCurvePlot(SampledCurve* curve, int panel, int control, int handle);
+
 // Hands the graph the sampled points of the key axis' visible range.
-void Resample(const SampledCurve& curve);
+void Resample(SampledCurve& curve);
 
 // A thin solid line without point markers, as every plot of the program is drawn.
 QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical = false);
@@ -36,6 +42,6 @@ QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical = fa
 struct CurveBounds {
   double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
 };
-CurveBounds BoundsOf(const SampledCurve& curve);
+CurveBounds BoundsOf(SampledCurve& curve);
 
 }  // namespace qtview

@@ -1,6 +1,7 @@
 // Graph controls: plots, axis ranges and the two cursors.
 #include "ui/toolkit/toolkit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,17 +10,71 @@
 
 namespace tk {
 
+PlotAxis UniformAxis(double span, double divisor) {
+  return [span, divisor](std::size_t i) { return (static_cast<double>(i) * span) / divisor; };
+}
+
 int PlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, Color color) {
-  GraphState& g = GraphRef(panel, control);
   if (x.size() != y.size()) throw Error("plot x and y differ in length: " + Ids(panel, control));
+  auto xs = std::make_shared<const std::vector<double>>(std::move(x));
+  auto ys = std::make_shared<const std::vector<double>>(std::move(y));
+  PlotSource source;
+  const std::vector<double>* values = ys.get();
+  source.values = [values] { return std::span<const double>(*values); };
+  source.owner = ys;
+  const std::vector<double>* axis = xs.get();
+  return PlotReferenced(
+      panel, control, [axis, xs](std::size_t i) { return (*axis)[i]; }, std::move(source), color);
+}
+
+int PlotReferenced(int panel, int control, PlotAxis x, PlotSource y, Color color) {
+  GraphState& g = GraphRef(panel, control);
   Plot p;
   p.handle = TheModel().nextHandle++;
-  p.x = std::make_shared<const std::vector<double>>(std::move(x));
-  p.y = std::make_shared<const std::vector<double>>(std::move(y));
+  p.x = std::move(x);
+  p.y = std::move(y);
+  if (p.y.source == nullptr) p.y.source = p.y.owner.get();
   p.color = color;
-  g.plots.push_back(p);
+  g.plots.push_back(std::move(p));
   Notify([&](View& v) { v.GraphPlotsChanged(panel, control); });
-  return p.handle;
+  return g.plots.back().handle;
+}
+
+namespace {
+
+bool StillStands(const CachedPyramid& c, const Plot& plot, std::span<const double> values) {
+  return c.source == plot.y.source && c.changes == plot.Changes() && c.data == values.data() &&
+         c.count == values.size() && (!c.owned || !c.owner.expired());
+}
+
+// Pyramids of sources no plot shows any more go: they are a sixtieth of their data each.
+void ForgetUnshownPyramids(GraphState& g) {
+  std::erase_if(g.pyramids, [&](const CachedPyramid& c) {
+    if (c.owned && c.owner.expired()) return true;
+    return std::none_of(g.plots.begin(), g.plots.end(),
+                        [&](const Plot& p) { return p.y.source == c.source; });
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<const MinMaxPyramid> PlotPyramid(int panel, int control, const Plot& plot) {
+  GraphState& g = GraphRef(panel, control);
+  const std::span<const double> values = plot.Y();
+  for (const CachedPyramid& c : g.pyramids)
+    if (StillStands(c, plot, values)) return c.pyramid;
+  std::erase_if(g.pyramids, [&](const CachedPyramid& c) { return c.source == plot.y.source; });
+  ForgetUnshownPyramids(g);
+  CachedPyramid built;
+  built.source = plot.y.source;
+  built.owner = plot.y.owner;
+  built.owned = plot.y.owner != nullptr;
+  built.changes = plot.Changes();
+  built.data = values.data();
+  built.count = values.size();
+  built.pyramid = std::make_shared<const MinMaxPyramid>(BuildMinMaxPyramid(values));
+  g.pyramids.push_back(built);
+  return built.pyramid;
 }
 
 int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
@@ -27,6 +82,7 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
   const size_t before = g.plots.size();
   if (plotHandle == -1) {
     g.plots.clear();
+    g.pyramids.clear();
   } else {
     std::erase_if(g.plots, [&](const Plot& p) { return p.handle == plotHandle; });
   }

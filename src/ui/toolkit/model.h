@@ -6,9 +6,11 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace tk {
@@ -18,8 +20,21 @@ struct ListItem {
   float value = 0.0f;
 };
 
+// A plot's min/max pyramid with what it was built from; it stands while the values are the same
+// array, of the same length, at the same change count (and, for values a plot owns, still alive).
+struct CachedPyramid {
+  const void* source = nullptr;
+  std::weak_ptr<const void> owner;
+  bool owned = false;
+  std::uint64_t changes = 0;
+  const double* data = nullptr;
+  std::size_t count = 0;
+  std::shared_ptr<const MinMaxPyramid> pyramid;
+};
+
 struct GraphState {
   std::vector<Plot> plots;
+  std::vector<CachedPyramid> pyramids;
   double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;
   bool xAuto = false, yAuto = false;
   std::array<double, 2> cursorX{0.0, 0.0};

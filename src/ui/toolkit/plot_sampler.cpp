@@ -65,12 +65,13 @@ Block Reduce(std::span<const Block> blocks) {
 
 // Positions k = 0..n-1 in increasing x; a decreasing plot is read backwards.
 struct SortedView {
-  std::span<const double> x, y;
+  const std::function<double(size_t)>& x;
+  std::span<const double> y;
   bool reversed = false;
   size_t n = 0;
 
   size_t Index(size_t k) const { return reversed ? n - 1 - k : k; }
-  double X(size_t k) const { return x.empty() ? static_cast<double>(k) : x[Index(k)]; }
+  double X(size_t k) const { return x ? x(Index(k)) : static_cast<double>(k); }
   double Y(size_t k) const { return y[Index(k)]; }
   // First position in [from, to) whose x satisfies !below(x).
   template <class Below>
@@ -178,13 +179,20 @@ long long PixelColumn(double x, double xLo, double xHi, int width) {
 
 void SampleLine(std::span<const double> x, std::span<const double> y, const MinMaxPyramid& pyramid,
                 double xLo, double xHi, int width, SampledLine* out) {
+  if (!x.empty() && x.size() != y.size()) throw std::invalid_argument("plot x and y differ");
+  std::function<double(size_t)> at;
+  if (!x.empty()) at = [x](size_t i) { return x[i]; };
+  SampleLine(at, y, pyramid, xLo, xHi, width, out);
+}
+
+void SampleLine(const std::function<double(size_t)>& x, std::span<const double> y,
+                const MinMaxPyramid& pyramid, double xLo, double xHi, int width, SampledLine* out) {
   out->x.clear();
   out->y.clear();
-  if (!x.empty() && x.size() != y.size()) throw std::invalid_argument("plot x and y differ");
   if (pyramid.count != y.size()) throw std::invalid_argument("pyramid of another plot");
   if (y.empty() || width < 1 || !(xLo < xHi) || !std::isfinite(xLo) || !std::isfinite(xHi)) return;
 
-  SortedView v{x, y, !x.empty() && x.front() > x.back(), y.size()};
+  SortedView v{x, y, x && x(0) > x(y.size() - 1), y.size()};
   const size_t lo = v.PartitionPoint(0, v.n, [&](double xv) { return xv < xLo; });
   const size_t hi = v.PartitionPoint(lo, v.n, [&](double xv) { return !(xv > xHi); });
   const size_t start = lo > 0 ? lo - 1 : 0;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -61,5 +62,8 @@ struct SampledLine {
 // visible the points are returned as they are.
 void SampleLine(std::span<const double> x, std::span<const double> y, const MinMaxPyramid& pyramid,
                 double xLo, double xHi, int width, SampledLine* out);
+// The same with x computed per point (empty: x[i] = i), for plots that keep no x array.
+void SampleLine(const std::function<double(size_t)>& x, std::span<const double> y,
+                const MinMaxPyramid& pyramid, double xLo, double xHi, int width, SampledLine* out);
 
 }  // namespace tk

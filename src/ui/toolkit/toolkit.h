@@ -12,6 +12,7 @@
 // programming error and throws tk::Error naming the ids.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -202,15 +203,41 @@ struct Color {
 inline constexpr Color VAL_RED{255, 0, 0};
 inline constexpr Color VAL_BLUE{0, 0, 255};
 
-// Plot data is owned by the graph once handed over; views read it without copying.
-struct Plot {
-  int handle = 0;
-  std::shared_ptr<const std::vector<double>> x;
-  std::shared_ptr<const std::vector<double>> y;
-  Color color;
+// The x of a plot's point i, computed when the graph is drawn: no array is kept. Empty: x = i
+// (graph popups plot values against their index). Must be monotonic in i (increasing, as kHz, or
+// decreasing, as m/z falls with the bin; equal neighbours allowed).
+using PlotAxis = std::function<double(std::size_t)>;
+
+// x = (i * span) / divisor, the frequency axis of n bins over a band: two numbers.
+PlotAxis UniformAxis(double span, double divisor);
+
+// What a plot shows. The values stay where they live and are read at each drawing: `values`
+// returns them as they are now (it must stay valid while the plot is on the graph). `changes`
+// points to a count that their owner moves whenever it changes them, so that what a view derives
+// from them (the min/max pyramid) is rebuilt only then; plots with the same non-null `source` and
+// the same count share it. `owner` keeps values alive that belong to the plot alone.
+struct PlotSource {
+  std::function<std::span<const double>()> values;
+  const void* source = nullptr;
+  const std::uint64_t* changes = nullptr;  // nullptr: the values never change
+  std::shared_ptr<const void> owner;
 };
 
+struct Plot {
+  int handle = 0;
+  PlotAxis x;
+  PlotSource y;
+  Color color;
+
+  std::span<const double> Y() const { return y.values ? y.values() : std::span<const double>{}; }
+  double X(std::size_t i) const { return x ? x(i) : static_cast<double>(i); }
+  std::uint64_t Changes() const { return y.changes ? *y.changes : 0; }
+};
+
+// The plot shows y against x; both are handed over and owned by the plot.
 int PlotXY(int panel, int control, std::vector<double> x, std::vector<double> y, Color color);
+// The plot references its data (see PlotSource).
+int PlotReferenced(int panel, int control, PlotAxis x, PlotSource y, Color color);
 // plotHandle -1 deletes every plot; a handle no longer on the graph is ignored.
 int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
 // A range that is not finite or not increasing leaves that axis as it was and
@@ -223,6 +250,12 @@ int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 int RefreshGraph(int panel, int control);
 std::vector<Plot> GetPlots(int panel, int control);
+
+struct MinMaxPyramid;
+// The min/max pyramid of a plot's values as they are now: built at the first call, then kept and
+// shared by plots of the same source until that source's change count moves or its length
+// changes. A view draws from it (ui/toolkit/plot_sampler.h); headless runs never build one.
+std::shared_ptr<const MinMaxPyramid> PlotPyramid(int panel, int control, const Plot& plot);
 
 // ---------------------------------------------------------------- popups
 
