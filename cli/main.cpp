@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "core/version.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -23,6 +24,7 @@ const char* const kToolHelp =
     "swiftgen - SWIFT excitation waveforms for FT-ICR mass spectrometry, without a window\n"
     "\n"
     "usage: swiftgen COMMAND [options]   (swiftgen COMMAND --help for each)\n"
+    "       swiftgen --version\n"
     "\n"
     "  design        one waveform: set-up, design operations in command-line order, .swf file\n"
     "  batch-notch   a notched waveform per m/z step into a directory\n"
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::printf("swiftgen %s\n", kVersionLine);
+    std::fputs(core::VersionText("swiftgen").c_str(), stdout);
     return 0;
   }
   const auto it = Commands().find(argv[1]);

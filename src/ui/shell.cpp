@@ -113,6 +113,24 @@ void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, i
   tk::DisplayPanel(w.awgPanel);
 }
 
+std::string AboutText() {
+  return std::string("Swift Waveform Generator\n") + kVersionLine +
+         "\n\n"
+         "Excitation waveforms for FT-ICR mass spectrometry by the SWIFT method (Stored Waveform "
+         "Inverse Fourier Transform).\n\n" +
+         core::kCopyright +
+         ".\n"
+         "Free software under the GNU General Public License, version 3 or later (" +
+         core::kLicence +
+         "): you may share and change it. There is NO WARRANTY, to the extent permitted by "
+         "law.\n\n"
+         "Uses Qt (LGPL-3.0), QCustomPlot (GPL-3.0) and FFTW (GPL-2.0-or-later).";
+}
+
+void About_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
+  if (menuItem == MENU_HELP_ABOUT) tk::MessagePopup("About Swift Waveform Generator", AboutText());
+}
+
 int MainPanelCallback(int /*panel*/, int event, void* /*callbackData*/, int /*eventData1*/,
                       int /*eventData2*/) {
   if (event == tk::EVENT_CLOSE) tk::QuitUserInterface(0);
@@ -123,5 +141,6 @@ void RegisterShellHandlers() {
   tk::RegisterMenuCallback("Spectrum_Callback", &Spectrum_Callback);
   tk::RegisterMenuCallback("Finished_Callback", &Finished_Callback);
   tk::RegisterMenuCallback("Lvornacallback", &Lvornacallback);
+  tk::RegisterMenuCallback("About_Callback", &About_Callback);
   tk::RegisterPanelCallback("MainPanelCallback", &MainPanelCallback);
 }

@@ -2,6 +2,8 @@
 // out (Exit and the main window's close box).
 #pragma once
 
+#include <string>
+
 // Loads the panels in their start-up order and shows the main window; the
 // splash stays up for splashSeconds (scaled by tk::SetDelayScale).
 void StartUp(double splashSeconds = 1.0);
@@ -12,6 +14,10 @@ int RunApplication();
 void Spectrum_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 void Finished_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 void Lvornacallback(int menuBar, int menuItem, void* callbackData, int panel);
+void About_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
+
+// The About box's text: name, version, purpose, copyright and licence.
+std::string AboutText();
 
 void RegisterShellHandlers();

@@ -377,6 +377,10 @@ std::vector<MenuItemDef> MainMenuBar() {
            true),
       item(MENU_SPEC_ZFULL, "MENU_SPEC_ZFULL", "Zoom Full", MENU_SPEC, "Home", "Zoom_Callback",
            true),
+      // The splash is gone once the window is up; the About box says again what it said.
+      menu(MENU_HELP, "MENU_HELP", "Help"),
+      item(MENU_HELP_ABOUT, "MENU_HELP_ABOUT", "About Swift Waveform Generator", MENU_HELP, "",
+           "About_Callback", false),
   };
 }
 
@@ -443,7 +447,7 @@ PanelDef TitlePanel() {
       "Writes .swf files for National Instruments and Tektronix generators,",
       "batch notch series, SWIM sets and Hadamard sets.",
       "",
-      "Open-source software, free to use and to change.",
+      "Free software under the GNU GPL, version 3 or later.",
       "Made by its developers and contributors.",
   };
   for (int i = 0; i < 12; ++i) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/version.h"
 #include "ui/toolkit/toolkit.h"
 
 inline constexpr const char* kPanelFile = "veldran.uir";
@@ -168,10 +169,12 @@ inline constexpr int MENU_SPEC_ZIN = 20;
 inline constexpr int MENU_SPEC_ZLAST = 21;
 inline constexpr int MENU_SPEC_ZFULL = 22;
 inline constexpr int MENU_GRAPH_PROFILE = 23;  // "Excitation Profile", in the Edit menu
+inline constexpr int MENU_HELP = 40;
+inline constexpr int MENU_HELP_ABOUT = 41;
 
 // The panel definitions, registered with the toolkit under kPanelFile.
 const std::vector<tk::PanelDef>& VeldranPanels();
 void RegisterVeldranPanelFile();
 
-// Version line shown on the splash panel and by the command line.
-inline constexpr const char* kVersionLine = "Version 1.0.0";
+// Version line shown on the splash panel.
+inline constexpr const char* kVersionLine = "Version " SWIFT_VERSION;

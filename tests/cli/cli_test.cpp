@@ -274,6 +274,16 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand) {
   }
 }
 
+// GNU form: name and the project's version on the first line, then copyright and licence.
+TEST_F(CliTest, VersionInTheGnuForm) {
+  const ToolRun r = Tool({"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("swiftgen " SWIFT_PROJECT_VERSION "\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("GPL-3.0-or-later"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NO WARRANTY"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(CliTest, InfoProfileMeasuresNotchesAndWritesTheCsv) {
   const ToolRun made = Tool({"design", "--points", "8K", "--bandwidth", "1000", "--notch-freq",
                              "10:200", "--notch-freq", "80:120:0", "-o", Path("n.swf")});

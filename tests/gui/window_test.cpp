@@ -20,14 +20,14 @@ namespace {
 using WindowTest = GuiTest;
 
 TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
-  const std::set<int> offered = {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET,
-                                 MENU_SPEC_BATCH, MENU_SPEC_CALIB};
+  const std::set<int> offered = {MENU_FILE_LVORNA, MENU_FILE_EXIT,  MENU_SPEC_SETRESET,
+                                 MENU_SPEC_BATCH,  MENU_SPEC_CALIB, MENU_HELP_ABOUT};
   std::set<int> items, seen;
   for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar))
     if (!item.isMenu && !item.separator) items.insert(item.id);
   QMenuBar* bar = Main()->MenuBar();
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->actions().size(), 3);
+  ASSERT_EQ(bar->actions().size(), 4);
   Main()->show();
   for (QAction* title : bar->actions()) {
     QMenu* menu = title->menu();

@@ -328,6 +328,7 @@ TEST(PanelFile, MenuBarItems) {
       {MENU_SPEC_ZIN, "Zoom In", MENU_SPEC, "PgDown", true},
       {MENU_SPEC_ZLAST, "Zoom Last", MENU_SPEC, "PgUp", true},
       {MENU_SPEC_ZFULL, "Zoom Full", MENU_SPEC, "Home", true},
+      {MENU_HELP_ABOUT, "About Swift Waveform Generator", MENU_HELP, "", false},
   };
   const auto& items = Panel(SWIFT).menuBar;
   for (const Case& c : cases) {
@@ -339,7 +340,7 @@ TEST(PanelFile, MenuBarItems) {
     EXPECT_EQ(it->shortcut, c.shortcut) << c.label;
     EXPECT_EQ(it->dimmed, c.dimmed) << c.label;
   }
-  for (int menu : {MENU_FILE, MENU_GRAPH, MENU_SPEC}) {
+  for (int menu : {MENU_FILE, MENU_GRAPH, MENU_SPEC, MENU_HELP}) {
     auto it = std::find_if(items.begin(), items.end(),
                            [&](const tk::MenuItemDef& m) { return m.id == menu; });
     ASSERT_NE(it, items.end());

@@ -27,15 +27,26 @@ TEST_F(ShellTest, StartUpLoadsEveryPanelButTheAwgAndDiscardsTheSplash) {
   EXPECT_EQ(ws().menuBar, tk::GetPanelMenuBar(ws().swiftPanel));
 }
 
-TEST_F(ShellTest, OnlyFiveItemsAreChoosableAtStart) {
-  const std::vector<int> offered = {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET,
-                                    MENU_SPEC_BATCH, MENU_SPEC_CALIB};
+TEST_F(ShellTest, OnlyFiveItemsAndAboutAreChoosableAtStart) {
+  const std::vector<int> offered = {MENU_FILE_LVORNA, MENU_FILE_EXIT,  MENU_SPEC_SETRESET,
+                                    MENU_SPEC_BATCH,  MENU_SPEC_CALIB, MENU_HELP_ABOUT};
   for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar)) {
     if (item.isMenu || item.separator) continue;
     const bool expected = std::find(offered.begin(), offered.end(), item.id) != offered.end();
     EXPECT_EQ(tk::op::IsMenuItemOffered(ws().menuBar, item.id), expected) << item.label;
   }
   EXPECT_THROW(tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_CP), tk::Error);
+}
+
+// The About box gives the project's version, as the build was told it, and the licence.
+TEST_F(ShellTest, AboutShowsTheProjectsVersionAndLicence) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_HELP_ABOUT);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "About Swift Waveform Generator");
+  const std::string& text = popups.messages()[0].text;
+  EXPECT_EQ(text.rfind("Swift Waveform Generator\nVersion " SWIFT_PROJECT_VERSION "\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
 }
 
 TEST_F(ShellTest, DispatchShowsEachDialog) {
