@@ -1,5 +1,16 @@
-// The one shared record of the program. Every handler reads and writes these
-// fields directly; there is no other shared state.
+// The shared record of the design. Every handler reads and writes these
+// fields directly. ResetWorkspace resets this record only; a few modules keep
+// state of their own beside it, each in its own source file:
+// - src/design/setup.cpp: the last valid Tektronix bandwidth and its arrow step
+//   (what a typed bandwidth with no divider goes back to);
+// - src/synth/excitation_profile.cpp: what made the workspace waveform (a
+//   design or a stored file, and for which generator), valid while the
+//   waveform array is that one;
+// - src/synth/swift_kernels.cpp and src/synth/profile_kernels.cpp: the working
+//   arrays kept for the next synthesis or profile of the same size (storage
+//   only, no result depends on them);
+// - src/synth/swf_file.cpp: the observer told of every file written;
+// - cli/commands.cpp: the command line's count of the files of a series.
 //
 // The point-count protocol. `numPoints` is the only count of both arrays and
 // its meaning follows the state of the design:

@@ -65,7 +65,8 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, line.amplitude);
     if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz) == kNotchDone) ++applied;
   }
-  // Operators want to see how many lines of the file took effect.
+  // How many lines of the file took effect: the dialog closes here, and "Number of Notches
+  // Found" shows the count when it is opened next.
   tk::SetCtrlVal(w.notchesPanel, NOTCHES_NUMERIC, applied);
   CloseNotchesDialog();
   return 0;

@@ -1,7 +1,6 @@
 // The fast Walsh-Hadamard transform and the two integer helpers
 // that size it. The Hadamard sets call Hadamard once per member to
-// get one row of a Sylvester matrix, and the synthesis uses
-// Log_2_N for the transform order, so each call is cheap next to what its
+// get one row of a Sylvester matrix, so each call is cheap next to what its
 // caller does with the result; the transform allocates one scratch array per
 // call and keeps no state, so every routine here is re-entrant.
 #pragma once

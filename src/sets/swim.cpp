@@ -183,11 +183,10 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
   return 0;
 }
 
-// The platform reports a click on the box as a commit and a programmatic change as a value
-// change; the layout follows the box's value, so either event sets it.
+// The platform reports a click on the box as a commit; the layout follows the box's value.
 int SwimBatch_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
                        int /*eventData1*/, int /*eventData2*/) {
-  if (event != tk::EVENT_VAL_CHANGED && event != tk::EVENT_COMMIT) return 0;
+  if (event != tk::EVENT_COMMIT) return 0;
   int batch = 0;
   tk::GetCtrlVal(panel, SWIM_BATCH, &batch);
   tk::SetCtrlAttribute(panel, SWIM_NODES, tk::Attr::LabelText,

@@ -109,7 +109,6 @@ TEST_F(CliTest, SwimSetMatchesTheWindow) {
   Menu(MENU_SPEC_SWIM);
   const int p = ws().swimPanel;
   tk::op::Toggle(p, SWIM_BATCH);
-  tk::op::Fire(p, SWIM_BATCH, tk::EVENT_VAL_CHANGED);
   tk::op::Enter(p, SWIM_LOWFREQUENCY, 50);
   tk::op::Enter(p, SWIM_HIGHFREQUENCY, 500);
   tk::op::Enter(p, SWIM_NODES, 1);

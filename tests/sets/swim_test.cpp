@@ -355,9 +355,7 @@ TEST_F(SwimTest, BatchBoxSwitchesTheLayout) {
   EXPECT_EQ(label(), "Minimum nodes");
   EXPECT_TRUE(tk::op::IsOperable(panel(), SWIM_NODESMAX));
   EXPECT_TRUE(tk::op::IsOperable(panel(), SWIM_SMOOTH));
-  // A value-changed event without a commit sets the layout from the box just as well.
-  tk::SetCtrlVal(panel(), SWIM_BATCH, 0);
-  tk::op::Fire(panel(), SWIM_BATCH, tk::EVENT_VAL_CHANGED);
+  tk::op::Toggle(panel(), SWIM_BATCH);
   EXPECT_EQ(label(), "Nodes");
   EXPECT_FALSE(tk::op::IsOperable(panel(), SWIM_NODESMAX));
   EXPECT_FALSE(tk::op::IsOperable(panel(), SWIM_SMOOTH));

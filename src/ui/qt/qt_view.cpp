@@ -88,7 +88,7 @@ void QtView::WaitCursorChanged(bool on) {
 void QtView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 // Work posted to the platform (tk::PostEvent) runs in this loop as well,
-// looked at a few times a second and handled one batch at a time.
+// looked at every 20 ms and handled one batch at a time.
 int QtView::RunLoop() {
   QEventLoop loop;
   QEventLoop* outer = loop_;

@@ -383,8 +383,9 @@ class View {
 void SetView(View* view);  // nullptr: headless
 View* GetView();
 
-// Forgets every panel, menu bar, posted event and popup; registrations of
-// panel files and callbacks stay. For tests and the command line.
+// Forgets every panel, menu bar and posted event; the registrations of panel
+// files and callbacks stay, and so do the attached view and popups. For tests
+// and the command line.
 void ResetPlatform();
 
 }  // namespace tk
