@@ -37,9 +37,9 @@ DoubleBuffer AllocateDoubles(std::size_t count, int threads) noexcept {
   // Advice only: without transparent huge pages the buffer still works.
   madvise(data, mapped, MADV_HUGEPAGE);
   if (threads != 1) {
-    char* bytes = static_cast<char*>(data);
-    ParallelChunks(mapped / 4096, threads, 256, [bytes](std::size_t begin, std::size_t end) {
-      for (std::size_t page = begin; page < end; ++page) bytes[page * 4096] = 0;
+    char* first = static_cast<char*>(data);
+    ParallelChunks(mapped / 4096, threads, 256, [first](std::size_t begin, std::size_t end) {
+      for (std::size_t page = begin; page < end; ++page) first[page * 4096] = 0;
     });
   }
   return DoubleBuffer(static_cast<double*>(data), BufferRelease{mapped});

@@ -10,7 +10,7 @@
 // below, so that a design gives the very bits of files written before.
 // The running sums of the phase law are sequential; all other passes are
 // element-wise and may be split among threads without changing any bit.
-// Build with -ffp-contract=off (CMakeLists.txt) so that no multiply-add is
+// The project builds with -ffp-contract=off (CMakeLists.txt) so that no multiply-add is
 // fused silently.
 #pragma once
 

@@ -81,13 +81,13 @@ TEST_F(GraphTest, SpectrumPlotIsDrawnFromTheWorkspaceBinsAsFromCopiedArrays) {
     const double views[][2] = {{lo, hi},
                                {lo + (hi - lo) * 0.3, lo + (hi - lo) * 0.4},
                                {lo + (hi - lo) * 0.5, lo + (hi - lo) * 0.5001}};
-    for (const auto& view : views) {
+    for (const auto& range : views) {
       tk::SampledLine drawn, expected;
       tk::SampleLine(plot.x, plot.Y(), *tk::PlotPyramid(ws().swiftPanel, SWIFT_WAVEFORM, plot),
-                     view[0], view[1], 1600, &drawn);
-      tk::SampleLine(x, y, copied, view[0], view[1], 1600, &expected);
-      EXPECT_EQ(drawn.x, expected.x) << mzMode << " " << view[0];
-      EXPECT_EQ(drawn.y, expected.y) << mzMode << " " << view[0];
+                     range[0], range[1], 1600, &drawn);
+      tk::SampleLine(x, y, copied, range[0], range[1], 1600, &expected);
+      EXPECT_EQ(drawn.x, expected.x) << mzMode << " " << range[0];
+      EXPECT_EQ(drawn.y, expected.y) << mzMode << " " << range[0];
     }
   }
 }
