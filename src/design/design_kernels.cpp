@@ -43,15 +43,10 @@ std::optional<BinRange> FrequencyNotchBins(double lowKHz, double highKHz, double
   return BinRange{*start, *end};
 }
 
-double NotchFrequencyOfMz(double coeffA, double coeffB, double mz) {
-  return mz > 0.0 ? core::FrequencyOfMz(coeffA, coeffB, mz)
-                  : std::numeric_limits<double>::quiet_NaN();
-}
-
 std::optional<BinRange> MzNotchBins(double lowMz, double highMz, double coeffA, double coeffB,
                                     double bandwidthKHz, int numBins) {
-  return FrequencyNotchBins(NotchFrequencyOfMz(coeffA, coeffB, highMz),
-                            NotchFrequencyOfMz(coeffA, coeffB, lowMz), bandwidthKHz, numBins);
+  return FrequencyNotchBins(core::KHzOfMzPoint(coeffA, coeffB, highMz),
+                            core::KHzOfMzPoint(coeffA, coeffB, lowMz), bandwidthKHz, numBins);
 }
 
 SmoothStatus SmoothSpectrum(std::span<double> spectrum, int window) {

@@ -35,12 +35,8 @@ struct BinRange {
 std::optional<BinRange> FrequencyNotchBins(double lowKHz, double highKHz, double bandwidthKHz,
                                            int numBins);
 
-// f(m) in kHz by the inverse calibration core::FrequencyOfMz(coeffA, coeffB, m). An m/z of 0 or
-// below has no frequency (NaN): the relation needs m > 0, and a negative m/z would give a
-// negative frequency that the clamp would quietly turn into bin 0.
-double NotchFrequencyOfMz(double coeffA, double coeffB, double mz);
-
-// The bins of an m/z notch: the larger m/z is the lower frequency, so start = bin of f(highMz)
+// The bins of an m/z notch, each bound by core::KHzOfMzPoint (no bin for an m/z at or below 0
+// or without a real root): the larger m/z is the lower frequency, so start = bin of f(highMz)
 // and end = bin of f(lowMz). MakeNotchMz places its bins with this, and so does the batch notch
 // series for members made away from the workspace.
 std::optional<BinRange> MzNotchBins(double lowMz, double highMz, double coeffA, double coeffB,

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/calibration.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
@@ -14,7 +15,7 @@ namespace {
 using design::BinRange;
 
 double FrequencyOfBound(double mz) {
-  return design::NotchFrequencyOfMz(gWorkspace.coeffA, gWorkspace.coeffB, mz);
+  return core::KHzOfMzPoint(gWorkspace.coeffA, gWorkspace.coeffB, mz);
 }
 
 std::optional<BinRange> FrequencyRange(double lowKHz, double highKHz) {

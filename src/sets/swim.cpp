@@ -50,13 +50,10 @@ struct RangeKHz {
   double high;
 };
 
-// An m/z end as a frequency in kHz. The frequency grows without bound as m/z falls to 0, so an
-// end at or below 0 lies above every bin and stands for the top of the band, where the range is
-// clamped like any end above the band. nullopt when the calibration has no frequency for the
-// m/z (A*A + 4*B*m/z negative).
+// An m/z end as a frequency in kHz (an end at or below 0 is the top of the band, where the range
+// is clamped like any end above the band); nullopt when the calibration has no frequency for it.
 std::optional<double> MzEndInKHz(double mz, double coeffA, double coeffB) {
-  if (mz <= 0.0) return gWorkspace.bandwidthKHz;
-  const double kHz = core::FrequencyOfMz(coeffA, coeffB, mz);
+  const double kHz = core::KHzOfMzEnd(coeffA, coeffB, mz, gWorkspace.bandwidthKHz);
   if (!std::isfinite(kHz)) return std::nullopt;
   return kHz;
 }

@@ -17,10 +17,6 @@
 namespace {
 
 // m/z of bin i of n, in the order the axis is defined in; bin 0 (0 Hz) has none.
-double MzOfBin(double i, double n, double a, double b, double bandwidthKHz) {
-  const double q = n / (i * bandwidthKHz * 1000.0);
-  return a * n / (i * bandwidthKHz * 1000.0) + b * q * q;
-}
 
 // The x axis of the current mode for n points, computed as the graph draws: kHz rising from 0, or
 // m/z falling from the m/z of bin 1, which bin 0 shares. The band and the calibration are taken
@@ -32,7 +28,7 @@ tk::PlotAxis AxisOfMode(std::size_t count) {
   if (!w.mzMode) return tk::UniformAxis(bw, n);
   const double a = w.coeffA, b = w.coeffB;
   return [n, a, b, bw](std::size_t i) {
-    return MzOfBin(i == 0 ? 1.0 : static_cast<double>(i), n, a, b, bw);
+    return core::MzOfBin(i == 0 ? 1.0 : static_cast<double>(i), n, a, b, bw);
   };
 }
 
@@ -56,23 +52,13 @@ void SetXRange(double lo, double hi) {
                    0.0, 0.0);
 }
 
-// m/z of a frequency in kHz, in the operation order of the zoom memory.
-double MzOfKHz(double kHz) {
-  const Workspace& w = gWorkspace;
-  return w.coeffA / kHz / 1000.0 + w.coeffB / kHz / kHz / 1000000.0;
-}
+double MzOfKHz(double kHz) { return core::MzOfKHz(gWorkspace.coeffA, gWorkspace.coeffB, kHz); }
 
-// m/z of bin 1, standing in for 0 kHz, which has no m/z.
-double MzOfBinOne() {
+// A view reaching m/z 0 or below is remembered as reaching the top of the band.
+double KHzOfViewEnd(double mz) {
   const Workspace& w = gWorkspace;
-  const double bw = w.bandwidthKHz;
-  const double n = w.numPoints;
-  return w.coeffA / bw * n / 1000.0 + w.coeffB / bw * n / bw * n / 1000000.0;
+  return core::KHzOfMzEnd(w.coeffA, w.coeffB, mz, w.bandwidthKHz);
 }
-
-// An m/z at or below 0 has no frequency; it lies beyond every frequency of the band, so a view
-// reaching it is remembered as reaching the top of the band.
-double KHzOfViewEnd(double mz) { return mz > 0.0 ? FrequencyOfMz(mz) : gWorkspace.bandwidthKHz; }
 
 // The view (lo, hi) in the units of the mode, remembered in both units so that Zoom Last works
 // across a change of mode. The higher m/z is the lower frequency.
@@ -87,7 +73,8 @@ void SaveView(double lo, double hi) {
     w.savedFreqLow = lo;
     w.savedFreqHigh = hi;
     w.savedMzLow = MzOfKHz(hi);
-    w.savedMzHigh = lo == 0.0 ? MzOfBinOne() : MzOfKHz(lo);
+    w.savedMzHigh =
+        lo == 0.0 ? core::MzOfBinOne(w.coeffA, w.coeffB, w.bandwidthKHz, w.numPoints) : MzOfKHz(lo);
   }
 }
 

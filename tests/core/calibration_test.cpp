@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/workspace.h"
 
@@ -15,17 +16,19 @@ TEST(Calibration, BandLimitsAtTheDefaults) {
   const core::BandLimitsResult r = core::BandLimits(kA, kB, 1.0, 10000.0, 262144);
   EXPECT_NEAR(r.mzLow, 14.429445733, 1e-8);
   EXPECT_NEAR(r.mzHigh, 3539135.96, 0.01);
-  // The two terms of the high limit: the B term takes part at every bin count.
-  EXPECT_NEAR(kA * 262144 / (10000.0 * 1000.0), 3782593.551, 1e-3);
-  EXPECT_NEAR(kB * 1.0 * (262144.0 * 262144.0) / (10000.0 * 10000.0 * 1000000.0), -243457.585,
-              1e-3);
+  // The B term takes part in the high limit at every bin count: without it the limit is the
+  // A term alone, 3782593.551.
+  const core::BandLimitsResult aOnly = core::BandLimits(kA, 0.0, 1.0, 10000.0, 262144);
+  EXPECT_NEAR(aOnly.mzHigh, 3782593.551, 1e-3);
+  EXPECT_NEAR(r.mzHigh - aOnly.mzHigh, -243457.585164, 1e-6);
 }
 
 TEST(Calibration, TrapVoltageDividesTheLowAndMultipliesTheHighBTerm) {
   const core::BandLimitsResult one = core::BandLimits(kA, kB, 1.0, 10000.0, 262144);
   const core::BandLimitsResult two = core::BandLimits(kA, kB, 2.0, 10000.0, 262144);
-  const double lowB = kB / (10000.0 * 10000.0 * 1000000.0);
-  EXPECT_NEAR(two.mzLow - one.mzLow, lowB / 2.0 - lowB, 1e-15);
+  // The low B term, B / 10^14 = -3.5427741e-6 at V = 1, is halved at V = 2.
+  EXPECT_NEAR(two.mzLow - one.mzLow, 1.771387070505e-6, 1e-15);
+  // The high B term, -243457.585 at V = 1, is doubled.
   EXPECT_NEAR(two.mzHigh - one.mzHigh, -243457.585, 1e-3);
   // With V = 1 both limits are the m/z of their frequencies.
   EXPECT_DOUBLE_EQ(one.mzLow, core::MzOfFrequency(kA, kB, 10000.0 * 1000.0));
@@ -52,7 +55,55 @@ TEST(Calibration, NoUsableFrequencyWithoutAPositiveMz) {
   EXPECT_FALSE(std::isfinite(core::FrequencyOfMz(kA, kB, 1e10)));
 }
 
-TEST(Calibration, FieldStrengthOfTheDefaultCoefficient) {
+// A point of the band (a notch bound) has no frequency at or below m/z 0 or without a real root;
+// an end of a range there stands for the top of the band, and still has none without a root.
+TEST(Calibration, EdgeRulesOfPointsAndRangeEnds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double f1000 = core::FrequencyOfMz(kA, kB, 1000.0);
+  struct Case {
+    double mz;
+    double point;  // NaN: no frequency
+    double end;
+  };
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {{1000.0, f1000, f1000}, {0.0, none, 10000.0}, {-5.0, none, 10000.0},
+                        {-inf, none, 10000.0},  {1e10, none, none},   {none, none, none}};
+  for (const Case& c : cases) {
+    const double point = core::KHzOfMzPoint(kA, kB, c.mz);
+    const double end = core::KHzOfMzEnd(kA, kB, c.mz, 10000.0);
+    if (std::isnan(c.point)) {
+      EXPECT_TRUE(std::isnan(point)) << c.mz << " " << point;
+    } else {
+      EXPECT_EQ(point, c.point) << c.mz;
+    }
+    if (std::isnan(c.end)) {
+      EXPECT_TRUE(std::isnan(end)) << c.mz << " " << end;
+    } else {
+      EXPECT_EQ(end, c.end) << c.mz;
+    }
+  }
+}
+
+// The forms the graph and the remembered view use agree with the relation itself to rounding;
+// each keeps its own order, so they need not agree to the last bit.
+TEST(Calibration, BinAndKHzFormsAreTheRelation) {
+  const double n = 262144.0, bw = 10000.0;
+  for (double bin : {1.0, 2.0, 1000.0, 262143.0}) {
+    const double hz = bin * bw * 1000.0 / n;
+    const double mz = core::MzOfFrequency(kA, kB, hz);
+    EXPECT_NEAR(core::MzOfBin(bin, n, kA, kB, bw), mz, std::abs(mz) * 1e-14) << bin;
+    EXPECT_NEAR(core::MzOfKHz(kA, kB, hz / 1000.0), mz, std::abs(mz) * 1e-14) << bin;
+  }
+  const double binOne = core::MzOfFrequency(kA, kB, bw * 1000.0 / n);
+  EXPECT_NEAR(core::MzOfBinOne(kA, kB, bw, n), binOne, binOne * 1e-14);
+}
+
+// Tesla per unit of A is 2 pi u / e (the cyclotron relation f = e B / (2 pi m)); the constant is
+// the one the program has always used, a few parts in a million from today's CODATA figures.
+TEST(Calibration, FieldStrengthFactorIsTheCyclotronRelation) {
+  const double pi = 3.14159265358979323846;
+  const double u = 1.66053906660e-27, e = 1.602176634e-19;
+  EXPECT_NEAR(core::fieldStrengthFactor / (2.0 * pi * u / e), 1.0, 1e-5);
   EXPECT_NEAR(kA * core::fieldStrengthFactor, 9.396623012, 1e-9);
 }
 
