@@ -7,6 +7,8 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
+#include "core/calibration.h"
+#include "ui/graph.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -54,8 +56,11 @@ struct NotchDialog {
 };
 
 // Refreshes the calibration, puts the bounds into cursor1X (low field) and cursor2X (high field)
-// unless the cursors are to be used as they stand, and returns the amplitude.
-double ReadNotchDialog(const NotchDialog& d, bool fieldsAlways) {
+// unless the cursors are to be used as they stand, and returns the amplitude. The cursors are
+// used only when both lie on the band (otherwise a message titled `title` says where they are,
+// and the result is empty); they are read in the unit of the graph's axis, and the m/z dialog
+// takes kHz cursors as the m/z of their frequencies.
+std::optional<double> ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, const char* title) {
   Workspace& w = gWorkspace;
   ReadCalibration();
   double amplitude = 0.0;
@@ -65,6 +70,13 @@ double ReadNotchDialog(const NotchDialog& d, bool fieldsAlways) {
   if (!useCursors || fieldsAlways) {
     tk::GetCtrlVal(d.panel, d.high, &w.cursor2X);
     tk::GetCtrlVal(d.panel, d.low, &w.cursor1X);
+    return amplitude;
+  }
+  double kHz1 = 0.0, kHz2 = 0.0;
+  if (!CursorsInBand(title, &kHz1, &kHz2)) return std::nullopt;
+  if (d.panel == w.notchMzPanel && !w.mzMode) {
+    w.cursor1X = MzOfFrequency(kHz1 * 1000.0);
+    w.cursor2X = MzOfFrequency(kHz2 * 1000.0);
   }
   return amplitude;
 }
@@ -123,11 +135,16 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
 
   tk::SetWaitCursor(1);
   const SavedCursors saved;
-  const double amplitude =
-      ReadNotchDialog({dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false);
+  const std::optional<double> amplitude =
+      ReadNotchDialog({dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false,
+                      "Make Notch - m/z");
+  if (!amplitude) {
+    Conclude(kNotchCursorsOffBand, dialog, saved);
+    return 0;
+  }
   // Cursor positions are m/z values here in either design mode; the lower comes first.
   if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
-  const int status = MakeNotchMz(w.cursor1X, w.cursor2X, amplitude);
+  const int status = MakeNotchMz(w.cursor1X, w.cursor2X, *amplitude);
   Conclude(status, dialog, saved);
   ReportRefusal(status, "Make Notch - m/z");
   return 0;
@@ -139,9 +156,13 @@ int MakeNotchFreqOk(FreqNotchBounds bounds) {
   const bool listLine = bounds == FreqNotchBounds::kFieldsInKHz;
   tk::SetWaitCursor(1);
   const SavedCursors saved;
-  const double amplitude = ReadNotchDialog(
+  const std::optional<double> amplitude = ReadNotchDialog(
       {dialog, NOTCHFREQ_AMP, NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY},
-      listLine);
+      listLine, "Make Notch - Frequency");
+  if (!amplitude) {
+    Conclude(kNotchCursorsOffBand, dialog, saved);
+    return kNotchCursorsOffBand;
+  }
   // In m/z the larger value is the lower frequency; either way the lower frequency comes first,
   // and equal values stay as they are.
   const bool mzBounds = w.mzMode != 0 && !listLine;
@@ -151,7 +172,7 @@ int MakeNotchFreqOk(FreqNotchBounds bounds) {
     w.cursor1X = FrequencyOfBound(w.cursor1X);
     w.cursor2X = FrequencyOfBound(w.cursor2X);
   }
-  const int status = FillRange(FrequencyRange(w.cursor1X, w.cursor2X), amplitude);
+  const int status = FillRange(FrequencyRange(w.cursor1X, w.cursor2X), *amplitude);
   Conclude(status, dialog, saved);
   return status;
 }

@@ -12,6 +12,9 @@ inline constexpr int kNotchDone = 0;
 inline constexpr int kNotchNoFiniteBin = -1;
 // numPoints is not the spectrum's length: the spectrum is unchanged.
 inline constexpr int kNotchNotInDesign = -2;
+// "Use Cursor Positions" with a cursor off the band: the spectrum is unchanged and the message
+// saying where the cursors are has been shown.
+inline constexpr int kNotchCursorsOffBand = -3;
 
 // Fills bin(f(highMz)) <= i < bin(f(lowMz)) with the amplitude, clamped to the spectrum,
 // with the workspace's coeffA, coeffB, bandwidthKHz and numPoints as they stand. Reads no
@@ -26,8 +29,8 @@ enum class FreqNotchBounds {
 
 // The OK path of the frequency notch dialog: refreshes the calibration from its dialog, fills
 // the range with the dialog's amplitude and, when the notch is made, deletes the output plot,
-// redraws, hides the dialog and dims "Mass Calibration". Shows no message; returns a kNotch
-// value.
+// redraws, hides the dialog and dims "Mass Calibration". Shows no message (but the one about
+// cursors off the band); returns a kNotch value.
 int MakeNotchFreqOk(FreqNotchBounds bounds);
 
 int MakeNotchMz_Callback(int panel, int control, int event, void* callbackData, int eventData1,

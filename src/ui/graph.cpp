@@ -1,8 +1,10 @@
 #include "ui/graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <limits>
 #include <new>
 #include <span>
 #include <utility>
@@ -91,6 +93,66 @@ void OfferNotchCommands(bool mzMode) {
   tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHMZ, tk::Attr::Dimmed, mzMode ? 0 : 1);
   tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHFREQ, tk::Attr::Dimmed, mzMode ? 1 : 0);
   tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHES, tk::Attr::Dimmed, mzMode ? 1 : 0);
+}
+
+// A value of the x axis in kHz, whatever the mode; NaN when it has no frequency (m/z at or below
+// 0, or beyond the calibration's reach).
+double KHzOfAxisValue(double x) {
+  if (!gWorkspace.mzMode) return x;
+  return x > 0.0 ? FrequencyOfMz(x) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A frequency in kHz as a value of the m/z axis; NaN for 0 kHz and below, which have no m/z.
+double MzOfAxisKHz(double kHz) {
+  return kHz > 0.0 ? MzOfKHz(kHz) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Each plot drawn again from its own values against the x axis of the current mode.
+void RedrawPlotsInMode() {
+  const Workspace& w = gWorkspace;
+  const std::vector<tk::Plot> plots = tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM);
+  for (const tk::Plot& plot : plots) {
+    const int kind = w.spectrumPlotShown && plot.handle == w.spectrumPlot ? kSpectrumPlot
+                     : w.outputPlotShown && plot.handle == w.outputPlot   ? kOutputPlot
+                                                                          : 0;
+    if (kind == 0) continue;
+    // A plot of the workspace's spectrum references it again; the copy of any other plot keeps
+    // the values that belong to it alive while it is replaced.
+    const std::span<const double> values = plot.Y();
+    if (plot.y.source == &w.spectrum)
+      MakeGraph(w.spectrum.data(), static_cast<int>(values.size()), kind);
+    else
+      MakeGraphOf(values, plot.y.owner, kind);
+  }
+}
+
+// A mode switch keeps what the graph shows: the view and both cursors go to the same
+// frequencies in the new unit, and the plots are drawn against the new axis. A cursor whose
+// frequency has no value in the new unit (0 kHz has no m/z) stays inside the view, which the
+// graph keeps it in.
+void CarryGraphIntoMode(bool fromMz) {
+  Workspace& w = gWorkspace;
+  double lo = 0.0, hi = 0.0;
+  XRange(&lo, &hi);
+  double cursor[2] = {0.0, 0.0};
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &cursor[0], nullptr);
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &cursor[1], nullptr);
+  if (fromMz) {
+    SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
+    for (double& c : cursor) c = c > 0.0 ? FrequencyOfMz(c) : w.bandwidthKHz;
+  } else {
+    const double mzOfLow = lo > 0.0 ? MzOfKHz(lo) : MzOfBinOne();
+    SetXRange(MzOfAxisKHz(hi), mzOfLow);
+    for (double& c : cursor) c = MzOfAxisKHz(c);
+  }
+  double viewLo = 0.0, viewHi = 0.0;
+  XRange(&viewLo, &viewHi);
+  for (int i = 0; i < 2; ++i) {
+    const double x = std::isfinite(cursor[i]) ? cursor[i] : viewHi;
+    tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, i + 1, x, 0.0);
+  }
+  RedrawPlotsInMode();
+  ReadCursors();
 }
 
 // Both mode switches end here: m/z mode needs a calibration, so its dialog comes up as "Mass
@@ -196,6 +258,30 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title) {
   return true;
 }
 
+bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2KHz) {
+  const Workspace& w = gWorkspace;
+  double x[2] = {0.0, 0.0};
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &x[0], nullptr);
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &x[1], nullptr);
+  const double kHz[2] = {KHzOfAxisValue(x[0]), KHzOfAxisValue(x[1])};
+  bool inside = true;
+  for (double f : kHz) inside = inside && f >= 0.0 && f <= w.bandwidthKHz;
+  if (!inside) {
+    const char* unit = w.mzMode ? " m/z" : " kHz";
+    tk::MessagePopup(
+        title, "The cursors are not both on the band of 0 to " +
+                   tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) + " kHz (cursor 1 at " +
+                   tk::NumberText(x[0], tk::ValType::Double, 3) + unit + ", cursor 2 at " +
+                   tk::NumberText(x[1], tk::ValType::Double, 3) + unit +
+                   ").\nMove them onto the band, or untick \"Use Cursor "
+                   "Positions\". The spectrum was not changed.");
+    return false;
+  }
+  if (cursor1KHz != nullptr) *cursor1KHz = kHz[0];
+  if (cursor2KHz != nullptr) *cursor2KHz = kHz[1];
+  return true;
+}
+
 int Graph_Callback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
                    int /*eventData1*/, int /*eventData2*/) {
   if (event == tk::EVENT_VAL_CHANGED) ReadCursors();
@@ -235,25 +321,29 @@ void Zoom_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*
   tk::SetWaitCursor(0);
 }
 
-// The two switches act as one radio pair. Neither rescales nor redraws: the new x range comes
-// with the next set-up, calibration OK or Zoom Full, the new x array with the next drawing.
+// The two switches act as one radio pair. A switch carries the view, the cursors and the plots
+// into the new unit, so nothing on the graph is read in the wrong one; the band's own range comes
+// with the next set-up, calibration OK or Zoom Full.
 int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
                   int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   Workspace& w = gWorkspace;
   const bool offered = DesignCommandsOffered();
+  const int wasMz = w.mzMode;
   if (control == SRESET_USEFREQ) {
     tk::GetCtrlVal(panel, SRESET_USEFREQ, &w.freqMode);
     if (w.freqMode) tk::HidePanel(w.calibPanel);
     if (offered) OfferNotchCommands(!w.freqMode);
     w.mzMode = w.freqMode ? 0 : 1;
     tk::SetCtrlVal(panel, SRESET_USEMZ, w.mzMode);
+    if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
     ShowMode();
   } else if (control == SRESET_USEMZ) {
     tk::GetCtrlVal(panel, SRESET_USEMZ, &w.mzMode);
     w.freqMode = w.mzMode ? 0 : 1;
     if (offered) OfferNotchCommands(w.mzMode != 0);
     tk::SetCtrlVal(panel, SRESET_USEFREQ, w.freqMode);
+    if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
     ShowMode();
   }
   return 0;

@@ -18,6 +18,11 @@ int MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owne
 // MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
 int ResetMainPanel(int panel, int event);
 
+// The two graph cursors as frequencies in kHz (in m/z mode through the calibration). A command
+// that takes its range from the cursors uses them only when both lie on the band, 0 to
+// bandwidthKHz: otherwise a message titled `title` says where they are and false is returned.
+bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2KHz);
+
 int Graph_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
 void Zoom_Callback(int menuBar, int menuItem, void* callbackData, int panel);

@@ -128,6 +128,39 @@ TEST_F(NotchTest, CursorOptionUsesTheGraphCursorsInEitherOrder) {
   }
 }
 
+// Cursors placed in kHz and then carried into m/z by a mode switch give the m/z notch the band
+// between them, the one the operator sees on the graph. Cursors off the band (a view reaching
+// past it) place nothing and say where they are.
+TEST_F(NotchTest, CursorNotchAfterAModeSwitchSpansTheFrequenciesShown) {
+  SetResetOk();
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 6300.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 100.0);
+  SwitchMode(true);
+  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+  tk::op::SetValue(ws().notchMzPanel, NOTCHMZ_CURSOR, 1);
+  MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
+  const auto bin = [](double kHz) { return static_cast<std::size_t>(kHz / 10000.0 * 262144); };
+  // Rounding through m/z and back may move an end by one bin.
+  for (double kHz : {101.0, 1000.0, 6299.0}) EXPECT_EQ(ws().spectrum[bin(kHz)], 100.0) << kHz;
+  for (double kHz : {99.0, 50.0, 6301.0, 9000.0}) EXPECT_EQ(ws().spectrum[bin(kHz)], 0.0) << kHz;
+  EXPECT_TRUE(popups.messages().empty());
+
+  SwitchMode(false);
+  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 20000.0, tk::VAL_NO_CHANGE,
+                   0.0, 0.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 15000.0);
+  const std::vector<double> before = ws().spectrum;
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
+  FreqNotchOk(300, 400, 50.0, /*fromMenu=*/false);
+  EXPECT_EQ(ws().spectrum, before);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages()[0].text.find("not both on the band"), std::string::npos);
+}
+
 // After a notch the graph shows the new spectrum, the stale output plot is gone, the cursors are
 // recorded from the graph again (not left at the typed bounds), the dialog is hidden and
 // "Mass Calibration" dimmed.
@@ -201,6 +234,10 @@ TEST_F(NotchTest, BoundWithoutAFiniteBinIsRefusedWithAMessage) {
        }},
       {"cursor at a negative m/z", true,
        [] {
+         // A view reaching below m/z 0 (the program's own range, not a zoom) lets the cursor
+         // go there; it is off the band.
+         tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, -100.0, 3000.0,
+                          tk::VAL_NO_CHANGE, 0.0, 0.0);
          tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 1, -50.0);
          tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
          tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_CURSOR, 1);

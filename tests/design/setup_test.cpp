@@ -75,6 +75,7 @@ TEST_F(SetUpTest, HighMassCutoffAppliesInMzModeOnlyWhenPositive) {
     tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
     tk::op::SetValue(ws().calibPanel, CALIB_HMASS, c.cutoff);
     tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+    SwitchMode(c.mzMode);
     const Range before = XRange();
     SetResetOk(c.mzMode);
     EXPECT_EQ(ws().mzHigh, c.cut ? c.cutoff : computed) << c.cutoff << " mz " << c.mzMode;

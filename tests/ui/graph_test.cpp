@@ -277,8 +277,9 @@ TEST_F(GraphTest, ZeroWidthZoomsKeepTheView) {
 TEST_F(GraphTest, MzViewReachingZeroIsRememberedUpToTheTopOfTheBand) {
   for (double low : {0.0, -50.0}) {
     SetResetOk(true);
-    MoveCursors(low, 500.0);
-    Zoom(MENU_SPEC_ZIN);
+    // The cursors cannot leave the view, so such a view comes from the program, not a zoom.
+    tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, low, 500.0, tk::VAL_NO_CHANGE,
+                     0.0, 0.0);
     ExpectXRange(low, 500.0, "m/z view");
     MoveCursors(100.0, 200.0);
     Zoom(MENU_SPEC_ZIN);  // saves low ... 500
@@ -288,6 +289,49 @@ TEST_F(GraphTest, MzViewReachingZeroIsRememberedUpToTheTopOfTheBand) {
     Zoom(MENU_SPEC_ZLAST);
     ExpectXRange(FrequencyOfMz(500.0), 10000.0, "kHz view");
     EXPECT_TRUE(std::isfinite(ws().savedMzLow) && std::isfinite(ws().savedMzHigh));
+  }
+}
+
+// A mode switch keeps what the graph shows: the view, the cursors and the plot go to the same
+// frequencies in the new unit (a cursor at 6300 kHz must not become "m/z 6300"), and back again.
+TEST_F(GraphTest, ModeSwitchCarriesViewCursorsAndPlotIntoTheNewUnit) {
+  SetResetOk();
+  ResetMainPanel(0, 0);
+  MoveCursors(6300.0, 100.0);
+  const double mzOf6300 = MzOfFrequency(6300.0 * 1000.0), mzOf100 = MzOfFrequency(100.0 * 1000.0);
+
+  SwitchMode(true);
+  EXPECT_NEAR(ws().cursor1X, mzOf6300, 1e-9 * mzOf6300);
+  EXPECT_NEAR(ws().cursor2X, mzOf100, 1e-9 * mzOf100);
+  // 0 kHz has no m/z: the view ends at the m/z of bin 1.
+  EXPECT_NEAR(XRange().lo, MzOfFrequency(10000.0 * 1000.0), 1e-9);
+  EXPECT_NEAR(XRange().hi, ws().mzHigh, 1e-6 * ws().mzHigh);
+  const tk::Plot mzPlot = OnlyPlot(tk::VAL_RED);
+  ASSERT_TRUE(mzPlot.x);
+  EXPECT_EQ(mzPlot.X(0), mzPlot.X(1));  // bin 0 shares the m/z of bin 1
+  EXPECT_NEAR(mzPlot.X(mzPlot.Y().size() - 1), ws().mzLow, 1e-4);
+  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+
+  SwitchMode(false);
+  EXPECT_NEAR(ws().cursor1X, 6300.0, 1e-9);
+  EXPECT_NEAR(ws().cursor2X, 100.0, 1e-9);
+  // The m/z view ended at bin 1, which bin 0 shares; in kHz it starts there again.
+  EXPECT_NEAR(XRange().lo, kBinKHz, 1e-9);
+  EXPECT_NEAR(XRange().hi, 10000.0, 1e-9);
+  const tk::Plot kHzPlot = OnlyPlot(tk::VAL_RED);
+  ASSERT_TRUE(kHzPlot.x);
+  EXPECT_EQ(kHzPlot.X(1), kBinKHz);
+}
+
+// A cursor at 0 kHz has no m/z: it lands inside the new view instead of off the axis.
+TEST_F(GraphTest, CursorWithoutAnMzStaysInView) {
+  SetResetOk();
+  MoveCursors(0.0, 2000.0);
+  SwitchMode(true);
+  EXPECT_NEAR(XRange().lo, ws().mzLow, 1e-9);  // the view is in m/z now
+  for (double x : {ws().cursor1X, ws().cursor2X}) {
+    EXPECT_GE(x, XRange().lo);
+    EXPECT_LE(x, XRange().hi);
   }
 }
 

@@ -2,7 +2,9 @@
 #include "ui/toolkit/toolkit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ui/toolkit/model.h"
@@ -24,8 +26,16 @@ void CheckType(const Control& c, ValType wanted, int panel, int control) {
                 ")");
 }
 
+// A field with fixed decimals holds what it shows: its value rounded to those decimals, read
+// from the very text it displays.
+double RoundToShownDecimals(const Control& c, double v) {
+  if (c.def->kind != CtrlKind::Numeric || c.def->precision < 0 || !std::isfinite(v)) return v;
+  return ReadNumberText(NumberText(v, c.def->type, c.def->precision), c.def->type);
+}
+
 double Coerce(const Control& c, double v) {
   if (std::isnan(v)) return c.number;  // a field never takes "not a number"
+  v = RoundToShownDecimals(c, v);
   switch (c.def->type) {
     case ValType::Int:
       v = std::trunc(std::clamp(v, -2147483648.0, 2147483647.0));
@@ -70,6 +80,44 @@ double GetNumber(int panel, int control, ValType type) {
 }
 
 }  // namespace
+
+std::string NumberText(double value, ValType type, int decimals) {
+  if (type == ValType::Int || type == ValType::UInt) decimals = 0;
+  char buffer[400];
+  std::to_chars_result r{};
+  if (decimals >= 0) {
+    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                      std::min(decimals, 40));
+  } else if (type == ValType::Float) {
+    r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+                      std::chars_format::fixed);
+  } else {
+    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  }
+  if (r.ec != std::errc()) return std::to_string(value);
+  return std::string(buffer, r.ptr);
+}
+
+double ReadNumberText(const std::string& text, ValType type) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin < end && *begin == ' ') ++begin;
+  while (end > begin && end[-1] == ' ') --end;
+  if (begin < end && *begin == '+') ++begin;
+  double value = 0.0;
+  float single = 0.0f;
+  // Locale-free: a '.' is the decimal point whatever the desktop's language.
+  const std::from_chars_result r = type == ValType::Float ? std::from_chars(begin, end, single)
+                                                          : std::from_chars(begin, end, value);
+  if (r.ec != std::errc() || r.ptr != end || begin == end)
+    return std::numeric_limits<double>::quiet_NaN();
+  return type == ValType::Float ? static_cast<double>(single) : value;
+}
+
+std::string ShownText(int panel, int control) {
+  const Control& c = ControlRef(panel, control);
+  return NumberText(c.number, c.def->type, c.def->precision);
+}
 
 int GetCtrlVal(int panel, int control, int* value) {
   *value = static_cast<int>(GetNumber(panel, control, ValType::Int));

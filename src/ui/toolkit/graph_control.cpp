@@ -105,12 +105,26 @@ static bool SetOneAxis(int mode, double lo, double hi, double& axisMin, double& 
   return true;
 }
 
+// The cursors stay on the plot area, as an operator could only put them there: a cursor the view
+// leaves behind moves to the nearer end of the new x range. True when one moved.
+static bool KeepCursorsInView(GraphState& g) {
+  if (g.xAuto) return false;
+  bool moved = false;
+  for (double& x : g.cursorX) {
+    const double kept = std::clamp(x, g.xMin, g.xMax);
+    moved = moved || kept != x;
+    x = kept;
+  }
+  return moved;
+}
+
 int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode,
                  double yMin, double yMax) {
   GraphState& g = GraphRef(panel, control);
   const bool xTaken = SetOneAxis(xMode, xMin, xMax, g.xMin, g.xMax, g.xAuto);
   const bool yTaken = SetOneAxis(yMode, yMin, yMax, g.yMin, g.yMax, g.yAuto);
   Notify([&](View& v) { v.GraphRangeChanged(panel, control); });
+  if (KeepCursorsInView(g)) Notify([&](View& v) { v.GraphCursorsChanged(panel, control); });
   return xTaken && yTaken ? 0 : -1;
 }
 
@@ -140,7 +154,7 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y) {
   if (cursor < 1 || cursor > 2)
     throw Error("no cursor " + std::to_string(cursor) + ": " + Ids(panel, control));
   if (!std::isfinite(x) || !std::isfinite(y)) return -1;
-  g.cursorX[cursor - 1] = x;
+  g.cursorX[cursor - 1] = g.xAuto ? x : std::clamp(x, g.xMin, g.xMax);
   g.cursorY[cursor - 1] = y;
   Notify([&](View& v) { v.GraphCursorsChanged(panel, control); });
   return 0;

@@ -169,6 +169,17 @@ int GetCtrlAttribute(int panel, int control, Attr attr, std::string* value);
 const ControlDef& GetControlDef(int panel, int control);
 std::vector<int> ControlIds(int panel);  // in definition order
 
+// A number as a field shows it, with '.' as the decimal point: with `decimals` fixed decimals
+// (>= 0), or else the shortest text that reads back as exactly this value (single precision for
+// ValType::Float), in plain notation. A field's value is always one that its shown text reads
+// back as (fields with fixed decimals hold their value rounded to those decimals), so entering
+// the shown text again never moves it.
+std::string NumberText(double value, ValType type, int decimals);
+// The text a numeric control shows for its value.
+std::string ShownText(int panel, int control);
+// A field's reading of typed text: the number it holds, or NaN when the text is not a number.
+double ReadNumberText(const std::string& text, ValType type);
+
 // Ring and switch items as the operator sees them.
 std::vector<RingItem> GetRingItems(int panel, int control);
 int GetCtrlIndex(int panel, int control, int* index);  // rings and list boxes
@@ -241,7 +252,9 @@ int PlotReferenced(int panel, int control, PlotAxis x, PlotSource y, Color color
 // plotHandle -1 deletes every plot; a handle no longer on the graph is ignored.
 int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
 // A range that is not finite or not increasing leaves that axis as it was and
-// makes the call return -1: the graph never holds an unusable range.
+// makes the call return -1: the graph never holds an unusable range. Cursors
+// stay inside a manual x range: a new range moves those it leaves behind to
+// its nearer end, and a cursor set beyond it lands on that end.
 int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode,
                  double yMin, double yMax);
 int GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax, int* yMode,
