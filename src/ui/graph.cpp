@@ -141,7 +141,8 @@ void CarryGraphIntoMode(bool fromMz) {
     SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
     for (double& c : cursor) c = c > 0.0 ? FrequencyOfMz(c) : w.bandwidthKHz;
   } else {
-    const double mzOfLow = lo > 0.0 ? MzOfKHz(lo) : MzOfBinOne();
+    const double mzOfLow =
+        lo > 0.0 ? MzOfKHz(lo) : core::MzOfBinOne(w.coeffA, w.coeffB, w.bandwidthKHz, w.numPoints);
     SetXRange(MzOfAxisKHz(hi), mzOfLow);
     for (double& c : cursor) c = MzOfAxisKHz(c);
   }
