@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "synth/parallel.h"
 
@@ -30,11 +33,36 @@ bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 // (2^19 to 2^26, 1 and 16 threads).
 constexpr unsigned kPlanFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
 
+// FFTW's own threads never report a thread that could not be created: its
+// loop then waits forever for a worker that does not exist (seen under
+// `prlimit --nproc=1` and narrow address-space limits). Its loops are run
+// here instead: each job on a thread of its own, or on the calling thread
+// when no thread can be had, so a refused thread only makes the transform
+// use fewer. Jobs are independent, so where each runs does not change a bit.
+void RunFftwJobs(void* (*work)(char*), char* jobData, std::size_t jobBytes, int jobs,
+                 void* /*data*/) {
+  std::vector<std::thread> helpers;
+  helpers.reserve(jobs > 1 ? static_cast<std::size_t>(jobs - 1) : 0);
+  for (int j = 1; j < jobs; ++j) {
+    char* job = jobData + jobBytes * static_cast<std::size_t>(j);
+    try {
+      helpers.emplace_back([work, job] { work(job); });
+    } catch (const std::system_error&) {
+      work(job);
+    }
+  }
+  if (jobs > 0) work(jobData);
+  for (std::thread& helper : helpers) helper.join();
+}
+
 // Caller holds gPlannerMutex. Plans are also built from earlier plans'
 // pieces that the planner remembers; forgetting first keeps a plan
 // independent of what the process did before.
 void PreparePlanner(int threads) {
-  if (!gThreadsReady) gThreadsReady = fftw_init_threads() != 0;
+  if (!gThreadsReady) {
+    gThreadsReady = fftw_init_threads() != 0;
+    if (gThreadsReady) fftw_threads_set_callback(&RunFftwJobs, nullptr);
+  }
   if (gThreadsReady) fftw_plan_with_nthreads(threads);
   fftw_forget_wisdom();
 }

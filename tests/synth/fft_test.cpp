@@ -1,10 +1,14 @@
 #include "synth/fft.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -76,6 +80,41 @@ TEST(ForwardDft, ManyThreadsGiveTheSameTransform) {
     EXPECT_NEAR(re16[k], re[k], 1e-9) << k;
     EXPECT_NEAR(im16[k], im[k], 1e-9) << k;
   }
+}
+
+// With no thread to be had (another user limited to one process), a transform planned for 16
+// threads runs on the calling thread and gives the same result; it never waits for a worker
+// that was never created. The child has 60 s; the test fails instead of hanging.
+TEST(ForwardDft, RefusedThreadsNeverHang) {
+  const std::size_t length = std::size_t{1} << 18;
+  std::vector<double> re = Random(length, 3), im = Random(length, 4);
+  std::vector<double> reference = re, ignored = im;
+  ASSERT_TRUE(synth::ForwardDft(reference, ignored, 1));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit one{1, 1};
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0)
+      ::_exit(200);
+    try {
+      std::thread probe([] {});
+      probe.join();
+      ::_exit(201);  // threads could still be made: nothing is shown
+    } catch (const std::system_error&) {
+    }
+    ::alarm(60);
+    if (!synth::ForwardDft(re, im, 16)) ::_exit(1);
+    for (std::size_t k = 0; k < length; ++k)
+      if (std::fabs(re[k] - reference[k]) > 1e-9) ::_exit(2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 200) GTEST_SKIP() << "needs root to limit nobody";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 201)
+    GTEST_SKIP() << "the process limit did not stop a thread (other processes of nobody?)";
+  ASSERT_TRUE(WIFEXITED(status)) << "the transform hung (killed by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ForwardDft, RefusesOtherLengthsAndLeavesTheData) {
