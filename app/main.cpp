@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/files.h"
 #include "core/version.h"
 #include "screenshot.h"
 #include "app/handlers.h"
@@ -45,6 +46,8 @@ bool AnswerInformationOption(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) return 0;
   QApplication app(argc, argv);
+  // Temporary files of a save in progress go with the program on SIGINT, SIGTERM and SIGHUP.
+  core::InstallCleanupOnSignals();
   QApplication::setApplicationName("swift-designer");
   QApplication::setApplicationVersion(core::kVersion);
   // The desktop matches the windows to the menu entry by this name; the icon comes from the

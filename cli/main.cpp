@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "core/files.h"
 #include "core/version.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -138,6 +139,9 @@ bool WantsHelp(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file being written, a series' lock file and the directory it made are removed when the
+  // command is ended by SIGINT, SIGTERM or SIGHUP.
+  core::InstallCleanupOnSignals();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kToolHelp, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

@@ -1,9 +1,9 @@
 #include "core/ini_reader.h"
 
 #include <cmath>
-#include <fstream>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/text_scan.h"
 
 namespace core {
@@ -47,9 +47,7 @@ IniReadResult ReadIni(std::istream& in) {
 }
 
 IniReadResult ReadIniFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return {};
-  return ReadIni(file);
+  return ReadRegularFile<IniReadResult>(path, [](std::istream& in) { return ReadIni(in); });
 }
 
 }  // namespace core

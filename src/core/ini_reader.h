@@ -18,6 +18,7 @@ struct IniEntry {
 
 struct IniReadResult {
   bool opened = false;
+  std::string error;  // why the file was not opened
   // Recognised lines with a finite value, in file order; a key may come more than once.
   std::vector<IniEntry> entries;
   // Lines that held a key, whether or not their value was finite; reading stops at three.
@@ -36,6 +37,6 @@ inline constexpr std::size_t kIniLineChars = 65535;
 // letter case, anywhere in the line); the first of them that occurs is taken. Its value is the
 // number after the key as strtod reads it, with "." as decimal point; no number gives 0.0.
 IniReadResult ReadIni(std::istream& in);
-IniReadResult ReadIniFile(const std::string& path);
+IniReadResult ReadIniFile(const std::string& path);  // regular files only (core::InputFile)
 
 }  // namespace core

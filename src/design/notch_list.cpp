@@ -1,6 +1,5 @@
 #include "design/notch_list.h"
 
-#include <filesystem>
 #include <string>
 
 #include "core/workspace.h"
@@ -17,10 +16,7 @@ void CloseNotchesDialog() {
   tk::SetActivePanel(gWorkspace.swiftPanel);
 }
 
-bool IsExistingFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
+constexpr const char* kTitle = "Load Notches from File";
 
 }  // namespace
 
@@ -30,7 +26,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   const Workspace& w = gWorkspace;
   // Checked before the file is asked for: every line would be refused anyway.
   if (!SpectrumInDesign()) {
-    ReportSpectrumNotInDesign("Load Notches from File");
+    ReportSpectrumNotInDesign(kTitle);
     return 0;
   }
 
@@ -44,14 +40,17 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   request.restrictExtension = false;
   std::string path;
   const int chosen = tk::FileSelectPopup(request, &path);
-  if (chosen != tk::VAL_EXISTING_FILE_SELECTED || !IsExistingFile(path)) {
+  if (chosen != tk::VAL_EXISTING_FILE_SELECTED) {
     CloseNotchesDialog();
     return 0;
   }
-
-  // A file that cannot be read, or holds no line, changes nothing and leaves the dialog up.
   const design::NotchListResult list = design::ReadNotchListFile(path);
-  if (list.linesRead == 0) return 0;
+  if (!list.opened) {
+    CloseNotchesDialog();
+    tk::MessagePopup(
+        kTitle, path + "\ncould not be read: " + list.error + "\nThe spectrum was not changed.");
+    return 0;
+  }
 
   int applied = 0;
   for (const design::NotchLine& line : list.notches) {
@@ -64,6 +63,21 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, line.highKHz);
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, line.amplitude);
     if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz) == kNotchDone) ++applied;
+  }
+  if (applied > 0) {
+    RemoveOutputPlot();
+    RedrawSpectrum();
+  }
+  // A file that gives no notch changes nothing and leaves the dialog up; the operator hears why,
+  // since an empty file, a byte order mark, decimal commas or plain garbage all look alike from
+  // the graph.
+  if (applied == 0) {
+    tk::MessagePopup(kTitle, "No notch in " + path + ": none of its " +
+                                 std::to_string(list.linesRead) +
+                                 " lines gave a notch (a line is \"low word high word amplitude\", "
+                                 "kHz and percent, with a decimal point).\nThe spectrum was not "
+                                 "changed.");
+    return 0;
   }
   // How many lines of the file took effect: the dialog closes here, and "Number of Notches
   // Found" shows the count when it is opened next.

@@ -1,12 +1,14 @@
 #include "design/notch_list_reader.h"
 
 #include <cmath>
-#include <fstream>
 
+#include "core/files.h"
 #include "core/text_scan.h"
 
 namespace design {
 namespace {
+
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 // "%lf": false when no number starts here (after blanks); advances past it otherwise.
 bool TakeNumber(std::string_view& rest, double* value) {
@@ -47,6 +49,9 @@ NotchListResult ReadNotchList(std::istream& in) {
   if (buffer == nullptr) return result;
   std::string line;
   while (core::ReadLineDiscardingRest(*buffer, kNotchLineChars, line)) {
+    // Editors that save UTF-8 may put a byte order mark before the first line.
+    if (result.linesRead == 0 && line.rfind(kUtf8ByteOrderMark, 0) == 0)
+      line.erase(0, sizeof kUtf8ByteOrderMark - 1);
     ++result.linesRead;
     const std::optional<NotchLine> notch = ScanNotchLine(line);
     if (!notch) continue;
@@ -61,9 +66,8 @@ NotchListResult ReadNotchList(std::istream& in) {
 }
 
 NotchListResult ReadNotchListFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return {};
-  return ReadNotchList(file);
+  return core::ReadRegularFile<NotchListResult>(path,
+                                                [](std::istream& in) { return ReadNotchList(in); });
 }
 
 }  // namespace design

@@ -19,6 +19,8 @@ struct NotchLine {
 
 struct NotchListResult {
   bool opened = false;
+  std::string error;               // why the file was not opened: the system's reason, or what
+                                   // the path is instead of a file
   std::vector<NotchLine> notches;  // the lines that count, in file order
   long long linesRead = 0;         // every line, counted or not
   // Lines whose five fields converted but held a number that is not finite ("nan", "inf",
@@ -37,7 +39,9 @@ inline constexpr std::size_t kNotchLineChars = 511;
 // text is not used. Anything after the fifth field is ignored. nullopt unless all five convert.
 std::optional<NotchLine> ScanNotchLine(std::string_view line);
 
+// A UTF-8 byte order mark at the start of the first line is skipped.
 NotchListResult ReadNotchList(std::istream& in);
+// Regular files only (core::InputFile).
 NotchListResult ReadNotchListFile(const std::string& path);
 
 }  // namespace design

@@ -24,7 +24,8 @@ int MakeNotchMz(double lowMz, double highMz, double amplitude);
 // Where the OK path of the frequency notch takes its bounds from.
 enum class FreqNotchBounds {
   kDialog,       // the operator's OK: the fields or the cursors, in the units of the mode
-  kFieldsInKHz,  // a notch list line: the fields as kHz, whatever the cursor option and mode
+  kFieldsInKHz,  // a notch list line: the fields as kHz, whatever the cursor option and mode,
+                 // and no redraw: the list redraws once after its last line
 };
 
 // The OK path of the frequency notch dialog: refreshes the calibration from its dialog, fills

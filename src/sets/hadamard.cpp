@@ -66,6 +66,11 @@ void ReadList(int panel, int control) {
   std::string path;
   if (tk::FileSelectPopup(request, &path) != tk::VAL_EXISTING_FILE_SELECTED) return;
   const sets::PksReadResult read = sets::ReadPksFile(path);
+  if (!read.opened) {
+    tk::MessagePopup("Read Peak List",
+                     path + "\ncould not be read: " + read.error + "\nThe list was not changed.");
+    return;
+  }
   std::vector<float> values = ListValues(panel, control);
   for (float peakKHz : read.peaksKHz) InsertInOrder(panel, control, values, peakKHz);
 }

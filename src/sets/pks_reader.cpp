@@ -1,8 +1,8 @@
 #include "sets/pks_reader.h"
 
 #include <cmath>
-#include <fstream>
 
+#include "core/files.h"
 #include "core/text_scan.h"
 
 namespace sets {
@@ -71,9 +71,7 @@ PksReadResult ReadPks(std::istream& in) {
 }
 
 PksReadResult ReadPksFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) return {};
-  return ReadPks(file);
+  return core::ReadRegularFile<PksReadResult>(path, [](std::istream& in) { return ReadPks(in); });
 }
 
 }  // namespace sets

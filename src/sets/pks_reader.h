@@ -24,6 +24,7 @@ enum class PksStop {
 
 struct PksReadResult {
   bool opened = false;
+  std::string error;             // why the file was not opened
   long long announcedCount = 0;  // the count after "There were", when there was one
   std::vector<float> peaksKHz;   // in file order; kept whatever stopped the reading
   PksStop stop = PksStop::kNotOpened;
@@ -39,6 +40,6 @@ inline constexpr std::size_t kPksLineChars = 1023;
 std::optional<float> ScanPeakKHz(std::string_view line);
 
 PksReadResult ReadPks(std::istream& in);
-PksReadResult ReadPksFile(const std::string& path);
+PksReadResult ReadPksFile(const std::string& path);  // regular files only (core::InputFile)
 
 }  // namespace sets

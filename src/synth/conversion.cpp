@@ -112,12 +112,9 @@ int FinishSwiftSave(int choice) {
   synth::DatReadResult data = synth::ReadDatFile(dataPath, choice);
   if (!data.ok) {
     tk::SetWaitCursor(0);
-    // A file that cannot be opened ends the conversion as a cancelled dialog does.
-    if (data.opened) {
-      tk::MessagePopup(kTitle, data.error +
-                                   "\nNothing was converted: the workspace is as it was and no "
-                                   "file was written.");
-    }
+    tk::MessagePopup(kTitle, data.error +
+                                 "\nNothing was converted: the workspace is as it was and no "
+                                 "file was written.");
     return 0;
   }
   synth::Normalize(data.samples, 0);

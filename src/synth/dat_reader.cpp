@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/text_scan.h"
 
 namespace synth {
@@ -189,13 +189,13 @@ DatReadResult ReadDat(std::istream& in, int choice) {
 }
 
 DatReadResult ReadDatFile(const std::string& path, int choice) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) {
+  core::InputFile file(path);
+  if (!file.ok()) {
     DatReadResult result;
-    result.error = "The data file could not be opened.";
+    result.error = "The data file could not be read: " + path + ": " + file.error() + ".";
     return result;
   }
-  return ReadDat(file, choice);
+  return ReadDat(file.stream(), choice);
 }
 
 }  // namespace synth

@@ -62,6 +62,8 @@ struct DatReadResult {
 // a bandwidth without a clock divider, a sample that is not finite, or samples that are all 0
 // (no peak to normalize by) give ok = false with an explanation and no samples.
 DatReadResult ReadDat(std::istream& in, int choice);
+// Regular files only (core::InputFile); a file that does not open gives opened = false and the
+// reason in error.
 DatReadResult ReadDatFile(const std::string& path, int choice);
 
 }  // namespace synth

@@ -1,5 +1,7 @@
 #include "synth/profile_report.h"
 
+#include "core/files.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -82,9 +84,11 @@ CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
     result.errorText = "no profile to write: " + p.error;
     return result;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    result.errorText = std::strerror(errno);
+  // Through the same safe output as the waveform files: an existing CSV is replaced only by a
+  // complete new one, and a device or FIFO is written, never removed or replaced.
+  core::OutputFile file;
+  if (!file.Open(path)) {
+    result.errorText = file.errorText();
     return result;
   }
   // Lines go out in blocks of about 1 MiB: 2^25 bins make a file of about 1 GB.
@@ -101,15 +105,12 @@ CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
     block.append(number, std::to_chars(number, number + sizeof number, p.levelDb[k]).ptr);
     block += '\n';
     if (block.size() >= (1u << 20) || k + 1 == p.bins) {
-      written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+      written = file.Write(block.data(), block.size());
       block.clear();
     }
   }
-  const int writeError = written ? 0 : errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    result.errorText = std::strerror(written ? errno : writeError);
-    std::remove(path.c_str());
+  if (!written || !file.Commit()) {
+    result.errorText = file.errorText();
     return result;
   }
   result.ok = true;

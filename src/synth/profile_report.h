@@ -23,8 +23,8 @@ struct CsvResult {
 };
 
 // Writes "bin,frequency_kHz,level_dB" and one line per bin (the shortest
-// numbers that read back the same). A failed profile writes nothing; a failed
-// write removes the partial file.
+// numbers that read back the same), as core::OutputFile writes: a failed
+// profile writes nothing, a failed write leaves an existing file as it was.
 CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& profile);
 
 }  // namespace synth

@@ -2,19 +2,17 @@
 // as saved and never left half-overwritten.
 #include "synth/swf_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
+#include "core/files.h"
 #include "synth/swift_kernels.h"
 
 namespace synth {
@@ -26,36 +24,7 @@ constexpr std::size_t kBlockSamples = std::size_t{1} << 22;
 constexpr const char kFirstLine[] = "VORNA SWIFT File v3.0";
 
 WriteResult Failure(int errorNumber) {
-  return {false, errorNumber, std::generic_category().message(errorNumber)};
-}
-
-bool WriteAll(int fd, const void* data, std::size_t bytes) {
-  const char* next = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t written = ::write(fd, next, bytes);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    next += written;
-    bytes -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// A new file next to target that no one else has: the rename is atomic only
-// within one file system, so it must be in the same directory.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  const std::filesystem::path dir = std::filesystem::path(target).parent_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        ".swf-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-    tempPath = (dir / name).string();
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+  return {false, errorNumber, std::generic_category().message(errorNumber), {}};
 }
 
 // Codes of one block, as little-endian bytes in memory.
@@ -72,67 +41,41 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
   }
 }
 
-bool WriteCodes(int fd, std::span<const double> samples, bool tektronix, int threads) {
+bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
+                int threads) {
   std::vector<uint16_t> codes(std::min(samples.size(), kBlockSamples));
   for (std::size_t begin = 0; begin < samples.size(); begin += kBlockSamples) {
     const std::size_t count = std::min(kBlockSamples, samples.size() - begin);
     const std::span<uint16_t> block(codes.data(), count);
     CodeBlock(samples.subspan(begin, count), tektronix, block, threads);
-    if (!WriteAll(fd, block.data(), count * sizeof(uint16_t))) return false;
+    if (!file.Write(block.data(), count * sizeof(uint16_t))) return false;
   }
   return true;
 }
 
-bool ParseInt(std::string_view text, int& value) {
-  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+// A count as the writer writes it: decimal digits, no sign, no leading zero, above 0.
+bool ParseCount(std::string_view text, int& value) {
+  if (text.empty() || text.front() < '1' || text.front() > '9') return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  return error == std::errc() && end == text.data() + text.size() && value > 0;
 }
 
-bool ParseDouble(std::string_view text, double& value) {
+// A bandwidth as the writer writes it: digits, '.', six digits, above 0 ("%f" of a positive
+// finite number). "nan", "inf", signs and exponents never come from the writer.
+bool ParseBandwidth(std::string_view text, double& value) {
+  const std::size_t point = text.find('.');
+  if (point == 0 || point == std::string_view::npos || text.size() - point != 7) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != point && (text[i] < '0' || text[i] > '9')) return false;
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+  return error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+         value > 0.0;
 }
 
 bool StripPrefix(std::string_view& line, std::string_view prefix) {
   if (line.substr(0, prefix.size()) != prefix) return false;
   line.remove_prefix(prefix.size());
-  return true;
-}
-
-// Fills contents' header fields from the first bytes of the file, or says
-// what is wrong with them.
-std::string ParseHeader(std::string_view head, SwfContents& contents) {
-  std::string_view lines[5];
-  std::size_t offset = 0;
-  for (std::string_view& line : lines) {
-    const std::size_t feed = head.find('\n', offset);
-    if (feed == std::string_view::npos)
-      return "file too short: the five header lines are incomplete";
-    line = head.substr(offset, feed - offset);
-    offset = feed + 1;
-  }
-  contents.headerBytes = offset;
-  if (lines[0] != kFirstLine) return "bad header: line 1 is not \"VORNA SWIFT File v3.0\"";
-  if (!lines[1].empty()) return "bad header: line 2 is not empty";
-  if (!StripPrefix(lines[2], "Data Points:") || !ParseInt(lines[2], contents.numPoints))
-    return "bad header: line 3 is not \"Data Points:\" and a count";
-  if (!StripPrefix(lines[3], "Bandwidth:") || !ParseDouble(lines[3], contents.bandwidthHz))
-    return "bad header: line 4 is not \"Bandwidth:\" and a number";
-  if (lines[4] != "Data:") return "bad header: line 5 is not \"Data:\"";
-  return {};
-}
-
-bool ReadAll(int fd, void* data, std::size_t bytes) {
-  char* next = static_cast<char*>(data);
-  while (bytes > 0) {
-    const ssize_t got = ::read(fd, next, bytes);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    next += got;
-    bytes -= static_cast<std::size_t>(got);
-  }
   return true;
 }
 
@@ -161,26 +104,22 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
                          bool tektronix, std::span<const double> waveform, int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return Failure(EINVAL);
-  std::string tempPath;
-  const int fd = CreateTemporary(path, tempPath);
-  if (fd < 0) return Failure(errno);
-
-  int error = 0;
+  core::OutputFile file;
+  if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}};
   try {
     const std::string header = SwfHeader(numPoints, bandwidthKHz);
-    if (!WriteAll(fd, header.data(), header.size()) ||
-        !WriteCodes(fd, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads))
-      error = errno;
+    if (file.Write(header.data(), header.size()) &&
+        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads))
+      file.Commit();
   } catch (const std::bad_alloc&) {
-    error = ENOMEM;
+    file.Abandon();
+    return Failure(ENOMEM);
   }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(tempPath.c_str());
-    return Failure(error);
-  }
-  return {true, 0, {}};
+  if (file.errorNumber() != 0) return {false, file.errorNumber(), file.errorText(), {}};
+  std::string note;
+  if (!file.inPlaceReason().empty())
+    note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
+  return {true, 0, {}, note};
 }
 
 }  // namespace
@@ -195,32 +134,53 @@ WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz
   return result;
 }
 
+std::string ParseSwfHeader(std::string_view head, bool cut, SwfContents& contents) {
+  static constexpr const char* kLineNames[5] = {"line 1", "line 2", "line 3 (Data Points:)",
+                                                "line 4 (Bandwidth:)", "line 5 (Data:)"};
+  std::string_view lines[5];
+  std::size_t offset = 0;
+  for (int n = 0; n < 5; ++n) {
+    const std::size_t feed = head.find('\n', offset);
+    if (feed == std::string_view::npos) {
+      if (cut)
+        return "bad header: " + std::string(kLineNames[n]) + " runs past the first " +
+               std::to_string(kSwfHeaderLimit) + " bytes: not a .swf header";
+      return "file too short: the five header lines are incomplete";
+    }
+    lines[n] = head.substr(offset, feed - offset);
+    offset = feed + 1;
+  }
+  contents.headerBytes = offset;
+  if (lines[0] != kFirstLine) return "bad header: line 1 is not \"VORNA SWIFT File v3.0\"";
+  if (!lines[1].empty()) return "bad header: line 2 is not empty";
+  if (!StripPrefix(lines[2], "Data Points:") || !ParseCount(lines[2], contents.numPoints))
+    return "bad header: line 3 is not \"Data Points:\" and a count above 0 as the program "
+           "writes it: \"" +
+           std::string(lines[2]) + "\"";
+  if (!StripPrefix(lines[3], "Bandwidth:") || !ParseBandwidth(lines[3], contents.bandwidthHz))
+    return "bad header: line 4 is not \"Bandwidth:\" and a bandwidth above 0 in Hz with six "
+           "decimals: \"" +
+           std::string(lines[3]) + "\"";
+  if (lines[4] != "Data:") return "bad header: line 5 is not \"Data:\"";
+  return {};
+}
+
 ReadResult ReadSwf(const std::string& path) {
   ReadResult result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.errorText = std::generic_category().message(errno);
+  core::InputFile file(path);
+  if (!file.ok()) {
+    result.errorText = file.error();
     return result;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    result.errorText = std::generic_category().message(errno);
-    ::close(fd);
-    return result;
-  }
-  const std::size_t fileBytes = static_cast<std::size_t>(info.st_size);
-  // The header is at most a few hundred bytes; read a little more than that.
-  std::string head(std::min<std::size_t>(fileBytes, 1024), '\0');
-  if (!ReadAll(fd, head.data(), head.size())) {
+  std::istream& in = file.stream();
+  const std::size_t fileBytes = static_cast<std::size_t>(file.size());
+  std::string head(std::min<std::size_t>(fileBytes, kSwfHeaderLimit), '\0');
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) {
     result.errorText = "cannot read the header";
-    ::close(fd);
     return result;
   }
-  result.errorText = ParseHeader(head, result.contents);
-  if (!result.errorText.empty()) {
-    ::close(fd);
-    return result;
-  }
+  result.errorText = ParseSwfHeader(head, fileBytes > head.size(), result.contents);
+  if (!result.errorText.empty()) return result;
   const std::size_t blockBytes = fileBytes - result.contents.headerBytes;
   const std::size_t expected = 2 * static_cast<std::size_t>(result.contents.numPoints);
   if (blockBytes != expected) {
@@ -228,23 +188,19 @@ ReadResult ReadSwf(const std::string& path) {
                        std::to_string(result.contents.numPoints) + " samples (" +
                        std::to_string(expected) + " bytes), the sample block holds " +
                        std::to_string(blockBytes) + " bytes";
-    ::close(fd);
     return result;
   }
   try {
     result.contents.codes.resize(result.contents.numPoints);
   } catch (const std::bad_alloc&) {
     result.errorText = std::generic_category().message(ENOMEM);
-    ::close(fd);
     return result;
   }
   const std::size_t inHead = head.size() - result.contents.headerBytes;
   char* bytes = reinterpret_cast<char*>(result.contents.codes.data());
   std::copy(head.begin() + static_cast<std::ptrdiff_t>(result.contents.headerBytes), head.end(),
             bytes);
-  const bool complete = ReadAll(fd, bytes + inHead, expected - inHead);
-  ::close(fd);
-  if (!complete) {
+  if (!in.read(bytes + inHead, static_cast<std::streamsize>(expected - inHead))) {
     result.errorText = "file too short: the sample block ended early";
     return result;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace synth {
@@ -21,19 +22,21 @@ struct WriteResult {
   bool ok = false;
   int errorNumber = 0;    // errno of the failed call, 0 on success
   std::string errorText;  // the system's text for it, e.g. "No such file or directory"
+  // Said with a success that the operator should hear of: the file was written in place.
+  std::string note;
 };
 
 // Writes the header and the codes of waveform[0 .. numPoints-1] (Tektronix
 // unsigned 0..4095 when tektronix, National Instruments signed -32767..32767
-// otherwise; synth::CodeTek / synth::CodeNI) to path. The bytes go to a new
-// temporary file in path's directory, which is renamed over path only after
-// every byte is written and the file closed without error: an existing file
-// is replaced whole or not at all, and the temporary file is removed on
-// failure. The new file gets the default permissions (0666 less the umask),
-// not those of a file it replaces. Codes are made in blocks of a few MiB, on
-// up to `threads` threads (<= 0: all), so no second full-size copy is held.
-// No fsync: this guards against failed writes (full disk, missing directory),
-// not against power loss. Fails with EINVAL when numPoints < 0 or the
+// otherwise; synth::CodeTek / synth::CodeNI) to path, through core::OutputFile: a new or
+// regular file is written to a temporary file in path's directory and renamed over path only
+// after every byte is written and the file closed without error, so an existing file is replaced
+// whole or not at all and keeps its permissions; a symbolic link's target is written; a device
+// or FIFO is written in place, never replaced; a read-only file, a directory or a block device is
+// refused. A regular file in a directory where no temporary file can be made is written in place
+// (the note says so). Codes are made in blocks of a few MiB, on up to `threads` threads (<= 0:
+// all), so no second full-size copy is held. No fsync: this guards against failed writes (full
+// disk, missing directory), not against power loss. Fails with EINVAL when numPoints < 0 or the
 // waveform holds fewer than numPoints samples.
 WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
                      std::span<const double> waveform, int threads = 1);
@@ -58,8 +61,18 @@ struct ReadResult {
   SwfContents contents;
 };
 
-// Reads path back, checking the five header lines exactly (as SwfHeader
-// writes them) and that the sample block holds exactly 2 * numPoints bytes.
+// Bytes of a file searched for the five header lines; the program's headers are under 400.
+inline constexpr std::size_t kSwfHeaderLimit = 1024;
+
+// Checks the five header lines at the start of head exactly as SwfHeader writes them: the count
+// above 0 without a leading zero, the bandwidth above 0 with six decimals. cut: the file goes on
+// past head. Fills numPoints, bandwidthHz and headerBytes; returns what is wrong, naming the
+// line, or "".
+std::string ParseSwfHeader(std::string_view head, bool cut, SwfContents& contents);
+
+// Reads path back (a regular file only: a FIFO or device is refused without being read),
+// checking the header with ParseSwfHeader and that the sample block holds exactly
+// 2 * numPoints bytes.
 ReadResult ReadSwf(const std::string& path);
 
 }  // namespace synth

@@ -100,6 +100,11 @@ int LoadIni_Callback(int panel, int /*control*/, int event, void* /*callbackData
   if (tk::FileSelectPopup(request, &path) <= 0) return -1;
 
   const core::IniReadResult read = core::ReadIniFile(path);
+  if (!read.opened) {
+    tk::MessagePopup("Load Current vorna.ini", path + "\ncould not be read: " + read.error +
+                                                   "\nThe calibration was not changed.");
+    return 0;
+  }
   for (const core::IniEntry& entry : read.entries) {
     tk::SetCtrlVal(panel, ControlOfKey(entry.key), entry.value);
     if (entry.key == core::IniKey::kSourceCoeff0)

@@ -147,20 +147,74 @@ TEST_F(NotchListTest, NoFileChangesNothingAndClosesTheDialog) {
     EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
     EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
     EXPECT_EQ(NotchesFound(), 0);
+    // A missing file is said; a cancelled dialog is not.
+    EXPECT_EQ(popups.messages().size(), cancel ? 0u : 1u);
+    popups.ClearRecords();
   }
 }
 
-// A file of no lines is read without a notch; the dialog stays up, since it is closed only after
-// a line was read, and the count of the last load stays.
-TEST_F(NotchListTest, EmptyFileChangesNothing) {
+// A file that gives no notch changes nothing, leaves the dialog up with the count of the last
+// load, and says so: from the graph an empty file, decimal commas and garbage look alike.
+TEST_F(NotchListTest, AFileThatGivesNoNotchSaysSo) {
+  const char* const texts[] = {
+      "", "\n\n", "1,5 - 100,0 - 0\n", "low - high - amplitude\n", "\xEF\xBB\xBF", "1 - 100\n"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    StartFullDesign();
+    Load(WriteList("1 - 100 - 0\n10 - 20 - 30\n"));
+    ASSERT_EQ(NotchesFound(), 2);
+    const std::vector<double> before = ws().spectrum;
+    popups.ClearRecords();
+    const std::string path = WriteList(text);
+    Load(path);
+    EXPECT_EQ(ws().spectrum, before);
+    EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+    EXPECT_EQ(NotchesFound(), 2);
+    ASSERT_EQ(popups.messages().size(), 1u);
+    EXPECT_EQ(popups.messages()[0].title, "Load Notches from File");
+    EXPECT_EQ(popups.messages()[0].text.rfind("No notch in " + path + ":", 0), 0u)
+        << popups.messages()[0].text;
+  }
+}
+
+// A UTF-8 byte order mark before the first line is not part of its first number.
+TEST_F(NotchListTest, ByteOrderMarkBeforeTheFirstLineIsSkipped) {
   StartFullDesign();
-  Load(WriteList("1 - 100 - 0\n10 - 20 - 30\n"));
-  ASSERT_EQ(NotchesFound(), 2);
-  const std::vector<double> before = ws().spectrum;
-  Load(WriteList(""));
-  EXPECT_EQ(ws().spectrum, before);
-  EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+  Load(
+      WriteList("\xEF\xBB\xBF"
+                "1 - 100 - 0\n10 - 20 - 30\n"));
+  EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {{26, 2621, 0}, {262, 524, 30}}));
   EXPECT_EQ(NotchesFound(), 2);
+  EXPECT_TRUE(popups.messages().empty());
+}
+
+// Counts the times the graph's plots change.
+struct PlotChanges : tk::View {
+  int count = 0;
+  void GraphPlotsChanged(int, int) override { ++count; }
+};
+
+// The spectrum is redrawn once after the last line, however many lines the list holds, and
+// the graph then shows the same spectrum as after one redraw per line.
+TEST_F(NotchListTest, RedrawsOnceForTheWholeList) {
+  std::string many;
+  for (int k = 0; k < 200; ++k)
+    many += std::to_string(1 + k) + " - " + std::to_string(2 + k) + " - " +
+            std::to_string(k % 100) + "\n";
+  int changes[2] = {0, 0};
+  const std::string texts[2] = {"1 - 100 - 0\n", many};
+  for (int i = 0; i < 2; ++i) {
+    StartFullDesign();
+    PlotChanges view;
+    tk::SetView(&view);
+    Load(WriteList(texts[i]));
+    tk::SetView(nullptr);
+    changes[i] = view.count;
+    EXPECT_TRUE(design_test::GraphShowsSpectrum());
+  }
+  EXPECT_GT(changes[0], 0);
+  EXPECT_EQ(changes[1], changes[0]);
+  EXPECT_EQ(NotchesFound(), 200);
 }
 
 // A 2000-character line is cut at 511 characters and its tail (a valid notch on its own,

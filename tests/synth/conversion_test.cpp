@@ -281,18 +281,25 @@ TEST_F(ConversionTest, BadDataFilesChangeNothingAndWriteNothing) {
     EXPECT_NE(entry.path().extension(), ".swf") << entry.path();
 }
 
-TEST_F(ConversionTest, CancelledDialogsAndAnUnreadableFileEndQuietly) {
+TEST_F(ConversionTest, CancelledDialogsEndQuietlyAnUnreadableFileSaysWhy) {
   const fs::path dat = Write("fine.dat", DatFile("Bandwidth: 1000000", {0.5f, -2.0f, 1.0f}));
-  // The data dialog cancelled, and a file that cannot be opened: nothing changes.
+  // The data dialog cancelled: nothing changes, nothing is said.
   int panel = OpenAwgPanel();
   popups.CancelFile();
   tk::op::Click(panel, AWG_DONE);
+  EXPECT_TRUE(popups.messages().empty());
+  // A file that cannot be opened: nothing changes, and the message gives the system's reason.
   panel = OpenAwgPanel();
   popups.OpenFile((TempDir() / "missing.dat").string());
   tk::op::Click(panel, AWG_DONE);
   EXPECT_EQ(ws().numPoints, 0);
   EXPECT_TRUE(ws().waveform.empty());
-  EXPECT_TRUE(popups.messages().empty());
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Load VORNA dat File");
+  EXPECT_NE(popups.messages()[0].text.find("missing.dat: No such file or directory"),
+            std::string::npos)
+      << popups.messages()[0].text;
+  popups.ClearRecords();
 
   // The save dialog cancelled: the workspace has taken the file's values, no file is written.
   panel = OpenAwgPanel();

@@ -150,11 +150,12 @@ TEST_F(WaveformFileTest, SaveSwiftOverAnUnwritablePathShowsTheReason) {
   fs::create_directory(dir / "folder.swf");
   struct Case {
     fs::path path;
-    int errorNumber;
+    std::string reason;
   };
-  const Case cases[] = {{dir / "missing" / "a.swf", ENOENT},
-                        {dir / "plain" / "a.swf", ENOTDIR},
-                        {dir / "folder.swf", EISDIR}};
+  // A directory is named as what it is, not by the rename's "Directory not empty".
+  const Case cases[] = {{dir / "missing" / "a.swf", SystemText(ENOENT)},
+                        {dir / "plain" / "a.swf", SystemText(ENOTDIR)},
+                        {dir / "folder.swf", "is a directory, not a file"}};
   const std::vector<std::string> namesBefore = Names(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -165,7 +166,7 @@ TEST_F(WaveformFileTest, SaveSwiftOverAnUnwritablePathShowsTheReason) {
     const std::string& text = popups.messages()[0].text;
     EXPECT_EQ(popups.messages()[0].title, "Save Swift");
     EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
-    EXPECT_NE(text.find(SystemText(c.errorNumber)), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     EXPECT_EQ(Names(dir), namesBefore);
     EXPECT_EQ(FileBytes(dir / "plain"), "x");
     EXPECT_EQ(tk::GetWaitCursor(), 0);

@@ -212,6 +212,10 @@ TEST_F(IniTest, AFileThatCannotBeReadChangesNothing) {
   OpenCalibration();
   popups.OpenFile((TempDir() / "missing.ini").string());
   EXPECT_EQ(LoadIni(), 0);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages()[0].text.find("missing.ini\ncould not be read: No such file"),
+            std::string::npos)
+      << popups.messages()[0].text;
   EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), kDefaultA);
   EXPECT_EQ(Field(ws().calibPanel, CALIB_BCOEF), kDefaultB);
   EXPECT_EQ(Field(ws().calibPanel, CALIB_TRAPV), 1.0);

@@ -1,0 +1,334 @@
+#include "core/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace core {
+namespace {
+
+std::string SystemText(int errorNumber) { return std::generic_category().message(errorNumber); }
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Follows symbolic links to the path that is finally written (which may not exist yet).
+// False with errno set when a link cannot be read or the chain does not end.
+bool ResolveLinks(const std::string& path, std::string& resolved, struct stat& info, bool& exists) {
+  namespace fs = std::filesystem;
+  resolved = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    if (::lstat(resolved.c_str(), &info) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      return true;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      exists = true;
+      return true;
+    }
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(resolved.c_str(), link, sizeof link - 1);
+    if (length < 0) return false;
+    const fs::path next(std::string(link, static_cast<std::size_t>(length)));
+    resolved =
+        next.is_absolute() ? next.string() : (fs::path(resolved).parent_path() / next).string();
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// A new file next to target that no one else has: the rename is atomic only within one file
+// system, so it must be in the same directory. A stale file of an earlier process with the same
+// number is stepped over.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string name = kTemporaryPrefix + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1)) + kTemporarySuffix;
+    tempPath = (dir / name).string();
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The signal handler's table: a slot is in use while `used` is set, and its path is complete
+// before that.
+constexpr int kCleanupSlots = 64;
+struct CleanupSlot {
+  std::atomic<int> used{0};
+  int directory = 0;
+  char path[PATH_MAX];
+};
+CleanupSlot gCleanup[kCleanupSlots];
+
+void RemoveRegisteredPaths() {
+  for (CleanupSlot& slot : gCleanup) {
+    if (slot.used.load() != 1) continue;
+    if (slot.directory)
+      ::rmdir(slot.path);
+    else
+      ::unlink(slot.path);
+  }
+}
+
+extern "C" void CleanUpAndEnd(int signalNumber) {
+  RemoveRegisteredPaths();
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+}  // namespace
+
+std::string FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a regular file";
+}
+
+std::string WhyNotReadable(const std::string& path) {
+  InputFile file(path);
+  return file.ok() ? std::string() : file.error();
+}
+
+// Reads the file descriptor in blocks, never past the size the file had when it was opened.
+class InputFile::Buffer : public std::streambuf {
+ public:
+  Buffer(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (position_ >= size_) return traits_type::eof();
+    const std::uint64_t want = std::min<std::uint64_t>(sizeof block_, size_ - position_);
+    ssize_t got;
+    do {
+      got = ::read(fd_, block_, static_cast<std::size_t>(want));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      size_ = position_;  // an error or a file that shrank ends the stream here
+      return traits_type::eof();
+    }
+    position_ += static_cast<std::uint64_t>(got);
+    setg(block_, block_, block_ + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+  pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const std::uint64_t here = position_ - static_cast<std::uint64_t>(egptr() - gptr());
+    const long long base = dir == std::ios_base::beg   ? 0
+                           : dir == std::ios_base::cur ? static_cast<long long>(here)
+                                                       : static_cast<long long>(size_);
+    return seekpos(pos_type(base + offset), std::ios_base::in);
+  }
+
+  pos_type seekpos(pos_type where, std::ios_base::openmode) override {
+    const long long at = static_cast<long long>(where);
+    if (at < 0 || static_cast<std::uint64_t>(at) > size_) return pos_type(off_type(-1));
+    if (::lseek(fd_, at, SEEK_SET) != at) return pos_type(off_type(-1));
+    position_ = static_cast<std::uint64_t>(at);
+    setg(block_, block_, block_);
+    return where;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t size_;
+  std::uint64_t position_ = 0;  // file offset of egptr()
+  char block_[1 << 16];
+};
+
+InputFile::InputFile(const std::string& path) : stream_(nullptr) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = SystemText(errno);
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error_ = SystemText(errno);
+    ::close(fd);
+    return;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error_ = "is " + FileKind(info.st_mode) + ", not a file";
+    ::close(fd);
+    return;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  buffer_ = std::make_unique<Buffer>(fd_, size_);
+  stream_.rdbuf(buffer_.get());
+}
+
+InputFile::~InputFile() {
+  stream_.rdbuf(nullptr);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Fail(int errorNumber, const std::string& text) {
+  errorNumber_ = errorNumber;
+  errorText_ = text.empty() ? SystemText(errorNumber) : text;
+  return false;
+}
+
+bool OutputFile::Open(const std::string& path) {
+  Abandon();
+  errorNumber_ = 0;
+  errorText_.clear();
+  inPlaceReason_.clear();
+  written_ = 0;
+  truncateAtCommit_ = false;
+  if (path.empty()) return Fail(ENOENT, "no file name given");
+  if (path.back() == '/') return Fail(EISDIR, "names a directory (it ends with /), not a file");
+  struct stat info {};
+  bool exists = false;
+  if (!ResolveLinks(path, target_, info, exists)) return Fail(errno);
+
+  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    way_ = OutputWay::kInPlace;
+    // A FIFO without a reader would block the open: it is refused instead.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+      if (errno == ENXIO) return Fail(ENXIO, "is a FIFO (named pipe) that no process reads");
+      return Fail(errno);
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    return true;
+  }
+  if (exists && !S_ISREG(info.st_mode))
+    return Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL,
+                "is " + FileKind(info.st_mode) + ", not a file: nothing was written");
+  if (exists) {
+    if ((info.st_mode & 0222) == 0)
+      return Fail(EACCES,
+                  "is read-only (permissions " + Octal(info.st_mode) + "): it was not replaced");
+    if (::access(target_.c_str(), W_OK) != 0) {
+      const int why = errno;
+      return Fail(why, SystemText(why) + ": it was not replaced");
+    }
+  }
+
+  way_ = OutputWay::kReplace;
+  fd_ = CreateTemporary(target_, tempPath_);
+  if (fd_ < 0) {
+    const int why = errno;
+    tempPath_.clear();
+    // A file in a directory where nothing can be created is still written, in place.
+    if (!exists || (why != EACCES && why != EPERM)) return Fail(why);
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) return Fail(errno);
+    way_ = OutputWay::kInPlace;
+    truncateAtCommit_ = true;
+    inPlaceReason_ = "no temporary file could be made in its directory (" + SystemText(why) + ")";
+    return true;
+  }
+  RegisterCleanupPath(tempPath_);
+  if (exists) {
+    ::fchmod(fd_, info.st_mode & 07777);
+    if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+      // Not allowed to give the file away: keep at least the group where that is allowed.
+      [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), info.st_gid);
+    }
+  }
+  return true;
+}
+
+bool OutputFile::Write(const void* data, std::size_t bytes) {
+  if (fd_ < 0) return errorNumber_ == 0 ? Fail(EBADF) : false;
+  const char* next = static_cast<const char*>(data);
+  while (bytes > 0) {
+    const ssize_t written = ::write(fd_, next, bytes);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      const int why = errno;
+      Abandon();
+      return Fail(why);
+    }
+    next += written;
+    bytes -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::uint64_t>(written);
+  }
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (fd_ < 0) return errorNumber_ == 0 ? Fail(EBADF) : false;
+  int error = 0;
+  if (truncateAtCommit_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) error = errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && !tempPath_.empty() && ::rename(tempPath_.c_str(), target_.c_str()) != 0)
+    error = errno;
+  if (error != 0) {
+    Abandon();
+    return Fail(error);
+  }
+  if (!tempPath_.empty()) UnregisterCleanupPath(tempPath_);
+  tempPath_.clear();
+  return true;
+}
+
+void OutputFile::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) {
+    ::unlink(tempPath_.c_str());
+    UnregisterCleanupPath(tempPath_);
+    tempPath_.clear();
+  }
+}
+
+bool RegisterCleanupPath(const std::string& path, bool directory) {
+  if (path.size() >= PATH_MAX) return false;
+  for (CleanupSlot& slot : gCleanup) {
+    int expected = 0;
+    if (!slot.used.compare_exchange_strong(expected, 2)) continue;  // 2: being filled
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.directory = directory ? 1 : 0;
+    slot.used.store(1);
+    return true;
+  }
+  return false;
+}
+
+void UnregisterCleanupPath(const std::string& path) {
+  for (CleanupSlot& slot : gCleanup) {
+    if (slot.used.load() == 1 && path == slot.path) {
+      slot.used.store(0);
+      return;
+    }
+  }
+}
+
+void InstallCleanupOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = &CleanUpAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signalNumber);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace core
