@@ -69,7 +69,7 @@ const std::map<std::string, Command>& Commands() {
         cli::RunBatchNotch,
         "usage: swiftgen batch-notch --init MZ --final MZ --step MZ --width MZ --eject MZ\n"
         "         [--points P] [--bandwidth KHZ] [--sweep up|down] [--smooth W | --no-smooth]\n"
-        "         [--calib A,B] [--trap-voltage V] [--quiet] --dir DIR\n"
+        "         [--calib A,B] [--trap-voltage V] [--cutoff MZ] [--quiet] --dir DIR\n"
         "\n"
         "Writes \"Mass M Width W.swf\" files (four decimals) into DIR, for the National\n"
         "Instruments generator.\n"

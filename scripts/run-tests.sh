@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Set-up, build, and run every test: in the release build, then in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), then every file reader's fuzz
-# target for a short fixed time.
+# Set-up, build, and run every test: in the release build (then the checks of what an
+# installation and the package hold), then in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), then every file reader's fuzz target for a short
+# fixed time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -9,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
+# What an installation and the Debian package hold, from the release build just made.
+"$root/scripts/check-install.sh"
 
 # -O1 with line tables only: reports still give file and line, and the build takes about half
 # the time of -O2 -g while the tests run as fast.

@@ -2,9 +2,12 @@
 # Installs what the project needs from Debian 12's packages, only what is missing.
 set -euo pipefail
 # libclang-rt-14-dev holds clang's libFuzzer and sanitizer runtimes and llvm-14 the symbolizer
-# of their reports; clang only recommends them.
+# of their reports; clang only recommends them. desktop-file-utils, appstream, man-db,
+# groff-base, dpkg-dev (dpkg-shlibdeps for the package's dependencies) and file serve
+# scripts/check-install.sh; librsvg2-bin renders the icon's PNG sizes (scripts/render-icons.sh).
 packages=(cmake g++ pkg-config qt6-base-dev libqcustomplot-dev libfftw3-dev libgtest-dev
-          libbenchmark-dev xvfb xauth clang libclang-rt-14-dev llvm-14 python3-numpy)
+          libbenchmark-dev xvfb xauth clang libclang-rt-14-dev llvm-14 python3-numpy
+          desktop-file-utils appstream man-db groff-base dpkg-dev file librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

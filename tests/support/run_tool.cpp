@@ -19,7 +19,7 @@ std::string Quote(const std::string& s) {
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,
                 const std::filesystem::path& scratchDir) {
   std::string command = Quote(program);
-  for (const std::string& a : args) command += " " + Quote(a);
+  for (const std::string& a : args) command.append(" ").append(Quote(a));
   const std::filesystem::path out = scratchDir / "stdout.txt";
   const std::filesystem::path err = scratchDir / "stderr.txt";
   command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
