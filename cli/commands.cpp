@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "session.h"
-#include "sets/fasthadamard.h"
+#include "sets/hadamard.h"
 #include "synth/swf_file.h"
 #include "ui/veldran.h"
 
@@ -227,8 +228,7 @@ void OnFileWritten(const std::string& /*path*/, bool ok) {
   (ok ? gSeries.written : gSeries.failed)++;
   if (!gSeries.show || gSeries.total <= 0) return;
   const int done = gSeries.written + gSeries.failed;
-  const double elapsed =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - gSeries.start).count();
+  const double elapsed = core::SecondsSince(gSeries.start);
   std::fprintf(stderr, "\r%d/%d files, %.0f s left ", done, gSeries.total,
                done > 0 ? elapsed / done * (gSeries.total - done) : 0.0);
   std::fflush(stderr);
@@ -247,8 +247,7 @@ void RunSeries(Session& s, const Arguments& a, int panel, int control, int total
     synth::SetSwfWriteObserver(nullptr);
     if (gSeries.show) std::fprintf(stderr, "\n");
     if (a.Has("--quiet")) return;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - gSeries.start).count();
+    const double seconds = core::SecondsSince(gSeries.start);
     std::fprintf(stderr, "%d files written, %d files failed, %.1f s\n", gSeries.written.load(),
                  gSeries.failed.load(), seconds);
   };
@@ -348,7 +347,7 @@ void RunSet(const Arguments& a, bool swim) {
     s.popups().SaveFile(out.string());
     int n = 0;
     tk::GetNumListItems(p, HADAMARD_FREQLIST, &n);
-    RunSeries(s, a, p, HADAMARD_DO, Exp_2_N(Log_2_N(n) + 1) - 1, true);
+    RunSeries(s, a, p, HADAMARD_DO, HadamardRows(n) - 1, true);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "design/design_operations.h"
 #include "design/notch_list_reader.h"
 #include "design/notches.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -47,8 +48,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   const design::NotchListResult list = design::ReadNotchListFile(path);
   if (!list.opened) {
     CloseNotchesDialog();
-    tk::MessagePopup(
-        kTitle, path + "\ncould not be read: " + list.error + "\nThe spectrum was not changed.");
+    ReportFileGaveNothing(kTitle, path, "could not be read: " + list.error, "spectrum");
     return 0;
   }
 

@@ -13,6 +13,7 @@
 #include "sets/fasthadamard.h"
 #include "sets/pks_reader.h"
 #include "sets/sets_kernels.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -66,9 +67,10 @@ void ReadList(int panel, int control) {
   std::string path;
   if (tk::FileSelectPopup(request, &path) != tk::VAL_EXISTING_FILE_SELECTED) return;
   const sets::PksReadResult read = sets::ReadPksFile(path);
-  if (!read.opened) {
-    tk::MessagePopup("Read Peak List",
-                     path + "\ncould not be read: " + read.error + "\nThe list was not changed.");
+  if (!read.opened || read.peaksKHz.empty()) {
+    const std::string why =
+        read.opened ? "holds no peak line with a frequency" : "could not be read: " + read.error;
+    ReportFileGaveNothing("Read Peak List", path, why, "list");
     return;
   }
   std::vector<float> values = ListValues(panel, control);
@@ -82,7 +84,7 @@ void AdjustHadamard(int panel) {
   tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
   if (count > 0) {
     tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::MaxValue,
-                         static_cast<double>(Exp_2_N(MatrixOrder(count)) - 1));
+                         static_cast<double>(HadamardRows(count) - 1));
   }
   tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::Dimmed, batch ? 1.0 : 0.0);
 }
@@ -124,13 +126,15 @@ int CheckFrequencies(int panel, int control) {
   return 1;
 }
 
+int HadamardRows(int items) { return Exp_2_N(MatrixOrder(items)); }
+
 int BuildHadamard(int panel, int r) {
   Workspace& w = gWorkspace;
   const std::vector<float> values = ListValues(panel, HADAMARD_FREQLIST);
   const int items = static_cast<int>(values.size());
   if (items < 1 || !SpectrumInDesign()) return -1;
   const int order = MatrixOrder(items);
-  const int rows = Exp_2_N(order);
+  const int rows = HadamardRows(items);
   if (rows <= 0 || r < 0 || r >= rows) return -1;
   const std::unique_ptr<float[]> mask(new (std::nothrow) float[static_cast<std::size_t>(rows)]());
   if (!mask) return -1;
@@ -150,7 +154,7 @@ int BatchHadamard(int panel) {
   int count = 0;
   tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
   if (count < 1) return -1;
-  const unsigned rows = static_cast<unsigned>(Exp_2_N(MatrixOrder(count)));
+  const unsigned rows = static_cast<unsigned>(HadamardRows(count));
   std::string path;
   if (!AskBatchPath(&path)) return 0;
   // Row 0 switches every item on and is no part of the set; each file is numbered by its row.
@@ -186,15 +190,31 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   tk::GetCtrlVal(panel, HADAMARD_WIDTH, &w.hadamardWidthHz);
   int batch = 0;
   tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
+  int count = 0;
+  tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
+  if (count < 1) {
+    if (!batch) RedrawSpectrum();  // a single design redraws whatever came of it
+    tk::SetWaitCursor(0);
+    tk::MessagePopup(kTitle,
+                     "The frequency list is empty: add a frequency or read a peak list first. "
+                     "Nothing was changed.");
+    return 0;
+  }
   if (batch) {
     BatchHadamard(panel);
-  } else {
-    int row = 0;
-    tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &row);
-    BuildHadamard(panel, row);
-    RedrawSpectrum();
+    tk::SetWaitCursor(0);
+    return 0;
   }
+  int row = 0;
+  tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &row);
+  const bool built = BuildHadamard(panel, row) == 0;
+  RedrawSpectrum();
   tk::SetWaitCursor(0);
+  if (!built) {
+    tk::MessagePopup(kTitle, "Row " + std::to_string(row) +
+                                 " of the Hadamard matrix could not be made: it is outside the "
+                                 "matrix, or there is not enough memory. Nothing was changed.");
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
@@ -15,11 +16,8 @@ namespace {
 
 constexpr const char* kTitle = "Batch Create SWIFT Files";
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using core::Clock;
+using core::SecondsSince;
 
 struct BatchSettings {
   synth::NotchSeries series;

@@ -12,16 +12,14 @@
 #include <new>
 #include <system_error>
 
+#include "core/stopwatch.h"
 #include "synth/parallel.h"
 
 namespace synth {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using core::Clock;
+using core::SecondsSince;
 
 // Fixed-point with four decimals, locale-free; to_chars rounds the exact binary value as printf
 // does. 400 characters hold the digits of any finite double.

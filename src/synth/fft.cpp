@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -19,8 +20,6 @@ namespace {
 // Guards every FFTW planner call and FFTW's global thread settings.
 std::mutex gPlannerMutex;
 bool gThreadsReady = false;
-
-bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 // Every plan is made with these flags. FFTW_ESTIMATE: planning in
 // milliseconds, never by timing. FFTW_NO_BUFFERING: the buffered solvers plan
@@ -89,7 +88,7 @@ int FftThreads(int threads) {
 bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
   if (re.size() != im.size()) return false;
   if (re.empty()) return true;
-  if (!IsPowerOfTwo(re.size())) return false;
+  if (!std::has_single_bit(re.size())) return false;
   fftw_iodim dim{};
   dim.n = static_cast<int>(re.size());
   dim.is = 1;
@@ -113,7 +112,7 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
 bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
                           int threads) {
   const std::size_t length = out.size();
-  if (length < 2 || !IsPowerOfTwo(length)) return false;
+  if (length < 2 || !std::has_single_bit(length)) return false;
   if (re.size() < length / 2 + 1 || im.size() < length / 2 + 1) return false;
   fftw_iodim dim{};
   dim.n = static_cast<int>(length);
@@ -134,7 +133,7 @@ bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<
 
 bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill) {
   const std::size_t count = z.size() / 2;
-  if (z.size() % 2 != 0 || !IsPowerOfTwo(count) || count > static_cast<std::size_t>(INT_MAX))
+  if (z.size() % 2 != 0 || !std::has_single_bit(count) || count > static_cast<std::size_t>(INT_MAX))
     return false;
   fftw_complex* data = reinterpret_cast<fftw_complex*>(z.data());
   fftw_plan plan;

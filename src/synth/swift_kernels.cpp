@@ -10,11 +10,13 @@
 #include "synth/swift_kernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "core/stopwatch.h"
 #include "synth/fft.h"
 #include "synth/parallel.h"
 
@@ -24,12 +26,8 @@ namespace {
 // Below this many elements per thread, starting a thread costs more than it saves.
 constexpr std::size_t kMinChunk = std::size_t{1} << 15;
 
-using Clock = std::chrono::steady_clock;
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+using core::Clock;
+using core::SecondsSince;
 
 // The phase of bin i from the running sum G. The brackets are evaluated left to right as
 // written, so the last bits match the files written before.
@@ -361,7 +359,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   SynthResult result;
   const std::size_t bins = spectrum.size();
   const std::size_t length = 2 * bins;
-  if (!IsPowerOfTwo(bins) || waveform.size() != length || length > (std::size_t{1} << 30)) {
+  if (!std::has_single_bit(bins) || waveform.size() != length || length > (std::size_t{1} << 30)) {
     result.status = SynthStatus::kBadSize;
     return result;
   }

@@ -1,5 +1,6 @@
 #include "synth/synthesis.h"
 
+#include <bit>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -17,8 +18,6 @@ namespace {
 // Every data-point choice is a power of two of at most 2^26 samples; a count
 // of bins beyond 2^29 would not double into numPoints.
 constexpr std::size_t kMostBins = std::size_t{1} << 29;
-
-bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 ProcessStatus StatusOf(synth::SynthStatus status) {
   switch (status) {
@@ -76,7 +75,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   result.numPoints = w.numPoints;
   result.spectrumBins = w.spectrum.size();
   const std::size_t bins = w.spectrum.size();
-  if (!SpectrumInDesign() || !IsPowerOfTwo(bins) || bins > kMostBins) {
+  if (!SpectrumInDesign() || !std::has_single_bit(bins) || bins > kMostBins) {
     result.status = ProcessStatus::kNotInDesign;
     return result;
   }

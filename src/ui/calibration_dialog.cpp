@@ -6,6 +6,7 @@
 #include "core/ini_reader.h"
 #include "core/workspace.h"
 #include "ui/graph.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -100,9 +101,12 @@ int LoadIni_Callback(int panel, int /*control*/, int event, void* /*callbackData
   if (tk::FileSelectPopup(request, &path) <= 0) return -1;
 
   const core::IniReadResult read = core::ReadIniFile(path);
-  if (!read.opened) {
-    tk::MessagePopup("Load Current vorna.ini", path + "\ncould not be read: " + read.error +
-                                                   "\nThe calibration was not changed.");
+  if (!read.opened || read.entries.empty()) {
+    const std::string why =
+        read.opened ? "holds no \"Source Coeff0:\", \"Source Coeff1:\" or \"Trap Voltage:\" "
+                      "line with a usable number"
+                    : "could not be read: " + read.error;
+    ReportFileGaveNothing("Load Current vorna.ini", path, why, "calibration");
     return 0;
   }
   for (const core::IniEntry& entry : read.entries) {

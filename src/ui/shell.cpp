@@ -137,6 +137,11 @@ int MainPanelCallback(int /*panel*/, int event, void* /*callbackData*/, int /*ev
   return 0;
 }
 
+void ReportFileGaveNothing(const std::string& title, const std::string& path,
+                           const std::string& why, const std::string& kept) {
+  tk::MessagePopup(title, path + "\n" + why + "\nThe " + kept + " was not changed.");
+}
+
 void RegisterShellHandlers() {
   tk::RegisterMenuCallback("Spectrum_Callback", &Spectrum_Callback);
   tk::RegisterMenuCallback("Finished_Callback", &Finished_Callback);

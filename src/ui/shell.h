@@ -20,4 +20,11 @@ int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, 
 // The About box's text: name, version, purpose, copyright and licence.
 std::string AboutText();
 
+// A file the operator chose gave nothing: it could not be read, or holds none of what was asked
+// for. The message names the file, why (`why`: "could not be read: ..." or "holds no ..."), and
+// what was kept ("The calibration was not changed."), so a load that did nothing never looks
+// like one that worked.
+void ReportFileGaveNothing(const std::string& title, const std::string& path,
+                           const std::string& why, const std::string& kept);
+
 void RegisterShellHandlers();

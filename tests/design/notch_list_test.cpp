@@ -205,11 +205,11 @@ TEST_F(NotchListTest, RedrawsOnceForTheWholeList) {
   const std::string texts[2] = {"1 - 100 - 0\n", many};
   for (int i = 0; i < 2; ++i) {
     StartFullDesign();
-    PlotChanges view;
-    tk::SetView(&view);
+    PlotChanges counter;
+    tk::SetView(&counter);
     Load(WriteList(texts[i]));
     tk::SetView(nullptr);
-    changes[i] = view.count;
+    changes[i] = counter.count;
     EXPECT_TRUE(design_test::GraphShowsSpectrum());
   }
   EXPECT_GT(changes[0], 0);

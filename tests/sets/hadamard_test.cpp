@@ -306,8 +306,14 @@ TEST_F(HadamardTest, ReadFromFileAddsThePeaksInKHz) {
     SCOPED_TRACE(c.what);
     ClearList();
     Add(3000.0f);
+    const std::size_t shown = popups.messages().size();
     popups.OpenFile(WriteFile("peaks" + std::to_string(index++) + ".pks", c.text).string());
     tk::op::Click(panel(), HADAMARD_READFREQLIST);
+    // A file that gives no peak says so; one that gives peaks says nothing.
+    ASSERT_EQ(popups.messages().size(), shown + (c.list.empty() ? 1 : 0));
+    if (c.list.empty()) {
+      EXPECT_NE(popups.messages().back().text.find("holds no peak line"), std::string::npos);
+    }
     std::vector<float> expected = c.list;
     expected.push_back(3000.0f);
     EXPECT_EQ(Values(), expected);
@@ -373,8 +379,13 @@ TEST_F(HadamardTest, EmptyListChangesNothing) {
   SetBatch(true);
   tk::op::Click(panel(), HADAMARD_DO);  // a dialog would be unanswered and throw
   EXPECT_TRUE(popups.fileRequests().empty());
-  EXPECT_TRUE(popups.messages().empty());
   EXPECT_EQ(ws().spectrum, spectrum);
+  // Both say why nothing happened.
+  ASSERT_EQ(popups.messages().size(), 2u);
+  for (const auto& shown : popups.messages()) {
+    EXPECT_EQ(shown.title, "Hadamard Transformation");
+    EXPECT_NE(shown.text.find("The frequency list is empty"), std::string::npos);
+  }
 }
 
 TEST_F(HadamardTest, CancelledSaveDialogSaysSo) {

@@ -208,17 +208,33 @@ TEST_F(IniTest, FoundValuesGoIntoTheirFields) {
   }
 }
 
-TEST_F(IniTest, AFileThatCannotBeReadChangesNothing) {
+// A file that cannot be opened, or holds no key with a usable value, changes nothing and says so.
+TEST_F(IniTest, AFileThatGivesNothingChangesNothingAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing", (TempDir() / "missing.ini").string(),
+       "missing.ini\ncould not be read: No such file"},
+      {"no key", WriteIni("[VORNA]\nSource: 1e8\n"), "holds no"},
+      {"no finite value", WriteIni("Source Coeff0: inf\nTrap Voltage: nan\n"), "holds no"},
+  };
   OpenCalibration();
-  popups.OpenFile((TempDir() / "missing.ini").string());
-  EXPECT_EQ(LoadIni(), 0);
-  ASSERT_EQ(popups.messages().size(), 1u);
-  EXPECT_NE(popups.messages()[0].text.find("missing.ini\ncould not be read: No such file"),
-            std::string::npos)
-      << popups.messages()[0].text;
-  EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), kDefaultA);
-  EXPECT_EQ(Field(ws().calibPanel, CALIB_BCOEF), kDefaultB);
-  EXPECT_EQ(Field(ws().calibPanel, CALIB_TRAPV), 1.0);
+  for (const Case& c : cases) {
+    const std::size_t shown = popups.messages().size();
+    popups.OpenFile(c.path);
+    EXPECT_EQ(LoadIni(), 0) << c.name;
+    EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), kDefaultA) << c.name;
+    EXPECT_EQ(Field(ws().calibPanel, CALIB_BCOEF), kDefaultB) << c.name;
+    EXPECT_EQ(Field(ws().calibPanel, CALIB_TRAPV), 1.0) << c.name;
+    ASSERT_EQ(popups.messages().size(), shown + 1) << c.name;
+    EXPECT_EQ(popups.messages().back().title, "Load Current vorna.ini");
+    EXPECT_NE(popups.messages().back().text.find(c.why), std::string::npos)
+        << popups.messages().back().text;
+    EXPECT_NE(popups.messages().back().text.find(c.path), std::string::npos) << c.name;
+  }
 }
 
 }  // namespace
