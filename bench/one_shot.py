@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""The whole command as users meet it: a fresh `swiftgen design` process, wall clock from start to
+exit and its peak RSS, against the numpy pipeline's own timed steps for the same design, measured
+side by side in one run. Then the window figures from bench_window (the window's handlers at 64M
+data points), unless --no-window.
+
+Design: NI, 10000 kHz, a 100 % band over all of it with a 0 % notch at 4000 ... 4500 kHz, Down,
+flat top 99. swiftgen runs best of RUNS on all the CPUs this process may use and best of RUNS on
+one (taskset -c on the first of them); numpy best of NUMPY_RUNS inside one process. The machine's
+load (1-minute average) is printed beside each size.
+
+Usage: /usr/bin/python3 bench/one_shot.py [--build DIR] [--sizes 19,23,26] [--runs 3]
+                                          [--numpy-runs 2] [--no-window]
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+POINTS = {19: "512K", 20: "1M", 21: "2M", 22: "4M", 23: "8M", 24: "16M", 25: "32M", 26: "64M"}
+
+
+def load_average():
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
+def run_measured(argv):
+    """Wall seconds and peak RSS (MiB) of one child process."""
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    err = child.stderr.read().decode(errors="replace")
+    child.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: %s\n%s" % (" ".join(argv), err))
+    return wall, usage.ru_maxrss / 1024.0
+
+
+def swiftgen_runs(swiftgen, log2, out, runs, one_core):
+    argv = [swiftgen, "design", "--generator", "ni", "--points", POINTS[log2], "--bandwidth",
+            "10000", "--notch-freq", "0:10000:100", "--notch-freq", "4000:4500:0",
+            "--direction", "down", "--flat-top", "99", "-o", out]
+    if one_core:
+        argv = ["taskset", "-c", str(min(os.sched_getaffinity(0)))] + argv
+    return [run_measured(argv) for _ in range(runs)]
+
+
+def numpy_best(log2, runs):
+    text = subprocess.run(
+        ["/usr/bin/python3", os.path.join(ROOT, "bench", "numpy_synthesis.py"), str(log2), str(runs),
+         "band-notch"], check=True, capture_output=True, text=True).stdout
+    wholes = [float(m) for m in re.findall(r"whole ([0-9.]+) s", text)]
+    return min(wholes)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--sizes", default="19,23,26")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--numpy-runs", type=int, default=2)
+    parser.add_argument("--no-window", action="store_true")
+    args = parser.parse_args()
+    swiftgen = os.path.join(args.build, "cli", "swiftgen")
+    cpus = len(os.sched_getaffinity(0))
+
+    print("swiftgen design: NI 10000 kHz, band 100 %% with a 0 %% notch at 4000-4500 kHz, Down, "
+          "flat top 99; best of %d (all %d CPUs, then one); numpy best of %d" %
+          (args.runs, cpus, args.numpy_runs))
+    print("| samples | numpy steps | swiftgen, all cores (spread) | ratio | peak RSS | "
+          "swiftgen, one core | ratio | peak RSS | load |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "one_shot.swf")
+        for log2 in [int(s) for s in args.sizes.split(",")]:
+            load = load_average()
+            numpy = numpy_best(log2, args.numpy_runs)
+            every = swiftgen_runs(swiftgen, log2, out, args.runs, False)
+            one = swiftgen_runs(swiftgen, log2, out, args.runs, True)
+            best = min(w for w, _ in every)
+            worst = max(w for w, _ in every)
+            best1 = min(w for w, _ in one)
+            print("| 2^%d | %.3f s | %.3f s (%.3f ... %.3f) | %.1fx | %.0f MiB | %.3f s | %.1fx | "
+                  "%.0f MiB | %.1f |" %
+                  (log2, numpy, best, best, worst, numpy / best, max(r for _, r in every), best1,
+                   numpy / best1, max(r for _, r in one), load))
+            sys.stdout.flush()
+    if not args.no_window:
+        bench = os.path.join(args.build, "bench", "bench_window")
+        print("\nwindow figures (bench_window, 64M data points), load %.1f:" % load_average())
+        sys.stdout.flush()
+        subprocess.run([bench], check=True)
+
+
+if __name__ == "__main__":
+    main()
