@@ -89,6 +89,56 @@ void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direc
   });
 }
 
+// The running sums E and G before every kSumsStride-th bin, from one
+// sequential pass: any stretch of the sums is then remade from the checkpoint
+// before it by the same additions in the same order, so bit for bit, on any
+// thread, without an array of N sums (256 MiB at 2^26 samples, and its first
+// touch).
+constexpr std::size_t kSumsStride = 2048;
+struct SumsCheckpoints {
+  std::vector<double> energy, sumOfEnergy;  // before bin c * kSumsStride
+};
+
+// Returns S, the final E (the squares added in index order from 0.0).
+double CheckpointSums(std::span<const double> spectrum, SumsCheckpoints& at) {
+  const std::size_t count = (spectrum.size() + kSumsStride - 1) / kSumsStride;
+  at.energy.resize(count);
+  at.sumOfEnergy.resize(count);
+  double energy = 0.0;
+  double sumOfEnergy = 0.0;
+  for (std::size_t c = 0; c < count; ++c) {
+    at.energy[c] = energy;
+    at.sumOfEnergy[c] = sumOfEnergy;
+    const std::size_t end = std::min(spectrum.size(), (c + 1) * kSumsStride);
+    for (std::size_t i = c * kSumsStride; i < end; ++i) {
+      const double square = spectrum[i] * spectrum[i];
+      energy = energy + square;
+      sumOfEnergy = sumOfEnergy + energy;
+    }
+  }
+  return energy;
+}
+
+// g[i - from] = G after bin i for i in [from, to), remade from the checkpoint
+// at or before from.
+void SumsOver(std::span<const double> spectrum, const SumsCheckpoints& at, std::size_t from,
+              std::size_t to, double* g) {
+  const std::size_t c = from / kSumsStride;
+  double energy = at.energy[c];
+  double sumOfEnergy = at.sumOfEnergy[c];
+  for (std::size_t i = c * kSumsStride; i < from; ++i) {
+    const double square = spectrum[i] * spectrum[i];
+    energy = energy + square;
+    sumOfEnergy = sumOfEnergy + energy;
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    const double square = spectrum[i] * spectrum[i];
+    energy = energy + square;
+    sumOfEnergy = sumOfEnergy + energy;
+    g[i - from] = sumOfEnergy;
+  }
+}
+
 // The waveform is the real part y[m] = sum_n a[n] cos(pi n m / N) + b[n] sin(pi n m / N)
 // (m = 0 .. 2N-1) of the forward transform of the record, whose upper half is
 // 0: the inverse real transform of the Hermitian X[0] = a[0],
@@ -97,15 +147,15 @@ void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direc
 // waveform itself, interleaved, from
 //   Z[k] = E[k] + i w^k O[k],  E[k] = X[k] + conj X[N-k],  O[k] = X[k] - conj X[N-k],
 // w = exp(i pi / N). Z[k] and Z[N-k] need the same two bins, so pairs of
-// bins are split among threads. This writes Z into z (2N doubles) from the
-// running sums g (N doubles).
+// bins are split among threads. This writes Z into z (2N doubles); the running
+// sums come block by block from their checkpoints (no array of N sums).
 void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int direction,
-                          std::span<const double> g, std::span<double> z, int threads) {
+                          const SumsCheckpoints& sums, std::span<double> z, int threads) {
   const std::size_t bins = spectrum.size();
   const double binsD = static_cast<double>(bins);
-  const auto hermitian = [&](std::size_t n) {
+  const auto hermitian = [&](std::size_t n, double g) {
     if (n == bins) return Term{};
-    const Term t = TermOfBin(spectrum, totalS, direction, g[n], n);
+    const Term t = TermOfBin(spectrum, totalS, direction, g, n);
     if (n == 0) return Term{t.a, 0.0};
     return Term{t.a * 0.5, -(t.b * 0.5)};
   };
@@ -149,12 +199,21 @@ void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int d
     return Term{hi[0] * lo[0] - hi[1] * lo[1], hi[0] * lo[1] + hi[1] * lo[0]};
   };
   ParallelChunks(bins / 2 + 1, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const std::size_t j = bins - k;
-      const Term xk = hermitian(k), xj = hermitian(j);
-      const Term w = twiddle(k);
-      store(xk, xj, w.a, w.b, k);
-      if (j != k && j != bins) store(xj, xk, -w.a, w.b, j);  // w^(N-k) = -conj w^k
+    // The sums of bins [a, b) and of their partners N - k, (N - b, N - a], a block at a time.
+    double low[kSumsStride], high[kSumsStride];
+    for (std::size_t a = begin; a < end; a += kSumsStride) {
+      const std::size_t b = std::min(end, a + kSumsStride);
+      const std::size_t highFirst = bins - b + 1, highEnd = std::min(bins, bins - a + 1);
+      SumsOver(spectrum, sums, a, b, low);
+      if (highFirst < highEnd) SumsOver(spectrum, sums, highFirst, highEnd, high);
+      for (std::size_t k = a; k < b; ++k) {
+        const std::size_t j = bins - k;
+        const Term xk = hermitian(k, low[k - a]);
+        const Term xj = j < bins ? hermitian(j, high[j - highFirst]) : Term{};
+        const Term w = twiddle(k);
+        store(xk, xj, w.a, w.b, k);
+        if (j != k && j != bins) store(xj, xk, -w.a, w.b, j);  // w^(N-k) = -conj w^k
+      }
     }
   });
 }
@@ -221,15 +280,14 @@ struct RecordArrays {
 };
 SpareArrays<RecordArrays> gSpare;
 
-RecordArrays TakeRecordArrays(std::size_t count, bool withIm, int threads) {
-  RecordArrays arrays = gSpare.TakeIf([&](const RecordArrays& spare) {
-    return spare.count == count && (spare.im != nullptr) == withIm;
-  });
+RecordArrays TakeRecordArrays(std::size_t count, int threads) {
+  RecordArrays arrays =
+      gSpare.TakeIf([&](const RecordArrays& spare) { return spare.count == count; });
   if (arrays.Held()) return arrays;
   // Fresh pages are touched on all threads here: the running sums that write
   // them first run on one.
   arrays.re = AllocateDoubles(count, threads);
-  if (withIm) arrays.im = AllocateDoubles(count, threads);
+  arrays.im = AllocateDoubles(count, threads);
   arrays.count = count;
   return arrays;
 }
@@ -354,6 +412,47 @@ void CodeTek(std::span<const double> w, std::span<uint16_t> out, int threads) {
   });
 }
 
+namespace {
+
+// The waveform through the real-output path: the half-length record written into the waveform
+// and transformed there, the running sums from checkpoints; nothing of the waveform's size
+// beside it. Returns false when no plan can be made (the waveform untouched).
+bool RealOutputTransform(std::span<const double> spectrum, double totalS,
+                         const SumsCheckpoints& sums, const SynthOptions& options,
+                         std::span<double> waveform, int threads, SynthTimings& timings,
+                         Clock::time_point start) {
+  const double sumsS = SecondsSince(start);
+  double fillS = 0.0;
+  // Planned before the waveform is written, so that a failed plan leaves it.
+  const bool transformed = BackwardDftInterleaved(waveform, threads, [&] {
+    const Clock::time_point fill = Clock::now();
+    PhasesIntoHalfLength(spectrum, totalS, options.direction, sums, waveform, threads);
+    fillS = SecondsSince(fill);
+  });
+  timings.phaseS = sumsS + fillS;
+  timings.fftS = SecondsSince(start) - timings.phaseS;
+  return transformed;
+}
+
+// The peak search, the scaling and the flat top of the real part into the waveform.
+void NormalizeInto(std::span<const double> realPart, std::span<double> waveform,
+                   const SynthOptions& options, int threads, SynthResult& result) {
+  const Clock::time_point start = Clock::now();
+  const double peak = FindExtremes(realPart, threads).Peak();
+  result.peak = peak;
+  if (peak == 0.0 || !std::isfinite(peak)) {
+    result.status = peak == 0.0 ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
+    Fill(waveform, 0.0, threads);
+  } else {
+    const ClipLevels levels = ClipLevelsOf(options.percent);
+    ScaleAndClip<true>(realPart, waveform, 1 / peak, options.flatTop, levels.hi, levels.lo,
+                       threads);
+  }
+  result.timings.normalizeS = SecondsSince(start);
+}
+
+}  // namespace
+
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
                                std::span<double> waveform, SynthWork* work) {
   SynthResult result;
@@ -364,21 +463,42 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     return result;
   }
   const int threads = ResolveThreads(options.threads);
-  const bool realOutput = options.realOutputFft && work == nullptr;
-  // The real-output path needs only the running sums (N doubles) beside the
-  // waveform, which receives the half-length record and is transformed in place.
-  const std::size_t recordLength = realOutput ? bins : length;
 
+  if (options.realOutputFft && work == nullptr) {
+    Clock::time_point start = Clock::now();
+    SumsCheckpoints sums;
+    double totalS = 0.0;
+    try {
+      totalS = CheckpointSums(spectrum, sums);
+    } catch (const std::bad_alloc&) {
+      result.status = SynthStatus::kOutOfMemory;
+      return result;
+    }
+    if (totalS == 0.0 || !std::isfinite(totalS)) {
+      result.status = totalS == 0.0 ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
+      Fill(waveform, 0.0, threads);
+      result.timings.phaseS = SecondsSince(start);
+      return result;
+    }
+    if (!RealOutputTransform(spectrum, totalS, sums, options, waveform, threads, result.timings,
+                             start)) {
+      result.status = SynthStatus::kFftFailed;
+      return result;
+    }
+    NormalizeInto(waveform, waveform, options, threads, result);
+    return result;
+  }
+
+  // The complex record of 2N, for "Display Actual Output" (which transforms it a second time)
+  // and as the reference the real-output path is checked against.
   Clock::time_point start = Clock::now();
-  RecordArrays arrays = TakeRecordArrays(recordLength, !realOutput, threads);
-  if (!arrays.re || (!realOutput && !arrays.im)) {
+  RecordArrays arrays = TakeRecordArrays(length, threads);
+  if (!arrays.re || !arrays.im) {
     result.status = SynthStatus::kOutOfMemory;
     return result;
   }
-  DoubleBuffer& reBuffer = arrays.re;
-  DoubleBuffer& imBuffer = arrays.im;
-  const std::span<double> re = AsSpan(reBuffer, recordLength);
-  const std::span<double> im = AsSpan(imBuffer, realOutput ? 0 : recordLength);
+  const std::span<double> re = AsSpan(arrays.re, length);
+  const std::span<double> im = AsSpan(arrays.im, length);
   result.timings.allocateS = SecondsSince(start);
 
   start = Clock::now();
@@ -390,54 +510,27 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     if (work != nullptr) {
       Fill(re, 0.0, threads);
       Fill(im, 0.0, threads);
-      *work = SynthWork{std::move(reBuffer), std::move(imBuffer), length};
+      *work = SynthWork{std::move(arrays.re), std::move(arrays.im), length};
     }
     KeepRecordArrays(std::move(arrays));
     result.timings.phaseS = SecondsSince(start);
     return result;
   }
-  bool transformed = false;
-  if (realOutput) {
-    // Planned before the waveform is written, so that a failed plan leaves it.
-    const double sumsS = SecondsSince(start);
-    double fillS = 0.0;
-    transformed = BackwardDftInterleaved(waveform, threads, [&] {
-      const Clock::time_point fill = Clock::now();
-      PhasesIntoHalfLength(spectrum, totalS, options.direction, re, waveform, threads);
-      fillS = SecondsSince(fill);
-    });
-    result.timings.phaseS = sumsS + fillS;
-    result.timings.fftS = SecondsSince(start) - result.timings.phaseS;
-  } else {
-    PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
-    result.timings.phaseS = SecondsSince(start);
-    start = Clock::now();
-    transformed = ForwardDft(re, im, threads);
-    result.timings.fftS = SecondsSince(start);
-  }
+  PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
+  result.timings.phaseS = SecondsSince(start);
+  start = Clock::now();
+  const bool transformed = ForwardDft(re, im, threads);
+  result.timings.fftS = SecondsSince(start);
   if (!transformed) {
     result.status = SynthStatus::kFftFailed;
     KeepRecordArrays(std::move(arrays));
     return result;
   }
-
-  start = Clock::now();
-  const std::span<const double> realPart = realOutput ? waveform : re;
-  const double peak = FindExtremes(realPart, threads).Peak();
-  result.peak = peak;
-  if (peak == 0.0 || !std::isfinite(peak)) {
-    result.status = peak == 0.0 ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
-    Fill(waveform, 0.0, threads);
-  } else {
-    const ClipLevels levels = ClipLevelsOf(options.percent);
-    ScaleAndClip<true>(realPart, waveform, 1 / peak, options.flatTop, levels.hi, levels.lo,
-                       threads);
-  }
+  NormalizeInto(re, waveform, options, threads, result);
   if (work != nullptr)
-    *work = SynthWork{std::move(reBuffer), std::move(imBuffer), length};
+    *work = SynthWork{std::move(arrays.re), std::move(arrays.im), length};
   else
     KeepRecordArrays(std::move(arrays));
-  result.timings.normalizeS = SecondsSince(start);
   return result;
 }
 

@@ -143,9 +143,10 @@ struct SynthResult {
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
                                std::span<double> waveform, SynthWork* work = nullptr);
 
-// Frees the running-sum or record arrays kept for the next synthesis of the
-// same size (256 MiB or 1 GiB at 2^26 samples), e.g. when memory is short.
-// The next synthesis allocates them again.
+// Frees the complex record arrays kept for the next synthesis of the same size
+// through the complex path (1 GiB at 2^26 samples), e.g. when memory is short.
+// The next such synthesis allocates them again. The real-output path keeps
+// nothing: its running sums come from checkpoints every few thousand bins.
 void ReleaseSynthesisStorage();
 
 // "Display Actual Output": transforms work's record a second time

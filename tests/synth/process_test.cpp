@@ -339,10 +339,9 @@ class AddressSpaceLimit {
   bool active_ = false;
 };
 
-// Allocation failure, at the largest size (2^25 bins, 2^26 samples, a new
-// waveform of 512 MiB) and when the old waveform's storage would be reused
-// but the working storage is not to be had: a clear message, and the
-// workspace exactly as it was (count not doubled, old waveform kept).
+// Allocation failure at the largest size (2^25 bins, 2^26 samples, a new
+// waveform of 512 MiB): a clear message, and the workspace exactly as it was
+// (count not doubled, old waveform kept).
 TEST_F(ProcessTest, AllocationFailureLeavesTheWorkspaceAsItWas) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer reserves the address space this test limits";
@@ -352,8 +351,7 @@ TEST_F(ProcessTest, AllocationFailureLeavesTheWorkspaceAsItWas) {
     std::size_t oldSamples;
     std::size_t extraBytes;
   };
-  const Case cases[] = {{std::size_t{1} << 25, 2 * kBins, std::size_t{64} << 20},
-                        {std::size_t{1} << 22, std::size_t{1} << 23, std::size_t{16} << 20}};
+  const Case cases[] = {{std::size_t{1} << 25, 2 * kBins, std::size_t{64} << 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bins);
     StartDesign();
@@ -379,6 +377,38 @@ TEST_F(ProcessTest, AllocationFailureLeavesTheWorkspaceAsItWas) {
     ExpectDesignMenus();
     EXPECT_EQ(tk::GetWaitCursor(), 0);
   }
+}
+
+// A synthesis into the storage of the waveform before needs nothing of the
+// waveform's size beside it (the running sums come from small checkpoints,
+// the transform runs in the waveform), so it is made with 16 MiB to spare,
+// the same samples as with memory to spare.
+TEST_F(ProcessTest, SynthesisIntoTheOldWaveformNeedsNoStorageOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves the address space this test limits";
+#endif
+  const std::size_t bins = std::size_t{1} << 22;
+  std::vector<double> unlimited;
+  for (bool limited : {false, true}) {
+    StartDesign();
+    ASSERT_TRUE(ResizeSpectrum(bins));
+    ws().numPoints = static_cast<int>(bins);
+    std::fill(ws().spectrum.begin() + 1000, ws().spectrum.begin() + 900000, 100.0);
+    ws().waveform.assign(2 * bins, 0.125);
+    ws().waveformAllocated = 1;
+    popups.ClearRecords();
+    if (limited) {
+      AddressSpaceLimit limit(std::size_t{16} << 20);
+      if (!limit.active()) GTEST_SKIP() << "cannot limit the address space";
+      ProcessOk();
+    } else {
+      ProcessOk();
+      unlimited = ws().waveform;
+    }
+    EXPECT_TRUE(popups.messages().empty()) << limited;
+    EXPECT_EQ(ws().numPoints, static_cast<int>(2 * bins)) << limited;
+  }
+  EXPECT_EQ(ws().waveform, unlimited);
 }
 
 }  // namespace
