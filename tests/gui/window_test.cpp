@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <set>
+#include <vector>
 
 #include "core/calibration.h"
 #include "gui_fixture.h"
@@ -43,9 +44,17 @@ TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
     menu->hide();
   }
   EXPECT_EQ(seen, items);
-  // "Copy Plot" is never offered; triggering it anyway reaches no handler.
+  // "Copy Plot" is never offered; triggering it anyway reaches no handler: no window opens or
+  // closes, nothing is said, no plot is drawn.
   EXPECT_FALSE(MenuAction(MENU_GRAPH_CP)->isEnabled());
+  std::vector<bool> shown;
+  for (int panel : tk::LoadedPanels()) shown.push_back(tk::IsPanelVisible(panel));
   MenuAction(MENU_GRAPH_CP)->trigger();
+  std::vector<bool> after;
+  for (int panel : tk::LoadedPanels()) after.push_back(tk::IsPanelVisible(panel));
+  EXPECT_EQ(after, shown);
+  EXPECT_TRUE(popups.messages().empty());
+  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
 TEST_F(WindowTest, MenuItemsShowTheirKeys) {

@@ -1,5 +1,7 @@
 #include "ui/shell.h"
 
+#include <vector>
+
 #include "app_fixture.h"
 #include "core/calibration.h"
 
@@ -71,7 +73,15 @@ TEST_F(ShellTest, DispatchShowsEachDialog) {
     Spectrum_Callback(0, c.item, nullptr, 0);
     EXPECT_TRUE(tk::IsPanelVisible(ws().*c.panel)) << c.item;
   }
-  Spectrum_Callback(0, 999, nullptr, 0);  // ignored
+  // An item the dispatch does not know shows nothing and hides nothing.
+  std::vector<bool> shown;
+  for (int panel : tk::LoadedPanels()) shown.push_back(tk::IsPanelVisible(panel));
+  const int active = tk::GetActivePanel();
+  Spectrum_Callback(0, 999, nullptr, 0);
+  std::vector<bool> after;
+  for (int panel : tk::LoadedPanels()) after.push_back(tk::IsPanelVisible(panel));
+  EXPECT_EQ(after, shown);
+  EXPECT_EQ(tk::GetActivePanel(), active);
 }
 
 TEST_F(ShellTest, CalibrationAndBatchOpenTheSamePanelWithTheBatchSwitch) {

@@ -99,11 +99,14 @@ TEST_F(ToolkitTest, UnknownIdsFailLoudly) {
   EXPECT_THROW(tk::GetCtrlVal(panel, 99, &d), tk::Error);
   EXPECT_THROW(tk::GetCtrlVal(panel + 100, 2, &d), tk::Error);
   EXPECT_THROW(tk::LoadPanel(0, "test.uir", 42), tk::Error);
+  // The message names the id that was not found.
+  std::string what;
   try {
     tk::GetCtrlVal(panel, 99, &d);
   } catch (const tk::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("99"), std::string::npos);
+    what = e.what();
   }
+  EXPECT_NE(what.find("control 99"), std::string::npos) << what;
 }
 
 TEST_F(ToolkitTest, NumericsAreCoercedIntoTheirRange) {
