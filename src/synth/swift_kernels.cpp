@@ -200,16 +200,16 @@ void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int d
   };
   ParallelChunks(bins / 2 + 1, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
     // The sums of bins [a, b) and of their partners N - k, (N - b, N - a], a block at a time.
-    double low[kSumsStride], high[kSumsStride];
+    double lowSums[kSumsStride], highSums[kSumsStride];
     for (std::size_t a = begin; a < end; a += kSumsStride) {
       const std::size_t b = std::min(end, a + kSumsStride);
       const std::size_t highFirst = bins - b + 1, highEnd = std::min(bins, bins - a + 1);
-      SumsOver(spectrum, sums, a, b, low);
-      if (highFirst < highEnd) SumsOver(spectrum, sums, highFirst, highEnd, high);
+      SumsOver(spectrum, sums, a, b, lowSums);
+      if (highFirst < highEnd) SumsOver(spectrum, sums, highFirst, highEnd, highSums);
       for (std::size_t k = a; k < b; ++k) {
         const std::size_t j = bins - k;
-        const Term xk = hermitian(k, low[k - a]);
-        const Term xj = j < bins ? hermitian(j, high[j - highFirst]) : Term{};
+        const Term xk = hermitian(k, lowSums[k - a]);
+        const Term xj = j < bins ? hermitian(j, highSums[j - highFirst]) : Term{};
         const Term w = twiddle(k);
         store(xk, xj, w.a, w.b, k);
         if (j != k && j != bins) store(xj, xk, -w.a, w.b, j);  // w^(N-k) = -conj w^k
