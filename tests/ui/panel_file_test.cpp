@@ -299,6 +299,8 @@ TEST(PanelFile, TextsAsShown) {
   int texts = 0;
   for (const tk::ControlDef& c : Panel(TITLE).controls) texts += c.kind == CtrlKind::TextMsg;
   EXPECT_EQ(texts, 12);
+  // The splash's version line is the project's version, as the build was told it.
+  EXPECT_EQ(Control(TITLE, TITLE_TEXT_FIRST + 3).defaultText, "Version " SWIFT_PROJECT_VERSION);
 }
 
 TEST(PanelFile, MenuBarItems) {
