@@ -1,6 +1,7 @@
 #include "args.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -24,22 +25,43 @@ std::string Arguments::Require(const std::string& name) const {
   return *v;
 }
 
+namespace {
+
+bool Contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+// "-5", "-.5", "-1e3", and lists of such numbers ("-5:10", "-1,2").
+bool LooksNegativeNumber(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' &&
+         (std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
+}  // namespace
+
 Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
-                const std::vector<std::string>& flags) {
+                const std::vector<std::string>& flags, const std::vector<std::string>& numeric) {
   Arguments a;
   if (argc >= 2) a.command = argv[1];
-  auto contains = [](const std::vector<std::string>& list, const std::string& s) {
-    return std::find(list.begin(), list.end(), s) != list.end();
-  };
   for (int i = 2; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word.size() > 1 && word[0] == '-' &&
-        !(word.size() > 1 && (std::isdigit(word[1]) || word[1] == '.'))) {
-      if (contains(flags, word)) {
+    if (word == "--help" || word == "-h") {
+      a.help = true;
+      return a;
+    }
+    if (word.size() > 1 && word[0] == '-' && !LooksNegativeNumber(word)) {
+      if (Contains(flags, word)) {
         a.options.push_back({word, ""});
-      } else if (contains(known, word)) {
+      } else if (Contains(known, word)) {
         if (i + 1 >= argc) throw UsageError(word + " needs a value");
-        a.options.push_back({word, argv[++i]});
+        const std::string value = argv[i + 1];
+        // A value that starts with '-' is another option, or a negative number where the option
+        // takes numbers: "-o -h" is a missing file name, not a call for help.
+        if (!value.empty() && value[0] == '-' &&
+            !(Contains(numeric, word) && LooksNegativeNumber(value)))
+          throw UsageError(word + " needs a value, not \"" + value + "\"");
+        a.options.push_back({word, value});
+        ++i;
       } else {
         throw UsageError("unknown option " + word + " for " + a.command + " (see swiftgen " +
                          a.command + " --help)");
@@ -51,26 +73,40 @@ Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
   return a;
 }
 
+void RequirePositional(const Arguments& a, std::size_t count, const std::string& usage) {
+  if (a.positional.size() == count) return;
+  if (a.positional.size() > count)
+    throw UsageError("unexpected word \"" + a.positional[count] + "\" (" + usage + ")");
+  throw UsageError(usage);
+}
+
+// One syntax for every number on the command line: what from_chars reads as a whole word
+// (digits, an optional '.', an optional exponent), with an optional sign. No blanks, no
+// hexadecimal, no "nan" or "inf", nothing after the number.
 double ParseDouble(const std::string& option, const std::string& text) {
   double value = 0.0;
   const char* first = text.data();
   const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
+  const bool plus = first != last && *first == '+';
+  if (plus) ++first;
+  const bool numberFirst = first != last && (std::isdigit(static_cast<unsigned char>(*first)) ||
+                                             *first == '.' || (*first == '-' && !plus));
   const auto [ptr, ec] = std::from_chars(first, last, value);
-  if (text.empty() || ec != std::errc() || ptr != last || !std::isfinite(value))
+  if (!numberFirst || ec != std::errc() || ptr != last || !std::isfinite(value))
     throw UsageError(option + " takes a number, not \"" + text + "\"");
   return value;
 }
 
+// The same syntax, for a value that must be whole ("1e3" is 1000).
 long long ParseInteger(const std::string& option, const std::string& text) {
-  long long value = 0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first != last && *first == '+') ++first;
-  const auto [ptr, ec] = std::from_chars(first, last, value);
-  if (text.empty() || ec != std::errc() || ptr != last)
+  double value = 0.5;
+  try {
+    value = ParseDouble(option, text);
+  } catch (const UsageError&) {
+  }
+  if (value != std::trunc(value) || std::fabs(value) > 9.007199254740992e15)
     throw UsageError(option + " takes a whole number, not \"" + text + "\"");
-  return value;
+  return static_cast<long long>(value);
 }
 
 std::vector<std::string> SplitFields(const std::string& option, const std::string& text,

@@ -30,6 +30,7 @@ struct Option {
 
 struct Arguments {
   std::string command;
+  bool help = false;  // --help or -h stood where an option may stand
   std::vector<std::string> positional;
   std::vector<Option> options;  // in command-line order
 
@@ -39,13 +40,22 @@ struct Arguments {
   std::string Require(const std::string& name) const;
 };
 
-// flags: options that take no value. Every other option takes the next word.
-// Options not in `known` (or flags) are usage errors.
+// flags: options that take no value. Every other option in `known` takes the
+// next word; a next word that starts with '-' is refused unless the option is
+// in `numeric` and the word is a negative number. Options not in `known` (or
+// flags) are usage errors. --help or -h in an option's place ends the parse
+// with help set.
 Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
-                const std::vector<std::string>& flags);
+                const std::vector<std::string>& flags, const std::vector<std::string>& numeric);
 
-// Whole-word numbers only: "12x", "", "nan" and "inf" are usage errors naming
-// the option.
+// Exactly `count` words that are not options, else a usage error naming the
+// first extra word, or `usage` when one is missing.
+void RequirePositional(const Arguments& a, std::size_t count, const std::string& usage);
+
+// One number syntax for every option: an optional sign, digits with an
+// optional '.' and exponent, the whole word. "12x", "", " 10", "10\n",
+// "0x10", "nan" and "inf" are usage errors naming the option. ParseInteger
+// takes the same syntax and refuses a value that is not whole.
 double ParseDouble(const std::string& option, const std::string& text);
 long long ParseInteger(const std::string& option, const std::string& text);
 // Splits "a:b:c" (or "a,b") into its parts; `count` parts exactly, or between

@@ -6,12 +6,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <system_error>
 
 #include "core/stopwatch.h"
+#include "core/files.h"
 #include "core/workspace.h"
+#include "design/setup.h"
+#include "synth/batch_notch_kernels.h"
 #include "session.h"
 #include "sets/hadamard.h"
 #include "synth/swf_file.h"
+#include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
 
 namespace cli {
@@ -26,9 +32,10 @@ bool IsTek(const Arguments& a) {
   return g == "tek";
 }
 
+// Says what the path is when it is no file to read ("is a directory, not a file").
 void RequireReadable(const std::string& option, const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) throw OperationError(option + ": no such file: " + path);
+  const std::string why = core::WhyNotReadable(path);
+  if (!why.empty()) throw OperationError(option + ": " + path + ": " + why);
 }
 
 // Calibration values go into the calibration dialog, where the Set/Reset OK,
@@ -64,9 +71,15 @@ void SetUp(Session& s, const Arguments& a, bool allowMz) {
   s.SetToggle(panel, tek ? SRESET_TEKARB : SRESET_NIARB, true);
   s.Pick(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, a.Require("--points"), "--points");
   const std::string bandwidth = a.Require("--bandwidth");
-  if (tek)
-    s.Enter(panel, SRESET_BANDWIDTHTEK, ParseDouble("--bandwidth", bandwidth), "--bandwidth");
-  else
+  if (tek) {
+    // The field would put its last valid value back for a bandwidth without a clock divider.
+    const double kHz = ParseDouble("--bandwidth", bandwidth);
+    if (!TekBandwidthHasDivider(kHz))
+      throw UsageError("--bandwidth: " + bandwidth +
+                       " kHz is no Tektronix bandwidth: 12500 / g kHz for a whole divider g of 2 "
+                       "or more, so above 0 and at most 6250 kHz");
+    s.Enter(panel, SRESET_BANDWIDTHTEK, kHz, "--bandwidth");
+  } else
     s.Pick(panel, SRESET_BANDWIDTHNI, bandwidth, "--bandwidth");
   const std::string mode = a.Get("--mode").value_or("freq");
   if (mode != "freq" && mode != "mz") throw UsageError("--mode takes freq or mz");
@@ -205,65 +218,212 @@ void Process(Session& s, const Arguments& a) {
   s.SetToggle(p, PROCESS_FLATTOP, a.Has("--flat-top"));
   if (auto pct = a.Get("--flat-top"))
     s.Enter(p, PROCESS_PERCENT, ParseDouble("--flat-top", *pct), "--flat-top");
-  s.Click(p, PROCESS_OK);
+  // A waveform made (Save Swift offered) with a message is a warning: an empty spectrum gives
+  // the all-zero waveform, written like any other.
+  s.ClickKeepingMessages(p, PROCESS_OK);
+  s.ConcludeMessages(tk::op::IsMenuItemOffered(gWorkspace.menuBar, MENU_FILE_SAVESW));
 }
 
-void Save(Session& s, const std::string& path) {
-  s.popups().SaveFile(path);
-  s.ChooseMenu(MENU_FILE_SAVESW, "Save Swift is not offered");
-}
-
-// Counts a series' files as they are written, and shows the count and the
-// time left on a terminal when the series has no progress slide of its own.
-struct SeriesCount {
+// Counts the files a command writes, and shows a series' count and the time
+// left on a terminal when the series has no progress slide of its own.
+struct WriteCount {
   std::atomic<int> written{0};
   std::atomic<int> failed{0};
   int total = 0;
   bool show = false;
   std::chrono::steady_clock::time_point start;
 };
-SeriesCount gSeries;
+WriteCount gWrites;
 
 void OnFileWritten(const std::string& /*path*/, bool ok) {
-  (ok ? gSeries.written : gSeries.failed)++;
-  if (!gSeries.show || gSeries.total <= 0) return;
-  const int done = gSeries.written + gSeries.failed;
-  const double elapsed = core::SecondsSince(gSeries.start);
-  std::fprintf(stderr, "\r%d/%d files, %.0f s left ", done, gSeries.total,
-               done > 0 ? elapsed / done * (gSeries.total - done) : 0.0);
+  (ok ? gWrites.written : gWrites.failed)++;
+  if (!gWrites.show || gWrites.total <= 0) return;
+  const int done = gWrites.written + gWrites.failed;
+  const double elapsed = core::SecondsSince(gWrites.start);
+  std::fprintf(stderr, "\r%d/%d files, %.0f s left ", done, gWrites.total,
+               done > 0 ? elapsed / done * (gWrites.total - done) : 0.0);
   std::fflush(stderr);
 }
 
-// Runs the click that starts a series, then prints the one-line summary
-// whether or not the series reported a failure.
+// Counts from its start to its end.
+struct WatchWrites {
+  explicit WatchWrites(int total = 0, bool show = false) {
+    gWrites.written = 0;
+    gWrites.failed = 0;
+    gWrites.total = total;
+    gWrites.show = show;
+    gWrites.start = std::chrono::steady_clock::now();
+    synth::SetSwfWriteObserver(&OnFileWritten);
+  }
+  ~WatchWrites() { synth::SetSwfWriteObserver(nullptr); }
+  bool AllWritten() const { return gWrites.failed == 0 && gWrites.written == gWrites.total; }
+};
+
+void Save(Session& s, const std::string& path) {
+  const WatchWrites watch(1);
+  s.popups().SaveFile(path);
+  s.ChooseMenuKeepingMessages(MENU_FILE_SAVESW, "Save Swift is not offered");
+  s.ConcludeMessages(watch.AllWritten());
+  if (!watch.AllWritten()) throw OperationError(path + " was not written");
+}
+
+// Runs the click that starts a series of `total` files and prints the one-line summary whether
+// or not the series failed. A series that wrote all its files succeeds, and what it said is
+// printed as warnings; one that did not fails with the first message, or the count.
 void RunSeries(Session& s, const Arguments& a, int panel, int control, int total, bool show) {
-  gSeries.written = 0;
-  gSeries.failed = 0;
-  gSeries.total = total;
-  gSeries.show = show && !a.Has("--quiet") && isatty(STDERR_FILENO);
-  gSeries.start = std::chrono::steady_clock::now();
-  synth::SetSwfWriteObserver(&OnFileWritten);
+  const WatchWrites watch(total, show && !a.Has("--quiet") && isatty(STDERR_FILENO));
   auto summary = [&] {
-    synth::SetSwfWriteObserver(nullptr);
-    if (gSeries.show) std::fprintf(stderr, "\n");
+    if (gWrites.show) std::fprintf(stderr, "\n");
     if (a.Has("--quiet")) return;
-    const double seconds = core::SecondsSince(gSeries.start);
-    std::fprintf(stderr, "%d files written, %d files failed, %.1f s\n", gSeries.written.load(),
-                 gSeries.failed.load(), seconds);
+    const double seconds = core::SecondsSince(gWrites.start);
+    std::fprintf(stderr, "%d files written, %d files failed, %.1f s\n", gWrites.written.load(),
+                 gWrites.failed.load(), seconds);
   };
   try {
-    s.Click(panel, control);
+    s.ClickKeepingMessages(panel, control);
   } catch (...) {
     summary();
     throw;
   }
   summary();
-  if (gSeries.failed > 0) throw OperationError(std::to_string(gSeries.failed) + " files failed");
+  const bool done = total > 0 && watch.AllWritten();
+  s.ConcludeMessages(done);
+  if (!done)
+    throw OperationError(std::to_string(gWrites.written) + " of " + std::to_string(total) +
+                         " files written");
+}
+
+// The directories a series made for itself are removed again when it wrote nothing into them
+// (and on SIGINT, SIGTERM or SIGHUP while they are still empty).
+struct MadeDirectories {
+  fs::path deepest, first;  // the series' directory and the first of its parents made with it
+  ~MadeDirectories() {
+    if (first.empty()) return;
+    core::UnregisterCleanupPath(first.string());
+    std::error_code ec;
+    for (fs::path p = deepest; fs::is_empty(p, ec) && fs::remove(p, ec); p = p.parent_path())
+      if (p == first) break;
+  }
+};
+
+// Makes dir and the parents it lacks; returns the first directory made, or "" when dir was there.
+fs::path MakeDirectories(const fs::path& dir, const std::string& option) {
+  fs::path firstMissing;
+  for (fs::path p = dir; !p.empty() && !fs::exists(p); p = p.parent_path()) {
+    firstMissing = p;
+    if (p == p.parent_path()) break;
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec)
+    throw OperationError(option + ": the directory " + dir.string() +
+                         " cannot be made: " + ec.message());
+  if (!fs::is_directory(dir, ec))
+    throw OperationError(option + ": " + dir.string() + " is not a directory");
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    throw OperationError(option + ": no file can be written into " + dir.string() + ": " +
+                         std::generic_category().message(errno));
+  if (!firstMissing.empty()) core::RegisterCleanupPath(firstMissing.string(), true);
+  return firstMissing;
+}
+
+// Every word is checked before the command does anything: the words that name a choice and the
+// syntax of every number. Ranges are the dialogs' own and are checked as the values are typed,
+// still before any file is written.
+void CheckWord(const std::string& option, const std::string& value,
+               std::initializer_list<const char*> allowed) {
+  std::string list;
+  for (const char* word : allowed) {
+    if (value == word) return;
+    list += (list.empty() ? "" : " or ") + std::string(word);
+  }
+  throw UsageError(option + " takes " + list + ", not \"" + value + "\"");
+}
+
+void CheckChoice(const Arguments& a, const std::string& option,
+                 std::initializer_list<const char*> allowed) {
+  if (auto v = a.Get(option)) CheckWord(option, *v, allowed);
+}
+
+// Each value of the option: `count` numbers (or minCount to count) separated by `separator`.
+void CheckNumbers(const Arguments& a, const std::string& option, char separator = ':',
+                  size_t minCount = 1, size_t count = 1, bool whole = false) {
+  for (const Option& o : a.options) {
+    if (o.name != option) continue;
+    for (const std::string& field : SplitFields(option, o.value, separator, minCount, count)) {
+      if (whole)
+        ParseInteger(option, field);
+      else
+        ParseDouble(option, field);
+    }
+  }
+}
+
+void CheckSetUpWords(const Arguments& a) {
+  CheckChoice(a, "--generator", {"ni", "tek"});
+  CheckNumbers(a, "--calib", ',', 2, 2);
+  for (const char* option : {"--trap-voltage", "--cutoff"}) CheckNumbers(a, option);
+  if (IsTek(a)) CheckNumbers(a, "--bandwidth");
+}
+
+void CheckDesignWords(const Arguments& a) {
+  CheckSetUpWords(a);
+  CheckChoice(a, "--mode", {"freq", "mz"});
+  CheckChoice(a, "--direction", {"up", "down"});
+  for (const char* option : {"--notch-freq", "--notch-mz"}) CheckNumbers(a, option, ':', 2, 3);
+  for (const char* option : {"--smooth", "--hadamard-row"})
+    CheckNumbers(a, option, ':', 1, 1, true);
+  for (const char* option : {"--width", "--flat-top"}) CheckNumbers(a, option);
+  CheckNumbers(a, "--freqs", ',', 1, 1u << 20);
+  for (const Option& o : a.options) {
+    if (o.name != "--swim") continue;
+    const auto f = SplitFields("--swim", o.value, ':', 6, 6);
+    for (int i = 0; i < 4; ++i) ParseDouble("--swim", f[i]);
+    ParseInteger("--swim", f[4]);
+    ShapeCode(f[5]);
+  }
+}
+
+void CheckBatchWords(const Arguments& a) {
+  CheckNumbers(a, "--calib", ',', 2, 2);
+  for (const char* option :
+       {"--init", "--final", "--step", "--width", "--eject", "--trap-voltage", "--cutoff"})
+    CheckNumbers(a, option);
+  CheckNumbers(a, "--smooth", ':', 1, 1, true);
+  CheckChoice(a, "--sweep", {"up", "down"});
+  if (a.Has("--no-smooth") && a.Has("--smooth"))
+    throw UsageError("--smooth and --no-smooth exclude each other");
+}
+
+void CheckSetWords(const Arguments& a, bool swim) {
+  CheckSetUpWords(a);
+  if (!swim) {
+    CheckNumbers(a, "--freqs", ',', 1, 1u << 20);
+    CheckNumbers(a, "--width");
+    return;
+  }
+  CheckNumbers(a, "--range", ':', 2, 2);
+  for (const char* option : {"--min", "--max"}) CheckNumbers(a, option);
+  if (auto shape = a.Get("--shape")) ShapeCode(*shape);
+  if (auto nodes = a.Get("--nodes")) {
+    const auto ends = SplitFields("--nodes", *nodes, ':', 2, 2);
+    if (ParseInteger("--nodes", ends[0]) > ParseInteger("--nodes", ends[1]))
+      throw UsageError("--nodes " + *nodes + ": the first node count is above the last");
+  }
 }
 
 }  // namespace
 
+void CheckInfoWords(const Arguments& a) {
+  CheckChoice(a, "--generator", {"ni", "tek"});
+  CheckNumbers(a, "--design-notch", ':', 2, 2);
+  if (a.Has("--design-notch") && !a.Has("--profile") && !a.Has("--csv"))
+    throw UsageError("--design-notch goes with --profile or --csv");
+}
+
 void RunDesign(const Arguments& a) {
+  RequirePositional(a, 0, "design takes options only");
+  CheckDesignWords(a);
   const std::string out = a.Require("-o");
   Session s(false);
   SetUp(s, a, true);
@@ -286,6 +446,8 @@ void RunDesign(const Arguments& a) {
 }
 
 void RunBatchNotch(const Arguments& a) {
+  RequirePositional(a, 0, "batch-notch takes options only");
+  CheckBatchWords(a);
   const fs::path dir = a.Require("--dir");
   Session s(!a.Has("--quiet"));
   const Workspace& w = gWorkspace;
@@ -300,27 +462,26 @@ void RunBatchNotch(const Arguments& a) {
   s.Enter(p, BATCH_EJECT, ParseDouble("--eject", a.Require("--eject")), "--eject");
   if (auto v = a.Get("--points")) s.Pick(p, BATCH_DATAPNI, *v, "--points");
   if (auto v = a.Get("--bandwidth")) s.Pick(p, BATCH_BANDWIDTHNI, *v, "--bandwidth");
-  if (auto v = a.Get("--sweep")) {
-    if (*v != "up" && *v != "down") throw UsageError("--sweep takes up or down");
-    s.Pick(p, BATCH_SWEEP, *v, "--sweep");
-  }
-  if (a.Has("--no-smooth") && a.Has("--smooth"))
-    throw UsageError("--smooth and --no-smooth exclude each other");
+  if (auto v = a.Get("--sweep")) s.Pick(p, BATCH_SWEEP, *v, "--sweep");
   s.SetToggle(p, BATCH_SMOOTH, !a.Has("--no-smooth"));
   if (auto v = a.Get("--smooth"))
     s.Enter(p, BATCH_SMOOTHVAL, static_cast<double>(ParseInteger("--smooth", *v)), "--smooth");
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir))
-    throw OperationError("--dir: cannot use the directory " + dir.string());
+  synth::NotchSeries series;
+  tk::GetCtrlVal(p, BATCH_INITMZ, &series.initMz);
+  tk::GetCtrlVal(p, BATCH_FINALMZ, &series.finalMz);
+  tk::GetCtrlVal(p, BATCH_STEP, &series.stepMz);
+  const MadeDirectories made{dir, MakeDirectories(dir, "--dir")};
   s.popups().ChooseDir(dir.string());
   s.Click(p, BATCH_LOAD);
-  RunSeries(s, a, p, BATCH_OK, 0, false);  // the progress slide shows the count
+  // The progress slide shows the count.
+  RunSeries(s, a, p, BATCH_OK, synth::CountMembers(series).count, false);
 }
 
 namespace {
 
 void RunSet(const Arguments& a, bool swim) {
+  RequirePositional(a, 0, a.command + " takes options only");
+  CheckSetWords(a, swim);
   const fs::path out = a.Require("-o");
   Session s(!a.Has("--quiet"));
   SetUp(s, a, false);
@@ -338,7 +499,7 @@ void RunSet(const Arguments& a, bool swim) {
     s.popups().SaveFile(out.string());
     const long long first = ParseInteger("--nodes", nodes[0]);
     const long long last = ParseInteger("--nodes", nodes[1]);
-    RunSeries(s, a, p, SWIM_OK, last >= first ? static_cast<int>(last - first + 1) : 0, true);
+    RunSeries(s, a, p, SWIM_OK, static_cast<int>(last - first + 1), true);
   } else {
     s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
     const int p = gWorkspace.hadamardPanel;
@@ -357,11 +518,11 @@ void RunSwimSet(const Arguments& a) { RunSet(a, true); }
 void RunHadamardSet(const Arguments& a) { RunSet(a, false); }
 
 void RunConvert(const Arguments& a) {
-  if (a.positional.size() != 1) throw UsageError("convert takes one input file: convert IN.dat");
+  RequirePositional(a, 1, "convert takes one input file: convert IN.dat");
   const std::string in = a.positional[0];
   const std::string out = a.Require("-o");
   const std::string awg = a.Require("--awg");
-  if (awg != "ni" && awg != "tek") throw UsageError("--awg takes ni or tek");
+  CheckWord("--awg", awg, {"ni", "tek"});
   RequireReadable("convert", in);
   Session s(false);
   s.ChooseMenu(MENU_FILE_LVORNA, "Load VORNA dat File is not offered");
@@ -374,7 +535,11 @@ void RunConvert(const Arguments& a) {
   if (w.convertArb != wanted) throw OperationError("the generator could not be chosen");
   s.popups().OpenFile(in);
   s.popups().SaveFile(out);
-  s.Click(w.awgPanel, AWG_DONE);
+  // Written: a message (a point count the generator cannot play, a write in place) is a warning.
+  const WatchWrites watch(1);
+  s.ClickKeepingMessages(w.awgPanel, AWG_DONE);
+  s.ConcludeMessages(watch.AllWritten());
+  if (!watch.AllWritten()) throw OperationError(out + " was not written");
 }
 
 }  // namespace cli

@@ -13,5 +13,7 @@ void RunSwimSet(const Arguments& a);
 void RunHadamardSet(const Arguments& a);
 void RunConvert(const Arguments& a);
 void RunInfo(const Arguments& a);
+// The words of info checked before the file is read.
+void CheckInfoWords(const Arguments& a);
 
 }  // namespace cli

@@ -1,5 +1,9 @@
 #include <cmath>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "commands.h"
 #include "synth/profile_kernels.h"
@@ -16,25 +20,61 @@ double Decode(uint16_t code, bool tektronix) {
   return static_cast<double>(static_cast<int16_t>(code)) / 32767.0;
 }
 
+// A report that did not reach its reader (a full disk, /dev/full) is a failed command.
+void FinishReport() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw OperationError(std::string("the report could not be written: ") + std::strerror(errno));
+}
+
+bool WholeQuotient(double numerator, double denominator) {
+  const double q = numerator / denominator;
+  return q >= 1.0 && q == std::floor(q);
+}
+
+struct GeneratorGuess {
+  bool tektronix = false;
+  std::string source;
+};
+
+// The file does not name its generator. National Instruments codes of a full-scale waveform
+// always leave 0..4095 (its peak is +-32767); Tektronix codes never do, and a full-scale
+// Tektronix waveform reaches code 0 or 4095. Codes inside 0..4095 that are all one value (an
+// all-zero waveform of either generator) or reach neither end do not tell: then the header does
+// (unless --generator decides): more than 1M data points, or a bandwidth on only one generator's
+// grid (National Instruments: its six ring values or 40000 / n kHz; Tektronix: 25000 / n kHz).
+// When the header does not tell either, National Instruments is taken and the line says so.
+GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
+  uint16_t lo = 0xFFFF, hi = 0;
+  for (uint16_t code : c.codes) {
+    lo = std::min(lo, code);
+    hi = std::max(hi, code);
+  }
+  if (hi > 4095) return {false, "from the codes"};
+  if (lo < hi && (lo == 0 || hi == 4095)) return {true, "from the codes"};
+  const double kHz = c.bandwidthHz / 1000.0;
+  bool niFits = WholeQuotient(40000.0, kHz);
+  for (double ring : {50000.0, 25000.0, 10000.0, 5000.0, 2500.0, 1000.0})
+    niFits = niFits || kHz == ring;
+  const bool tekFits = c.numPoints <= 1048576 && WholeQuotient(25000.0, kHz);
+  if (tekFits != niFits)
+    return {tekFits, "from the header; the codes do not tell, give --generator to choose"};
+  return {false, "taken as ni: neither the codes nor the header tell, give --generator to choose"};
+}
+
 }  // namespace
 
 void RunInfo(const Arguments& a) {
-  if (a.positional.size() != 1) throw UsageError("info takes one file: info FILE.swf");
+  RequirePositional(a, 1, "info takes one file: info FILE.swf");
+  CheckInfoWords(a);
   const std::string path = a.positional[0];
   const synth::ReadResult r = synth::ReadSwf(path);
   if (!r.ok) throw OperationError(path + ": " + r.errorText);
   const synth::SwfContents& c = r.contents;
 
-  // The file does not name its generator: Tektronix codes never leave 0..4095,
-  // National Instruments codes of a full-scale waveform always do.
-  bool tektronix = true;
-  for (uint16_t code : c.codes) tektronix = tektronix && code <= 4095;
-  std::string source = "from the codes";
-  if (auto g = a.Get("--generator")) {
-    if (*g != "ni" && *g != "tek") throw UsageError("--generator takes ni or tek");
-    tektronix = *g == "tek";
-    source = "as given";
-  }
+  GeneratorGuess guess = GuessGenerator(c);
+  if (auto g = a.Get("--generator")) guess = {*g == "tek", "as given"};
+  const bool tektronix = guess.tektronix;
+  const std::string& source = guess.source;
 
   long lo = 0, hi = 0;
   double peak = 0.0, sumSquares = 0.0;
@@ -60,10 +100,7 @@ void RunInfo(const Arguments& a) {
   else
     std::printf("crest factor: none (silent waveform)\n");
 
-  if (!a.Has("--profile") && !a.Has("--csv")) {
-    if (a.Has("--design-notch")) throw UsageError("--design-notch goes with --profile or --csv");
-    return;
-  }
+  if (!a.Has("--profile") && !a.Has("--csv")) return FinishReport();
   // What the generator will play: the spectrum of the coded samples. The file
   // holds no design, so notches are found in the measured spectrum unless the
   // operator names them.
@@ -91,6 +128,7 @@ void RunInfo(const Arguments& a) {
     const synth::CsvResult written = synth::WriteProfileCsv(*csv, profile);
     if (!written.ok) throw OperationError(*csv + ": " + written.errorText);
   }
+  FinishReport();
 }
 
 }  // namespace cli

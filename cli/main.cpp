@@ -17,6 +17,7 @@ namespace {
 struct Command {
   std::vector<std::string> options;  // take a value
   std::vector<std::string> flags;    // take none
+  std::vector<std::string> numeric;  // options whose value may be a negative number
   std::function<void(const cli::Arguments&)> run;
   const char* help;
 };
@@ -48,6 +49,8 @@ const std::map<std::string, Command>& Commands() {
          "--cutoff", "--notch-freq", "--notch-mz", "--notch-file", "--smooth", "--swim",
          "--hadamard-row", "--freqs", "--pks", "--width", "--direction", "--flat-top", "-o"},
         {},
+        {"--calib", "--trap-voltage", "--cutoff", "--notch-freq", "--notch-mz", "--smooth",
+         "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth"},
         cli::RunDesign,
         "usage: swiftgen design --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
         "         [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"
@@ -66,6 +69,8 @@ const std::map<std::string, Command>& Commands() {
        {{"--init", "--final", "--step", "--width", "--eject", "--points", "--bandwidth", "--sweep",
          "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir"},
         {"--no-smooth", "--quiet"},
+        {"--init", "--final", "--step", "--width", "--eject", "--smooth", "--calib",
+         "--trap-voltage", "--cutoff", "--bandwidth"},
         cli::RunBatchNotch,
         "usage: swiftgen batch-notch --init MZ --final MZ --step MZ --width MZ --eject MZ\n"
         "         [--points P] [--bandwidth KHZ] [--sweep up|down] [--smooth W | --no-smooth]\n"
@@ -80,6 +85,8 @@ const std::map<std::string, Command>& Commands() {
        {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
          "--range", "--min", "--max", "--nodes", "--shape", "-o"},
         {"--smooth", "--quiet"},
+        {"--calib", "--trap-voltage", "--cutoff", "--range", "--min", "--max", "--nodes",
+         "--bandwidth"},
         cli::RunSwimSet,
         "usage: swiftgen swim-set --generator ni|tek --points P --bandwidth KHZ --range LO:HI\n"
         "         --min A --max A --nodes K1:K2 --shape SHAPE [--smooth] [--quiet] -o BASE.swf\n"
@@ -92,6 +99,7 @@ const std::map<std::string, Command>& Commands() {
        {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
          "--freqs", "--pks", "--width", "-o"},
         {"--quiet"},
+        {"--calib", "--trap-voltage", "--cutoff", "--freqs", "--width", "--bandwidth"},
         cli::RunHadamardSet,
         "usage: swiftgen hadamard-set --generator ni|tek --points P --bandwidth KHZ\n"
         "         (--freqs F1,F2,... | --pks FILE) [--width HZ] [--quiet] -o BASE.swf\n"
@@ -103,6 +111,7 @@ const std::map<std::string, Command>& Commands() {
       {"convert",
        {{"--awg", "-o"},
         {},
+        {},
         cli::RunConvert,
         "usage: swiftgen convert IN.dat --awg ni|tek -o OUT.swf\n"
         "\n"
@@ -113,6 +122,7 @@ const std::map<std::string, Command>& Commands() {
       {"info",
        {{"--generator", "--csv", "--design-notch"},
         {"--profile"},
+        {"--design-notch"},
         cli::RunInfo,
         "usage: swiftgen info FILE.swf [--generator ni|tek] [--profile] [--csv OUT.csv]\n"
         "         [--design-notch LO:HI ...]\n"
@@ -128,12 +138,6 @@ const std::map<std::string, Command>& Commands() {
         "example: swiftgen info notch.swf --profile --design-notch 40:60 --csv notch.csv\n"}},
   };
   return commands;
-}
-
-bool WantsHelp(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-  return false;
 }
 
 }  // namespace
@@ -155,13 +159,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "swiftgen: unknown command \"%s\" (see swiftgen --help)\n", argv[1]);
     return 2;
   }
-  if (WantsHelp(argc, argv)) {
-    std::fputs(it->second.help, stdout);
-    return 0;
-  }
   try {
-    const cli::Arguments args = cli::Parse(argc, argv, it->second.options, it->second.flags);
-    it->second.run(args);
+    const Command& command = it->second;
+    const cli::Arguments args =
+        cli::Parse(argc, argv, command.options, command.flags, command.numeric);
+    if (args.help) {
+      std::fputs(command.help, stdout);
+      return 0;
+    }
+    command.run(args);
     return 0;
   } catch (const cli::UsageError& e) {
     std::fprintf(stderr, "swiftgen %s: %s\n", argv[1], e.what());

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/workspace.h"
 #include "app/handlers.h"
@@ -84,6 +85,26 @@ void Session::ChooseMenu(int item, const std::string& why) {
   CheckMessages();
 }
 
+void Session::ChooseMenuKeepingMessages(int item, const std::string& why) {
+  if (!tk::op::IsMenuItemOffered(gWorkspace.menuBar, item)) throw UsageError(why);
+  tk::op::ChooseMenuItem(gWorkspace.menuBar, item);
+}
+
+void Session::ClickKeepingMessages(int panel, int control) { tk::op::Click(panel, control); }
+
+void Session::ConcludeMessages(bool done) {
+  if (!done) {
+    CheckMessages();
+    return;
+  }
+  const auto& shown = popups_.messages();
+  for (; messagesSeen_ < shown.size(); ++messagesSeen_) {
+    std::string text = shown[messagesSeen_].text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::fprintf(stderr, "warning: %s: %s\n", shown[messagesSeen_].title.c_str(), text.c_str());
+  }
+}
+
 void Session::Enter(int panel, int control, double value, const std::string& option) {
   double lo = 0, hi = 0;
   tk::GetCtrlAttribute(panel, control, tk::Attr::MinValue, &lo);
@@ -106,13 +127,20 @@ void Session::Enter(int panel, int control, double value, const std::string& opt
 
 void Session::Pick(int panel, int control, const std::string& text, const std::string& option) {
   const std::vector<tk::RingItem> items = tk::GetRingItems(panel, control);
-  for (size_t i = 0; i < items.size(); ++i) {
-    bool match = Normalized(items[i].label) == Normalized(text);
-    if (!match) {
-      char* end = nullptr;
-      const double v = std::strtod(text.c_str(), &end);
-      match = !text.empty() && end && *end == '\0' && v == items[i].value;
-    }
+  // The word as typed: a label (its spaces and "*" need not be typed, any letter case) or a
+  // value in the one number syntax of every option; blanks and control characters never match.
+  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+    return std::isspace(static_cast<unsigned char>(c)) ||
+           std::iscntrl(static_cast<unsigned char>(c));
+  });
+  std::optional<double> number;
+  try {
+    if (plain) number = ParseDouble(option, text);
+  } catch (const UsageError&) {
+  }
+  for (size_t i = 0; i < items.size() && plain; ++i) {
+    const bool match =
+        Normalized(items[i].label) == Normalized(text) || (number && *number == items[i].value);
     if (match) {
       tk::op::SelectIndex(panel, control, static_cast<int>(i));
       tk::op::Fire(panel, control, tk::EVENT_COMMIT);

@@ -32,6 +32,10 @@ class Session {
   tk::ScriptedPopups& popups() { return popups_; }
 
   void ChooseMenu(int item, const std::string& why);
+  // The same, leaving the messages the command raises for ConcludeMessages.
+  void ChooseMenuKeepingMessages(int item, const std::string& why);
+  // Presses a button, leaving the messages its handler raises for ConcludeMessages.
+  void ClickKeepingMessages(int panel, int control);
   // Types a value into a field and presses Enter; a value outside the field's
   // range is a usage error naming `option` (the dialog would not take it).
   void Enter(int panel, int control, double value, const std::string& option);
@@ -47,6 +51,11 @@ class Session {
   // Throws OperationError with the text of the first message box raised
   // since the last call.
   void CheckMessages();
+  // The messages raised since the last check, after a step whose result was
+  // made (done: its files written, its waveform synthesized): each is printed
+  // on stderr as a warning and the command goes on. Not done: as
+  // CheckMessages.
+  void ConcludeMessages(bool done);
 
  private:
   tk::ScriptedPopups popups_;

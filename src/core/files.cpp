@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -299,6 +300,51 @@ void OutputFile::Abandon() {
     UnregisterCleanupPath(tempPath_);
     tempPath_.clear();
   }
+}
+
+bool DirectoryLock::Take(const std::string& directory) {
+  Release();
+  error_.clear();
+  const std::string path =
+      (std::filesystem::path(directory.empty() ? "." : directory) / kSeriesLockName).string();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      const std::string pid = std::to_string(::getpid()) + "\n";
+      [[maybe_unused]] const ssize_t written = ::write(fd, pid.data(), pid.size());
+      ::close(fd);
+      path_ = path;
+      RegisterCleanupPath(path_);
+      return true;
+    }
+    if (errno != EEXIST) {
+      error_ = "No lock file can be made in " + directory + ": " + SystemText(errno);
+      return false;
+    }
+    // Taken: by a series still running, or left by one that was killed.
+    char text[32] = {};
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (held >= 0) {
+      [[maybe_unused]] const ssize_t got = ::read(held, text, sizeof text - 1);
+      ::close(held);
+    }
+    const long owner = std::strtol(text, nullptr, 10);
+    if (owner > 0 && (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM)) {
+      error_ = "The directory " + directory + " is in use by another series (process " +
+               std::to_string(owner) + "; its lock file " + kSeriesLockName + ").";
+      return false;
+    }
+    ::unlink(path.c_str());
+  }
+  error_ = "The lock file " + path + " could not be taken over.";
+  return false;
+}
+
+void DirectoryLock::Release() {
+  if (path_.empty()) return;
+  ::unlink(path_.c_str());
+  UnregisterCleanupPath(path_);
+  path_.clear();
 }
 
 bool RegisterCleanupPath(const std::string& path, bool directory) {

@@ -113,6 +113,29 @@ class OutputFile {
   std::string errorText_;
 };
 
+// A series' claim on the directory it writes into: the file ".swift-series.lock" made there with
+// the process id in it, removed when the lock goes (and on SIGINT, SIGTERM, SIGHUP). A lock file
+// whose process no longer runs is taken over.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  ~DirectoryLock() { Release(); }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  // False with error() when another running series holds the directory or no lock file can be
+  // made there (the system's reason).
+  bool Take(const std::string& directory);
+  void Release();
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string error_;
+};
+
+inline constexpr const char kSeriesLockName[] = ".swift-series.lock";
+
 // The prefix and suffix of every temporary file an OutputFile makes: ".swf-PID-N.tmp".
 inline constexpr const char kTemporaryPrefix[] = ".swf-";
 inline constexpr const char kTemporarySuffix[] = ".tmp";

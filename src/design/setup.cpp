@@ -58,12 +58,14 @@ struct TekMemory {
 };
 TekMemory gLastTek;
 
+double TekQuotient(double kHz) { return std::floor(1.0 / (kHz * 2.0 * 1000.0 * 4e-8)); }
+
 void QuantizeTekBandwidth(int raisingPanel) {
   const int panel = gWorkspace.setResetPanel;
   double typed = 0.0;
   tk::GetCtrlVal(raisingPanel, SRESET_BANDWIDTHTEK, &typed);
-  const double quotient = std::floor(1.0 / (typed * 2.0 * 1000.0 * 4e-8));
-  if (!(quotient >= 2.0 && quotient < static_cast<double>(INT_MAX))) {
+  const double quotient = TekQuotient(typed);
+  if (!TekBandwidthHasDivider(typed)) {
     double step = 0.0;
     tk::GetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
     const double kept = step == gLastTek.step
@@ -150,6 +152,11 @@ void ConfirmSetUp(int panel) {
 }
 
 }  // namespace
+
+bool TekBandwidthHasDivider(double kHz) {
+  const double quotient = TekQuotient(kHz);
+  return quotient >= 2.0 && quotient < static_cast<double>(INT_MAX);
+}
 
 int SetResetSWIFT() {
   Workspace& w = gWorkspace;

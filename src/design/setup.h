@@ -8,6 +8,11 @@
 // as they were, and the result is -1.
 int SetResetSWIFT();
 
+// Whether a Tektronix bandwidth typed in kHz has a whole clock divider g >= 2 (12500 / g kHz) that
+// fits an int: above 0 and at most 6250 kHz. The field puts its last valid value back for any
+// other.
+bool TekBandwidthHasDivider(double kHz);
+
 int SetReset_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
 int SWIFTCallback(int panel, int control, int event, void* callbackData, int eventData1,

@@ -1,9 +1,11 @@
 #include "sets/set_files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/workspace.h"
 #include "design/smoothing.h"
 #include "synth/synthesis.h"
@@ -85,6 +87,7 @@ void MakeMember(const std::string& path, unsigned number, bool smooth,
     CountFailure(outcome, path, ProcessMessage(processed).text);
     return;
   }
+  if (processed.status != ProcessStatus::kOk) ++outcome->emptyMembers;
   std::string error;
   if (!StoreSwift(path, &error)) CountFailure(outcome, path, error);
   tk::SetWaitCursor(1);  // StoreSwift ends with the cursor off; the set is not over
@@ -96,7 +99,17 @@ void MakeMember(const std::string& path, unsigned number, bool smooth,
 BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last, bool smooth,
                          const std::function<bool(unsigned number)>& design) {
   BatchOutcome outcome;
-  if (first > last) return outcome;
+  if (first > last) {
+    outcome.refused = "The first number of the set (" + std::to_string(first) +
+                      ") is above the last (" + std::to_string(last) + ").";
+    return outcome;
+  }
+  // Another series writing into the same directory would mix its members with these.
+  core::DirectoryLock lock;
+  if (!lock.Take(std::filesystem::path(chosenPath).parent_path().string())) {
+    outcome.refused = lock.error();
+    return outcome;
+  }
   const sets::BatchPath parts = sets::SplitBatchPath(chosenPath);
   // Counted so that a last number at the top of the unsigned range still ends the loop.
   for (unsigned number = first;; ++number) {
@@ -107,10 +120,18 @@ BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned
 }
 
 void ReportBatchFailures(const BatchOutcome& outcome) {
-  if (outcome.failed == 0) return;
+  std::string text;
+  if (!outcome.refused.empty()) text = outcome.refused + "\nNo file was written.";
+  if (outcome.failed > 0)
+    text = std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
+           " files could not be written. The first:\n" + outcome.firstFailedPath + "\n" +
+           outcome.firstError;
+  if (outcome.emptyMembers > 0) {
+    if (!text.empty()) text += "\n\n";
+    text += std::to_string(outcome.emptyMembers) + " of " + std::to_string(outcome.members) +
+            " files hold an all-zero waveform: the member's spectrum was empty.";
+  }
+  if (text.empty()) return;
   tk::SetWaitCursor(0);
-  tk::MessagePopup("Save Batch", std::to_string(outcome.failed) + " of " +
-                                     std::to_string(outcome.members) +
-                                     " files could not be written. The first:\n" +
-                                     outcome.firstFailedPath + "\n" + outcome.firstError);
+  tk::MessagePopup("Save Batch", text);
 }

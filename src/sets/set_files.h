@@ -38,23 +38,28 @@ bool AskBatchPath(std::string* path);
 struct BatchOutcome {
   unsigned members = 0;
   unsigned failed = 0;
+  unsigned emptyMembers = 0;  // written as all-zero waveforms: their spectrum was empty
+  std::string refused;        // why no member was made: the directory is in use, or the range
+                              // runs backwards
   std::string firstFailedPath;
   std::string firstError;  // why, in the system's words where the system refused
 };
 
 // One member per number from first to last inclusive, counting as unsigned (none when first >
-// last). For each: every spectrum bin set to 0.0; spectrumPlotShown and outputPlotShown cleared
-// (the plots stay on the graph, untracked); design(number) writes the member's spectrum (false:
-// it could not, and the member is counted failed without a file, since a file named for it
-// would not hold it); SmoothData(3) when smooth; ProcessSwift(0, 0, -1, 0, 0.0); StoreSwift to
-// the member path named by the number; numPoints halved back to the bin count. A spectrum left
-// all zero is synthesized and stored as the all-zero waveform. Expects the Design state; a
-// member that finds another is not synthesized and counts as failed. The busy cursor stays on
-// throughout. Does not redraw: afterwards spectrum and waveform hold the last member.
+// last; the set is then refused, as it is when another series holds the directory). For each: every
+// spectrum bin set to 0.0; spectrumPlotShown and outputPlotShown cleared (the plots stay on the
+// graph, untracked); design(number) writes the member's spectrum (false: it could not, and the
+// member is counted failed without a file, since a file named for it would not hold it);
+// SmoothData(3) when smooth; ProcessSwift(0, 0, -1, 0, 0.0); StoreSwift to the member path named by
+// the number; numPoints halved back to the bin count. A spectrum left all zero is synthesized and
+// stored as the all-zero waveform. Expects the Design state; a member that finds another is not
+// synthesized and counts as failed. The busy cursor stays on throughout. Does not redraw:
+// afterwards spectrum and waveform hold the last member.
 BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last, bool smooth,
                          const std::function<bool(unsigned number)>& design);
 
-// After a set with failed members, the busy cursor off and one message box with how many failed,
-// the first failed path and why; nothing when every file was written. The operator learns of a
-// failure once, at the end, instead of finding the gap in the directory later.
+// After a set that was refused, had failed members or wrote all-zero members, the busy cursor
+// off and one message box with how many failed, the first failed path and why, and how many are
+// silent; nothing when every file was written with a waveform. The operator learns of it once,
+// at the end, instead of finding the gap (or the silence) in the directory later.
 void ReportBatchFailures(const BatchOutcome& outcome);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/files.h"
 #include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "design/setup.h"
@@ -169,8 +170,14 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   const synth::SeriesCount members = synth::CountMembers(s.series);
   tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
   report.count = members.count;
-  if (members.count == 0) {
-    tk::MessagePopup(kTitle, members.problem + "\nNo file was written.");
+  // Members that would share a file name would overwrite each other, and a second series in the
+  // same directory would mix its members with these: both are refused before any file.
+  std::string refusal =
+      members.count == 0 ? members.problem : synth::FirstNameClash(s.series, members.count);
+  core::DirectoryLock lock;
+  if (refusal.empty() && !lock.Take(s.directory)) refusal = lock.error();
+  if (!refusal.empty()) {
+    tk::MessagePopup(kTitle, refusal + "\nNo file was written.");
     if (reportOut != nullptr) *reportOut = report;
     return 0;
   }

@@ -97,6 +97,20 @@ std::string MemberFileName(double centreMz, double widthMz) {
   return "Mass " + FourDecimals(centreMz) + " Width" + FourDecimals(widthMz) + ".swf";
 }
 
+std::string FirstNameClash(const NotchSeries& series, int count) {
+  if (!(std::fabs(series.stepMz) < 0.001)) return {};
+  std::string before = MemberFileName(MemberCentre(series, 0), series.widthMz);
+  for (int i = 1; i < count; ++i) {
+    std::string name = MemberFileName(MemberCentre(series, i), series.widthMz);
+    if (name == before)
+      return "Members " + std::to_string(i) + " and " + std::to_string(i + 1) +
+             " would both be written as \"" + name +
+             "\": file names keep four decimals of the m/z.";
+    before.swap(name);
+  }
+  return {};
+}
+
 design::SmoothStatus MakeMemberSpectrum(const NotchSeries& series, const MemberDesign& d,
                                         double centreMz, std::span<double> spectrum) {
   const double notchLow = centreMz - series.widthMz / 2;

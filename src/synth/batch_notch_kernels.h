@@ -49,6 +49,12 @@ double MemberCentre(const NotchSeries& series, int i);
 // "Mass %.4f Width%.4f.swf" of the centre and the notch width, with a '.' whatever the locale.
 std::string MemberFileName(double centreMz, double widthMz);
 
+// Names keep four decimals, so members closer than 0.0001 m/z can share one. The first such pair
+// of the series' count members ("Members 1 and 2 would both be written as \"...\""), or "" when
+// every name is its own. Centres move one way, so only neighbours can coincide; steps of 0.001
+// and more are not looked at member by member.
+std::string FirstNameClash(const NotchSeries& series, int count);
+
 // How a member's spectrum is placed: the set-up's bin count and band, the calibration the
 // notches convert m/z with, and the optional smoothing.
 struct MemberDesign {

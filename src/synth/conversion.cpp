@@ -31,7 +31,25 @@ void DiscardAwgPanel(int panel) {
 // own. A file with one generator's bandwidth grid and the other's sample codes would be
 // misplayed, so for the write only the flags are those of the generator chosen for the
 // conversion; the Set/Reset dialog's choice is left as the operator set it.
-bool StoreForGenerator(int choice, const std::string& path, std::string* error) {
+// The data points each generator can play: its Set/Reset ring runs from 1K to 64M (National
+// Instruments) or 1M (Tektronix).
+constexpr int kFewestPoints = 1024;
+constexpr int kMostPointsNI = 67108864;
+constexpr int kMostPointsTek = 1048576;
+
+// A stored acquisition may hold any count; the file is written as asked, but the operator hears
+// when the chosen generator cannot take it.
+std::string PointsWarning(int choice, int points) {
+  const bool tek = choice == synth::kChoiceTek;
+  const int most = tek ? kMostPointsTek : kMostPointsNI;
+  if (points >= kFewestPoints && points <= most) return {};
+  return std::string("The file holds ") + std::to_string(points) + " data points: the " +
+         (tek ? "Tektronix" : "National Instruments") + " generator takes " +
+         std::to_string(kFewestPoints) + " to " + std::to_string(most) + " (" +
+         (tek ? "1K to 1M" : "1K to 64M") + ").";
+}
+
+bool StoreForGenerator(int choice, const std::string& path, std::string* error, std::string* note) {
   Workspace& w = gWorkspace;
   const int useNIArb = w.useNIArb;
   const int useTekArb = w.useTekArb;
@@ -39,7 +57,7 @@ bool StoreForGenerator(int choice, const std::string& path, std::string* error) 
     w.useTekArb = choice == synth::kChoiceTek ? 1 : 0;
     w.useNIArb = 1 - w.useTekArb;
   }
-  const bool stored = StoreSwift(path, error);
+  const bool stored = StoreSwift(path, error, note);
   w.useNIArb = useNIArb;
   w.useTekArb = useTekArb;
   return stored;
@@ -134,8 +152,15 @@ int FinishSwiftSave(int choice) {
                   &swfPath))
     return 0;
   std::string error;
-  if (!StoreForGenerator(choice, swfPath, &error))
+  std::string note;
+  if (!StoreForGenerator(choice, swfPath, &error, &note)) {
     tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error);
+    return 0;
+  }
+  const std::string points = PointsWarning(choice, w.numPoints);
+  for (const std::string& said : {points, note})
+    if (!said.empty())
+      tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said);
   return 0;
 }
 

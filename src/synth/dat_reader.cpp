@@ -134,12 +134,17 @@ DatReadResult ReadDat(std::istream& in, int choice) {
   if (!FindKey(*buffer, "Data Points:", false, piece, &afterKey)) {
     return Failure(EndsBefore("Data Points:"));
   }
-  const long long count = core::ScanInteger(afterKey).value;
+  const core::IntegerScan scanned = core::ScanInteger(afterKey);
+  const long long count = scanned.value;
   if (count <= 0) {
     return Failure("The data file's \"Data Points:\" line gives no positive sample count.");
   }
   if (count > INT_MAX) {
-    return Failure("The data file's sample count " + std::to_string(count) + " is too large.");
+    // As written: a count beyond the range of long long is scanned as its largest value.
+    std::string_view digits = afterKey.substr(0, scanned.length);
+    while (!digits.empty() && core::IsSpace(digits.front())) digits.remove_prefix(1);
+    return Failure("The data file's sample count " + std::string(digits) +
+                   " is too large: at most " + std::to_string(INT_MAX) + " samples are read.");
   }
 
   const bool havePiece = core::ReadLinePiece(*buffer, kDatPieceChars, piece);

@@ -6,7 +6,7 @@
 #include "synth/swf_file.h"
 #include "ui/toolkit/toolkit.h"
 
-bool StoreSwift(const std::string& path, std::string* errorText) {
+bool StoreSwift(const std::string& path, std::string* errorText, std::string* note) {
   const Workspace& w = gWorkspace;
   tk::SetWaitCursor(1);
   std::string error;
@@ -18,6 +18,7 @@ bool StoreSwift(const std::string& path, std::string* errorText) {
     const synth::WriteResult written =
         synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
     if (!written.ok) error = written.errorText;
+    if (note != nullptr) *note = written.note;
   }
   tk::SetWaitCursor(0);
   if (errorText != nullptr) *errorText = error;
@@ -34,8 +35,11 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   std::string error;
-  if (!StoreSwift(path, &error))
+  std::string note;
+  if (!StoreSwift(path, &error, &note))
     tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error);
+  else if (!note.empty())
+    tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note);
 }
 
 void RegisterWaveformFileHandlers() {

@@ -13,10 +13,14 @@
 // system refused ("Permission denied"). Refuses, writing nothing, unless the
 // waveform holds exactly numPoints (> 0) samples: that is the Synthesized or
 // Converted state, and in any other the count would not describe the samples.
-bool StoreSwift(const std::string& path, std::string* errorText = nullptr);
+// *note (when given) receives what the operator should hear of a success: the
+// file was written in place (synth::WriteResult::note), "" otherwise.
+bool StoreSwift(const std::string& path, std::string* errorText = nullptr,
+                std::string* note = nullptr);
 
 // Menu handler of "Save Swift": a save dialog for a .swf name, then StoreSwift;
-// a failure is shown in a message box naming the path and the reason.
+// a failure is shown in a message box naming the path and the reason, as is a
+// file written in place.
 void SaveSwift_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 
 void RegisterWaveformFileHandlers();

@@ -242,7 +242,7 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessageAndNoFile) {
       {{"design", "--points", "512K", "--bandwidth", "10000", "--notch-file", Path("missing.txt"),
         "-o", out},
        1,
-       "no such file"},
+       "missing.txt: No such file or directory"},
       {{"bogus"}, 2, "unknown command"},
       {{"info", Path("missing.swf")}, 1, "missing.swf"},
   };

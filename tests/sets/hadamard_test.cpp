@@ -200,7 +200,7 @@ TEST_F(HadamardTest, FourFrequenciesGiveSevenFilesNumberedByRow) {
 }
 
 // One frequency: N = 2 and a single file, row 1, in which the frequency is off: the all-zero
-// waveform, written without complaint.
+// waveform, written and said.
 TEST_F(HadamardTest, OneFrequencyGivesOneAllZeroFile) {
   SetUp8K();
   Add(1000.0f);
@@ -214,7 +214,9 @@ TEST_F(HadamardTest, OneFrequencyGivesOneAllZeroFile) {
   EXPECT_EQ(read.contents.numPoints, 2 * kBins);
   EXPECT_TRUE(std::all_of(read.contents.codes.begin(), read.contents.codes.end(),
                           [](uint16_t code) { return code == 0; }));
-  EXPECT_TRUE(popups.messages().empty());
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].text,
+            "1 of 1 files hold an all-zero waveform: the member's spectrum was empty.");
   EXPECT_EQ(ws().numPoints, kBins);
 }
 

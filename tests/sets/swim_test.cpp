@@ -320,24 +320,45 @@ TEST_F(SwimTest, EmptyRangeBatchWritesAllZeroMembers) {
                             [](uint16_t code) { return code == 0; }))
         << name;
   }
-  EXPECT_TRUE(popups.messages().empty());
+  // Written, and said: an all-zero waveform excites nothing.
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Save Batch");
+  EXPECT_EQ(popups.messages()[0].text,
+            "2 of 2 files hold an all-zero waveform: the member's spectrum was empty.");
 }
 
 // Files that cannot be written do not stop the set; at its end one message says how many failed
-// and names the first with the system's reason.
+// and names the first with the system's reason. A directory that is not there refuses the set
+// before its first file.
 TEST_F(SwimTest, MembersThatCannotBeWrittenAreCountedAndReported) {
   SetUp8K();
   Fill(SwimRequest{.nodes = 1});
   SetBatch(true, 3);
-  const std::filesystem::path missing = TempDir() / "missing" / "mod.swf";
-  popups.SaveFile(missing.string());
+  std::filesystem::create_directories(TempDir() / "mod_0002.swf" / "inside");
+  popups.SaveFile((TempDir() / "mod.swf").string());
   Ok();
   ASSERT_EQ(popups.messages().size(), 1u);
   const std::string& text = popups.messages()[0].text;
   EXPECT_EQ(popups.messages()[0].title, "Save Batch");
-  EXPECT_EQ(text.rfind("3 of 3 files could not be written.", 0), 0u) << text;
-  EXPECT_NE(text.find((TempDir() / "missing" / "mod_0001.swf").string()), std::string::npos);
-  EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("1 of 3 files could not be written.", 0), 0u) << text;
+  EXPECT_NE(text.find((TempDir() / "mod_0002.swf").string() + "\nis a directory, not a file"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(synth::ReadSwf((TempDir() / "mod_0003.swf").string()).ok);
+
+  popups.ClearRecords();
+  const std::filesystem::path missing = TempDir() / "missing" / "mod.swf";
+  SetUp8K();
+  Fill(SwimRequest{.nodes = 1});
+  SetBatch(true, 3);
+  popups.SaveFile(missing.string());
+  Ok();
+  ASSERT_EQ(popups.messages().size(), 1u);
+  const std::string& refused = popups.messages()[0].text;
+  EXPECT_NE(refused.find((TempDir() / "missing").string() + ": No such file or directory"),
+            std::string::npos)
+      << refused;
+  EXPECT_NE(refused.find("No file was written."), std::string::npos) << refused;
   EXPECT_EQ(ws().numPoints, kBins);
   EXPECT_FALSE(tk::IsPanelVisible(panel()));
   EXPECT_EQ(tk::GetWaitCursor(), 0);

@@ -452,7 +452,8 @@ TEST_F(BatchTest, FilesThatCannotBeWrittenAreCountedAndTheBatchGoesOn) {
   EXPECT_NE(text.find("1 of 4 files could not be written"), std::string::npos) << text;
   EXPECT_NE(text.find((dir / "Mass 200.3000 Width0.5000.swf").string()), std::string::npos);
 
-  // A directory removed after it was chosen: every file fails, the first is named.
+  // A directory removed after it was chosen: the series is refused before its first file, with
+  // the directory and the system's reason.
   const fs::path gone = Directory("gone");
   LoadDirectory(gone);
   fs::remove(gone);
@@ -460,9 +461,11 @@ TEST_F(BatchTest, FilesThatCannotBeWrittenAreCountedAndTheBatchGoesOn) {
   EXPECT_EQ(BatchSWIFT(panel()), 0);
   ASSERT_EQ(popups.messages().size(), 1u);
   const std::string& all = popups.messages()[0].text;
-  EXPECT_NE(all.find("4 of 4 files could not be written"), std::string::npos) << all;
-  EXPECT_NE(all.find((gone / "Mass 200.0000 Width0.5000.swf").string()), std::string::npos);
-  EXPECT_NE(all.find(std::generic_category().message(ENOENT)), std::string::npos) << all;
+  EXPECT_NE(all.find(gone.string() + ": " + std::generic_category().message(ENOENT)),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("No file was written."), std::string::npos) << all;
+  EXPECT_FALSE(fs::exists(gone));
 }
 
 TEST_F(BatchTest, SettingsThatMakeNoMemberWriteNothingAndSaySo) {

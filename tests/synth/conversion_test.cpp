@@ -113,7 +113,43 @@ TEST_F(ConversionTest, TheBandwidthMovesOntoTheChosenGeneratorsGrid) {
     EXPECT_EQ(ReadOutput(swf).bandwidthHz, c.headerHz) << c.bandwidthLine;
     EXPECT_EQ(ws().bandwidthKHz, c.headerHz / 1000) << c.bandwidthLine;
   }
-  EXPECT_TRUE(popups.messages().empty());
+  // Three points are fewer than a generator takes: each conversion says that, nothing else.
+  ASSERT_EQ(popups.messages().size(), std::size(cases));
+  for (const tk::ScriptedPopups::Shown& m : popups.messages())
+    EXPECT_NE(m.text.find("The file holds 3 data points"), std::string::npos) << m.text;
+}
+
+// A count the chosen generator cannot play is written as stored, and the conversion says which
+// counts that generator takes.
+TEST_F(ConversionTest, APointCountTheGeneratorCannotTakeIsSaid) {
+  struct Case {
+    int choice;
+    std::size_t points;
+    const char* range;  // "" when the generator takes the count
+  };
+  const Case cases[] = {{kNI, 1, "generator takes 1024 to 67108864 (1K to 64M)"},
+                        {kNI, 1023, "generator takes 1024 to 67108864 (1K to 64M)"},
+                        {kNI, 1024, ""},
+                        {kTek, 1048576, ""},
+                        {kTek, 1048577, "Tektronix generator takes 1024 to 1048576 (1K to 1M)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    popups.ClearRecords();
+    std::vector<float> samples(c.points, 0.25f);
+    samples[0] = 1.0f;
+    const fs::path dat = Write("in.dat", DatFile("Bandwidth: 1000000", samples));
+    const fs::path swf = TempDir() / "out.swf";
+    Convert(c.choice, dat, swf);
+    EXPECT_EQ(ReadOutput(swf).numPoints, static_cast<int>(c.points));
+    if (*c.range == '\0') {
+      EXPECT_TRUE(popups.messages().empty());
+    } else {
+      ASSERT_EQ(popups.messages().size(), 1u);
+      EXPECT_EQ(popups.messages()[0].title, "Load VORNA dat File");
+      EXPECT_NE(popups.messages()[0].text.find(c.range), std::string::npos)
+          << popups.messages()[0].text;
+    }
+  }
 }
 
 TEST_F(ConversionTest, KeysAreFoundInAnyLetterCase) {
