@@ -1,5 +1,7 @@
 #include "core/workspace.h"
 
+#include "core/big_arrays.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -15,15 +17,9 @@ void ResetWorkspace() {
 
 bool ResizeSpectrum(std::size_t bins) {
   Workspace& w = gWorkspace;
-  try {
-    // vector::resize keeps the leading values and zeroes the new ones; on
-    // failure it leaves the vector untouched.
-    w.spectrum.resize(bins, 0.0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
+  // Leading values kept, new ones zero; a smaller spectrum gives its tail's pages back (the
+  // 64M ring's 512 MiB become the 256 MiB of its bins at the set-up's OK).
+  if (!core::ResizeBigArray(w.spectrum, bins)) return false;
   w.spectrumAllocated = 1;
   NoteSpectrumChanged();
   return true;

@@ -1,5 +1,7 @@
 #include "design/setup.h"
 
+#include "core/big_arrays.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -170,6 +172,11 @@ int SetResetSWIFT() {
     if (cutoff > 0) w.mzHigh = cutoff;
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(w.numPoints, 0));
+  // Arrays kept for a next operation of the old design's size serve no operation of the new
+  // one. (The data-point ring has resized the spectrum already: the size of the design before is
+  // remembered here.)
+  static std::size_t lastBins = 0;
+  if (bins != lastBins) core::ReleaseKeptArrays();
   if (!ResizeSpectrumForDesign(bins, kTitle)) {
     w.numPoints = samples;
     w.mzLow = mzLow;
@@ -177,6 +184,7 @@ int SetResetSWIFT() {
     tk::SetWaitCursor(0);
     return -1;
   }
+  lastBins = bins;
   std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
   NoteSpectrumChanged();
   w.spectrumPlotShown = 0;

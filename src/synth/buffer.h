@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "core/big_arrays.h"
+
 namespace synth {
 
 struct BufferRelease {
@@ -23,18 +25,21 @@ struct BufferRelease {
 using DoubleBuffer = std::unique_ptr<double[], BufferRelease>;
 
 // count uninitialised doubles (large ones come zero-filled from the kernel,
-// but callers must not rely on that), or null when they cannot be had.
+// but callers must not rely on that), or null when they cannot be had even
+// after the kept arrays were given back.
 // The data is aligned to at least 64 bytes. With threads != 1 (<= 0: all
 // hardware threads) a large buffer's pages are touched at once on that many
 // threads: the first touch is the dearest part of a fresh buffer, and a pass
 // that must run on one thread (the running sums) should not pay for it.
 DoubleBuffer AllocateDoubles(std::size_t count, int threads = 1) noexcept;
 
-// v.resize(count) (zeros) for a vector whose storage is fresh, with that
-// storage advised into huge pages before the zeros first touch it: a fresh
-// 512 MiB waveform then costs about a fifth of the page faults. False when
-// the memory cannot be had (v unchanged). For vectors that must stay
-// std::vector (the workspace waveform); other big arrays use AllocateDoubles.
+// core::ResizeBigArray on all threads: fresh storage advised into huge pages
+// and first touched on every thread before the zeros are written (a fresh
+// 512 MiB waveform then costs about a fifth of the page faults, spread over
+// the cores). False when the memory cannot be had (v unchanged). For vectors
+// that must stay std::vector (the workspace waveform); other big arrays use
+// AllocateDoubles. Both give the kept arrays back and try again before they
+// fail.
 bool ResizeInHugePages(std::vector<double>& v, std::size_t count) noexcept;
 
 inline std::span<double> AsSpan(const DoubleBuffer& buffer, std::size_t count) {
@@ -45,10 +50,16 @@ inline std::span<double> AsSpan(const DoubleBuffer& buffer, std::size_t count) {
 // fits it: fresh arrays of 2^25 doubles cost more to first touch than to fill.
 // At most one set is kept; a caller that finds it taken (calls running side by
 // side) or unfit gets nothing and allocates its own, and unfit arrays are freed
-// outside the lock. Arrays must say whether they hold storage (Held()).
+// outside the lock. Arrays must say whether they hold storage (Held()) and how
+// many bytes (Bytes()).
 template <class Arrays>
 class SpareArrays {
  public:
+  // Given back, with every other holder's, when an allocation would otherwise fail.
+  SpareArrays() {
+    core::RegisterKeptArrays([this] { Release(); }, [this] { return Bytes(); });
+  }
+
   template <class Fits>
   Arrays TakeIf(Fits fits) {
     Arrays taken;
@@ -76,6 +87,11 @@ class SpareArrays {
     std::lock_guard<std::mutex> lock(mutex_);
     dropped = std::move(spare_);
     spare_ = Arrays{};
+  }
+
+  std::size_t Bytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return spare_.Held() ? spare_.Bytes() : 0;
   }
 
  private:

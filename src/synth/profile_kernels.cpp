@@ -285,14 +285,22 @@ struct Record {
   std::unique_ptr<double[], AlignedRelease> data;
   std::size_t count = 0;
   bool Held() const { return data != nullptr; }
+  std::size_t Bytes() const { return count * sizeof(double); }
 };
 SpareArrays<Record> gKept;
 
 Record TakeRecord(std::size_t count) {
   Record record = gKept.TakeIf([count](const Record& kept) { return kept.count == count; });
   if (record.Held()) return record;
-  record.data.reset(static_cast<double*>(
-      ::operator new[](count * sizeof(double), AlignedRelease::kRecordAlignment, std::nothrow)));
+  const auto allocate = [count] {
+    return static_cast<double*>(
+        ::operator new[](count * sizeof(double), AlignedRelease::kRecordAlignment, std::nothrow));
+  };
+  record.data.reset(allocate());
+  if (!record.data) {
+    core::ReleaseKeptArrays();
+    record.data.reset(allocate());
+  }
   record.count = count;
   return record;
 }

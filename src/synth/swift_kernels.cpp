@@ -277,6 +277,7 @@ struct RecordArrays {
   DoubleBuffer im;
   std::size_t count = 0;
   bool Held() const { return re != nullptr; }
+  std::size_t Bytes() const { return 2 * count * sizeof(double); }
 };
 SpareArrays<RecordArrays> gSpare;
 

@@ -8,8 +8,11 @@
 #include <fstream>
 
 #include "../ui/setup_steps.h"
+#include "../support/address_space_limit.h"
 #include "app_fixture.h"
+#include "core/big_arrays.h"
 #include "core/calibration.h"
+#include "synth/swift_kernels.h"
 #include "ui/graph.h"
 
 namespace {
@@ -246,32 +249,30 @@ TEST_F(SetUpTest, SecondOkClearsTheDesignAndKeepsTheBinCount) {
   EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
-// Caps this process's address space a little above what it uses, so that a large allocation
-// really fails; lifted again when it goes out of scope.
-class AddressSpaceCap {
- public:
-  explicit AddressSpaceCap(rlim_t headroomBytes) {
-    getrlimit(RLIMIT_AS, &saved_);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit cap = saved_;
-    cap.rlim_cur =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroomBytes;
-    active_ = pages > 0 && setrlimit(RLIMIT_AS, &cap) == 0;
+// Arrays kept for a next operation of the spectrum's size (here the complex record of a synthesis
+// of its 262144 bins, 8 MiB) serve nothing once the set-up changes the size: they are given back
+// then, and kept by a set-up of the same size.
+TEST_F(SetUpTest, SetUpToAnotherSizeGivesTheKeptArraysBack) {
+  struct Case {
+    const char* dataPoints;
+    bool kept;
+  };
+  const Case cases[] = {{"512K", true}, {"1M", false}};
+  for (const Case& c : cases) {
+    SetResetOk();
+    std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 1000, 100.0);
+    synth::SynthOptions options;
+    options.realOutputFft = false;
+    std::vector<double> waveform(2 * ws().spectrum.size());
+    ASSERT_EQ(synth::SynthesizeWaveform(ws().spectrum, options, waveform).status,
+              synth::SynthStatus::kOk);
+    const std::size_t kept = core::KeptArrayBytes();
+    ASSERT_GT(kept, 0u);
+    SetResetOk(false, c.dataPoints);
+    EXPECT_EQ(core::KeptArrayBytes(), c.kept ? kept : 0u) << c.dataPoints;
+    SetResetOk();
   }
-  ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
-  bool active() const { return active_; }
-
- private:
-  rlimit saved_{};
-  bool active_ = false;
-};
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+}
 
 TEST_F(SetUpTest, LargestChoiceWithoutMemoryLeavesTheWorkspaceAsItWas) {
   if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves more address space than a cap";
@@ -282,7 +283,7 @@ TEST_F(SetUpTest, LargestChoiceWithoutMemoryLeavesTheWorkspaceAsItWas) {
   const std::vector<int> menusBefore = MenuStates();
   OpenSetReset();
   {
-    AddressSpaceCap cap(64u << 20);
+    AddressSpaceLimit cap(64u << 20);
     ASSERT_TRUE(cap.active());
     // The ring: 67108864 values (512 MiB) at once.
     tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "***64M");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/address_space_limit.h"
 #include "app_fixture.h"
 #include "session_steps.h"
 #include "synth/swift_kernels.h"
@@ -314,30 +315,6 @@ TEST_F(ProcessTest, BatchPathReportsStatusAndShowsNothing) {
   EXPECT_EQ(ProcessSwift(0, 0, -1, 0, 0.0f).status, ProcessStatus::kEmptySpectrum);
   EXPECT_EQ(ws().waveform, std::vector<double>(2 * kBins, 0.0));
 }
-
-// Lets the address space grow by only `extraBytes` while it lives, so that a
-// large allocation fails as it would on a machine short of memory.
-class AddressSpaceLimit {
- public:
-  explicit AddressSpaceLimit(std::size_t extraBytes) {
-    if (getrlimit(RLIMIT_AS, &saved_) != 0) return;
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    if (!(statm >> pages)) return;
-    rlimit tight = saved_;
-    tight.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + extraBytes;
-    if (saved_.rlim_max != RLIM_INFINITY && tight.rlim_cur > saved_.rlim_max) return;
-    active_ = setrlimit(RLIMIT_AS, &tight) == 0;
-  }
-  ~AddressSpaceLimit() {
-    if (active_) setrlimit(RLIMIT_AS, &saved_);
-  }
-  bool active() const { return active_; }
-
- private:
-  rlimit saved_{};
-  bool active_ = false;
-};
 
 // Allocation failure at the largest size (2^25 bins, 2^26 samples, a new
 // waveform of 512 MiB): a clear message, and the workspace exactly as it was

@@ -2,8 +2,12 @@
 // the shortcuts that spare it work must not change a result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "../support/address_space_limit.h"
+#include "core/big_arrays.h"
 
 #include "synth/buffer.h"
 #include "synth/fft.h"
@@ -113,3 +117,33 @@ TEST(ResizeInHugePages, ImpossibleSizeLeavesTheVector) {
 }
 
 }  // namespace
+
+// A complex-path synthesis of 2^21 bins keeps its record (two arrays of 2^22
+// doubles, 64 MiB) for the next one of its size. With the address space
+// allowed to grow by only 8 MiB, a big allocation of 56 MiB fails while
+// nothing is kept, and succeeds when the record is there to be given back.
+TEST(KeptArrays, AreGivenBackWhenAnAllocationWouldOtherwiseFail) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer reserves the address space this limits";
+  constexpr std::size_t kBins = std::size_t{1} << 21;
+  constexpr std::size_t kAsked = std::size_t{7} << 20;  // doubles: 56 MiB
+  std::vector<double> spectrum(kBins, 0.0);
+  std::fill(spectrum.begin() + 100, spectrum.begin() + 50000, 100.0);
+  for (bool kept : {false, true}) {
+    if (kept) {
+      SynthOptions options;
+      options.realOutputFft = false;
+      options.threads = 1;
+      std::vector<double> waveform(2 * kBins);
+      ASSERT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, SynthStatus::kOk);
+      ASSERT_EQ(core::KeptArrayBytes(), 2 * 2 * kBins * sizeof(double));
+    }
+    bool allocated = false;
+    {
+      AddressSpaceLimit limit(std::size_t{8} << 20);
+      if (!limit.active()) GTEST_SKIP() << "cannot limit the address space";
+      allocated = synth::AllocateDoubles(kAsked) != nullptr;
+    }
+    EXPECT_EQ(allocated, kept) << kept;
+    EXPECT_EQ(core::KeptArrayBytes(), 0u) << kept;
+  }
+}

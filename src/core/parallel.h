@@ -1,0 +1,65 @@
+// Splitting an element-wise pass over a large array among threads. The
+// synthesis runs each of its passes once per waveform (up to 2^26 samples),
+// so threads are started per pass; that costs tens of microseconds, nothing
+// next to a pass. Only passes whose result does not depend on how the range
+// is cut may use this: each element is computed exactly as on one thread.
+#pragma once
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace core {
+
+// The hardware threads this process may run on, at least 1: the CPUs of its
+// affinity mask (taskset, a container's CPU set), else all of the machine's.
+// More threads than that only wait for each other.
+inline int HardwareThreads() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return CPU_COUNT(&allowed);
+  const unsigned count = std::thread::hardware_concurrency();
+  return count == 0 ? 1 : static_cast<int>(count);
+}
+
+// threads <= 0 means all hardware threads.
+inline int ResolveThreads(int threads) { return threads <= 0 ? HardwareThreads() : threads; }
+
+// Calls work(begin, end) on disjoint chunks covering [0, n), on up to
+// `threads` threads (<= 0: all hardware threads), the calling thread taking
+// one chunk. Chunks hold at least minChunk elements and start on multiples of
+// 8 so that no two threads write the same cache line of a double array. If a
+// thread cannot be started, its chunk runs on the calling thread, so this
+// never throws for lack of threads.
+template <class Work>
+void ParallelChunks(std::size_t n, int threads, std::size_t minChunk, Work&& work) {
+  if (n == 0) return;
+  std::size_t count = static_cast<std::size_t>(ResolveThreads(threads));
+  count = std::max<std::size_t>(1, std::min(count, n / std::max<std::size_t>(minChunk, 1)));
+  if (count == 1) {
+    work(std::size_t{0}, n);
+    return;
+  }
+  std::size_t chunk = (n + count - 1) / count;
+  chunk = (chunk + 7) / 8 * 8;
+  std::vector<std::thread> helpers;
+  helpers.reserve(count);
+  std::size_t begin = chunk;  // chunk 0 is done by the calling thread last
+  for (; begin < n; begin += chunk) {
+    const std::size_t end = std::min(n, begin + chunk);
+    try {
+      helpers.emplace_back([&work, begin, end] { work(begin, end); });
+    } catch (const std::system_error&) {
+      work(begin, end);
+    }
+  }
+  work(std::size_t{0}, std::min(n, chunk));
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace core
