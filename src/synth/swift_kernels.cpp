@@ -535,6 +535,18 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   return result;
 }
 
+void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out, int threads) {
+  const std::size_t bins = spectrum.size();
+  const std::size_t length = out.size();
+  const double scale = static_cast<double>(length);
+  ParallelChunks(length, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t j = k == 0 ? 0 : length - k;  // the record's index that lands at k
+      out[k] = j < bins ? scale * std::fabs(spectrum[j]) : 0.0;
+    }
+  });
+}
+
 bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
   if (magnitude.size() < work.length) return false;
   const std::span<double> re = AsSpan(work.re, work.length);

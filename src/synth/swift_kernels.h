@@ -156,4 +156,15 @@ void ReleaseSynthesisStorage();
 // False when FFTW cannot plan or magnitude is shorter than 2N.
 bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads = 1);
 
+// The same 2N magnitudes from the spectrum itself: the double transform is
+// the record reversed in index and scaled by 2N, so out[0] = 2N |s[0]|,
+// out[k] = 0 for k = 1 .. N and out[2N - j] = 2N |s[j]| for j = 1 .. N-1.
+// This is the plot "Display Actual Output" draws: it equals ActualOutput up to
+// the two transforms' rounding (about 1e-12 of the largest value), without the
+// complex record of 2N (1 GiB at 2^26 samples) or two transforms of it.
+// out.size() must be 2 * spectrum.size(); written by `threads` threads, so
+// fresh pages of out are first touched there.
+void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out,
+                            int threads = 1);
+
 }  // namespace synth

@@ -1,6 +1,7 @@
 #include "synth/synthesis.h"
 
 #include <bit>
+#include <memory>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -48,22 +49,19 @@ void SetSynthesisMenus() {
     tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
 }
 
-// "Display Actual Output": the complex transform record of the design, transformed a second
-// time, its magnitudes drawn as the output plot. The record is made beside the waveform, whose
-// samples it never touches. A plot that cannot be had (memory, no FFTW plan) is not drawn; the
+// "Display Actual Output": the magnitudes of the design's record transformed twice, drawn as the
+// output plot, made from the spectrum (the double transform is the record reversed and scaled by
+// 2N) into an array the plot takes over: no complex record of 2N beside the waveform, and the
+// waveform's samples are never touched. A plot that cannot be had (memory) is not drawn; the
 // waveform is made and stays.
-void DrawActualOutput(const synth::SynthOptions& options) {
+void DrawActualOutput(int threads) {
   const Workspace& w = gWorkspace;
-  std::vector<double> scratch;
-  if (!synth::ResizeInHugePages(scratch, 2 * w.spectrum.size())) return;
-  synth::SynthWork work;
-  synth::SynthesizeWaveform(w.spectrum, options, scratch, &work);
-  if (work.length == 0) return;  // no record was made
-  std::vector<double>().swap(scratch);
-  // The magnitudes go over the real array, as the transform left it.
-  const std::span<double> magnitude = synth::AsSpan(work.re, work.length);
-  if (synth::ActualOutput(work, magnitude, options.threads))
-    MakeGraph(magnitude.data(), static_cast<int>(work.length), kOutputPlot);
+  const std::size_t length = 2 * w.spectrum.size();
+  auto output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(length));
+  if (!*output) return;
+  const std::span<double> magnitude = synth::AsSpan(*output, length);
+  synth::ActualOutputOfSpectrum(w.spectrum, magnitude, threads);
+  MakeGraphOf(magnitude, std::move(output), kOutputPlot);
 }
 
 }  // namespace
@@ -114,7 +112,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   }
   if (showOutput) {
     tk::SetWaitCursor(1);
-    DrawActualOutput(options);
+    DrawActualOutput(options.threads);
     tk::SetWaitCursor(0);
   }
   return result;

@@ -264,6 +264,29 @@ TEST(ActualOutput, DoubleTransformIsTheRecordReversedAndScaledBy2N) {
     ASSERT_NEAR(magnitude[2 * bins - j], scale * spectrum[j], tolerance) << j;
 }
 
+// The plot from the spectrum itself is the double transform's, up to the
+// transforms' rounding, at every point.
+TEST(ActualOutput, FromTheSpectrumEqualsTheDoubleTransform) {
+  const std::size_t bins = 4096;
+  std::mt19937 generator(5);
+  std::uniform_real_distribution<double> amplitude(0.0, 100.0);
+  std::vector<double> spectrum(bins);
+  for (double& s : spectrum) s = amplitude(generator);
+  std::fill(spectrum.begin() + 1000, spectrum.begin() + 1500, 0.0);
+  std::vector<double> waveform;
+  synth::SynthWork work;
+  ASSERT_EQ(Synthesize(spectrum, waveform, {1, false, 0.0f, 1, true}, &work).status,
+            SynthStatus::kOk);
+  std::vector<double> transformed(2 * bins), direct(2 * bins, std::nan(""));
+  ASSERT_TRUE(synth::ActualOutput(work, transformed, 1));
+  synth::ActualOutputOfSpectrum(spectrum, direct, 4);
+  const double largest = *std::max_element(transformed.begin(), transformed.end());
+  for (std::size_t k = 0; k < 2 * bins; ++k)
+    ASSERT_NEAR(direct[k], transformed[k], 1e-12 * largest) << k;
+  EXPECT_EQ(direct[1], 0.0);
+  EXPECT_EQ(direct[2 * bins - 1], 2.0 * bins * spectrum[1]);
+}
+
 TEST(ActualOutput, MayWriteOverTheRealArray) {
   const std::vector<double> spectrum = SmallDesign(1024);
   std::vector<double> waveform, separate(2048);
