@@ -6,14 +6,14 @@
 # of this size needs, or a broken invariant; the input that did it is kept in
 # build-fuzz/artifacts/ and the target's log is printed. SWIFT_FUZZ_BUILD names another build
 # directory.
-#   scripts/fuzz.sh [seconds] [target ...]     targets: notch_list ini dat pks
+#   scripts/fuzz.sh [seconds] [target ...]     targets: notch_list ini dat pks swf_header
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds] [target ...]" >&2; exit 2; }
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(notch_list ini dat pks)
+[ ${#targets[@]} -gt 0 ] || targets=(notch_list ini dat pks swf_header)
 
 build="${SWIFT_FUZZ_BUILD:-$root/build-fuzz}"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

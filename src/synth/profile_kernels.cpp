@@ -397,8 +397,10 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
                       : nan;
   // Every sum but the one above the band is taken: its bins become levels
   // as soon as they are summed, the others after, in one read of the powers.
+  // A named copy: clang 14 does not let a lambda capture a structured binding.
+  const double referenceLevel = reference;
   const auto toLevels = [&](std::size_t lo, std::size_t hi) {
-    for (std::size_t k = lo; k < hi; ++k) power[k] = Db(power[k] / reference);
+    for (std::size_t k = lo; k < hi; ++k) power[k] = Db(power[k] / referenceLevel);
   };
   const std::size_t above = band.last + 1;
   const double aboveSum = OrderedSum(above, bins - 1, threads, powerAt, toLevels);

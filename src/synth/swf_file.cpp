@@ -65,6 +65,7 @@ bool ParseCount(std::string_view text, int& value) {
 bool ParseBandwidth(std::string_view text, double& value) {
   const std::size_t point = text.find('.');
   if (point == 0 || point == std::string_view::npos || text.size() - point != 7) return false;
+  if (point > 1 && text.front() == '0') return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (i != point && (text[i] < '0' || text[i] > '9')) return false;
   const auto [end, error] =
