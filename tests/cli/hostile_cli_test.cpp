@@ -361,6 +361,16 @@ TEST_F(HostileCliTest, SeriesNamesThatCoincideAreRefused) {
       << r.err;
   EXPECT_NE(r.err.find("0 files written"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("new"))) << r.err;
+
+  // A directory that cannot be made is refused with the system's reason.
+  Put(Path("plain"), "x");
+  const ToolRun blocked = Tool({"batch-notch", "--init", "200", "--final", "201", "--step", "0.5",
+                                "--width", "0.5", "--eject", "10", "--dir", Path("plain/runs")});
+  EXPECT_EQ(blocked.exitCode, 1) << blocked.err;
+  EXPECT_NE(
+      blocked.err.find("the directory " + Path("plain/runs") + " cannot be made: Not a directory"),
+      std::string::npos)
+      << blocked.err;
 }
 
 // A series refuses a directory another running series holds; a lock left by a process that is
