@@ -93,9 +93,22 @@ def main():
             sys.stdout.flush()
     if not args.no_window:
         bench = os.path.join(args.build, "bench", "bench_window")
-        print("\nwindow figures (bench_window, 64M data points), load %.1f:" % load_average())
-        sys.stdout.flush()
-        subprocess.run([bench], check=True)
+        print("\nThe window at 64M data points (bench_window, each in its own process):")
+        print("| step | seconds | peak RSS | RSS afterwards | load |")
+        print("|---|---|---|---|---|")
+        names = {"Process": "Process to the shown waveform",
+                 "ActualOutput": "Process with \"Display Actual Output\"",
+                 "Profile": "Excitation Profile to its popup", "Exit": "Exit"}
+        for name, label in names.items():
+            load = load_average()
+            text = subprocess.run([bench, "--benchmark_filter=BM_%s/" % name], check=True,
+                                  capture_output=True, text=True).stdout
+            counters = dict(re.findall(r"(\w+)=([0-9.]+k?)", text))
+            mib = lambda v: float(v[:-1]) * 1000 if v.endswith("k") else float(v)
+            print("| %s | %.2f s | %.0f MiB | %.0f MiB | %.1f |" %
+                  (label, float(counters["seconds"]), mib(counters["peak_MiB"]),
+                   mib(counters["held_MiB"]), load))
+            sys.stdout.flush()
 
 
 if __name__ == "__main__":
