@@ -1,5 +1,6 @@
 // swiftgen: the program's designs, series and conversions without a window.
 // Exit codes: 0 done, 1 the operation failed, 2 the command line is wrong.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -146,6 +147,9 @@ int main(int argc, char** argv) {
   // A file being written, a series' lock file and the directory it made are removed when the
   // command is ended by SIGINT, SIGTERM or SIGHUP.
   core::InstallCleanupOnSignals();
+  // A reader that goes away (a FIFO given as -o, a report piped into head) makes the write fail
+  // with its reason instead of ending the program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(kToolHelp, argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

@@ -128,11 +128,13 @@ void Session::Enter(int panel, int control, double value, const std::string& opt
 void Session::Pick(int panel, int control, const std::string& text, const std::string& option) {
   const std::vector<tk::RingItem> items = tk::GetRingItems(panel, control);
   // The word as typed: a label (its spaces and "*" need not be typed, any letter case) or a
-  // value in the one number syntax of every option; blanks and control characters never match.
-  const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
-    return std::isspace(static_cast<unsigned char>(c)) ||
-           std::iscntrl(static_cast<unsigned char>(c));
-  });
+  // value in the one number syntax of every option. Control characters and blanks before or
+  // after the word never match (" 10000", "10000\n").
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  const bool plain = !text.empty() && !blank(text.front()) && !blank(text.back()) &&
+                     std::none_of(text.begin(), text.end(), [](char c) {
+                       return std::iscntrl(static_cast<unsigned char>(c)) != 0;
+                     });
   std::optional<double> number;
   try {
     if (plain) number = ParseDouble(option, text);

@@ -115,6 +115,9 @@ TEST_F(HostileCliTest, EveryWordIsCheckedBeforeAnythingRuns) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"n.swf"});
   }
+  // A label may be typed with its inner space.
+  EXPECT_EQ(
+      Tool({"design", "--points", "4 M", "--bandwidth", "1000", "-o", Path("n.swf")}).exitCode, 0);
   // Where an option takes numbers, a negative one is a value.
   const ToolRun negative =
       Tool({"design", "--points", "4K", "--bandwidth", "1000", "--mode", "mz", "--calib",
