@@ -225,6 +225,19 @@ TEST_F(FilesTest, InPlaceWhenNoTemporaryFileCanBeMade) {
   EXPECT_EQ(Get(foreign), "root's");
 }
 
+// Temporary files left by an earlier process of the same number (SIGKILL leaves them) are
+// stepped over and left alone.
+TEST_F(FilesTest, StaleTemporaryFilesAreSteppedOver) {
+  for (int n = 0; n < 300; ++n)
+    Put(Path(core::kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(n) +
+             core::kTemporarySuffix),
+        "stale");
+  std::string error;
+  ASSERT_TRUE(Write(Path("target.swf"), "new", &error)) << error;
+  EXPECT_EQ(Get(Path("target.swf")), "new");
+  EXPECT_EQ(Temporaries().size(), 300u);
+}
+
 // SIGINT, SIGTERM and SIGHUP during a write: the temporary file goes, the target stays as it
 // was, and the process ends by that signal (a shell shows 130, 143, 129).
 TEST_F(FilesTest, SignalsRemoveTheTemporaryFile) {

@@ -3,6 +3,9 @@
 #include "synth/waveform_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -261,6 +264,39 @@ TEST_F(WaveformFileTest, WholeDesignFromSetResetToTheStoredFile) {
   EXPECT_LE(*highest, 32767);
   EXPECT_GE(std::abs(codes[peakIndex]), 32766);
   EXPECT_TRUE(*highest == 32767 || *lowest == -32767) << *lowest << " " << *highest;
+}
+
+// Another user's file in a directory where it may create nothing: Save Swift writes it in place,
+// after the waveform is made, and says so. Needs root to set the scene; runs as user nobody.
+TEST_F(WaveformFileTest, SaveSwiftSaysWhenItWroteInPlace) {
+  Synthesize();
+  const fs::path dir = TempDir() / "locked";
+  fs::create_directory(dir);
+  const fs::path file = dir / "own.swf";
+  std::ofstream(file) << "an old waveform";
+  if (::chown(file.c_str(), 65534, 65534) != 0 || ::chmod(TempDir().c_str(), 0755) != 0 ||
+      ::chmod(dir.c_str(), 0555) != 0)
+    GTEST_SKIP() << "needs root to hand a file to another user";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(200);
+    popups.SaveFile(file.string());
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    if (popups.messages().size() != 1) ::_exit(1);
+    const std::string& text = popups.messages()[0].text;
+    if (text.find("The waveform was saved as\n" + file.string()) == std::string::npos) ::_exit(2);
+    if (text.find("written in place") == std::string::npos) ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "cannot run as user nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const synth::ReadResult read = synth::ReadSwf(file.string());
+  ASSERT_TRUE(read.ok) << read.errorText;
+  EXPECT_EQ(read.contents.numPoints, ws().numPoints);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"own.swf"});
 }
 
 }  // namespace
