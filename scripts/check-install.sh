@@ -59,8 +59,16 @@ if ! desktop-file-validate "$usr/share/applications/$app_id.desktop" >"$work/des
 fi
 appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.txt" ||
   { cat "$work/appstream.txt" >&2; fail "metainfo"; }
+# The tree as a whole: the metainfo's launchable is an installed desktop entry.
+appstreamcli validate-tree --no-net "$dest" >"$work/appstream-tree.txt" ||
+  { cat "$work/appstream-tree.txt" >&2; fail "metainfo in the installed tree"; }
 grep -q "<release version=\"$version\"" "$usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metainfo does not name release $version"
+# The menu entry starts an installed program and shows an installed icon.
+entry=$usr/share/applications/$app_id.desktop
+[ -x "$usr/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")" ] || fail "the entry's Exec is not installed"
+[ -s "$usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg" ] ||
+  fail "the entry's Icon is not installed"
 
 # Both manual pages render without a warning from man or groff.
 for page in swiftgen swift-designer; do
