@@ -72,11 +72,13 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   // since an empty file, a byte order mark, decimal commas or plain garbage all look alike from
   // the graph.
   if (applied == 0) {
-    tk::MessagePopup(kTitle, "No notch in " + path + ": none of its " +
-                                 std::to_string(list.linesRead) +
-                                 " lines gave a notch (a line is \"low word high word amplitude\", "
-                                 "kHz and percent, with a decimal point).\nThe spectrum was not "
-                                 "changed.");
+    const std::string lines =
+        list.linesRead == 0   ? "it holds no line"
+        : list.linesRead == 1 ? "its one line gave none"
+                              : "none of its " + std::to_string(list.linesRead) + " lines gave one";
+    tk::MessagePopup(kTitle, "No notch in " + path + ": " + lines +
+                                 " (a line is \"low word high word amplitude\", kHz and percent, "
+                                 "with a decimal point).\nThe spectrum was not changed.");
     return 0;
   }
   // How many lines of the file took effect: the dialog closes here, and "Number of Notches
