@@ -2,6 +2,7 @@
 
 #include "design/design_operations.h"
 #include "design/setup.h"
+#include "history/design_history.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"
 #include "synth/batch_notch.h"
@@ -28,4 +29,5 @@ void RegisterAllHandlers() {
   RegisterBatchHandlers();
   RegisterConversionHandlers();
   RegisterExcitationProfileHandlers();
+  RegisterDesignHistoryHandlers();
 }

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
   // installed theme, or from the copy built into the program when run from the build tree.
   QGuiApplication::setDesktopFileName(core::kAppId);
   QApplication::setWindowIcon(QIcon::fromTheme(core::kAppId, QIcon(":/icons/app.png")));
+  QApplication::setOrganizationName("swift-designer");
+  qtview::QtSettingsStore settings;
+  tk::SetSettingsStore(&settings);
   qtview::QtView view;
   tk::SetView(&view);
   tk::SetPopups(&view);
@@ -62,5 +65,6 @@ int main(int argc, char** argv) {
   const int result = RunApplication();
   tk::SetPopups(nullptr);
   tk::SetView(nullptr);
+  tk::SetSettingsStore(nullptr);
   return result;
 }

@@ -17,6 +17,7 @@
 #include "session.h"
 #include "sets/hadamard.h"
 #include "synth/swf_file.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
 
@@ -100,15 +101,63 @@ struct NotchDialog {
   int cursor, low, high, amp, ok;
 };
 
+// LO:HI[:AMP] typed into the fields, or cursors[:AMP] for the graph cursors as they stand.
 void Notch(Session& s, const NotchDialog& d, const std::string& value) {
-  const auto f = SplitFields(d.option, value, ':', 2, 3);
+  const bool cursors = value == "cursors" || value.rfind("cursors:", 0) == 0;
+  const auto f = SplitFields(d.option, value, ':', cursors ? 1 : 2, cursors ? 2 : 3);
   s.ChooseMenu(d.menuItem, d.notOffered);
   const int p = gWorkspace.*d.panel;
-  s.SetToggle(p, d.cursor, false);
-  s.Enter(p, d.low, ParseDouble(d.option, f[0]), d.option);
-  s.Enter(p, d.high, ParseDouble(d.option, f[1]), d.option);
-  s.Enter(p, d.amp, f.size() > 2 ? ParseDouble(d.option, f[2]) : 100.0, d.option);
+  s.SetToggle(p, d.cursor, cursors);
+  if (!cursors) {
+    s.Enter(p, d.low, ParseDouble(d.option, f[0]), d.option);
+    s.Enter(p, d.high, ParseDouble(d.option, f[1]), d.option);
+  }
+  const std::size_t amp = cursors ? 1 : 2;
+  s.Enter(p, d.amp, f.size() > amp ? ParseDouble(d.option, f[amp]) : 100.0, d.option);
   s.Click(p, d.ok);
+}
+
+// Both graph cursors placed, as a drag on the graph places them.
+void Cursors(Session& s, const std::string& value) {
+  const auto f = SplitFields("--cursors", value, ':', 2, 2);
+  const int panel = gWorkspace.swiftPanel;
+  s.MoveCursor(panel, SWIFT_WAVEFORM, 1, ParseDouble("--cursors", f[0]));
+  s.MoveCursor(panel, SWIFT_WAVEFORM, 2, ParseDouble("--cursors", f[1]));
+}
+
+// A,B into the calibration dialog's fields, which the next operations read; with a trap voltage
+// and a cutoff as well the dialog is confirmed with OK. The dialog comes from its menu while
+// that offers it; after a notch (the menu dimmed) the fields are those of the dialog the
+// operator kept open.
+void Calibrate(Session& s, const std::string& value) {
+  const auto f = SplitFields("--calibrate", value, ',', 2, 4);
+  if (f.size() == 3) throw UsageError("--calibrate takes A,B or A,B,TRAPV,CUTOFF");
+  const Workspace& w = gWorkspace;
+  const bool confirm = f.size() == 4;
+  if (tk::op::IsMenuItemOffered(w.menuBar, MENU_SPEC_CALIB)) {
+    s.ChooseMenu(MENU_SPEC_CALIB, "Mass Calibration is not offered");
+  } else if (confirm) {
+    throw UsageError("--calibrate A,B,TRAPV,CUTOFF: Mass Calibration is not offered here");
+  } else if (!tk::IsPanelVisible(w.calibPanel)) {
+    tk::DisplayPanel(w.calibPanel);
+  }
+  s.Enter(w.calibPanel, CALIB_ACOEF, ParseDouble("--calibrate", f[0]), "--calibrate");
+  s.Enter(w.calibPanel, CALIB_BCOEF, ParseDouble("--calibrate", f[1]), "--calibrate");
+  if (!confirm) return;
+  s.Enter(w.calibPanel, CALIB_TRAPV, ParseDouble("--calibrate", f[2]), "--calibrate");
+  s.Enter(w.calibPanel, CALIB_HMASS, ParseDouble("--calibrate", f[3]), "--calibrate");
+  s.Click(w.calibPanel, CALIB_OK);
+}
+
+// The Set/Reset panel's mode switch during a design; m/z mode brings up the calibration dialog,
+// which is left as Cancel leaves it.
+void SwitchMode(Session& s, const std::string& mode) {
+  if (mode != "freq" && mode != "mz") throw UsageError("--switch-mode takes freq or mz");
+  const Workspace& w = gWorkspace;
+  s.ChooseMenu(MENU_SPEC_SETRESET, "Set/Reset is not offered");
+  s.SetToggle(w.setResetPanel, mode == "mz" ? SRESET_USEMZ : SRESET_USEFREQ, true);
+  if (mode == "mz" && tk::IsPanelVisible(w.calibPanel)) s.Click(w.calibPanel, CALIB_CANCEL);
+  s.Click(w.setResetPanel, SRESET_CANCEL);
 }
 
 const NotchDialog kNotchFreq{"--notch-freq",
@@ -156,19 +205,28 @@ const char* ShapeCode(const std::string& name) {
 }
 
 // The SWIM fields shared by a single design and a set.
+// Ends "cursors" (lo) and "" (hi) take the graph cursors.
 void TypeSwim(Session& s, const std::string& option, const std::string& lo, const std::string& hi,
               const std::string& minAmp, const std::string& maxAmp, const std::string& shape) {
   const int p = gWorkspace.swimPanel;
-  s.SetToggle(p, SWIM_CURSOR, false);
-  s.Enter(p, SWIM_LOWFREQUENCY, ParseDouble(option, lo), option);
-  s.Enter(p, SWIM_HIGHFREQUENCY, ParseDouble(option, hi), option);
+  const bool cursors = lo == "cursors";
+  s.SetToggle(p, SWIM_CURSOR, cursors);
+  if (!cursors) {
+    s.Enter(p, SWIM_LOWFREQUENCY, ParseDouble(option, lo), option);
+    s.Enter(p, SWIM_HIGHFREQUENCY, ParseDouble(option, hi), option);
+  }
   s.Enter(p, SWIM_MINAMP, ParseDouble(option, minAmp), option);
   s.Enter(p, SWIM_MAXAMP, ParseDouble(option, maxAmp), option);
   s.Pick(p, SWIM_FUNCTION, ShapeCode(shape), option);
 }
 
 void Swim(Session& s, const std::string& value) {
-  const auto f = SplitFields("--swim", value, ':', 6, 6);
+  auto f = SplitFields("--swim", value, ':', 5, 6);
+  if (f.size() == 5 && f[0] != "cursors")
+    throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
+  if (f.size() == 5) f.insert(f.begin() + 1, "");
+  if (f.size() == 6 && f[0] == "cursors")
+    throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
   s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
   const int p = gWorkspace.swimPanel;
   s.SetToggle(p, SWIM_BATCH, false);
@@ -209,6 +267,25 @@ void HadamardRow(Session& s, const Arguments& a, const std::string& row) {
   s.Click(p, HADAMARD_DO);
 }
 
+// ROW:WIDTH:F1,F2,...: the list emptied and filled with exactly these frequencies, then one row.
+void Hadamard(Session& s, const std::string& value) {
+  const auto f = SplitFields("--hadamard", value, ':', 3, 3);
+  s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
+  const int p = gWorkspace.hadamardPanel;
+  for (int n = 0; tk::GetNumListItems(p, HADAMARD_FREQLIST, &n), n > 0;) {
+    tk::op::SelectIndex(p, HADAMARD_FREQLIST, 0);
+    s.Click(p, HADAMARD_DELFREQLIST);
+  }
+  for (const std::string& freq : SplitFields("--hadamard", f[2], ',', 1, 1u << 20)) {
+    s.Enter(p, HADAMARD_FREQVAL, ParseDouble("--hadamard", freq), "--hadamard");
+    s.Click(p, HADAMARD_ADDTOLIST);
+  }
+  s.Enter(p, HADAMARD_WIDTH, ParseDouble("--hadamard", f[1]), "--hadamard");
+  s.SetToggle(p, HADAMARD_BATCH, false);
+  s.Enter(p, HADAMARD_HADAM_N, static_cast<double>(ParseInteger("--hadamard", f[0])), "--hadamard");
+  s.Click(p, HADAMARD_DO);
+}
+
 void Process(Session& s, const Arguments& a) {
   s.ChooseMenu(MENU_SPEC_PROCESS, "Process is not offered");
   const int p = gWorkspace.processPanel;
@@ -216,6 +293,7 @@ void Process(Session& s, const Arguments& a) {
   if (direction != "up" && direction != "down") throw UsageError("--direction takes up or down");
   s.Pick(p, PROCESS_DIRECTION, direction, "--direction");
   s.SetToggle(p, PROCESS_FLATTOP, a.Has("--flat-top"));
+  s.SetToggle(p, PROCESS_DISPLAYOUT, a.Has("--display-output"));
   if (auto pct = a.Get("--flat-top"))
     s.Enter(p, PROCESS_PERCENT, ParseDouble("--flat-top", *pct), "--flat-top");
   // A waveform made (Save Swift offered) with a message is a warning: an empty spectrum gives
@@ -412,6 +490,10 @@ void CheckSetWords(const Arguments& a, bool swim) {
   }
 }
 
+// The window writes a .design file beside every waveform unless the operator turned it off; here
+// --no-design does.
+void ChooseDesignFiles(const Arguments& a) { SetDesignFilesWanted(!a.Has("--no-design")); }
+
 }  // namespace
 
 void CheckInfoWords(const Arguments& a) {
@@ -426,6 +508,7 @@ void RunDesign(const Arguments& a) {
   CheckDesignWords(a);
   const std::string out = a.Require("-o");
   Session s(false);
+  ChooseDesignFiles(a);
   SetUp(s, a, true);
   for (const Option& o : a.options) {
     if (o.name == "--notch-freq")
@@ -440,6 +523,14 @@ void RunDesign(const Arguments& a) {
       Swim(s, o.value);
     else if (o.name == "--hadamard-row")
       HadamardRow(s, a, o.value);
+    else if (o.name == "--hadamard")
+      Hadamard(s, o.value);
+    else if (o.name == "--cursors")
+      Cursors(s, o.value);
+    else if (o.name == "--calibrate")
+      Calibrate(s, o.value);
+    else if (o.name == "--switch-mode")
+      SwitchMode(s, o.value);
   }
   Process(s, a);
   Save(s, out);
@@ -450,6 +541,7 @@ void RunBatchNotch(const Arguments& a) {
   CheckBatchWords(a);
   const fs::path dir = a.Require("--dir");
   Session s(!a.Has("--quiet"));
+  ChooseDesignFiles(a);
   const Workspace& w = gWorkspace;
   s.ChooseMenu(MENU_SPEC_BATCH, "Batch Create SWIFT is not offered");
   TypeCalibration(s, a);
@@ -484,6 +576,7 @@ void RunSet(const Arguments& a, bool swim) {
   CheckSetWords(a, swim);
   const fs::path out = a.Require("-o");
   Session s(!a.Has("--quiet"));
+  ChooseDesignFiles(a);
   SetUp(s, a, false);
   if (swim) {
     const auto range = SplitFields("--range", a.Require("--range"), ':', 2, 2);
@@ -525,6 +618,7 @@ void RunConvert(const Arguments& a) {
   CheckWord("--awg", awg, {"ni", "tek"});
   RequireReadable("convert", in);
   Session s(false);
+  ChooseDesignFiles(a);
   s.ChooseMenu(MENU_FILE_LVORNA, "Load VORNA dat File is not offered");
   const Workspace& w = gWorkspace;
   const int wanted = awg == "tek" ? 1 : 2;

@@ -15,5 +15,6 @@ void RunConvert(const Arguments& a);
 void RunInfo(const Arguments& a);
 // The words of info checked before the file is read.
 void CheckInfoWords(const Arguments& a);
+void RunVerify(const Arguments& a);
 
 }  // namespace cli

@@ -35,6 +35,7 @@ const char* const kToolHelp =
     "  hadamard-set  a waveform per row of the Hadamard encoding of a frequency list\n"
     "  convert       a stored .dat acquisition into a .swf file\n"
     "  info          header, sample count, code range, peak, RMS and crest factor of a .swf\n"
+    "  verify        whether a .swf is what the command in its .design file writes\n"
     "\n"
     "Values are taken as the dialogs take them: data points as the ring labels or values\n"
     "(512K or 524288), bandwidths in kHz, m/z in m/z. Exit codes: 0 done, 1 the operation\n"
@@ -46,30 +47,41 @@ const char* const kToolHelp =
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"design",
-       {{"--generator", "--points", "--bandwidth", "--mode", "--calib", "--trap-voltage",
-         "--cutoff", "--notch-freq", "--notch-mz", "--notch-file", "--smooth", "--swim",
-         "--hadamard-row", "--freqs", "--pks", "--width", "--direction", "--flat-top", "-o"},
-        {},
+       {{"--generator",    "--points",      "--bandwidth",    "--mode",     "--calib",
+         "--trap-voltage", "--cutoff",      "--notch-freq",   "--notch-mz", "--notch-file",
+         "--smooth",       "--swim",        "--hadamard-row", "--freqs",    "--pks",
+         "--width",        "--direction",   "--flat-top",     "-o",         "--cursors",
+         "--calibrate",    "--switch-mode", "--hadamard"},
+        {"--display-output", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--notch-freq", "--notch-mz", "--smooth",
-         "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth"},
+         "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth",
+         "--cursors", "--calibrate", "--hadamard"},
         cli::RunDesign,
         "usage: swiftgen design --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
         "         [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"
         "         [--notch-freq LO:HI[:AMP]] [--notch-mz LO:HI[:AMP]] [--notch-file FILE]\n"
         "         [--smooth W] [--swim LO:HI:MIN:MAX:NODES:SHAPE]\n"
         "         [--hadamard-row R (--freqs F1,F2,... | --pks FILE) [--width HZ]]\n"
-        "         [--direction up|down] [--flat-top PCT] -o OUT.swf\n"
+        "         [--hadamard R:WIDTH:F1,F2,...] [--cursors X1:X2] [--calibrate A,B[,V,CUTOFF]]\n"
+        "         [--switch-mode freq|mz] [--direction up|down] [--flat-top PCT]\n"
+        "         [--display-output] [--no-design] -o OUT.swf\n"
         "\n"
         "Design operations apply in the order they stand. Frequency notches and notch files\n"
         "are offered in frequency mode, m/z notches in m/z mode. SHAPE: sine, abs-sine,\n"
         "square, sine-square, inverse, or 1 to 5. Defaults are the dialogs' defaults.\n"
+        "--cursors places the graph cursors; a notch \"cursors:AMP\" or a SWIM\n"
+        "\"cursors:MIN:MAX:NODES:SHAPE\" then uses them. --hadamard empties the frequency\n"
+        "list and fills it with the given ones for one row. --calibrate A,B types the\n"
+        "coefficients the next operations read; A,B,V,CUTOFF confirms the calibration\n"
+        "dialog. --switch-mode is the Set/Reset mode switch during the design. OUT.swf.design\n"
+        "says how the file was made (--no-design: not written).\n"
         "\n"
         "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
         "           --notch-freq 1:100 --smooth 3 --direction down -o notch.swf\n"}},
       {"batch-notch",
        {{"--init", "--final", "--step", "--width", "--eject", "--points", "--bandwidth", "--sweep",
          "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir"},
-        {"--no-smooth", "--quiet"},
+        {"--no-smooth", "--quiet", "--no-design"},
         {"--init", "--final", "--step", "--width", "--eject", "--smooth", "--calib",
          "--trap-voltage", "--cutoff", "--bandwidth"},
         cli::RunBatchNotch,
@@ -85,7 +97,7 @@ const std::map<std::string, Command>& Commands() {
       {"swim-set",
        {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
          "--range", "--min", "--max", "--nodes", "--shape", "-o"},
-        {"--smooth", "--quiet"},
+        {"--smooth", "--quiet", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--range", "--min", "--max", "--nodes",
          "--bandwidth"},
         cli::RunSwimSet,
@@ -99,7 +111,7 @@ const std::map<std::string, Command>& Commands() {
       {"hadamard-set",
        {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
          "--freqs", "--pks", "--width", "-o"},
-        {"--quiet"},
+        {"--quiet", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--freqs", "--width", "--bandwidth"},
         cli::RunHadamardSet,
         "usage: swiftgen hadamard-set --generator ni|tek --points P --bandwidth KHZ\n"
@@ -111,7 +123,7 @@ const std::map<std::string, Command>& Commands() {
         "           --freqs 100,200,300,400,500 --width 500 -o had.swf\n"}},
       {"convert",
        {{"--awg", "-o"},
-        {},
+        {"--no-design"},
         {},
         cli::RunConvert,
         "usage: swiftgen convert IN.dat --awg ni|tek -o OUT.swf\n"
@@ -137,6 +149,19 @@ const std::map<std::string, Command>& Commands() {
         "bin, frequency and level in dB.\n"
         "\n"
         "example: swiftgen info notch.swf --profile --design-notch 40:60 --csv notch.csv\n"}},
+      {"verify",
+       {{},
+        {},
+        {},
+        cli::RunVerify,
+        "usage: swiftgen verify FILE.swf\n"
+        "\n"
+        "Reads FILE.swf.design, runs its command into a temporary directory and compares the\n"
+        "bytes it writes with FILE.swf (and, for a series, with every member beside it).\n"
+        "Exit 0: the same bytes; 1: they differ (the first differing sample is named), or the\n"
+        ".design file is missing or names no command; 2: the .design file is malformed.\n"
+        "\n"
+        "example: swiftgen verify notch.swf\n"}},
   };
   return commands;
 }

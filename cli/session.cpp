@@ -170,6 +170,11 @@ void Session::Toggle(int panel, int control) {
   CheckMessages();
 }
 
+void Session::MoveCursor(int panel, int control, int cursor, double x) {
+  tk::op::MoveCursor(panel, control, cursor, x);
+  CheckMessages();
+}
+
 void Session::SetToggle(int panel, int control, bool on) {
   int state = 0;
   tk::GetCtrlVal(panel, control, &state);

@@ -45,6 +45,8 @@ class Session {
   void Click(int panel, int control);
   // Presses a toggle once.
   void Toggle(int panel, int control);
+  // Drags a graph cursor to x.
+  void MoveCursor(int panel, int control, int cursor, double x);
   // Sets a toggle to on or off by pressing it when needed.
   void SetToggle(int panel, int control, bool on);
 

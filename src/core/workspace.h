@@ -95,6 +95,7 @@ struct Workspace {
   int swiftPanel = 0;
   int swimPanel = 0;
   int titlePanel = 0;
+  int historyPanel = 0;
   int menuBar = 0;
 };
 

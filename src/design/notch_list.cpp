@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "core/sha256.h"
 #include "core/workspace.h"
 #include "design/design_operations.h"
 #include "design/notch_list_reader.h"
 #include "design/notches.h"
 #include "ui/shell.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -53,6 +55,10 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   }
 
   int applied = 0;
+  core::DesignOperation op;
+  op.kind = core::OperationKind::kNotchList;
+  op.file = path;
+  op.fileSha256 = core::FileSha256Hex(path).value_or("");
   for (const design::NotchLine& line : list.notches) {
     // The values go through the dialog's own fields, which coerce them into their ranges
     // (0 to 10000 kHz, 0 to 100 %) just as they would coerce a typed value. A list line is meant
@@ -62,11 +68,16 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, line.lowKHz);
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, line.highKHz);
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, line.amplitude);
-    if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz) == kNotchDone) ++applied;
+    core::DesignOperation used;
+    if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz, &used) == kNotchDone) {
+      ++applied;
+      op.lines.push_back({used.low, used.high, used.amplitude});
+    }
   }
   if (applied > 0) {
     RemoveOutputPlot();
     RedrawSpectrum();
+    AppendDesignOperationAndShow(std::move(op));
   }
   // A file that gives no notch changes nothing and leaves the dialog up; the operator hears why,
   // since an empty file, a byte order mark, decimal commas or plain garbage all look alike from

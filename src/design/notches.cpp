@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "core/calibration.h"
+#include "core/design_log.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
 #include "core/calibration.h"
 #include "ui/graph.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -62,19 +64,31 @@ struct NotchDialog {
 // unless the cursors are to be used as they stand, and returns the amplitude. The cursors are
 // used only when both lie on the band (otherwise a message titled `title` says where they are,
 // and the result is empty); they are read in the unit of the graph's axis, and the m/z dialog
-// takes kHz cursors as the m/z of their frequencies.
-std::optional<double> ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, const char* title) {
+// takes kHz cursors as the m/z of their frequencies. `used` receives what the design log keeps
+// of it: the ends as read (the fields, or the graph cursors as they stood), the calibration and
+// the mode.
+std::optional<double> ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, const char* title,
+                                      core::DesignOperation* used) {
   Workspace& w = gWorkspace;
   ReadCalibration();
   double amplitude = 0.0;
   int useCursors = 0;
   tk::GetCtrlVal(d.panel, d.amplitude, &amplitude);
   tk::GetCtrlVal(d.panel, d.useCursors, &useCursors);
-  if (!useCursors || fieldsAlways) {
+  used->amplitude = amplitude;
+  used->coeffA = w.coeffA;
+  used->coeffB = w.coeffB;
+  used->mzMode = w.mzMode;
+  used->fromCursors = useCursors && !fieldsAlways;
+  if (!used->fromCursors) {
     tk::GetCtrlVal(d.panel, d.high, &w.cursor2X);
     tk::GetCtrlVal(d.panel, d.low, &w.cursor1X);
+    used->end1 = w.cursor1X;
+    used->end2 = w.cursor2X;
     return amplitude;
   }
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &used->end1, nullptr);
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &used->end2, nullptr);
   double kHz1 = 0.0, kHz2 = 0.0;
   if (!CursorsInBand(title, &kHz1, &kHz2)) return std::nullopt;
   if (d.panel == w.notchMzPanel && !w.mzMode) {
@@ -138,30 +152,41 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
 
   tk::SetWaitCursor(1);
   const SavedCursors saved;
+  core::DesignOperation op;
+  op.kind = core::OperationKind::kNotchMz;
   const std::optional<double> amplitude =
       ReadNotchDialog({dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false,
-                      "Make Notch - m/z");
+                      "Make Notch - m/z", &op);
   if (!amplitude) {
     Conclude(kNotchCursorsOffBand, dialog, saved);
     return 0;
   }
   // Cursor positions are m/z values here in either design mode; the lower comes first.
   if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
+  op.low = w.cursor1X;
+  op.high = w.cursor2X;
   const int status = MakeNotchMz(w.cursor1X, w.cursor2X, *amplitude);
   Conclude(status, dialog, saved);
+  if (status == kNotchDone) AppendDesignOperationAndShow(std::move(op));
   ReportRefusal(status, "Make Notch - m/z");
   return 0;
 }
 
-int MakeNotchFreqOk(FreqNotchBounds bounds) {
+int MakeNotchFreq(double lowKHz, double highKHz, double amplitude) {
+  return FillRange(FrequencyRange(lowKHz, highKHz), amplitude);
+}
+
+int MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used) {
   Workspace& w = gWorkspace;
   const int dialog = w.notchFreqPanel;
   const bool listLine = bounds == FreqNotchBounds::kFieldsInKHz;
   tk::SetWaitCursor(1);
   const SavedCursors saved;
+  core::DesignOperation op;
+  op.kind = core::OperationKind::kNotchFreq;
   const std::optional<double> amplitude = ReadNotchDialog(
       {dialog, NOTCHFREQ_AMP, NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY},
-      listLine, "Make Notch - Frequency");
+      listLine, "Make Notch - Frequency", &op);
   if (!amplitude) {
     Conclude(kNotchCursorsOffBand, dialog, saved);
     return kNotchCursorsOffBand;
@@ -175,8 +200,11 @@ int MakeNotchFreqOk(FreqNotchBounds bounds) {
     w.cursor1X = FrequencyOfBound(w.cursor1X);
     w.cursor2X = FrequencyOfBound(w.cursor2X);
   }
-  const int status = FillRange(FrequencyRange(w.cursor1X, w.cursor2X), *amplitude);
+  op.low = w.cursor1X;
+  op.high = w.cursor2X;
+  const int status = MakeNotchFreq(w.cursor1X, w.cursor2X, *amplitude);
   Conclude(status, dialog, saved, !listLine);
+  if (used != nullptr) *used = std::move(op);
   return status;
 }
 
@@ -186,7 +214,10 @@ int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callba
   if (control == NOTCHFREQ_CANCEL) {
     tk::HidePanel(gWorkspace.notchFreqPanel);
   } else if (control == NOTCHFREQ_OK) {
-    ReportRefusal(MakeNotchFreqOk(FreqNotchBounds::kDialog), "Make Notch - Frequency");
+    core::DesignOperation op;
+    const int status = MakeNotchFreqOk(FreqNotchBounds::kDialog, &op);
+    if (status == kNotchDone) AppendDesignOperationAndShow(std::move(op));
+    ReportRefusal(status, "Make Notch - Frequency");
   }
   return 0;
 }

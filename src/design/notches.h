@@ -3,6 +3,8 @@
 // from the two graph cursors. Notches accumulate; only Set/Reset clears the spectrum.
 #pragma once
 
+#include "core/design_log.h"
+
 // What a notch did. The dialogs tell the operator about a refusal; the batch series, which calls
 // MakeNotchMz directly, reads only the value.
 inline constexpr int kNotchDone = 0;
@@ -21,6 +23,9 @@ inline constexpr int kNotchCursorsOffBand = -3;
 // dialog, does not redraw. Returns one of the kNotch values.
 int MakeNotchMz(double lowMz, double highMz, double amplitude);
 
+// Fills bin(lowKHz) <= i < bin(highKHz) the same way, in kHz.
+int MakeNotchFreq(double lowKHz, double highKHz, double amplitude);
+
 // Where the OK path of the frequency notch takes its bounds from.
 enum class FreqNotchBounds {
   kDialog,       // the operator's OK: the fields or the cursors, in the units of the mode
@@ -31,8 +36,9 @@ enum class FreqNotchBounds {
 // The OK path of the frequency notch dialog: refreshes the calibration from its dialog, fills
 // the range with the dialog's amplitude and, when the notch is made, deletes the output plot,
 // redraws, hides the dialog and dims "Mass Calibration". Shows no message (but the one about
-// cursors off the band); returns a kNotch value.
-int MakeNotchFreqOk(FreqNotchBounds bounds);
+// cursors off the band); returns a kNotch value. `used`, when given, receives what the notch
+// read and where its bins were placed from.
+int MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used = nullptr);
 
 int MakeNotchMz_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                          int eventData2);

@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "core/calibration.h"
+#include "core/design_log.h"
 #include "core/workspace.h"
 #include "ui/graph.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -103,6 +105,8 @@ void ShowGenerator(int panel, bool tek) {
     tk::SetCtrlAttribute(panel, control, tk::Attr::Visible, tek ? 0 : 1);
 }
 
+}  // namespace
+
 void SetMenusAfterSetUp() {
   const Workspace& w = gWorkspace;
   const struct {
@@ -119,6 +123,23 @@ void SetMenusAfterSetUp() {
   };
   for (const auto& s : states)
     tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
+}
+
+namespace {
+
+// What the design log keeps of a set-up: the choices as the OK used them.
+core::SetUpRecord SetUpOfWorkspace() {
+  const Workspace& w = gWorkspace;
+  core::SetUpRecord r;
+  r.tek = w.useTekArb != 0;
+  r.samples = w.numPoints * 2;
+  r.bandwidthKHz = w.bandwidthKHz;
+  r.mzMode = w.mzMode != 0;
+  r.coeffA = w.coeffA;
+  r.coeffB = w.coeffB;
+  r.trapVoltage = w.trapVoltage;
+  tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &r.cutoff);
+  return r;
 }
 
 void ConfirmSetUp(int panel) {
@@ -151,6 +172,7 @@ void ConfirmSetUp(int panel) {
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
   SetMenusAfterSetUp();
   tk::HidePanel(panel);
+  StartDesignLogAndShow(SetUpOfWorkspace());
 }
 
 }  // namespace
@@ -158,6 +180,11 @@ void ConfirmSetUp(int panel) {
 bool TekBandwidthHasDivider(double kHz) {
   const double quotient = TekQuotient(kHz);
   return quotient >= 2.0 && quotient < static_cast<double>(INT_MAX);
+}
+
+double QuantizedTekBandwidthKHz(double typedKHz) {
+  if (!TekBandwidthHasDivider(typedKHz)) return std::nan("");
+  return TekBandwidthKHz(static_cast<int>(TekQuotient(typedKHz)));
 }
 
 int SetResetSWIFT() {

@@ -20,6 +20,14 @@ int SWIFTCallback(int panel, int control, int event, void* callbackData, int eve
 int Arbcallback(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
 void SetPanelforTEK(int panel);
+
+// The Tektronix bandwidth a typed value becomes: 12500 / g kHz for the clock divider g the value
+// falls on; NaN when it has none.
+double QuantizedTekBandwidthKHz(double typedKHz);
+
+// The menus as a Set/Reset OK leaves them for the current mode: every design command offered,
+// the notch commands of the mode, Process and zoom; Save Swift and the profile dimmed.
+void SetMenusAfterSetUp();
 void SetPanelforNI(int panel);
 
 void RegisterSetupHandlers();

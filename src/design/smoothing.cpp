@@ -4,6 +4,7 @@
 
 #include "core/workspace.h"
 #include "design/design_operations.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -73,6 +74,10 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
     RemoveOutputPlot();
     RedrawSpectrum();
     tk::HidePanel(dialog);
+    core::DesignOperation op;
+    op.kind = core::OperationKind::kSmooth;
+    op.window = windowSize;
+    AppendDesignOperationAndShow(std::move(op));
   }
   tk::SetWaitCursor(0);
   ReportRefusal(status, windowSize);

@@ -9,6 +9,7 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
+#include "ui/history_view.h"
 #include "sets/set_files.h"
 #include "sets/fasthadamard.h"
 #include "sets/pks_reader.h"
@@ -129,8 +130,11 @@ int CheckFrequencies(int panel, int control) {
 int HadamardRows(int items) { return Exp_2_N(MatrixOrder(items)); }
 
 int BuildHadamard(int panel, int r) {
+  return BuildHadamardRow(ListValues(panel, HADAMARD_FREQLIST), r);
+}
+
+int BuildHadamardRow(std::span<const float> values, int r) {
   Workspace& w = gWorkspace;
-  const std::vector<float> values = ListValues(panel, HADAMARD_FREQLIST);
   const int items = static_cast<int>(values.size());
   if (items < 1 || !SpectrumInDesign()) return -1;
   const int order = MatrixOrder(items);
@@ -150,6 +154,20 @@ int BuildHadamard(int panel, int r) {
   return 0;
 }
 
+namespace {
+
+core::DesignOperation HadamardOperation(int panel, int row) {
+  core::DesignOperation op;
+  op.kind = core::OperationKind::kHadamard;
+  op.frequencies = ListValues(panel, HADAMARD_FREQLIST);
+  op.widthHz = gWorkspace.hadamardWidthHz;
+  op.row = row;
+  op.mzMode = gWorkspace.mzMode;
+  return op;
+}
+
+}  // namespace
+
 int BatchHadamard(int panel) {
   int count = 0;
   tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
@@ -158,9 +176,17 @@ int BatchHadamard(int panel) {
   std::string path;
   if (!AskBatchPath(&path)) return 0;
   // Row 0 switches every item on and is no part of the set; each file is numbered by its row.
-  ReportBatchFailures(RunBatchSet(path, 1, rows - 1, true, [panel](unsigned row) {
+  const BatchOutcome outcome = RunBatchSet(path, 1, rows - 1, true, [panel](unsigned row) {
     return BuildHadamard(panel, static_cast<int>(row)) == 0;
-  }));
+  });
+  // The spectrum now holds the last member, which the design log starts from.
+  if (outcome.members > 0) {
+    core::DesignOperation member = HadamardOperation(panel, static_cast<int>(rows - 1));
+    member.kind = core::OperationKind::kSetReplaced;
+    member.smooth = true;
+    AppendDesignOperationAndShow(std::move(member));
+  }
+  ReportBatchFailures(outcome);
   return 0;
 }
 
@@ -209,6 +235,7 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &row);
   const bool built = BuildHadamard(panel, row) == 0;
   RedrawSpectrum();
+  if (built) AppendDesignOperationAndShow(HadamardOperation(panel, row));
   tk::SetWaitCursor(0);
   if (!built) {
     tk::MessagePopup(kTitle, "Row " + std::to_string(row) +

@@ -5,6 +5,8 @@
 // power of two above n; list item p stands for matrix element p + 1.
 #pragma once
 
+#include <span>
+
 // The number of rows N of the matrix for a list of items >= 1 frequencies. A set has a member
 // for every row but row 0.
 int HadamardRows(int items);
@@ -48,6 +50,9 @@ int CheckFrequencies(int panel, int control);
 // spectrum is not in Design, or the mask or the transform's scratch memory cannot be had (the
 // mask is then no matrix row, so it is treated as the mask's own failure).
 int BuildHadamard(int panel, int r);
+
+// The same for a list given as values (kHz, ascending as the list box holds them).
+int BuildHadamardRow(std::span<const float> values, int r);
 
 // The set of rows 1 .. N - 1 as files base_0001.swf ..., each from a cleared spectrum smoothed
 // with 3 bins. -1 for an empty list (no dialog), otherwise 0, also when the dialog is

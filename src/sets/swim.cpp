@@ -15,6 +15,7 @@
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
 #include "sets/set_files.h"
+#include "ui/history_view.h"
 #include "sets/sets_kernels.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -106,9 +107,32 @@ std::optional<std::pair<int, int>> RangeBins(const RangeKHz& range) {
                              static_cast<int>(std::clamp(bins->end, 0LL, top)));
 }
 
+// What the design log keeps of a SWIM design: the ends as read (fields or cursors, in the units
+// of the mode), the calibration they were placed with, the bins and the modulation.
+core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double end2, double coeffA,
+                                    double coeffB, std::pair<int, int> bins) {
+  core::DesignOperation op;
+  op.kind = core::OperationKind::kSwim;
+  op.fromCursors = r.useCursors != 0;
+  op.end1 = end1;
+  op.end2 = end2;
+  op.coeffA = coeffA;
+  op.coeffB = coeffB;
+  op.mzMode = gWorkspace.mzMode;
+  op.startBin = bins.first;
+  op.endBin = bins.second;
+  op.minAmp = r.minAmp;
+  op.maxAmp = r.maxAmp;
+  op.nodes = r.nodes;
+  op.shape = r.code;
+  return op;
+}
+
 // The set over node counts. Without a file name nothing is written and the panel stays up for
-// another attempt.
-void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins) {
+// another attempt. Afterwards the spectrum holds the last member, which the design log then
+// starts from.
+void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
+                 core::DesignOperation member) {
   unsigned nodesMax = 0;
   tk::GetCtrlVal(panel, SWIM_NODESMAX, &nodesMax);
   std::string path;
@@ -122,6 +146,13 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins) {
       });
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
+  if (outcome.members > 0) {
+    member.kind = core::OperationKind::kSetReplaced;
+    member.swimSet = true;
+    member.nodes = nodesMax;
+    member.smooth = r.smooth != 0;
+    AppendDesignOperationAndShow(std::move(member));
+  }
   ReportBatchFailures(outcome);
 }
 
@@ -169,14 +200,16 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
   w.cursor1X = range->low;
   w.cursor2X = range->high;
   RemoveOutputPlot();
+  core::DesignOperation op = SwimOperation(r, end1, end2, coeffA, coeffB, *bins);
   if (r.batch) {
-    MakeSwimSet(panel, r, *bins);
+    MakeSwimSet(panel, r, *bins, std::move(op));
     return 0;
   }
   CalcSwim(bins->first, bins->second, r.minAmp, r.maxAmp, r.nodes, r.code);
   RedrawSpectrum();
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
+  AppendDesignOperationAndShow(std::move(op));
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -187,6 +188,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     if (!notice.empty()) tk::MessagePopup(kTitle, notice);
   }
   SetBatchGenerator(s);
+  EndDesignLogAndShow("a batch notch series replaced the design");
   tk::SetWaitCursor(1);
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::MaxValue, members.count);
   tk::SetCtrlVal(panel, BATCH_PROGRESS, 0);

@@ -1,12 +1,16 @@
 #include "synth/conversion.h"
 
+#include <filesystem>
 #include <string>
 
+#include "core/sha256.h"
 #include "core/workspace.h"
+#include "synth/design_file.h"
 #include "synth/dat_reader.h"
 #include "synth/excitation_profile.h"
 #include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -78,6 +82,25 @@ bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
   return tk::FileSelectPopup(request, path) > 0;
 }
 
+// A conversion is made again from its data file, which the design file names by path and digest.
+synth::DesignFile ConversionDesignFile(const std::string& dataPath, const std::string& swfPath,
+                                       int choice) {
+  synth::DesignFile f;
+  f.waveform = std::filesystem::path(swfPath).filename().string();
+  f.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
+  f.dataSha256 = core::FileSha256Hex(dataPath).value_or("");
+  if (f.dataSha256.empty()) {
+    f.noCommand = "the data file could not be read back";
+  } else {
+    f.command = synth::CommandLine({"swiftgen", "convert", f.dataFile, "--awg",
+                                    choice == synth::kChoiceTek ? "tek" : "ni", "-o", f.waveform});
+  }
+  f.history = {"Converted from " + f.dataFile + " for the " +
+               std::string(choice == synth::kChoiceTek ? "Tektronix" : "National Instruments") +
+               " generator"};
+  return f;
+}
+
 }  // namespace
 
 int AWGcallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
@@ -141,6 +164,7 @@ int FinishSwiftSave(int choice) {
   w.bandwidthKHz = data.bandwidthKHz;
   w.waveform.swap(data.samples);
   w.waveformAllocated = 1;
+  EndDesignLogAndShow("the waveform was converted from " + dataPath);
   // The profile then shows the codes of the file written below, without a design.
   OfferExcitationProfile(
       false, choice == synth::kChoiceTek || (choice != synth::kChoiceNI && w.useTekArb == 1));
@@ -161,6 +185,7 @@ int FinishSwiftSave(int choice) {
   for (const std::string& said : {points, note})
     if (!said.empty())
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said);
+  synth::WriteDesignFileIfWanted(kTitle, swfPath, ConversionDesignFile(dataPath, swfPath, choice));
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "synth/excitation_profile.h"
 #include "synth/swift_kernels.h"
 #include "ui/graph.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -38,8 +39,8 @@ ProcessStatus StatusOf(synth::SynthStatus status) {
   return ProcessStatus::kTransformFailed;
 }
 
-// The menus after a synthesis: "Save Swift" and zoom offered, the
-// design commands and "Mass Calibration" dimmed until the next Set/Reset OK.
+}  // namespace
+
 void SetSynthesisMenus() {
   const int menuBar = gWorkspace.menuBar;
   for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
@@ -48,6 +49,8 @@ void SetSynthesisMenus() {
                    MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_CALIB})
     tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
 }
+
+namespace {
 
 // "Display Actual Output": the magnitudes of the design's record transformed twice, drawn as the
 // output plot, made from the spectrum (the double transform is the record reversed and scaled by
@@ -178,6 +181,14 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   if (result.Synthesized()) {
     SetSynthesisMenus();
     OfferExcitationProfile(true, w.useTekArb == 1);
+    core::DesignOperation op;
+    op.kind = core::OperationKind::kProcess;
+    op.direction = direction;
+    op.flatTop = flatTop;
+    op.percent = percent;
+    op.displayOut = displayOut;
+    op.mzMode = w.mzMode;
+    AppendDesignOperationAndShow(std::move(op));
   }
   tk::HidePanel(w.processPanel);
   tk::SetWaitCursor(0);

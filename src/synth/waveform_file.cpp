@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "core/design_log.h"
 #include "core/workspace.h"
+#include "synth/design_file.h"
 #include "synth/swf_file.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -36,10 +38,14 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   std::string error;
   std::string note;
-  if (!StoreSwift(path, &error, &note))
+  if (!StoreSwift(path, &error, &note)) {
     tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error);
-  else if (!note.empty())
+    return;
+  }
+  if (!note.empty())
     tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note);
+  synth::WriteDesignFileIfWanted("Save Swift", path,
+                                 synth::DesignFileOfLog(core::gDesignLog, path));
 }
 
 void RegisterWaveformFileHandlers() {

@@ -7,6 +7,7 @@
 #include "core/workspace.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -56,6 +57,19 @@ void ConfirmCalibration(int panel) {
   tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                    tk::VAL_NO_CHANGE, 0.0, 0.0);
   ResetMainPanel(0, 0);
+  // During a design (Process still offered) the calibration is one of its operations.
+  double processDimmed = 1;
+  tk::GetMenuBarAttribute(w.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &processDimmed);
+  if (processDimmed == 0) {
+    core::DesignOperation op;
+    op.kind = core::OperationKind::kCalibration;
+    op.coeffA = w.coeffA;
+    op.coeffB = w.coeffB;
+    op.trapVoltage = w.trapVoltage;
+    tk::GetCtrlVal(panel, CALIB_HMASS, &op.cutoff);
+    op.mzMode = w.mzMode;
+    AppendDesignOperationAndShow(std::move(op));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/history_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -159,16 +160,26 @@ void CarryGraphIntoMode(bool fromMz) {
 // Both mode switches end here: m/z mode needs a calibration, so its dialog comes up as "Mass
 // Calibration" brings it; the axis label follows the mode.
 void ShowMode() {
-  const Workspace& w = gWorkspace;
-  if (w.mzMode) {
-    Spectrum_Callback(0, MENU_SPEC_CALIB, nullptr, 0);
-    tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Mass (m/z)");
-  } else {
-    tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Frequency (KHz)");
-  }
+  if (gWorkspace.mzMode) Spectrum_Callback(0, MENU_SPEC_CALIB, nullptr, 0);
+  LabelModeAxis();
+}
+
+// A switch during a design changes how the next operations read their ends, so it is one of the
+// design's operations.
+void LogModeSwitch() {
+  core::DesignOperation op;
+  op.kind = core::OperationKind::kModeSwitch;
+  op.mzMode = gWorkspace.mzMode;
+  AppendDesignOperationAndShow(std::move(op));
 }
 
 }  // namespace
+
+void LabelModeAxis() {
+  const Workspace& w = gWorkspace;
+  tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName,
+                       w.mzMode ? "Mass (m/z)" : "Frequency (KHz)");
+}
 
 namespace {
 
@@ -339,6 +350,7 @@ int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int
     tk::SetCtrlVal(panel, SRESET_USEMZ, w.mzMode);
     if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
     ShowMode();
+    if (offered) LogModeSwitch();
   } else if (control == SRESET_USEMZ) {
     tk::GetCtrlVal(panel, SRESET_USEMZ, &w.mzMode);
     w.freqMode = w.mzMode ? 0 : 1;
@@ -346,6 +358,7 @@ int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int
     tk::SetCtrlVal(panel, SRESET_USEFREQ, w.freqMode);
     if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
     ShowMode();
+    if (offered) LogModeSwitch();
   }
   return 0;
 }

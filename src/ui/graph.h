@@ -23,6 +23,9 @@ int ResetMainPanel(int panel, int event);
 // bandwidthKHz: otherwise a message titled `title` says where they are and false is returned.
 bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2KHz);
 
+// The x axis named for the design mode in force.
+void LabelModeAxis();
+
 int Graph_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
 void Zoom_Callback(int menuBar, int menuItem, void* callbackData, int panel);

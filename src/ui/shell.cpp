@@ -2,6 +2,7 @@
 
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -41,6 +42,10 @@ void StartUp(double splashSeconds) {
   w.swimPanel = Load(SWIM);
   w.hadamardPanel = Load(HADAMARD);
   w.batchPanel = Load(BATCH);
+  w.historyPanel = Load(HISTORY);
+  core::EndDesignLog("");
+  ShowDesignLogMenus();
+  LoadDesignFilesSetting();
   tk::DisplayPanel(w.swiftPanel);
   tk::SetSleepPolicy(3);
   tk::DiscardPanel(w.titlePanel);

@@ -63,6 +63,17 @@ ControlDef Switch(int id, const char* constant, const char* label, double def,
   return c;
 }
 
+// A list of items, each a text and a single-precision value.
+ControlDef ListBox(int id, const char* constant, const char* label) {
+  ControlDef c;
+  c.id = id;
+  c.constant = constant;
+  c.label = label;
+  c.kind = CtrlKind::ListBox;
+  c.type = ValType::Float;
+  return c;
+}
+
 ControlDef Button(int id, const char* constant, const char* label, const char* callback = "") {
   ControlDef c;
   c.id = id;
@@ -206,14 +217,8 @@ PanelDef CalibPanel() {
 
 PanelDef HadamardPanel() {
   PanelDef p{HADAMARD, "HADAMARD", "Hadamard Transformation", "", {}, {}};
-  ControlDef list;
-  list.id = HADAMARD_FREQLIST;
-  list.constant = "HADAMARD_FREQLIST";
-  list.label = "Frequency list";
-  list.kind = CtrlKind::ListBox;
-  list.type = ValType::Float;
   p.controls = {
-      list,
+      ListBox(HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list"),
       Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", ValType::Float,
                        0.0, 0.0, kNoLimit, 1.0),
                2),
@@ -338,7 +343,16 @@ std::vector<MenuItemDef> MainMenuBar() {
   separator.constant = "MENU_SPEC_SEPARATOR";
   separator.menu = MENU_SPEC;
   separator.separator = true;
-  // The zoom commands take single navigation keys without a modifier.
+  MenuItemDef editSeparator = separator;
+  editSeparator.id = MENU_GRAPH_SEPARATOR;
+  editSeparator.constant = "MENU_GRAPH_SEPARATOR";
+  editSeparator.menu = MENU_GRAPH;
+  MenuItemDef designFiles = item(MENU_GRAPH_DESIGNFILES, "MENU_GRAPH_DESIGNFILES",
+                                 "Write Design Files", MENU_GRAPH, "", "DesignLog_Callback", false);
+  designFiles.checkable = true;
+  designFiles.checked = true;
+  // The zoom commands take single navigation keys without a modifier. Undo and Redo take the
+  // desktop's other undo keys, since Ctrl+Z makes an m/z notch here.
   return {
       menu(MENU_FILE, "MENU_FILE", "File"),
       item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "", "SaveSwift_Callback",
@@ -350,6 +364,16 @@ std::vector<MenuItemDef> MainMenuBar() {
       item(MENU_GRAPH_CP, "MENU_GRAPH_CP", "Copy Plot", MENU_GRAPH, "", "", true),
       item(MENU_GRAPH_PROFILE, "MENU_GRAPH_PROFILE", "Excitation Profile", MENU_GRAPH, "",
            "ExcitationProfile_Callback", true),
+      editSeparator,
+      item(MENU_GRAPH_UNDO, "MENU_GRAPH_UNDO", "Undo", MENU_GRAPH, "Alt+Backspace",
+           "DesignLog_Callback", true),
+      item(MENU_GRAPH_REDO, "MENU_GRAPH_REDO", "Redo", MENU_GRAPH, "Ctrl+Y", "DesignLog_Callback",
+           true),
+      item(MENU_GRAPH_HISTORY, "MENU_GRAPH_HISTORY", "Design History", MENU_GRAPH, "",
+           "DesignLog_Callback", false),
+      item(MENU_GRAPH_COPYDESIGN, "MENU_GRAPH_COPYDESIGN", "Copy Design as Command", MENU_GRAPH, "",
+           "DesignLog_Callback", true),
+      designFiles,
       menu(MENU_SPEC, "MENU_SPEC", "Spectrum"),
       item(MENU_SPEC_NOTCHMZ, "MENU_SPEC_NOTCHMZ", "Make Notch m/z", MENU_SPEC, "Ctrl+Z",
            "Spectrum_Callback", true),
@@ -470,6 +494,17 @@ PanelDef TitlePanel() {
   return p;
 }
 
+PanelDef HistoryPanel() {
+  PanelDef p{HISTORY, "HISTORY", "Design History", "", {}, {}};
+  p.controls = {
+      Indicator(ListBox(HISTORY_LIST, "HISTORY_LIST", "Operations since the last Set/Reset")),
+      Button(HISTORY_UNDO, "HISTORY_UNDO", "Undo", "History_Callback"),
+      Button(HISTORY_REDO, "HISTORY_REDO", "Redo", "History_Callback"),
+      Button(HISTORY_CLOSE, "HISTORY_CLOSE", "Close", "History_Callback"),
+  };
+  return p;
+}
+
 std::vector<PanelDef> BuildPanels() {
   return {
       AwgPanel(),
@@ -493,6 +528,7 @@ std::vector<PanelDef> BuildPanels() {
       SwiftPanel(),
       SwimPanel(),
       TitlePanel(),
+      HistoryPanel(),
   };
 }
 

@@ -25,6 +25,7 @@ inline constexpr int SRESET = 10;
 inline constexpr int SWIFT = 11;
 inline constexpr int SWIM = 12;
 inline constexpr int TITLE = 13;
+inline constexpr int HISTORY = 14;
 
 inline constexpr int AWG_TEKARB = 2;
 inline constexpr int AWG_NIARB = 3;
@@ -139,6 +140,12 @@ inline constexpr int SWIM_OK = 12;
 inline constexpr int SWIM_CANCEL = 13;
 inline constexpr int SWIM_TEXT = 14;
 
+// The design history: the operations since the last Set/Reset, the one in force marked.
+inline constexpr int HISTORY_LIST = 2;
+inline constexpr int HISTORY_UNDO = 3;
+inline constexpr int HISTORY_REDO = 4;
+inline constexpr int HISTORY_CLOSE = 5;
+
 // The splash panel: twelve texts (2..13), a picture and a decoration.
 inline constexpr int TITLE_TEXT_FIRST = 2;
 inline constexpr int TITLE_TEXT_LAST = 13;
@@ -171,6 +178,13 @@ inline constexpr int MENU_SPEC_ZFULL = 22;
 inline constexpr int MENU_GRAPH_PROFILE = 23;  // "Excitation Profile", in the Edit menu
 inline constexpr int MENU_HELP = 40;
 inline constexpr int MENU_HELP_ABOUT = 41;
+// The design log's commands, in the Edit menu.
+inline constexpr int MENU_GRAPH_UNDO = 24;
+inline constexpr int MENU_GRAPH_REDO = 25;
+inline constexpr int MENU_GRAPH_HISTORY = 26;
+inline constexpr int MENU_GRAPH_COPYDESIGN = 27;
+inline constexpr int MENU_GRAPH_DESIGNFILES = 28;  // check box: a .design file beside each .swf
+inline constexpr int MENU_GRAPH_SEPARATOR = 29;
 
 // The panel definitions, registered with the toolkit under kPanelFile.
 const std::vector<tk::PanelDef>& VeldranPanels();

@@ -93,10 +93,11 @@ TEST_F(SmoothingTest, BadWindowsInTheBatchPathChangeNothingSilently) {
 }
 
 // OK smooths, deletes the stale output plot, redraws and hides the dialog; unlike a notch it
-// changes no menu item.
-TEST_F(SmoothingTest, OkSmoothsRedrawsAndChangesNoMenu) {
+// changes no menu item but Undo, which now can take it back.
+TEST_F(SmoothingTest, OkSmoothsRedrawsAndChangesNoMenuButUndo) {
   StartStepDesign();
   ShowOutputPlot();
+  tk::SetMenuBarAttribute(ws().menuBar, MENU_GRAPH_UNDO, tk::Attr::Dimmed, 0);
   const std::vector<int> menus = setup_test::MenuStates();
   SmoothOk(5);
   EXPECT_EQ(std::vector<double>(ws().spectrum.begin() + 998, ws().spectrum.begin() + 1003),

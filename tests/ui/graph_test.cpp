@@ -403,12 +403,17 @@ TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
     EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHMZ), !c.mzOffered);
     EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHFREQ), !c.freqOffered);
     EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHES), !c.freqOffered);
+    // From a set-up on, the last operation (the switch while designing, the synthesis after
+    // it) can be taken back.
+    EXPECT_EQ(MenuDimmed(MENU_GRAPH_UNDO), c.phase == Phase::kBeforeSetUp);
     // Every other item keeps its state.
     const std::vector<tk::MenuItemDef>& items = tk::GetMenuItems(ws().menuBar);
     const std::vector<int> after = MenuStates();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const int id = items[i].id;
-      if (id == MENU_SPEC_NOTCHMZ || id == MENU_SPEC_NOTCHFREQ || id == MENU_SPEC_NOTCHES) continue;
+      if (id == MENU_SPEC_NOTCHMZ || id == MENU_SPEC_NOTCHFREQ || id == MENU_SPEC_NOTCHES ||
+          id == MENU_GRAPH_UNDO)
+        continue;
       EXPECT_EQ(after[i], expected[i]) << items[i].label;
     }
   }

@@ -45,6 +45,7 @@ TEST(PanelFile, PanelsByResourceWithTheirTitles) {
       {SWIFT, "SWIFT", "Swift Waveform Generator"},
       {SWIM, "SWIM", "Make SWIM"},
       {TITLE, "TITLE", ""},
+      {HISTORY, "HISTORY", "Design History"},
   };
   ASSERT_EQ(VeldranPanels().size(), std::size(cases));
   for (const Case& c : cases) {

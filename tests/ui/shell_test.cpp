@@ -14,24 +14,25 @@ TEST_F(ShellTest, StartUpLoadsEveryPanelButTheAwgAndDiscardsTheSplash) {
   EXPECT_EQ(ws().awgPanel, 0);
   for (int handle : {ws().batchPanel, ws().calibPanel, ws().hadamardPanel, ws().notchesPanel,
                      ws().notchFreqPanel, ws().notchMzPanel, ws().processPanel, ws().smoothPanel,
-                     ws().setResetPanel, ws().swiftPanel, ws().swimPanel}) {
+                     ws().setResetPanel, ws().swiftPanel, ws().swimPanel, ws().historyPanel}) {
     EXPECT_GT(handle, 0);
     EXPECT_TRUE(tk::PanelExists(handle));
   }
   // Load order: calibration first (with the splash), then the main panel, then the dialogs.
   const std::vector<int> order = tk::LoadedPanels();
-  ASSERT_EQ(order.size(), 11u);
+  ASSERT_EQ(order.size(), 12u);
   EXPECT_EQ(order.front(), ws().calibPanel);
   EXPECT_EQ(order[1], ws().swiftPanel);
-  EXPECT_EQ(order.back(), ws().batchPanel);
+  EXPECT_EQ(order.back(), ws().historyPanel);
   EXPECT_TRUE(tk::IsPanelVisible(ws().swiftPanel));
   EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
   EXPECT_EQ(ws().menuBar, tk::GetPanelMenuBar(ws().swiftPanel));
 }
 
-TEST_F(ShellTest, OnlyFiveItemsAndAboutAreChoosableAtStart) {
-  const std::vector<int> offered = {MENU_FILE_LVORNA, MENU_FILE_EXIT,  MENU_SPEC_SETRESET,
-                                    MENU_SPEC_BATCH,  MENU_SPEC_CALIB, MENU_HELP_ABOUT};
+TEST_F(ShellTest, OnlyTheStartCommandsAreChoosableAtStart) {
+  const std::vector<int> offered = {MENU_FILE_LVORNA,   MENU_FILE_EXIT,        MENU_SPEC_SETRESET,
+                                    MENU_SPEC_BATCH,    MENU_SPEC_CALIB,       MENU_HELP_ABOUT,
+                                    MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES};
   for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar)) {
     if (item.isMenu || item.separator) continue;
     const bool expected = std::find(offered.begin(), offered.end(), item.id) != offered.end();

@@ -111,6 +111,7 @@ void PanelWindow::BuildMenuBar() {
     QAction* action = menu->addAction(label);
     action->setObjectName(item.constant);
     action->setData(item.id);
+    action->setCheckable(item.checkable);
     // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names.
     if (!item.shortcut.empty())
       action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
@@ -148,6 +149,11 @@ void PanelWindow::SyncMenuItem(int item) {
   double dimmed = 0;
   tk::GetMenuBarAttribute(tk::PanelRef(panel_).menuBar, item, tk::Attr::Dimmed, &dimmed);
   it->second->setEnabled(dimmed == 0);
+  if (it->second->isCheckable()) {
+    double checked = 0;
+    tk::GetMenuBarAttribute(tk::PanelRef(panel_).menuBar, item, tk::Attr::Checked, &checked);
+    it->second->setChecked(checked != 0);
+  }
 }
 
 GraphView* PanelWindow::Graph(int control) const {

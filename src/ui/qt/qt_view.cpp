@@ -1,7 +1,9 @@
 #include "ui/qt/qt_view.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QSettings>
 #include <QTimer>
 
 #include "ui/qt/graph_view.h"
@@ -53,6 +55,22 @@ void QtView::PanelActivated(int panel) {
     w->raise();
     w->activateWindow();
   }
+}
+
+void QtView::ClipboardChanged(const std::string& text) {
+  QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+bool QtSettingsStore::Has(const std::string& key) {
+  return QSettings().contains(QString::fromStdString(key));
+}
+
+std::string QtSettingsStore::Get(const std::string& key) {
+  return QSettings().value(QString::fromStdString(key)).toString().toStdString();
+}
+
+void QtSettingsStore::Set(const std::string& key, const std::string& value) {
+  QSettings().setValue(QString::fromStdString(key), QString::fromStdString(value));
 }
 
 void QtView::ControlChanged(int panel, int control) {

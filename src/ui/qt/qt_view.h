@@ -37,6 +37,7 @@ class QtView : public tk::View, public tk::Popups {
   void GraphRangeChanged(int panel, int control) override;
   void GraphCursorsChanged(int panel, int control) override;
   void WaitCursorChanged(bool on) override;
+  void ClipboardChanged(const std::string& text) override;
   void ProcessEvents() override;
   int RunLoop() override;
   void QuitLoop(int value) override;
@@ -53,6 +54,14 @@ class QtView : public tk::View, public tk::Popups {
 
   std::map<int, PanelWindow*> windows_;
   QEventLoop* loop_ = nullptr;
+};
+
+// The remembered choices in the user's settings (QSettings of the application).
+class QtSettingsStore : public tk::SettingsStore {
+ public:
+  bool Has(const std::string& key) override;
+  std::string Get(const std::string& key) override;
+  void Set(const std::string& key, const std::string& value) override;
 };
 
 }  // namespace qtview

@@ -70,6 +70,7 @@ struct Panel {
 struct MenuItemState {
   const MenuItemDef* def = nullptr;
   bool dimmed = false;
+  bool checked = false;
   MenuCallbackPtr callback = nullptr;
 };
 
@@ -94,6 +95,9 @@ struct Model {
   std::deque<std::function<void()>> posted;
   View* view = nullptr;
   Popups* popups = nullptr;
+  std::string clipboard;
+  SettingsStore* settings = nullptr;
+  std::map<std::string, std::string> runSettings;
 };
 
 Model& TheModel();

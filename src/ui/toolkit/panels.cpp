@@ -105,6 +105,7 @@ int LoadPanel(int /*parent*/, const std::string& fileName, int resource) {
       MenuItemState s;
       s.def = &md;
       s.dimmed = md.dimmed;
+      s.checked = md.checked;
       s.callback = Lookup(TheRegistry().menus, md.callback);
       mb.items.emplace(md.id, s);
     }
@@ -164,24 +165,29 @@ std::vector<int> LoadedPanels() { return TheModel().loadOrder; }
 
 // ------------------------------------------------------------------ menus
 
-// Menu items have one attribute: dimmed.
-static MenuItemState& DimmableMenuItem(int menuBar, int item, Attr attr) {
+// Menu items have two attributes: dimmed, and the tick of a checkable item.
+static MenuItemState& MenuItemOf(int menuBar, int item, Attr attr) {
   MenuBarState& mb = MenuBarRef(menuBar);
   auto it = mb.items.find(item);
   if (it == mb.items.end())
     throw Error("no menu item " + std::to_string(item) + " on menu bar " + std::to_string(menuBar));
-  if (attr != Attr::Dimmed) throw Error("menu items take only the dimmed attribute");
+  if (attr == Attr::Checked && !it->second.def->checkable)
+    throw Error("menu item " + std::to_string(item) + " has no tick");
+  if (attr != Attr::Dimmed && attr != Attr::Checked)
+    throw Error("menu items take only the dimmed and checked attributes");
   return it->second;
 }
 
 int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value) {
-  DimmableMenuItem(menuBar, item, attr).dimmed = value != 0.0;
+  MenuItemState& state = MenuItemOf(menuBar, item, attr);
+  (attr == Attr::Checked ? state.checked : state.dimmed) = value != 0.0;
   Notify([&](View& v) { v.MenuItemChanged(menuBar, item); });
   return 0;
 }
 
 int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
-  *value = DimmableMenuItem(menuBar, item, attr).dimmed;
+  const MenuItemState& state = MenuItemOf(menuBar, item, attr);
+  *value = attr == Attr::Checked ? state.checked : state.dimmed;
   return 0;
 }
 

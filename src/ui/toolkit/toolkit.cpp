@@ -85,9 +85,11 @@ void ResetPlatform() {
   Model& m = TheModel();
   View* view = m.view;
   Popups* popups = m.popups;
+  SettingsStore* settings = m.settings;
   m = Model{};
   m.view = view;
   m.popups = popups;
+  m.settings = settings;
 }
 
 }  // namespace tk

@@ -102,6 +102,8 @@ struct MenuItemDef {
   std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"
   std::string callback;
   bool dimmed = false;
+  bool checkable = false;  // a check box in the menu; `checked` is its state at load
+  bool checked = false;
 };
 
 struct PanelDef {
@@ -161,6 +163,7 @@ enum class Attr {
   IncrValue,  // double: arrow step
   XName,      // text: graph x-axis label
   YName,      // text: graph y-axis label
+  Checked,    // int 0/1: a checkable menu item's tick
 };
 int SetCtrlAttribute(int panel, int control, Attr attr, double value);
 int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value);
@@ -194,7 +197,7 @@ int GetLabelFromIndex(int panel, int control, int index, std::string* text);
 
 // ---------------------------------------------------------------- menus
 
-int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Dimmed only
+int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Dimmed, Checked
 int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar);
 bool MenuBarExists(int menuBar);
@@ -347,6 +350,25 @@ int YGraphPopup(const std::string& title, std::span<const double> values);
 int XGraphPopup(const std::string& title, std::span<const double> values);
 int MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 
+// ---------------------------------------------------------------- clipboard and settings
+
+// The clipboard's text: the view puts it on the system clipboard; headless runs keep it here.
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();
+
+// Choices the program remembers between runs, by key. The window keeps them in the user's
+// settings; without a store (tests, the command line) they live for the run only.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual bool Has(const std::string& key) = 0;
+  virtual std::string Get(const std::string& key) = 0;
+  virtual void Set(const std::string& key, const std::string& value) = 0;
+};
+void SetSettingsStore(SettingsStore* store);  // nullptr: the run's own memory
+std::string GetSetting(const std::string& key, const std::string& fallback);
+void PutSetting(const std::string& key, const std::string& value);
+
 // ---------------------------------------------------------------- event loop
 
 int SetWaitCursor(int on);
@@ -386,6 +408,7 @@ class View {
   virtual void GraphRangeChanged(int /*panel*/, int /*control*/) {}
   virtual void GraphCursorsChanged(int /*panel*/, int /*control*/) {}
   virtual void WaitCursorChanged(bool /*on*/) {}
+  virtual void ClipboardChanged(const std::string& /*text*/) {}
   // Let pending window events through (their handlers may run).
   virtual void ProcessEvents() {}
   // Run the window's loop until QuitLoop; returns its value.

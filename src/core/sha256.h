@@ -1,0 +1,34 @@
+// SHA-256 (FIPS 180-4) of bytes and of files, as lower-case hex: the `.design` file names the
+// waveform and the data file it stands for by their digests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+class Sha256 {
+ public:
+  Sha256();
+  void Update(const void* data, std::size_t size);
+  // The digest of everything given; the object is spent afterwards.
+  std::array<std::uint8_t, 32> Finish();
+
+ private:
+  void Block(const std::uint8_t* block);
+  std::array<std::uint32_t, 8> state_;
+  std::array<std::uint8_t, 64> buffer_{};
+  std::size_t buffered_ = 0;
+  std::uint64_t length_ = 0;
+};
+
+std::string HexDigest(const std::array<std::uint8_t, 32>& digest);
+std::string Sha256Hex(std::string_view bytes);
+// nullopt when the file cannot be read to its end; *error then says why, when given.
+std::optional<std::string> FileSha256Hex(const std::string& path, std::string* error = nullptr);
+
+}  // namespace core

@@ -1,0 +1,232 @@
+#include "history/design_history.h"
+
+#include <algorithm>
+
+#include "core/design_log.h"
+#include "core/workspace.h"
+#include "design/design_operations.h"
+#include "design/notches.h"
+#include "design/setup.h"
+#include "design/smoothing.h"
+#include "sets/hadamard.h"
+#include "sets/swim.h"
+#include "synth/design_file.h"
+#include "synth/excitation_profile.h"
+#include "synth/synthesis.h"
+#include "ui/graph.h"
+#include "ui/history_view.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+using core::DesignOperation;
+using core::OperationKind;
+
+void ApplyState(const core::DesignState& s) {
+  Workspace& w = gWorkspace;
+  w.numPoints = s.numPoints;
+  w.coeffA = s.coeffA;
+  w.coeffB = s.coeffB;
+  w.trapVoltage = s.trapVoltage;
+  w.highMassCutoff = s.highMassCutoff;
+  w.mzLow = s.mzLow;
+  w.mzHigh = s.mzHigh;
+  w.mzMode = s.mzMode;
+  w.freqMode = s.mzMode ? 0 : 1;
+  w.cursor1X = s.cursor1X;
+  w.cursor2X = s.cursor2X;
+  w.hadamardWidthHz = s.hadamardWidthHz;
+}
+
+void ClearSpectrum() {
+  Workspace& w = gWorkspace;
+  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+}
+
+void ReplayMember(const DesignOperation& op) {
+  if (op.kind == OperationKind::kSwim || op.swimSet) {
+    CalcSwim(static_cast<int>(op.startBin), static_cast<int>(op.endBin), op.minAmp, op.maxAmp,
+             op.nodes, op.shape);
+  } else {
+    gWorkspace.hadamardWidthHz = op.widthHz;
+    BuildHadamardRow(op.frequencies, op.row);
+  }
+}
+
+// The spectrum side of one operation, with the workspace as the operation found it. Each calls
+// the routine the command called, with the values it used.
+void ReplaySpectrum(const DesignOperation& op) {
+  Workspace& w = gWorkspace;
+  switch (op.kind) {
+    case OperationKind::kNotchFreq:
+      MakeNotchFreq(op.low, op.high, op.amplitude);
+      break;
+    case OperationKind::kNotchMz:
+      w.coeffA = op.coeffA;
+      w.coeffB = op.coeffB;
+      MakeNotchMz(op.low, op.high, op.amplitude);
+      break;
+    case OperationKind::kNotchList:
+      for (const core::NotchLine& l : op.lines) MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitude);
+      break;
+    case OperationKind::kSmooth:
+      SmoothData(op.window);
+      break;
+    case OperationKind::kSwim:
+    case OperationKind::kHadamard:
+      ReplayMember(op);
+      break;
+    case OperationKind::kSetReplaced:
+      ClearSpectrum();
+      ReplayMember(op);
+      if (op.smooth) SmoothData(3);
+      break;
+    case OperationKind::kCalibration:
+      // The calibration OK raises a smaller spectrum to its minimum, keeping the bins there.
+      if (op.after.numPoints > w.numPoints &&
+          ResizeSpectrum(static_cast<std::size_t>(op.after.numPoints)))
+        w.numPoints = op.after.numPoints;
+      break;
+    case OperationKind::kModeSwitch:
+    case OperationKind::kProcess:
+      break;
+  }
+}
+
+bool AnyNotch(const core::DesignLog& log, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const OperationKind k = log.operations[i].kind;
+    if (k == OperationKind::kNotchFreq || k == OperationKind::kNotchMz ||
+        k == OperationKind::kNotchList)
+      return true;
+  }
+  return false;
+}
+
+void ShowRestoredState(const core::DesignState& s, bool synthesized, bool notched) {
+  Workspace& w = gWorkspace;
+  tk::SetCtrlVal(w.setResetPanel, SRESET_USEMZ, w.mzMode);
+  tk::SetCtrlVal(w.setResetPanel, SRESET_USEFREQ, w.freqMode);
+  LabelModeAxis();
+  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, s.cursor1X, 0.0);
+  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, s.cursor2X, 0.0);
+  w.cursor1X = s.cursor1X;
+  w.cursor2X = s.cursor2X;
+  if (synthesized) {
+    SetSynthesisMenus();
+    OfferExcitationProfile(true, w.useTekArb == 1);
+  } else {
+    SetMenusAfterSetUp();
+    if (notched) tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
+  }
+}
+
+}  // namespace
+
+bool RestoreDesignLog(std::size_t count) {
+  core::DesignLog& log = core::gDesignLog;
+  Workspace& w = gWorkspace;
+  if (!log.active || count > log.operations.size()) return false;
+  tk::SetWaitCursor(1);
+  const std::size_t bins = static_cast<std::size_t>(log.setUp.samples / 2);
+  if (w.spectrum.size() != bins && !ResizeSpectrum(bins)) {
+    tk::SetWaitCursor(0);
+    return false;
+  }
+  ClearSpectrum();
+  ApplyState(log.setUp.after);
+  const bool synthesized = count > 0 && log.operations[count - 1].kind == OperationKind::kProcess;
+  const std::size_t designOps = synthesized ? count - 1 : count;
+  for (std::size_t i = 0; i < designOps; ++i) {
+    ReplaySpectrum(log.operations[i]);
+    ApplyState(log.operations[i].after);
+  }
+  RemoveOutputPlot();
+  RedrawSpectrum();
+  if (synthesized) {
+    const DesignOperation& p = log.operations[count - 1];
+    const ProcessResult result = ProcessSwift(0, p.displayOut, p.direction, p.flatTop, p.percent);
+    if (!result.Synthesized()) {
+      // The design before the synthesis stays in force.
+      tk::SetWaitCursor(0);
+      tk::MessagePopup("Redo", ProcessMessage(result).text);
+      RestoreDesignLog(count - 1);
+      return false;
+    }
+  }
+  const core::DesignState& state = count > 0 ? log.operations[count - 1].after : log.setUp.after;
+  ApplyState(state);
+  ShowRestoredState(state, synthesized, AnyNotch(log, designOps));
+  log.current = count;
+  ShowDesignLogMenus();
+  tk::SetWaitCursor(0);
+  return true;
+}
+
+std::string DesignCommandOfWindow(const std::string& out, std::string* why) {
+  core::DesignLog log = core::gDesignLog;
+  if (log.active && !core::DesignLogSynthesized()) {
+    // What Process would do now, with the dialog as it stands.
+    DesignOperation process;
+    process.kind = OperationKind::kProcess;
+    const int panel = gWorkspace.processPanel;
+    tk::GetCtrlVal(panel, PROCESS_DIRECTION, &process.direction);
+    tk::GetCtrlVal(panel, PROCESS_FLATTOP, &process.flatTop);
+    tk::GetCtrlVal(panel, PROCESS_PERCENT, &process.percent);
+    tk::GetCtrlVal(panel, PROCESS_DISPLAYOUT, &process.displayOut);
+    log.operations.resize(log.current);
+    log.operations.push_back(process);
+    log.current = log.operations.size();
+  }
+  return synth::CommandLine(synth::DesignCommandWords(log, out, why));
+}
+
+void DesignLog_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
+  const core::DesignLog& log = core::gDesignLog;
+  switch (menuItem) {
+    case MENU_GRAPH_UNDO:
+      if (log.current > 0) RestoreDesignLog(log.current - 1);
+      break;
+    case MENU_GRAPH_REDO:
+      RestoreDesignLog(log.current + 1);
+      break;
+    case MENU_GRAPH_HISTORY:
+      ShowDesignLogMenus();
+      tk::DisplayPanel(gWorkspace.historyPanel);
+      break;
+    case MENU_GRAPH_COPYDESIGN: {
+      std::string why;
+      const std::string line = DesignCommandOfWindow("design.swf", &why);
+      if (line.empty())
+        tk::MessagePopup("Copy Design as Command", "There is no design to copy: " + why + ".");
+      else
+        tk::SetClipboardText(line);
+      break;
+    }
+    case MENU_GRAPH_DESIGNFILES:
+      SetDesignFilesWanted(!DesignFilesWanted());
+      break;
+    default:
+      break;
+  }
+}
+
+int History_Callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                     int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  const core::DesignLog& log = core::gDesignLog;
+  if (control == HISTORY_UNDO && log.current > 0) {
+    RestoreDesignLog(log.current - 1);
+  } else if (control == HISTORY_REDO) {
+    RestoreDesignLog(log.current + 1);
+  } else if (control == HISTORY_CLOSE) {
+    tk::HidePanel(panel);
+  }
+  return 0;
+}
+
+void RegisterDesignHistoryHandlers() {
+  tk::RegisterMenuCallback("DesignLog_Callback", &DesignLog_Callback);
+  tk::RegisterCallback("History_Callback", &History_Callback);
+}
