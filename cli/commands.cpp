@@ -222,11 +222,9 @@ void TypeSwim(Session& s, const std::string& option, const std::string& lo, cons
 
 void Swim(Session& s, const std::string& value) {
   auto f = SplitFields("--swim", value, ':', 5, 6);
-  if (f.size() == 5 && f[0] != "cursors")
+  if ((f.size() == 5) != (f[0] == "cursors"))
     throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
   if (f.size() == 5) f.insert(f.begin() + 1, "");
-  if (f.size() == 6 && f[0] == "cursors")
-    throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
   s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
   const int p = gWorkspace.swimPanel;
   s.SetToggle(p, SWIM_BATCH, false);

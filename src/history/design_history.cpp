@@ -42,6 +42,7 @@ void ApplyState(const core::DesignState& s) {
 void ClearSpectrum() {
   Workspace& w = gWorkspace;
   std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+  NoteSpectrumChanged();
 }
 
 void ReplayMember(const DesignOperation& op) {

@@ -143,9 +143,9 @@ bool SafeInShell(char c) {
 std::string DesignFilePath(const std::string& swfPath) { return swfPath + ".design"; }
 
 std::string TekBandwidthText(double bandwidthKHz) {
-  for (int digits = 1; digits <= 17; ++digits) {
+  for (int decimals = 0; decimals <= 15; ++decimals) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.*g", digits, bandwidthKHz);
+    std::snprintf(text, sizeof text, "%.*f", decimals, bandwidthKHz);
     if (QuantizedTekBandwidthKHz(std::strtod(text, nullptr)) == bandwidthKHz) return text;
   }
   // Off the clock grid (never quantized): the field will move it, and verify will say so.

@@ -10,6 +10,30 @@
 
 namespace tk {
 
+void SetClipboardText(const std::string& text) {
+  TheModel().clipboard = text;
+  Notify([&](View& v) { v.ClipboardChanged(text); });
+}
+
+std::string GetClipboardText() { return TheModel().clipboard; }
+
+void SetSettingsStore(SettingsStore* store) { TheModel().settings = store; }
+
+std::string GetSetting(const std::string& key, const std::string& fallback) {
+  Model& m = TheModel();
+  if (m.settings != nullptr) return m.settings->Has(key) ? m.settings->Get(key) : fallback;
+  const auto it = m.runSettings.find(key);
+  return it == m.runSettings.end() ? fallback : it->second;
+}
+
+void PutSetting(const std::string& key, const std::string& value) {
+  Model& m = TheModel();
+  if (m.settings != nullptr)
+    m.settings->Set(key, value);
+  else
+    m.runSettings[key] = value;
+}
+
 int SetWaitCursor(int on) {
   Model& m = TheModel();
   const bool want = on != 0;
