@@ -22,6 +22,9 @@ struct DesignState {
   int mzMode = 0;
   double cursor1X = 0.0, cursor2X = 0.0;
   double hadamardWidthHz = 0.0;
+  // Where the graph's cursors stood (the workspace's cursor fields may hold a range's ends
+  // instead); filled in by the window, which knows the graph.
+  double graphCursor1 = 0.0, graphCursor2 = 0.0;
 };
 
 // The workspace's fields now.

@@ -110,8 +110,8 @@ void ShowRestoredState(const core::DesignState& s, bool synthesized, bool notche
   tk::SetCtrlVal(w.setResetPanel, SRESET_USEMZ, w.mzMode);
   tk::SetCtrlVal(w.setResetPanel, SRESET_USEFREQ, w.freqMode);
   LabelModeAxis();
-  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, s.cursor1X, 0.0);
-  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, s.cursor2X, 0.0);
+  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, s.graphCursor1, 0.0);
+  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, s.graphCursor2, 0.0);
   w.cursor1X = s.cursor1X;
   w.cursor2X = s.cursor2X;
   if (synthesized) {

@@ -143,10 +143,16 @@ bool SafeInShell(char c) {
 std::string DesignFilePath(const std::string& swfPath) { return swfPath + ".design"; }
 
 std::string TekBandwidthText(double bandwidthKHz) {
+  // A divider's values reach down towards the next one's; the middle of that stretch is the
+  // value farthest from both ends, and the bandwidth itself the one an operator reads.
+  const double divider = std::round(12500.0 / bandwidthKHz);
+  const double middle = 12500.0 / (divider + 0.5);
   for (int decimals = 0; decimals <= 15; ++decimals) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*f", decimals, bandwidthKHz);
-    if (QuantizedTekBandwidthKHz(std::strtod(text, nullptr)) == bandwidthKHz) return text;
+    for (double candidate : {bandwidthKHz, middle}) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.*f", decimals, candidate);
+      if (QuantizedTekBandwidthKHz(std::strtod(text, nullptr)) == bandwidthKHz) return text;
+    }
   }
   // Off the clock grid (never quantized): the field will move it, and verify will say so.
   return ExactNumber(bandwidthKHz);

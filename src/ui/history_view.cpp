@@ -50,8 +50,26 @@ void ShowDesignLogMenus() {
   FillHistoryPanel(log);
 }
 
+namespace {
+
+void NoteGraphCursors(core::DesignState& s) {
+  const Workspace& w = gWorkspace;
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &s.graphCursor1, nullptr);
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &s.graphCursor2, nullptr);
+}
+
+}  // namespace
+
+void StartDesignLogAndShow(core::SetUpRecord setUp) {
+  core::StartDesignLog(std::move(setUp));
+  NoteGraphCursors(core::gDesignLog.setUp.after);
+  ShowDesignLogMenus();
+}
+
 void AppendDesignOperationAndShow(core::DesignOperation operation) {
+  core::DesignLog& log = core::gDesignLog;
   core::AppendDesignOperation(std::move(operation));
+  if (log.active) NoteGraphCursors(log.operations.back().after);
   ShowDesignLogMenus();
 }
 

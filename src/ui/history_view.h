@@ -8,8 +8,11 @@
 // The menus and the history panel after the log changed.
 void ShowDesignLogMenus();
 
-// core::AppendDesignOperation, then ShowDesignLogMenus: what a design command calls once its
-// operation is done.
+// core::StartDesignLog with the graph's cursors noted, then ShowDesignLogMenus: the Set/Reset OK.
+void StartDesignLogAndShow(core::SetUpRecord setUp);
+
+// core::AppendDesignOperation with the graph's cursors noted, then ShowDesignLogMenus: what a
+// design command calls once its operation is done.
 void AppendDesignOperationAndShow(core::DesignOperation operation);
 
 // core::EndDesignLog, then ShowDesignLogMenus.

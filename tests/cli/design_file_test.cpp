@@ -1,0 +1,132 @@
+// The `.design` file's command, run through swiftgen as a user would, writes the very bytes the
+// window wrote, for a table of designs made through the window's handlers; `swiftgen verify`
+// passes on such a file and names the first differing sample when one code is changed.
+#include <filesystem>
+#include <fstream>
+
+#include "app_fixture.h"
+#include "run_tool.h"
+#include "synth/design_file.h"
+#include "window_designs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesignFileCliTest : public AppTest {
+ protected:
+  // The design made in the window and saved as `swf`; no step may raise a message.
+  void MakeAndSave(const window_designs::Design& d, const fs::path& swf) {
+    StartHeadlessApplication(&popups);
+    for (const window_designs::Step& step : d.steps) step.run(popups, swf.parent_path());
+    popups.SaveFile(swf.string());
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    EXPECT_TRUE(popups.messages().empty()) << d.name;
+  }
+
+  ToolRun Tool(const std::vector<std::string>& args) {
+    return RunTool(SWIFTGEN_PATH, args, TempDir());
+  }
+
+  synth::DesignFile DesignOf(const fs::path& swf) {
+    std::string error;
+    std::optional<synth::DesignFile> f =
+        synth::ParseDesignFile(Slurp(synth::DesignFilePath(swf.string())), &error);
+    EXPECT_TRUE(f) << error;
+    return f.value_or(synth::DesignFile{});
+  }
+};
+
+TEST_F(DesignFileCliTest, TheRecordedCommandWritesTheSameBytes) {
+  const std::vector<window_designs::Design> designs = window_designs::Designs();
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    const window_designs::Design& d = designs[i];
+    const fs::path dir = TempDir() / ("window " + std::to_string(i));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path swf = dir / "made in the window.swf";
+    MakeAndSave(d, swf);
+    const synth::DesignFile f = DesignOf(swf);
+    std::optional<std::vector<std::string>> words = synth::SplitCommandLine(f.command);
+    ASSERT_TRUE(words && words->size() > 2 && (*words)[0] == "swiftgen") << d.name << f.command;
+    ASSERT_EQ(words->back(), "made in the window.swf") << d.name;
+    const fs::path again = TempDir() / "again.swf";
+    words->back() = again.string();
+    words->erase(words->begin());
+    const ToolRun run = Tool(*words);
+    ASSERT_EQ(run.exitCode, 0) << d.name << ": " << run.err << "\n" << f.command;
+    EXPECT_TRUE(SameBytes(Slurp(again), Slurp(swf))) << d.name << "\n" << f.command;
+    // The command line's own .design names the same command.
+    EXPECT_EQ(synth::SplitCommandLine(DesignOf(again).command)
+                  .value_or(std::vector<std::string>{})
+                  .size(),
+              words->size() + 1)
+        << d.name;
+    fs::remove(again);
+  }
+}
+
+TEST_F(DesignFileCliTest, VerifyPassesOnTheFileAndNamesTheFirstChangedSample) {
+  const fs::path swf = TempDir() / "notch.swf";
+  MakeAndSave(window_designs::Designs()[1], swf);
+  ToolRun run = Tool({"verify", swf.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("the same bytes"), std::string::npos);
+
+  // One code changed: sample 1000 of the file.
+  std::string bytes = Slurp(swf);
+  const std::size_t header = bytes.find("Data:\n") + 6;
+  bytes[header + 2 * 1000] ^= 1;
+  std::ofstream(swf, std::ios::binary) << bytes;
+  run = Tool({"verify", swf.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("first differing sample 1000"), std::string::npos) << run.err;
+}
+
+TEST_F(DesignFileCliTest, VerifyRefusesMissingAndMalformedDesignFiles) {
+  const fs::path swf = TempDir() / "plain.swf";
+  MakeAndSave(window_designs::Designs()[0], swf);
+  const std::string good = Slurp(synth::DesignFilePath(swf.string()));
+  struct Case {
+    const char* what;
+    std::string text;  // empty: no .design file at all
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", "", 1, "no design file"},
+      {"not a design file", "hello\n", 2, "malformed"},
+      {"no command line", good.substr(0, good.find("Command:")), 2, "no \"Command:\" line"},
+      {"a short digest", "SWIFT design file 1\nSHA-256: abc\nCommand: swiftgen design\n", 2,
+       "64 hex digits"},
+      {"another program",
+       "SWIFT design file 1\nSHA-256: " + std::string(64, '0') + "\nCommand: rm -rf /\n", 2,
+       "not a swiftgen"},
+      {"no command recorded",
+       "SWIFT design file 1\nSHA-256: " + std::string(64, '0') +
+           "\nCommand: none (a batch notch series replaced the design)\n",
+       1, "names no command"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(synth::DesignFilePath(swf.string()));
+    if (!c.text.empty()) std::ofstream(synth::DesignFilePath(swf.string())) << c.text;
+    const ToolRun run = Tool({"verify", swf.string()});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+  }
+}
+
+TEST_F(DesignFileCliTest, NoDesignWritesTheWaveformAlone) {
+  const fs::path out = TempDir() / "a.swf";
+  ToolRun run = Tool({"design", "--generator", "ni", "--points", "8K", "--bandwidth", "10000",
+                      "--notch-freq", "1:100", "--no-design", "-o", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_FALSE(fs::exists(synth::DesignFilePath(out.string())));
+  run = Tool({"design", "--generator", "ni", "--points", "8K", "--bandwidth", "10000",
+              "--notch-freq", "1:100", "-o", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Tool({"verify", out.string()}).exitCode, 0);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// SHA-256 against the published test vectors, whole and fed in pieces that cross block ends.
+#include "core/sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+TEST(Sha256, PublishedVectors) {
+  struct Case {
+    std::string input;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(core::Sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
+    // The same bytes in pieces of 1, 7, 63 and 64 bytes.
+    for (std::size_t piece : {1u, 7u, 63u, 64u}) {
+      core::Sha256 h;
+      for (std::size_t at = 0; at < c.input.size(); at += piece)
+        h.Update(c.input.data() + at, std::min(piece, c.input.size() - at));
+      EXPECT_EQ(core::HexDigest(h.Finish()), c.digest) << c.input.size() << " by " << piece;
+    }
+  }
+}
+
+TEST(Sha256, UnreadableFileSaysWhy) {
+  std::string error;
+  EXPECT_FALSE(core::FileSha256Hex("/nonexistent/file.swf", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// A table of designs made through the window's handlers, the way an operator makes them: between
+// them every design operation (typed and cursor notches in kHz and m/z, a notch list, smoothing,
+// SWIM from fields and cursors, a Hadamard row, a mode switch, a calibration OK, a SWIM set and a
+// Hadamard set that the design goes on from) on both generators and in both modes, each ending
+// with a synthesis. The design log and the `.design` file are tested against them.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace window_designs {
+
+struct Step {
+  std::string name;
+  std::function<void(tk::ScriptedPopups&, const std::filesystem::path& dir)> run;
+};
+
+struct Design {
+  std::string name;
+  std::vector<Step> steps;
+};
+
+inline Workspace& W() { return gWorkspace; }
+inline void Menu(int item) { tk::op::ChooseMenuItem(gWorkspace.menuBar, item); }
+inline void SetToggle(int panel, int control, bool on) {
+  int state = 0;
+  tk::GetCtrlVal(panel, control, &state);
+  if ((state != 0) != on) tk::op::Toggle(panel, control);
+}
+
+// bandwidth: a ring label ("10 MHz") for National Instruments, typed kHz for Tektronix.
+inline Step SetUp(bool tek, const std::string& points, const std::string& bandwidth, bool mz) {
+  return {"Set/Reset", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            Menu(MENU_SPEC_SETRESET);
+            const int p = W().setResetPanel;
+            SetToggle(p, tek ? SRESET_TEKARB : SRESET_NIARB, true);
+            tk::op::Choose(p, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, points);
+            if (tek)
+              tk::op::Enter(p, SRESET_BANDWIDTHTEK, std::stod(bandwidth));
+            else
+              tk::op::Choose(p, SRESET_BANDWIDTHNI, bandwidth);
+            SetToggle(p, mz ? SRESET_USEMZ : SRESET_USEFREQ, true);
+            if (tk::IsPanelVisible(W().calibPanel)) tk::op::Click(W().calibPanel, CALIB_CANCEL);
+            tk::op::Click(p, SRESET_OK);
+          }};
+}
+
+inline Step Notch(bool mzDialog, double low, double high, double amplitude, bool cursors = false) {
+  return {mzDialog ? "notch m/z" : "notch kHz",
+          [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            Menu(mzDialog ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
+            const int p = mzDialog ? W().notchMzPanel : W().notchFreqPanel;
+            tk::op::SetValue(p, NOTCHFREQ_CURSOR, cursors ? 1 : 0);  // same ids in both dialogs
+            if (!cursors) {
+              tk::op::Enter(p, NOTCHFREQ_LOWFREQUENCY, low);
+              tk::op::Enter(p, NOTCHFREQ_HIGHFREQUENCY, high);
+            }
+            tk::op::Enter(p, NOTCHFREQ_AMP, amplitude);
+            tk::op::Click(p, NOTCHFREQ_OK);
+          }};
+}
+
+inline Step Cursors(double x1, double x2) {
+  return {"cursors", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            tk::op::MoveCursor(W().swiftPanel, SWIFT_WAVEFORM, 1, x1);
+            tk::op::MoveCursor(W().swiftPanel, SWIFT_WAVEFORM, 2, x2);
+          }};
+}
+
+inline Step NotchList(const std::string& lines) {
+  return {"notch list", [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
+            const std::filesystem::path file = dir / "notches.txt";
+            std::ofstream(file) << lines;
+            Menu(MENU_SPEC_NOTCHES);
+            popups.OpenFile(file.string());
+            tk::op::Click(W().notchesPanel, NOTCHES_FILELOAD);
+          }};
+}
+
+inline Step Smooth(int window) {
+  return {"smooth", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            Menu(MENU_SPEC_SMOOTH);
+            tk::op::Enter(W().smoothPanel, SMOOTH_WSIZE, window);
+            tk::op::Click(W().smoothPanel, SMOOTH_OK);
+          }};
+}
+
+// A single SWIM design, or (setLast > 0) the set of node counts nodes .. setLast into `dir`.
+inline Step Swim(double low, double high, double minAmp, double maxAmp, unsigned nodes, int shape,
+                 bool cursors = false, unsigned setLast = 0) {
+  return {setLast ? "SWIM set" : "SWIM",
+          [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
+            Menu(MENU_SPEC_SWIM);
+            const int p = W().swimPanel;
+            SetToggle(p, SWIM_BATCH, setLast > 0);
+            tk::op::SetValue(p, SWIM_CURSOR, cursors ? 1 : 0);
+            if (!cursors) {
+              tk::op::Enter(p, SWIM_LOWFREQUENCY, low);
+              tk::op::Enter(p, SWIM_HIGHFREQUENCY, high);
+            }
+            tk::op::Enter(p, SWIM_MINAMP, minAmp);
+            tk::op::Enter(p, SWIM_MAXAMP, maxAmp);
+            tk::op::SelectIndex(p, SWIM_FUNCTION, shape - 1);
+            tk::op::Enter(p, SWIM_NODES, nodes);
+            if (setLast > 0) {
+              tk::op::Enter(p, SWIM_NODESMAX, setLast);
+              popups.SaveFile((dir / "swim.swf").string());
+            }
+            tk::op::Click(p, SWIM_OK);
+          }};
+}
+
+// One row of the list, or (row < 0) the whole set into `dir`.
+inline Step Hadamard(int row, double widthHz, const std::vector<double>& frequencies) {
+  return {row < 0 ? "Hadamard set" : "Hadamard",
+          [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
+            Menu(MENU_SPEC_HADAMARD);
+            const int p = W().hadamardPanel;
+            for (int n = 0; tk::GetNumListItems(p, HADAMARD_FREQLIST, &n), n > 0;) {
+              tk::op::SelectIndex(p, HADAMARD_FREQLIST, 0);
+              tk::op::Click(p, HADAMARD_DELFREQLIST);
+            }
+            for (double f : frequencies) {
+              tk::op::Enter(p, HADAMARD_FREQVAL, f);
+              tk::op::Click(p, HADAMARD_ADDTOLIST);
+            }
+            tk::op::Enter(p, HADAMARD_WIDTH, widthHz);
+            SetToggle(p, HADAMARD_BATCH, row < 0);
+            if (row >= 0) tk::op::Enter(p, HADAMARD_HADAM_N, row);
+            if (row < 0) popups.SaveFile((dir / "had.swf").string());
+            tk::op::Click(p, HADAMARD_DO);
+          }};
+}
+
+inline Step SwitchMode(bool mz) {
+  return {"mode switch", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            Menu(MENU_SPEC_SETRESET);
+            tk::op::Toggle(W().setResetPanel, mz ? SRESET_USEMZ : SRESET_USEFREQ);
+            if (tk::IsPanelVisible(W().calibPanel)) tk::op::Click(W().calibPanel, CALIB_CANCEL);
+            tk::op::Click(W().setResetPanel, SRESET_CANCEL);
+          }};
+}
+
+inline Step CalibrationOk(double a, double b, double trapVoltage, double cutoff) {
+  return {"calibration", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            Menu(MENU_SPEC_CALIB);
+            const int p = W().calibPanel;
+            tk::op::Enter(p, CALIB_ACOEF, a);
+            tk::op::Enter(p, CALIB_BCOEF, b);
+            tk::op::Enter(p, CALIB_TRAPV, trapVoltage);
+            tk::op::Enter(p, CALIB_HMASS, cutoff);
+            tk::op::Click(p, CALIB_OK);
+          }};
+}
+
+inline Step Process(bool up, bool flatTop, double percent) {
+  return {"process", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            Menu(MENU_SPEC_PROCESS);
+            const int p = W().processPanel;
+            tk::op::SelectItem(p, PROCESS_DIRECTION, up ? "Up" : "Down");
+            tk::op::SetValue(p, PROCESS_FLATTOP, flatTop ? 1 : 0);
+            tk::op::SetValue(p, PROCESS_PERCENT, percent);
+            tk::op::Click(p, PROCESS_OK);
+          }};
+}
+
+inline std::vector<Design> Designs() {
+  return {
+      {"NI, frequency mode",
+       {SetUp(false, "64K", "10 MHz", false), Notch(false, 100, 300, 20),
+        NotchList("400 - 500 - 0\n700 - 650 - 30\n"), Smooth(5), Swim(1000, 2000, 0, 100, 3, 1),
+        Hadamard(2, 800, {500, 1500, 2500}), Cursors(3000.5, 3333.25), Notch(false, 0, 0, 0, true),
+        Process(true, true, 95)}},
+      {"Tektronix, m/z mode",
+       {SetUp(true, "16K", "1000", true), CalibrationOk(144000000.0, -350000000.0, 1.5, 2500),
+        Notch(true, 300, 400, 0), Cursors(600, 900), Notch(true, 0, 0, 50, true),
+        Cursors(1500, 1000), Swim(0, 0, 10, 90, 4, 2, true), SwitchMode(false),
+        Notch(false, 10, 50, 0), Smooth(3), Process(false, false, 99)}},
+      {"NI, a Hadamard set, then on",
+       {SetUp(false, "32K", "5 MHz", false), Notch(false, 100, 200, 0),
+        Hadamard(-1, 1000, {300, 900, 1700}), Swim(2000, 3000, 20, 80, 2, 5), Smooth(7),
+        Process(false, false, 99)}},
+      {"Tektronix, a SWIM set in m/z, then on",
+       {SetUp(true, "8K", "500", true), Swim(2000, 900, 0, 100, 1, 3, false, 3), SwitchMode(false),
+        Notch(false, 20, 40, 0), Process(true, false, 99)}},
+  };
+}
+
+}  // namespace window_designs
