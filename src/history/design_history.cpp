@@ -105,11 +105,11 @@ bool AnyNotch(const core::DesignLog& log, std::size_t count) {
   return false;
 }
 
-void ShowRestoredState(const core::DesignState& s, bool synthesized, bool notched) {
+// shownMz: the mode the graph shows, which the restored one may differ from.
+void ShowRestoredState(const core::DesignState& s, int shownMz, bool synthesized, bool notched) {
   Workspace& w = gWorkspace;
-  tk::SetCtrlVal(w.setResetPanel, SRESET_USEMZ, w.mzMode);
-  tk::SetCtrlVal(w.setResetPanel, SRESET_USEFREQ, w.freqMode);
-  LabelModeAxis();
+  w.mzMode = shownMz;
+  ShowModeOfDesign(s.mzMode);
   tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, s.graphCursor1, 0.0);
   tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, s.graphCursor2, 0.0);
   w.cursor1X = s.cursor1X;
@@ -130,6 +130,7 @@ bool RestoreDesignLog(std::size_t count) {
   Workspace& w = gWorkspace;
   if (!log.active || count > log.operations.size()) return false;
   tk::SetWaitCursor(1);
+  const int shownMz = w.mzMode;
   const std::size_t bins = static_cast<std::size_t>(log.setUp.samples / 2);
   if (w.spectrum.size() != bins && !ResizeSpectrum(bins)) {
     tk::SetWaitCursor(0);
@@ -158,7 +159,7 @@ bool RestoreDesignLog(std::size_t count) {
   }
   const core::DesignState& state = count > 0 ? log.operations[count - 1].after : log.setUp.after;
   ApplyState(state);
-  ShowRestoredState(state, synthesized, AnyNotch(log, designOps));
+  ShowRestoredState(state, shownMz, synthesized, AnyNotch(log, designOps));
   log.current = count;
   ShowDesignLogMenus();
   tk::SetWaitCursor(0);

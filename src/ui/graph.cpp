@@ -181,6 +181,17 @@ void LabelModeAxis() {
                        w.mzMode ? "Mass (m/z)" : "Frequency (KHz)");
 }
 
+void ShowModeOfDesign(int mzMode) {
+  Workspace& w = gWorkspace;
+  const int wasMz = w.mzMode;
+  w.mzMode = mzMode ? 1 : 0;
+  w.freqMode = 1 - w.mzMode;
+  tk::SetCtrlVal(w.setResetPanel, SRESET_USEMZ, w.mzMode);
+  tk::SetCtrlVal(w.setResetPanel, SRESET_USEFREQ, w.freqMode);
+  if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
+  LabelModeAxis();
+}
+
 namespace {
 
 // Draws `values` as the plot of `kind`, replacing the earlier one; the plot reads them through

@@ -26,6 +26,10 @@ bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2
 // The x axis named for the design mode in force.
 void LabelModeAxis();
 
+// The design mode set to mzMode as a switch sets it, without its calibration dialog and menus:
+// the Set/Reset panel's switches, the view and cursors carried into the unit, the axis named.
+void ShowModeOfDesign(int mzMode);
+
 int Graph_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
 void Zoom_Callback(int menuBar, int menuItem, void* callbackData, int panel);

@@ -71,8 +71,9 @@ void ExpectState(const State& want, const std::string& where) {
   std::size_t i = 0;
   for (const tk::MenuItemDef& item : items) {
     if (item.isMenu || item.separator) continue;
-    if (item.id != MENU_GRAPH_UNDO && item.id != MENU_GRAPH_REDO)
+    if (item.id != MENU_GRAPH_UNDO && item.id != MENU_GRAPH_REDO) {
       EXPECT_EQ(got.menus[i], want.menus[i]) << where << ": menu item " << item.label;
+    }
     ++i;
   }
 }
