@@ -154,7 +154,7 @@ const std::map<std::string, Command>& Commands() {
         {},
         {},
         cli::RunVerify,
-        "usage: swiftgen verify FILE.swf\n"
+        "usage: swiftgen verify FILE.swf   (--help: this text)\n"
         "\n"
         "Reads FILE.swf.design, runs its command into a temporary directory and compares the\n"
         "bytes it writes with FILE.swf (and, for a series, with every member beside it).\n"
