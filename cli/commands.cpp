@@ -446,17 +446,40 @@ void CheckDesignWords(const Arguments& a) {
   CheckSetUpWords(a);
   CheckChoice(a, "--mode", {"freq", "mz"});
   CheckChoice(a, "--direction", {"up", "down"});
-  for (const char* option : {"--notch-freq", "--notch-mz"}) CheckNumbers(a, option, ':', 2, 3);
+  for (const char* option : {"--notch-freq", "--notch-mz"}) {
+    for (const Option& o : a.options) {
+      if (o.name != option) continue;
+      // LO:HI[:AMP], or cursors[:AMP] for the graph cursors.
+      const bool cursors = o.value == "cursors" || o.value.rfind("cursors:", 0) == 0;
+      const auto f = SplitFields(option, o.value, ':', cursors ? 1 : 2, cursors ? 2 : 3);
+      for (std::size_t i = cursors ? 1 : 0; i < f.size(); ++i) ParseDouble(option, f[i]);
+    }
+  }
+  CheckNumbers(a, "--cursors", ':', 2, 2);
+  CheckNumbers(a, "--calibrate", ',', 2, 4);
+  for (const Option& o : a.options) {
+    if (o.name == "--switch-mode") CheckWord(o.name, o.value, {"freq", "mz"});
+    if (o.name != "--hadamard") continue;
+    const auto f = SplitFields("--hadamard", o.value, ':', 3, 3);
+    ParseInteger("--hadamard", f[0]);
+    ParseDouble("--hadamard", f[1]);
+    for (const std::string& freq : SplitFields("--hadamard", f[2], ',', 1, 1u << 20))
+      ParseDouble("--hadamard", freq);
+  }
   for (const char* option : {"--smooth", "--hadamard-row"})
     CheckNumbers(a, option, ':', 1, 1, true);
   for (const char* option : {"--width", "--flat-top"}) CheckNumbers(a, option);
   CheckNumbers(a, "--freqs", ',', 1, 1u << 20);
   for (const Option& o : a.options) {
     if (o.name != "--swim") continue;
-    const auto f = SplitFields("--swim", o.value, ':', 6, 6);
-    for (int i = 0; i < 4; ++i) ParseDouble("--swim", f[i]);
-    ParseInteger("--swim", f[4]);
-    ShapeCode(f[5]);
+    // LO:HI:MIN:MAX:NODES:SHAPE, or cursors:MIN:MAX:NODES:SHAPE.
+    const auto f = SplitFields("--swim", o.value, ':', 5, 6);
+    const bool cursors = f[0] == "cursors";
+    if ((f.size() == 5) != cursors)
+      throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
+    for (std::size_t i = cursors ? 1 : 0; i + 2 < f.size(); ++i) ParseDouble("--swim", f[i]);
+    ParseInteger("--swim", f[f.size() - 2]);
+    ShapeCode(f.back());
   }
 }
 
