@@ -69,7 +69,7 @@ class HostileCliTest : public ::testing::Test {
 // Wrong words end the command with 2 before it does anything: no file, no report.
 TEST_F(HostileCliTest, EveryWordIsCheckedBeforeAnythingRuns) {
   Put(Path("n.swf"), "");
-  ASSERT_EQ(Tool(With(kSmallDesign, {"-o", Path("n.swf")})).exitCode, 0);
+  ASSERT_EQ(Tool(With(kSmallDesign, {"--no-design", "-o", Path("n.swf")})).exitCode, 0);
   const std::string out = Path("out.swf");
   struct Case {
     std::vector<std::string> args;
