@@ -280,6 +280,8 @@ TEST_F(WaveformFileTest, SaveSwiftSaysWhenItWroteInPlace) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(200);
+    // No design file either: none can be made in the directory, which is a message of its own.
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_DESIGNFILES);
     popups.SaveFile(file.string());
     tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
     if (popups.messages().size() != 1) ::_exit(1);
