@@ -58,6 +58,17 @@ bool WantsCalibration(const Arguments& a) {
   return a.Has("--calib") || a.Has("--trap-voltage") || a.Has("--cutoff");
 }
 
+// A Tektronix bandwidth in kHz. The field would put its last valid value back for one without a
+// clock divider, so that is a usage error here.
+double TekBandwidth(const std::string& text) {
+  const double kHz = ParseDouble("--bandwidth", text);
+  if (!TekBandwidthHasDivider(kHz))
+    throw UsageError("--bandwidth: " + text +
+                     " kHz is no Tektronix bandwidth: 12500 / g kHz for a whole divider g of 2 "
+                     "or more, so above 0 and at most 6250 kHz");
+  return kHz;
+}
+
 // Set/Reset with the generator, its data points and bandwidth, and the mode.
 void SetUp(Session& s, const Arguments& a, bool allowMz) {
   const Workspace& w = gWorkspace;
@@ -73,15 +84,10 @@ void SetUp(Session& s, const Arguments& a, bool allowMz) {
   s.Pick(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, a.Require("--points"), "--points");
   const std::string bandwidth = a.Require("--bandwidth");
   if (tek) {
-    // The field would put its last valid value back for a bandwidth without a clock divider.
-    const double kHz = ParseDouble("--bandwidth", bandwidth);
-    if (!TekBandwidthHasDivider(kHz))
-      throw UsageError("--bandwidth: " + bandwidth +
-                       " kHz is no Tektronix bandwidth: 12500 / g kHz for a whole divider g of 2 "
-                       "or more, so above 0 and at most 6250 kHz");
-    s.Enter(panel, SRESET_BANDWIDTHTEK, kHz, "--bandwidth");
-  } else
+    s.Enter(panel, SRESET_BANDWIDTHTEK, TekBandwidth(bandwidth), "--bandwidth");
+  } else {
     s.Pick(panel, SRESET_BANDWIDTHNI, bandwidth, "--bandwidth");
+  }
   const std::string mode = a.Get("--mode").value_or("freq");
   if (mode != "freq" && mode != "mz") throw UsageError("--mode takes freq or mz");
   if (mode == "mz") {
@@ -439,7 +445,7 @@ void CheckSetUpWords(const Arguments& a) {
   CheckChoice(a, "--generator", {"ni", "tek"});
   CheckNumbers(a, "--calib", ',', 2, 2);
   for (const char* option : {"--trap-voltage", "--cutoff"}) CheckNumbers(a, option);
-  if (IsTek(a)) CheckNumbers(a, "--bandwidth");
+  if (auto bandwidth = a.Get("--bandwidth"); bandwidth && IsTek(a)) TekBandwidth(*bandwidth);
 }
 
 void CheckDesignWords(const Arguments& a) {

@@ -460,6 +460,8 @@ TEST_F(HostileCliTest, RefusedThreadsNeverHang) {
       if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0)
         ::_exit(200);
       ::alarm(60);
+      // Under AddressSanitizer the leak check at exit needs a thread of its own.
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       std::vector<char*> argv = {const_cast<char*>(SWIFTGEN_PATH)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
