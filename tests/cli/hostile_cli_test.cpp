@@ -448,6 +448,8 @@ TEST_F(HostileCliTest, RefusedThreadsNeverHang) {
       With(kSmallDesign, {"-o", Path("limited.swf")}),
       {"hadamard-set", "--points", "4K", "--bandwidth", "1000", "--freqs", "100,200", "--quiet",
        "-o", Path("had.swf")},
+      {"swim-set", "--points", "4K", "--bandwidth", "1000", "--range", "10:100", "--min", "0",
+       "--max", "100", "--nodes", "1:2", "--shape", "sine", "--quiet", "-o", Path("swim.swf")},
       {"info", Path("ref.swf"), "--profile"}};
   for (const auto& args : commands) {
     SCOPED_TRACE(args[0]);
