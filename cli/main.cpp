@@ -54,8 +54,8 @@ const std::map<std::string, Command>& Commands() {
          "--calibrate",    "--switch-mode", "--hadamard"},
         {"--display-output", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--notch-freq", "--notch-mz", "--smooth",
-         "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth",
-         "--cursors", "--calibrate", "--hadamard"},
+         "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth", "--cursors",
+         "--calibrate", "--hadamard"},
         cli::RunDesign,
         "usage: swiftgen design --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
         "         [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"
@@ -154,7 +154,7 @@ const std::map<std::string, Command>& Commands() {
         {},
         {},
         cli::RunVerify,
-        "usage: swiftgen verify FILE.swf   (--help: this text)\n"
+        "usage: swiftgen verify FILE.swf\n"
         "\n"
         "Reads FILE.swf.design, runs its command into a temporary directory and compares the\n"
         "bytes it writes with FILE.swf (and, for a series, with every member beside it).\n"

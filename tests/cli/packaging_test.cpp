@@ -99,8 +99,10 @@ TEST_F(PackagingTest, ManualPageAndCompletionNameEveryCommandAndOption) {
     auto roff = [](std::string s) { return std::regex_replace(s, std::regex("-"), "\\-"); };
     EXPECT_NE(page.str().find(".SS \"" + roff(command)), std::string::npos) << command;
     const std::vector<std::string> completed = Complete({"swiftgen", command, "-"});
+    ASSERT_NE(Swiftgen({command, "--help"}).out.find("usage: swiftgen " + command),
+              std::string::npos)
+        << command;
     const std::set<std::string> options = HelpOptions(command);
-    ASSERT_FALSE(options.empty()) << command;
     for (const std::string& option : options) {
       EXPECT_NE(page.str().find(roff(option)), std::string::npos) << command << " " << option;
       EXPECT_TRUE(std::count(completed.begin(), completed.end(), option))
