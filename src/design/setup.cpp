@@ -22,12 +22,13 @@ constexpr const char* kTitle = "Set/Reset";
 // spectrum cannot be had leaves the workspace as it found it.
 struct SetUpFields {
   double coeffA, coeffB, trapVoltage, bandwidthKHz, mzLow, mzHigh;
-  int numPoints;
+  int numPoints, useNIArb, useTekArb;
 };
 
 SetUpFields Capture() {
   const Workspace& w = gWorkspace;
-  return {w.coeffA, w.coeffB, w.trapVoltage, w.bandwidthKHz, w.mzLow, w.mzHigh, w.numPoints};
+  return {w.coeffA, w.coeffB,    w.trapVoltage, w.bandwidthKHz, w.mzLow,
+          w.mzHigh, w.numPoints, w.useNIArb,    w.useTekArb};
 }
 
 void Restore(const SetUpFields& f) {
@@ -39,6 +40,8 @@ void Restore(const SetUpFields& f) {
   w.mzLow = f.mzLow;
   w.mzHigh = f.mzHigh;
   w.numPoints = f.numPoints;
+  w.useNIArb = f.useNIArb;
+  w.useTekArb = f.useTekArb;
 }
 
 // The Tektronix clock: a 25 MHz sample clock (period 4e-8 s) divided by a whole g plays
@@ -84,21 +87,11 @@ void QuantizeTekBandwidth(int raisingPanel) {
   tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, gLastTek.bandwidthKHz);
 }
 
-// A data-point ring: numPoints takes the sample count at once and the spectrum follows it,
-// keeping its leading bins, until the OK halves and clears it.
-void ChooseDataPoints(int panel, int control) {
-  int samples = 0;
-  tk::GetCtrlVal(panel, control, &samples);
-  if (samples < 0 || !ResizeSpectrumForDesign(static_cast<std::size_t>(samples), kTitle)) return;
-  gWorkspace.numPoints = samples;
-}
-
+// The generator toggles choose what the panel shows; the workspace takes the generator at OK, so
+// a design in progress keeps the generator it was set up for.
 void ShowGenerator(int panel, bool tek) {
-  Workspace& w = gWorkspace;
   tk::SetCtrlVal(panel, SRESET_NIARB, tek ? 0 : 1);
   tk::SetCtrlVal(panel, SRESET_TEKARB, tek ? 1 : 0);
-  w.useTekArb = tek ? 1 : 0;
-  w.useNIArb = tek ? 0 : 1;
   for (int control : {SRESET_BANDWIDTHTEK, SRESET_DATAPTEK})
     tk::SetCtrlAttribute(panel, control, tk::Attr::Visible, tek ? 1 : 0);
   for (int control : {SRESET_BANDWIDTHNI, SRESET_DATAPNI, SRESET_TEXTMSG, SRESET_TEXTMSG_2})
@@ -150,6 +143,12 @@ void ConfirmSetUp(int panel) {
   tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
   tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
   tk::GetCtrlVal(w.calibPanel, CALIB_TRAPV, &w.trapVoltage);
+  // The generator is the one the panel shows ticked: a batch in between may have left the
+  // workspace on another.
+  int tek = 0;
+  tk::GetCtrlVal(panel, SRESET_TEKARB, &tek);
+  w.useTekArb = tek ? 1 : 0;
+  w.useNIArb = tek ? 0 : 1;
   if (w.useTekArb) {
     tk::GetCtrlVal(panel, SRESET_BANDWIDTHTEK, &w.bandwidthKHz);
     tk::GetCtrlVal(panel, SRESET_DATAPTEK, &w.numPoints);
@@ -235,17 +234,10 @@ int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/,
 int SWIFTCallback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
                   int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
-  switch (control) {
-    case SRESET_DATAPNI:
-    case SRESET_DATAPTEK:
-      ChooseDataPoints(panel, control);
-      break;
-    case SRESET_BANDWIDTHTEK:
-      QuantizeTekBandwidth(panel);
-      break;
-    default:
-      break;  // the NI bandwidth is read at OK
-  }
+  // The data-point rings and the NI bandwidth are read at OK. A pick in a ring does not touch the
+  // design: until OK it is only what the panel shows, so a CANCEL leaves the design as it was and
+  // no design command ever meets a count the generator cannot play.
+  if (control == SRESET_BANDWIDTHTEK) QuantizeTekBandwidth(panel);
   return 0;
 }
 

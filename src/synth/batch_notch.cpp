@@ -11,6 +11,7 @@
 #include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -62,6 +63,19 @@ void SetBatchGenerator(const BatchSettings& s) {
   w.useTekArb = s.useNIArb ? 0 : 1;
   w.bandwidthKHz = s.bandwidthKHz;
   w.numPoints = s.dataPoints;
+}
+
+struct GeneratorFields {
+  int useNIArb, useTekArb, numPoints;
+  double bandwidthKHz;
+};
+
+void RestoreGenerator(const GeneratorFields& before) {
+  Workspace& w = gWorkspace;
+  w.useNIArb = before.useNIArb;
+  w.useTekArb = before.useTekArb;
+  w.bandwidthKHz = before.bandwidthKHz;
+  w.numPoints = before.numPoints;
 }
 
 // The batch smooths as SmoothData does, which leaves the spectrum alone for a window it cannot
@@ -187,6 +201,10 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     const std::string notice = IgnoredWindowNotice(s.smoothWindow, bins);
     if (!notice.empty()) tk::MessagePopup(kTitle, notice);
   }
+  // A series stopped before its first file leaves the workspace as it found it: the design (or
+  // waveform) there keeps its own count, band and generator.
+  const GeneratorFields before{gWorkspace.useNIArb, gWorkspace.useTekArb, gWorkspace.numPoints,
+                               gWorkspace.bandwidthKHz};
   SetBatchGenerator(s);
   EndDesignLogAndShow("a batch notch series replaced the design");
   tk::SetWaitCursor(1);
@@ -223,7 +241,13 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     }
   }
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
-  if (report.made > 0) KeepLastMember(s, last);
+  // The workspace holds the batch's last member now, with the batch's generator and count.
+  if (report.made > 0) {
+    KeepLastMember(s, last);
+    WithdrawDesignCommands();
+  } else {
+    RestoreGenerator(before);
+  }
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
   ShowSummary(report);
@@ -232,6 +256,13 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
 }
 
 int BatchSWIFT(int panel) { return BatchSWIFTWithThreads(panel, 0); }
+
+// Cancel: the request the running series reads between files, and the panel hidden.
+void CancelBatch(int panel) {
+  tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
+  tk::SetCtrlVal(panel, BATCH_CANCEL2, 1);
+  tk::HidePanel(gWorkspace.batchPanel);
+}
 
 int Batch_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
                    int /*eventData2*/) {
@@ -245,10 +276,16 @@ int Batch_callback(int panel, int control, int event, void* /*callbackData*/, in
     tk::SetCtrlAttribute(panel, BATCH_OK, tk::Attr::Dimmed, 0);
     tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
   } else if (control == BATCH_CANCEL) {
-    tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
-    tk::SetCtrlVal(panel, BATCH_CANCEL2, 1);
-    tk::HidePanel(gWorkspace.batchPanel);
+    CancelBatch(panel);
   }
+  return 0;
+}
+
+// The window's close box does what Cancel does: a series no panel shows must not go on writing
+// unseen.
+int BatchPanel_Callback(int panel, int event, void* /*callbackData*/, int /*eventData1*/,
+                        int /*eventData2*/) {
+  if (event == tk::EVENT_CLOSE) CancelBatch(panel);
   return 0;
 }
 
@@ -270,5 +307,6 @@ int BatchLoad_callback(int panel, int /*control*/, int event, void* /*callbackDa
 
 void RegisterBatchHandlers() {
   tk::RegisterCallback("Batch_callback", &Batch_callback);
+  tk::RegisterPanelCallback("BatchPanel_Callback", &BatchPanel_Callback);
   tk::RegisterCallback("BatchLoad_callback", &BatchLoad_callback);
 }

@@ -41,6 +41,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* report = nullptr)
 // Handler of BATCH_OK and BATCH_CANCEL.
 int Batch_callback(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
+// Panel handler of the batch window: its close box cancels as BATCH_CANCEL does.
+int BatchPanel_Callback(int panel, int event, void* callbackData, int eventData1, int eventData2);
 // Handler of BATCH_LOAD: the directory dialog.
 int BatchLoad_callback(int panel, int control, int event, void* callbackData, int eventData1,
                        int eventData2);

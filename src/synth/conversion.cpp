@@ -11,6 +11,7 @@
 #include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -31,10 +32,6 @@ void DiscardAwgPanel(int panel) {
   if (gWorkspace.awgPanel == panel) gWorkspace.awgPanel = 0;
 }
 
-// StoreSwift codes by the workspace's generator flags, which the Set/Reset dialog and the batch
-// own. A file with one generator's bandwidth grid and the other's sample codes would be
-// misplayed, so for the write only the flags are those of the generator chosen for the
-// conversion; the Set/Reset dialog's choice is left as the operator set it.
 // The data points each generator can play: its Set/Reset ring runs from 1K to 64M (National
 // Instruments) or 1M (Tektronix).
 constexpr int kFewestPoints = 1024;
@@ -53,18 +50,21 @@ std::string PointsWarning(int choice, int points) {
          (tek ? "1K to 1M" : "1K to 64M") + ").";
 }
 
-bool StoreForGenerator(int choice, const std::string& path, std::string* error, std::string* note) {
+// The converted waveform is the workspace's now: its count and band replace the design's, and it
+// is coded for the generator chosen for it. So the workspace's generator becomes that one (what
+// "Save Swift" codes by, as after a batch), and the design commands go until the next Set/Reset
+// OK: a spectrum with the converted count and band is no design the Set/Reset panel made.
+void TakeConvertedWaveform(int choice, synth::DatReadResult& data) {
   Workspace& w = gWorkspace;
-  const int useNIArb = w.useNIArb;
-  const int useTekArb = w.useTekArb;
+  w.numPoints = data.numPoints;
+  w.bandwidthKHz = data.bandwidthKHz;
+  w.waveform.swap(data.samples);
+  w.waveformAllocated = 1;
   if (choice == synth::kChoiceTek || choice == synth::kChoiceNI) {
     w.useTekArb = choice == synth::kChoiceTek ? 1 : 0;
     w.useNIArb = 1 - w.useTekArb;
   }
-  const bool stored = StoreSwift(path, error, note);
-  w.useNIArb = useNIArb;
-  w.useTekArb = useTekArb;
-  return stored;
+  WithdrawDesignCommands();
 }
 
 // The conversion's file dialogs: no default directory, the pattern also as the only file type,
@@ -160,14 +160,10 @@ int FinishSwiftSave(int choice) {
   }
   synth::Normalize(data.samples, 0);
   Workspace& w = gWorkspace;
-  w.numPoints = data.numPoints;
-  w.bandwidthKHz = data.bandwidthKHz;
-  w.waveform.swap(data.samples);
-  w.waveformAllocated = 1;
+  TakeConvertedWaveform(choice, data);
   EndDesignLogAndShow("the waveform was converted from " + dataPath);
   // The profile then shows the codes of the file written below, without a design.
-  OfferExcitationProfile(
-      false, choice == synth::kChoiceTek || (choice != synth::kChoiceNI && w.useTekArb == 1));
+  OfferExcitationProfile(false, w.useTekArb == 1);
   tk::SetWaitCursor(0);
   tk::XGraphPopup("Check Data", w.waveform);
 
@@ -177,7 +173,7 @@ int FinishSwiftSave(int choice) {
     return 0;
   std::string error;
   std::string note;
-  if (!StoreForGenerator(choice, swfPath, &error, &note)) {
+  if (!StoreSwift(swfPath, &error, &note)) {
     tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error);
     return 0;
   }

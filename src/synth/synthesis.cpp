@@ -12,6 +12,7 @@
 #include "synth/swift_kernels.h"
 #include "ui/graph.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -45,9 +46,8 @@ void SetSynthesisMenus() {
   const int menuBar = gWorkspace.menuBar;
   for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
     tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 0);
-  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
-                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_CALIB})
-    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 1);
+  WithdrawDesignCommands();
+  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
 }
 
 namespace {

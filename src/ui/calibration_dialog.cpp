@@ -29,11 +29,20 @@ int ControlOfKey(core::IniKey key) {
 // limits with the cutoff, then the graph rescaled and redrawn, or the batch panel shown.
 void ConfirmCalibration(int panel) {
   Workspace& w = gWorkspace;
-  // Checked before anything changes: if the minimum spectrum cannot be had the dialog stays up
-  // with its values and the workspace is as it was.
+  // Before any spectrum exists the calibration makes one of the minimum size, checked before
+  // anything changes: if it cannot be had the dialog stays up and the workspace is as it was. An
+  // existing spectrum is a design (or the one a waveform was made from): the calibration never
+  // changes its length behind the operator's back, it says so and leaves it.
+  // A design in progress is told so; the spectrum behind a waveform (after a synthesis, a
+  // conversion or a series) is left silently: no design command is offered on it.
+  bool keptShortDesign = false;
   if (w.numPoints < kCalibrationMinimumBins) {
-    if (!ResizeSpectrumForDesign(kCalibrationMinimumBins, "Calibration")) return;
-    w.numPoints = kCalibrationMinimumBins;
+    if (w.spectrumAllocated) {
+      keptShortDesign = SpectrumInDesign();
+    } else {
+      if (!ResizeSpectrumForDesign(kCalibrationMinimumBins, "Calibration")) return;
+      w.numPoints = kCalibrationMinimumBins;
+    }
   }
   tk::HidePanel(panel);
   int batch = 0;
@@ -48,14 +57,22 @@ void ConfirmCalibration(int panel) {
   if (w.mzLow > w.highMassCutoff) w.highMassCutoff = -1.0;
   if (w.highMassCutoff > 0) w.mzHigh = w.highMassCutoff;
 
+  if (keptShortDesign)
+    tk::MessagePopup("Calibration",
+                     "The calibration is taken. The spectrum keeps its " +
+                         std::to_string(w.spectrum.size()) +
+                         " bins: the calibration does not change the length of a design. Choose "
+                         "Set/Reset for another number of data points.");
   if (batch) {
     tk::DisplayPanel(w.batchPanel);
     return;
   }
-  // Before any set-up the band is 0 kHz wide and its limits are not finite: the graph then
+  // The m/z view of the band, in m/z mode only: in frequency mode the axis is in kHz and its view
+  // stays. Before any set-up the band is 0 kHz wide and its limits are not finite: the graph then
   // refuses the range and keeps the one it had.
-  tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
-                   tk::VAL_NO_CHANGE, 0.0, 0.0);
+  if (w.mzMode)
+    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
   ResetMainPanel(0, 0);
   // During a design (Process still offered) the calibration is one of its operations.
   double processDimmed = 1;

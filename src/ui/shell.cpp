@@ -154,3 +154,9 @@ void RegisterShellHandlers() {
   tk::RegisterMenuCallback("About_Callback", &About_Callback);
   tk::RegisterPanelCallback("MainPanelCallback", &MainPanelCallback);
 }
+
+void WithdrawDesignCommands() {
+  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
+                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS})
+    tk::SetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, 1);
+}

@@ -17,6 +17,11 @@ void Lvornacallback(int menuBar, int menuItem, void* callbackData, int panel);
 void About_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
+// Dims the design commands (the notches, the notch list, SWIM, Hadamard, Smooth, Process). A
+// synthesis, a series and a conversion call it: the spectrum and the point count no longer make a
+// design the Set/Reset panel set up, until its next OK offers them again.
+void WithdrawDesignCommands();
+
 // The About box's text: name, version, purpose, copyright and licence.
 std::string AboutText();
 

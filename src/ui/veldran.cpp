@@ -147,7 +147,7 @@ PanelDef AwgPanel() {
 }
 
 PanelDef BatchPanel() {
-  PanelDef p{BATCH, "BATCH", "Batch Create SWIFT Files", "", {}, {}};
+  PanelDef p{BATCH, "BATCH", "Batch Create SWIFT Files", "BatchPanel_Callback", {}, {}};
   ControlDef directory;
   directory.id = BATCH_DIRECTORY;
   directory.constant = "BATCH_DIRECTORY";

@@ -202,8 +202,9 @@ TEST_F(SetUpTest, GeneratorSwitchesActAsOneChoice) {
   };
   for (const Case& c : cases) {
     tk::op::Toggle(p, c.control);
-    EXPECT_EQ(ws().useTekArb, c.tek ? 1 : 0);
-    EXPECT_EQ(ws().useNIArb, c.tek ? 0 : 1);
+    // The workspace keeps the generator of its design until OK.
+    EXPECT_EQ(ws().useTekArb, 0);
+    EXPECT_EQ(ws().useNIArb, 1);
     EXPECT_EQ(Switch(p, SRESET_TEKARB), c.tek ? 1 : 0);
     EXPECT_EQ(Switch(p, SRESET_NIARB), c.tek ? 0 : 1);
     for (int control : {SRESET_BANDWIDTHTEK, SRESET_DATAPTEK})
@@ -213,27 +214,68 @@ TEST_F(SetUpTest, GeneratorSwitchesActAsOneChoice) {
   }
 }
 
-TEST_F(SetUpTest, RingChangeThenCancelKeepsTheLeadingBins) {
-  SetResetOk();
-  FillRamp(ws().spectrum);
-  ResetMainPanel(0, 0);
-  ASSERT_EQ(PlotsOfColor(tk::VAL_RED).size(), 1u);
-  OpenSetReset();
-  tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "1M");
-  tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().setResetPanel));
-  EXPECT_EQ(ws().numPoints, 1048576);
-  ASSERT_EQ(ws().spectrum.size(), 1048576u);
-  EXPECT_TRUE(LeadingRampThenZeros(ws().spectrum, 262144));
-  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
+// A pick in a data-point ring is only what the panel shows until OK: CANCEL leaves the design as
+// it was, and Process on it writes the points that design was made for (a 1M Tektronix design,
+// the ring at 512K then 1M, CANCEL, Process, Save must not give 2097152 points).
+TEST_F(SetUpTest, RingPickThenCancelLeavesTheDesign) {
+  struct Case {
+    bool tek;
+    const char* designed;
+    std::vector<const char*> picked;
+  };
+  const Case cases[] = {
+      {true, "1M", {"512K", "1M"}}, {false, "512K", {"1M"}}, {false, "16K", {"2K"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.designed);
+    OpenSetReset();
+    int tek = 0;
+    tk::GetCtrlVal(ws().setResetPanel, SRESET_TEKARB, &tek);
+    if ((tek != 0) != c.tek) tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+    const int ring = c.tek ? SRESET_DATAPTEK : SRESET_DATAPNI;
+    tk::op::Choose(ws().setResetPanel, ring, c.designed);
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    FillRamp(ws().spectrum);
+    ResetMainPanel(0, 0);
+    const std::vector<double> design = ws().spectrum;
+    const int bins = ws().numPoints;
+
+    OpenSetReset();
+    for (const char* label : c.picked) tk::op::Choose(ws().setResetPanel, ring, label);
+    tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
+    EXPECT_FALSE(tk::IsPanelVisible(ws().setResetPanel));
+    EXPECT_EQ(ws().numPoints, bins);
+    EXPECT_EQ(ws().spectrum, design);
+    EXPECT_EQ(PlotsOfColor(tk::VAL_RED).size(), 1u);
+    EXPECT_FALSE(MenuDimmed(MENU_SPEC_PROCESS));
+  }
 }
 
-TEST_F(SetUpTest, RingChangeBeforeAnySetUpAllocatesTheSampleCount) {
+TEST_F(SetUpTest, RingPickBeforeAnySetUpAllocatesNothing) {
   OpenSetReset();
   tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "2K");
-  EXPECT_EQ(ws().numPoints, 2048);
-  EXPECT_EQ(ws().spectrum, std::vector<double>(2048, 0.0));
-  EXPECT_EQ(ws().spectrumAllocated, 1);
+  EXPECT_EQ(ws().numPoints, 0);
+  EXPECT_TRUE(ws().spectrum.empty());
+  EXPECT_EQ(ws().spectrumAllocated, 0);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  EXPECT_EQ(ws().numPoints, 1024);
+}
+
+// A batch sets the workspace to its own generator; the Set/Reset OK after it sets up for the
+// generator its panel shows, not for the one the batch left.
+TEST_F(SetUpTest, OkUsesTheGeneratorThePanelShowsAfterABatch) {
+  OpenSetReset();
+  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+  tk::op::Choose(ws().setResetPanel, SRESET_DATAPTEK, "16K");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  ASSERT_EQ(ws().useTekArb, 1);
+  ws().useTekArb = 0;  // as a batch (always National Instruments) leaves the workspace
+  ws().useNIArb = 1;
+  OpenSetReset();
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  EXPECT_EQ(ws().useTekArb, 1);
+  EXPECT_EQ(ws().useNIArb, 0);
+  EXPECT_EQ(ws().numPoints, 8192);
+  EXPECT_EQ(ws().bandwidthKHz, 625.0);
 }
 
 TEST_F(SetUpTest, SecondOkClearsTheDesignAndKeepsTheBinCount) {
@@ -285,18 +327,14 @@ TEST_F(SetUpTest, LargestChoiceWithoutMemoryLeavesTheWorkspaceAsItWas) {
   {
     AddressSpaceLimit cap(64u << 20);
     ASSERT_TRUE(cap.active());
-    // The ring: 67108864 values (512 MiB) at once.
+    // The ring pick allocates nothing; OK asks for 33554432 bins (256 MiB).
     tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "***64M");
-    // OK with the ring still there: 33554432 bins (256 MiB).
     tk::op::Click(ws().setResetPanel, SRESET_OK);
   }
-  ASSERT_EQ(popups.messages().size(), 2u);
-  for (const tk::ScriptedPopups::Shown& m : popups.messages()) {
-    EXPECT_EQ(m.title, "Set/Reset");
-    EXPECT_NE(m.text.find("not enough memory"), std::string::npos) << m.text;
-  }
-  EXPECT_NE(popups.messages()[0].text.find("67108864"), std::string::npos);
-  EXPECT_NE(popups.messages()[1].text.find("33554432"), std::string::npos);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Set/Reset");
+  EXPECT_NE(popups.messages()[0].text.find("not enough memory"), std::string::npos);
+  EXPECT_NE(popups.messages()[0].text.find("33554432"), std::string::npos);
   EXPECT_EQ(ws().numPoints, before.numPoints);
   EXPECT_EQ(ws().bandwidthKHz, before.bandwidthKHz);
   EXPECT_EQ(ws().mzLow, before.mzLow);

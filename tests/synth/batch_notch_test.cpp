@@ -157,6 +157,9 @@ class BatchTest : public AppTest {
 
   int panel() { return ws().batchPanel; }
 
+  // After a stop requested between members 2 and 3 of a four-member series.
+  void ExpectCancelledAfterTwoMembers(const fs::path& dir);
+
   void Fill(const BatchPanel& s) {
     const int p = panel();
     tk::op::SetValue(p, BATCH_INITMZ, s.init);
@@ -331,15 +334,29 @@ TEST_F(BatchTest, FilesAreTheBytesOfAOneThreadRunWhateverTheThreads) {
   }
 }
 
+// Cancel, or the window's close box, between members: a series no panel shows must not go on
+// writing unseen.
 TEST_F(BatchTest, CancelBetweenMembersKeepsTheFilesWrittenAndStopsBeforeTheNext) {
-  BatchPanel s;
-  s.final = 203.0;
-  Fill(s);
-  const fs::path dir = Directory("cancelled");
-  LoadDirectory(dir);
-  AtPass(2, [this] { tk::op::Click(panel(), BATCH_CANCEL); });
-  tk::op::Click(panel(), BATCH_OK);  // all cores: later members are made ahead and dropped
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    tk::DisplayPanel(panel());
+    BatchPanel s;
+    s.final = 203.0;
+    Fill(s);
+    const fs::path dir = Directory(closeBox ? "closed" : "cancelled");
+    LoadDirectory(dir);
+    AtPass(2, [this, closeBox] {
+      if (closeBox)
+        tk::op::ClosePanel(panel());
+      else
+        tk::op::Click(panel(), BATCH_CANCEL);
+    });
+    tk::op::Click(panel(), BATCH_OK);  // all cores: later members are made ahead and dropped
+    ExpectCancelledAfterTwoMembers(dir);
+  }
+}
 
+void BatchTest::ExpectCancelledAfterTwoMembers(const fs::path& dir) {
   EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"Mass 200.0000 Width0.5000.swf",
                                                       "Mass 200.3000 Width0.5000.swf"}));
   int request = 1;

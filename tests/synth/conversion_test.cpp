@@ -210,7 +210,7 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
 }
 
 // The file carries the codes of the generator chosen on the panel, whatever the Set/Reset
-// dialog's generator, which the conversion leaves as it was.
+// dialog's generator; the workspace's generator becomes that of the waveform it now holds.
 TEST_F(ConversionTest, TektronixChosenGivesTektronixCodesAndGrid) {
   const fs::path dat = Write("tek.dat", DatFile("Bandwidth: 1000000", {0.5f, -2.0f, 1.0f}));
   const fs::path swf = TempDir() / "tek.swf";
@@ -219,8 +219,41 @@ TEST_F(ConversionTest, TektronixChosenGivesTektronixCodesAndGrid) {
   const synth::SwfContents out = ReadOutput(swf);
   EXPECT_EQ(out.bandwidthHz, 1000000.0);  // 25000 / 25 kHz
   EXPECT_EQ(out.codes, (std::vector<uint16_t>{2559, 0, 3071}));
-  EXPECT_EQ(ws().useNIArb, 1);
-  EXPECT_EQ(ws().useTekArb, 0);
+  EXPECT_EQ(ws().useNIArb, 0);
+  EXPECT_EQ(ws().useTekArb, 1);
+  int niShown = 0;
+  tk::GetCtrlVal(ws().setResetPanel, SRESET_NIARB, &niShown);
+  EXPECT_EQ(niShown, 1);  // the Set/Reset panel keeps the operator's choice
+}
+
+// "Save Swift" after a conversion writes the converted waveform for the generator whose grid it
+// carries, not for the Set/Reset generator of an earlier synthesis; and the design commands go,
+// since the count and band are the data file's now.
+TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
+  for (const int choice : {kTek, kNI}) {
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+    int tek = 0;
+    tk::GetCtrlVal(ws().setResetPanel, SRESET_TEKARB, &tek);
+    if ((tek != 0) != (choice == kNI)) tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 200, 100.0);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+    tk::op::Click(ws().processPanel, PROCESS_OK);
+    ASSERT_FALSE(MenuDimmed(MENU_FILE_SAVESW));
+
+    const fs::path dat = Write("in.dat", DatFile("Bandwidth: 1000000", {0.5f, -2.0f, 1.0f}));
+    Convert(choice, dat, TempDir() / "converted.swf");
+    const fs::path saved = TempDir() / "saved.swf";
+    popups.SaveFile(saved.string());
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    const synth::SwfContents out = ReadOutput(saved);
+    const synth::SwfContents converted = ReadOutput(TempDir() / "converted.swf");
+    EXPECT_EQ(out.codes, converted.codes);
+    EXPECT_EQ(out.bandwidthHz, converted.bandwidthHz);
+    for (int item : {MENU_SPEC_NOTCHFREQ, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_SWIM,
+                     MENU_SPEC_HADAMARD})
+      EXPECT_TRUE(MenuDimmed(item)) << item;
+  }
 }
 
 TEST_F(ConversionTest, AFreshPanelShowsTheGeneratorItsOkUses) {

@@ -33,13 +33,19 @@ TEST_F(CalibrationTest, OkAtTheDefaultsCutsTheBandAt3000) {
   EXPECT_EQ(ws().mzLow, core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 262144).mzLow);
   EXPECT_EQ(ws().mzHigh, 3000.0);
   EXPECT_EQ(ws().highMassCutoff, 3000.0);
-  // The x range is in m/z whatever the mode, and the spectrum is drawn again.
-  EXPECT_EQ(XRange().lo, ws().mzLow);
-  EXPECT_EQ(XRange().hi, 3000.0);
+  // In frequency mode the kHz view stays (an m/z range on the kHz axis would show 14.4 ... 3000
+  // kHz); the spectrum is drawn again.
+  EXPECT_EQ(XRange().lo, 0.0);
+  EXPECT_EQ(XRange().hi, 10000.0);
   const std::vector<tk::Plot> plots = PlotsOfColor(tk::VAL_RED);
   ASSERT_EQ(plots.size(), 1u);
   EXPECT_EQ(ValuesOf(plots[0]), design);
   EXPECT_TRUE(PictureIsCurrent(plots[0]));
+  // In m/z mode the view becomes the band's m/z range.
+  SwitchMode(true);
+  tk::op::Click(ws().calibPanel, CALIB_OK);
+  EXPECT_EQ(XRange().lo, ws().mzLow);
+  EXPECT_EQ(XRange().hi, 3000.0);
 }
 
 TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
@@ -53,7 +59,7 @@ TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
                         {10.0, -1.0, false},
                         {3000.0, 3000.0, true},
                         {500.5, 500.5, true}};
-  SetResetOk();
+  SetResetOk(true);
   const double computed = core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 262144).mzHigh;
   EXPECT_NEAR(computed, 3539135.96, 0.01);
   for (const Case& c : cases) {
@@ -67,21 +73,33 @@ TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
   }
 }
 
-TEST_F(CalibrationTest, OkRaisesASmallSpectrumTo65536BinsKeepingTheDesignInFront) {
+// A design of fewer than 65536 bins, or the spectrum behind a short converted waveform, keeps its
+// length at the calibration OK: the operator is told, and no design command ever gets a spectrum
+// cut or grown behind the operator's back.
+TEST_F(CalibrationTest, OkLeavesAShortDesignAndSaysSo) {
   SetResetOk(false, "64K");
   ASSERT_EQ(ws().numPoints, 32768);
   FillRamp(ws().spectrum);
   ResetMainPanel(0, 0);
+  const std::vector<double> design = ws().spectrum;
   CalibrationOk();
-  EXPECT_EQ(ws().numPoints, 65536);
-  ASSERT_EQ(ws().spectrum.size(), 65536u);
-  EXPECT_TRUE(LeadingRampThenZeros(ws().spectrum, 32768));
-  // The old plot went with the resize; the redraw shows the grown spectrum.
+  EXPECT_EQ(ws().numPoints, 32768);
+  EXPECT_EQ(ws().spectrum, design);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Calibration");
+  EXPECT_NE(popups.messages()[0].text.find("32768 bins"), std::string::npos);
   const std::vector<tk::Plot> plots = PlotsOfColor(tk::VAL_RED);
   ASSERT_EQ(plots.size(), 1u);
-  EXPECT_EQ(ValuesOf(plots[0]), ws().spectrum);
-  EXPECT_TRUE(PictureIsCurrent(plots[0]));
-  EXPECT_EQ(ws().mzLow, core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 65536).mzLow);
+  EXPECT_EQ(ValuesOf(plots[0]), design);
+  EXPECT_EQ(ws().mzLow, core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 32768).mzLow);
+  EXPECT_FALSE(MenuDimmed(MENU_SPEC_PROCESS));
+
+  // A short waveform converted after a 256K design: numPoints counts its 1000 samples.
+  SetResetOk(false, "512K");
+  ws().numPoints = 1000;
+  CalibrationOk();
+  EXPECT_EQ(ws().spectrum.size(), 262144u);
+  EXPECT_EQ(ws().numPoints, 1000);
 }
 
 // Before any set-up the band is 0 kHz wide: its limits are not finite, the graph keeps the

@@ -179,12 +179,7 @@ QAction* PanelWindow::MenuAction(int item) const {
 void PanelWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (!tk::PanelExists(panel_) || !tk::IsPanelVisible(panel_)) return;
-  Guarded([&] {
-    if (tk::PanelRef(panel_).callback)
-      tk::op::ClosePanel(panel_);
-    else
-      tk::HidePanel(panel_);
-  });
+  Guarded([&] { tk::op::ClosePanel(panel_); });
 }
 
 }  // namespace qtview

@@ -154,10 +154,15 @@ void ChooseMenuItem(int menuBar, int item) {
   if (s.callback) s.callback(menuBar, item, nullptr, mb.panel);
 }
 
+// A panel handler decides what its close box does; a dialog without one is hidden, as its
+// CANCEL would hide it, and keeps its values (the window does the same).
 int ClosePanel(int panel) {
   Panel& p = PanelRef(panel);
   if (!p.visible) throw Error("panel is not shown: " + std::to_string(panel));
-  if (!p.callback) return 0;
+  if (!p.callback) {
+    HidePanel(panel);
+    return 0;
+  }
   return p.callback(panel, EVENT_CLOSE, nullptr, 0, 0);
 }
 

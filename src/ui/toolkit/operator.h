@@ -33,7 +33,7 @@ int MoveCursor(int panel, int control, int cursor, double x, double y = 0.0);
 
 // Choose a menu item; throws if it is dimmed.
 void ChooseMenuItem(int menuBar, int item);
-// The window's close box.
+// The window's close box: the panel handler decides, a dialog without one is hidden.
 int ClosePanel(int panel);
 
 bool IsOperable(int panel, int control);

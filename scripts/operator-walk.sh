@@ -1,0 +1,12 @@
+#!/bin/sh
+# Walks the window with the randomized operator for as long as asked, fresh seeds each run,
+# and prints every failing seed with the steps that reproduce it.
+#   scripts/operator-walk.sh [seconds] [steps per walk] [first seed]
+# Builds the walk in build/ if needed. Exit status 1 when a seed failed.
+set -e
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="${SWIFT_BUILD_DIR:-$here/build}"
+if [ ! -d "$build" ]; then cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release; fi
+cmake --build "$build" --target operator_walk -j"${JOBS:-4}" >/dev/null
+set -- --seconds "${1:-60}" --steps "${2:-400}" ${3:+--first-seed "$3"}
+exec "$build/tests/walk/operator_walk" "$@"

@@ -1,0 +1,768 @@
+#include "operator_walk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "app_fixture.h"
+#include "core/workspace.h"
+#include "ui/toolkit/model.h"
+#include "ui/toolkit/operator.h"
+#include "ui/veldran.h"
+
+namespace walk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A broken invariant or a handler that threw: ends the walk.
+struct Broken : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Num(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+// The bandwidth the conversion moves a data file's bandwidth to: K / floor(K / b), cut to whole
+// kHz, with K = 40000 (National Instruments) or 25000 (Tektronix).
+double ConvertedBandwidthKHz(bool tek, double bandwidthKHz) {
+  const double k = tek ? 25000.0 : 40000.0;
+  const int n = static_cast<int>(std::floor(k / bandwidthKHz));
+  return static_cast<double>(static_cast<int>(k) / n);
+}
+
+bool IsPlayable(const Generator& g, int dataPoints) {
+  const std::vector<tk::RingItem>& items =
+      tk::GetControlDef(gWorkspace.setResetPanel, g.tek ? SRESET_DATAPTEK : SRESET_DATAPNI).items;
+  return std::any_of(items.begin(), items.end(),
+                     [&](const tk::RingItem& i) { return i.value == dataPoints; });
+}
+
+class Walk;
+
+// Every modal dialog is answered by the walk, at random, when it comes up.
+class WalkPopups : public tk::Popups {
+ public:
+  explicit WalkPopups(Walk& walk) : walk_(walk) {}
+  int FileSelect(const tk::FileSelectRequest& request, std::string* path) override;
+  int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
+  void Message(const std::string& title, const std::string& text) override;
+  void GraphPopup(const std::string&, std::span<const double>, bool) override {}
+  void MultiGraphPopup(const std::string&, const tk::GraphPopupContent&) override {}
+
+ private:
+  Walk& walk_;
+};
+
+struct StepKind {
+  const char* name;
+  std::function<bool(Walk&)> available;
+  std::function<void(Walk&)> act;
+};
+
+const std::vector<StepKind>& StepKinds();
+
+class Walk {
+ public:
+  Walk(std::uint64_t seed, fs::path directory)
+      : rng_(seed), directory_(std::move(directory)), popups_(*this) {}
+
+  WalkResult Run(int steps);
+
+  // --- what the steps use ------------------------------------------------
+  Workspace& ws() { return gWorkspace; }
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  double UniformReal(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng_);
+  }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+  template <typename T>
+  const T& Pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(Uniform(0, static_cast<int>(v.size()) - 1))];
+  }
+  void Log(const std::string& what) { result_.log.push_back(what); }
+
+  bool Shown(int panel) { return tk::PanelExists(panel) && tk::IsPanelVisible(panel); }
+  bool Operable(int panel, int control) {
+    return tk::PanelExists(panel) && tk::op::IsOperable(panel, control);
+  }
+  bool Offered(int item) { return tk::op::IsMenuItemOffered(ws().menuBar, item); }
+
+  void Menu(int item, const char* label) {
+    Log(std::string("menu \"") + label + "\"");
+    tk::op::ChooseMenuItem(ws().menuBar, item);
+  }
+  void Click(int panel, int control) {
+    Log("click " + Constant(panel, control));
+    tk::op::Click(panel, control);
+  }
+  void Toggle(int panel, int control) {
+    Log("toggle " + Constant(panel, control));
+    tk::op::Toggle(panel, control);
+  }
+  void Close(int panel) {
+    Log(std::string("close box of ") + tk::PanelRef(panel).def->title);
+    tk::op::ClosePanel(panel);
+  }
+  void Choose(int panel, int control) {
+    const std::vector<tk::RingItem>& items = tk::GetControlDef(panel, control).items;
+    const std::string label = items[static_cast<std::size_t>(RingPick(panel, control))].label;
+    Log("choose " + Constant(panel, control) + " \"" + label + "\"");
+    tk::op::Choose(panel, control, label);
+  }
+  // A number typed into a field and Enter: inside the range, at its limits, beyond them.
+  void Type(int panel, int control, double lo, double hi) {
+    const tk::Control& c = tk::ControlRef(panel, control);
+    double v = 0.0;
+    switch (Uniform(0, 5)) {
+      case 0:
+        v = c.minimum;
+        break;
+      case 1:
+        v = c.maximum;
+        break;
+      case 2:
+        v = std::isfinite(c.maximum) ? c.maximum * 1.5 + 1.0 : hi * 10.0;
+        break;
+      case 3:
+        v = std::isfinite(c.minimum) ? c.minimum - 1.0 : -hi;
+        break;
+      default:
+        v = UniformReal(lo, hi);
+        break;
+    }
+    if (!std::isfinite(v)) v = UniformReal(lo, hi);
+    Log("type " + Num(v) + " into " + Constant(panel, control));
+    tk::op::Enter(panel, control, v);
+  }
+  void Retype(int panel, int control) {
+    const std::string text = tk::ShownText(panel, control);
+    Log("press Enter again in " + Constant(panel, control) + " showing \"" + text + "\"");
+    tk::op::Enter(panel, control,
+                  tk::ReadNumberText(text, tk::ControlRef(panel, control).def->type));
+  }
+  void Drag(int cursor) {
+    double lo = 0.0, hi = 0.0;
+    tk::GetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, nullptr, &lo, &hi, nullptr, nullptr, nullptr);
+    const double x = UniformReal(lo, hi);
+    Log("drag cursor " + std::to_string(cursor) + " to " + Num(x));
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, x);
+  }
+
+  // Small data-point choices keep a walk fast; now and then a larger one.
+  int RingPick(int panel, int control) {
+    const std::vector<tk::RingItem>& items = tk::GetControlDef(panel, control).items;
+    const bool dataPoints = (panel == ws().setResetPanel &&
+                             (control == SRESET_DATAPNI || control == SRESET_DATAPTEK)) ||
+                            (panel == ws().batchPanel && control == BATCH_DATAPNI);
+    std::vector<int> small;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+      if (!dataPoints || items[static_cast<std::size_t>(i)].value <= 65536) small.push_back(i);
+    if (dataPoints && Chance(0.03)) {
+      for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        if (items[static_cast<std::size_t>(i)].value == 262144) return i;
+    }
+    return Pick(small);
+  }
+
+  // The set-up the Set/Reset panel shows.
+  Generator SetResetShows() {
+    const int p = ws().setResetPanel;
+    Generator g;
+    int tek = 0;
+    tk::GetCtrlVal(p, SRESET_TEKARB, &tek);
+    g.tek = tek != 0;
+    tk::GetCtrlVal(p, g.tek ? SRESET_DATAPTEK : SRESET_DATAPNI, &g.dataPoints);
+    tk::GetCtrlVal(p, g.tek ? SRESET_BANDWIDTHTEK : SRESET_BANDWIDTHNI, &g.bandwidthKHz);
+    return g;
+  }
+
+  // What produced the waveform "Save Swift" writes, and what the next conversion reads.
+  std::optional<Generator> design, waveform, conversion, batch;
+  bool awgTek = false;
+  int datCount = 0;
+  double datBandwidthKHz = 0.0;
+  fs::path batchDirectory;
+  std::map<fs::path, Generator> expectedFiles;
+  int allowedMessages = 0;  // refusals the current step may provoke
+
+  int NextNumber() { return ++counter_; }
+  const fs::path& directory() const { return directory_; }
+
+  std::string Constant(int panel, int control) {
+    return tk::GetControlDef(panel, control).constant;
+  }
+
+  void MessageShown(const std::string& title, const std::string& text) {
+    Log("  message \"" + title + "\": " + text.substr(0, text.find('\n')));
+    messages_.push_back(title + ": " + text);
+  }
+
+ private:
+  void Step();
+  void CheckInvariants();
+  void CheckControls();
+  void CheckDesignOffer();
+  void CheckCursors();
+  void CheckNewFiles();
+
+  std::mt19937_64 rng_;
+  fs::path directory_;
+  WalkPopups popups_;
+  WalkResult result_;
+  std::vector<std::string> messages_;
+  std::map<fs::path, fs::file_time_type> seen_;
+  int counter_ = 0;
+};
+
+// --- popups -------------------------------------------------------------
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string DatFile(Walk& w) {
+  w.datCount = w.Uniform(64, 3000);
+  w.datBandwidthKHz = w.UniformReal(300.0, 12000.0);
+  std::string text = "Acquisition\nData Points: " + std::to_string(w.datCount) +
+                     "\nBandwidth: " + Num(w.datBandwidthKHz * 1000.0) + "\nData:\n";
+  for (int i = 0; i < w.datCount; ++i) {
+    const float v = static_cast<float>(std::sin(0.01 * i * i) * w.UniformReal(0.1, 2.0));
+    char bytes[4];
+    std::memcpy(bytes, &v, 4);
+    text.append(bytes, 4);
+  }
+  return text;
+}
+
+std::string NotchList(Walk& w) {
+  std::string text;
+  const int lines = w.Uniform(1, 4);
+  for (int i = 0; i < lines; ++i) {
+    const double band = std::max(w.ws().bandwidthKHz, 1.0);
+    switch (w.Uniform(0, 3)) {
+      case 0:
+        text += "garbage line\n";
+        break;
+      case 1:
+        text += Num(w.UniformReal(0, band * 1.5)) + " - " + Num(w.UniformReal(0, band * 1.5)) +
+                " - " + Num(w.UniformReal(0, 120)) + "\n";
+        break;
+      default:
+        text += Num(w.UniformReal(0, band)) + " - " + Num(w.UniformReal(0, band)) + " - " +
+                Num(w.UniformReal(0, 100)) + "\n";
+        break;
+    }
+  }
+  return text;
+}
+
+int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* path) {
+  Walk& w = walk_;
+  // The conversion asks for its output once the workspace holds the data file's waveform.
+  const bool conversionOutput =
+      request.defaultSpec == "*.swf" && request.title.find("swf File") != std::string::npos;
+  if (conversionOutput) w.waveform = w.conversion;
+  if (w.Chance(0.1)) {
+    w.Log("  file dialog \"" + request.title + "\": cancel");
+    return tk::VAL_NO_FILE_SELECTED;
+  }
+  const fs::path name = w.directory() / ("f" + std::to_string(w.NextNumber()));
+  fs::path chosen;
+  if (request.defaultSpec == "*.swf") {
+    chosen = name.string() + ".swf";
+    // Save Swift writes the waveform as it stands: the last synthesis, series or conversion.
+    if (w.waveform) w.expectedFiles[chosen] = *w.waveform;
+    w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
+    *path = chosen.string();
+    return tk::VAL_NEW_FILE_SELECTED;
+  }
+  if (request.defaultSpec == "*.dat") {
+    chosen = name.string() + ".dat";
+    WriteFile(chosen, DatFile(w));
+    w.conversion =
+        Generator{w.awgTek, w.datCount, ConvertedBandwidthKHz(w.awgTek, w.datBandwidthKHz)};
+  } else if (request.defaultSpec == "*.txt") {
+    chosen = name.string() + ".txt";
+    WriteFile(chosen, NotchList(w));
+  } else if (request.defaultSpec == "*.ini") {
+    chosen = name.string() + ".ini";
+    WriteFile(chosen, "Source Coeff0: " + Num(w.UniformReal(1.0e8, 2.0e8)) +
+                          "\nSource Coeff1: " + Num(w.UniformReal(-5e8, 0)) +
+                          "\nTrap Voltage: " + Num(w.UniformReal(0.5, 2.0)) + "\n");
+  } else {
+    w.Log("  file dialog \"" + request.title + "\": cancel (nothing to offer)");
+    return tk::VAL_NO_FILE_SELECTED;
+  }
+  w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
+  *path = chosen.string();
+  return tk::VAL_EXISTING_FILE_SELECTED;
+}
+
+int WalkPopups::DirSelect(const tk::DirSelectRequest& request, std::string* path) {
+  Walk& w = walk_;
+  if (w.Chance(0.15)) {
+    w.Log("  directory dialog \"" + request.title + "\": cancel");
+    return 0;
+  }
+  w.batchDirectory = w.directory() / ("batch" + std::to_string(w.NextNumber()));
+  fs::create_directories(w.batchDirectory);
+  w.Log("  directory dialog: " + w.batchDirectory.filename().string());
+  *path = w.batchDirectory.string();
+  return tk::VAL_DIRECTORY_SELECTED;
+}
+
+void WalkPopups::Message(const std::string& title, const std::string& text) {
+  walk_.MessageShown(title, text);
+}
+
+// --- the steps ----------------------------------------------------------
+
+std::function<bool(Walk&)> PanelUp(int Workspace::*panel) {
+  return [panel](Walk& w) { return w.Shown(w.ws().*panel); };
+}
+
+std::function<bool(Walk&)> MenuOffered(int item) {
+  return [item](Walk& w) { return w.Offered(item); };
+}
+
+void SetResetOk(Walk& w) {
+  const Generator shown = w.SetResetShows();
+  w.Click(w.ws().setResetPanel, SRESET_OK);
+  if (w.Shown(w.ws().setResetPanel)) return;  // refused (memory): the dialog stays up
+  Workspace& ws = w.ws();
+  if (ws.useTekArb != (shown.tek ? 1 : 0) || ws.numPoints * 2 != shown.dataPoints ||
+      ws.bandwidthKHz != shown.bandwidthKHz)
+    throw Broken("after the Set/Reset OK the workspace holds " +
+                 std::string(ws.useTekArb ? "Tek" : "NI") + " " + std::to_string(ws.numPoints) +
+                 " bins at " + Num(ws.bandwidthKHz) + " kHz, the panel showed " +
+                 (shown.tek ? "Tek " : "NI ") + std::to_string(shown.dataPoints) + " points at " +
+                 Num(shown.bandwidthKHz) + " kHz");
+  w.design = shown;
+}
+
+void ProcessOk(Walk& w) {
+  w.Click(w.ws().processPanel, PROCESS_OK);
+  if (w.Offered(MENU_FILE_SAVESW) && !w.Offered(MENU_SPEC_PROCESS)) w.waveform = w.design;
+}
+
+void BatchOk(Walk& w) {
+  const int p = w.ws().batchPanel;
+  Generator g;
+  tk::GetCtrlVal(p, BATCH_DATAPNI, &g.dataPoints);
+  tk::GetCtrlVal(p, BATCH_BANDWIDTHNI, &g.bandwidthKHz);
+  w.batch = g;
+  std::string directory;
+  tk::GetCtrlVal(p, BATCH_DIRECTORY, &directory);
+  w.allowedMessages = 1;  // an empty series or a bad smoothing window is refused with a message
+  if (w.Chance(0.2)) {
+    // A close box or a Cancel pressed while the series runs, between two files.
+    const bool closeBox = w.Chance(0.5);
+    w.Log(closeBox ? "  (during the run: close box of the batch window)"
+                   : "  (during the run: Cancel)");
+    tk::PostEvent([closeBox, p] {
+      if (!tk::IsPanelVisible(p)) return;
+      if (closeBox)
+        tk::op::ClosePanel(p);
+      else
+        tk::op::Click(p, BATCH_CANCEL);
+    });
+  }
+  const auto Listing = [&] {
+    std::map<fs::path, fs::file_time_type> files;
+    for (const auto& entry : fs::directory_iterator(directory))
+      if (entry.path().extension() == ".swf") files[entry.path()] = entry.last_write_time();
+    return files;
+  };
+  const std::map<fs::path, fs::file_time_type> before = Listing();
+  w.Click(p, BATCH_OK);
+  const std::map<fs::path, fs::file_time_type> after = Listing();
+  for (const auto& [path, time] : after) w.expectedFiles[path] = g;
+  // The workspace keeps the last member: Save Swift then writes it for the batch's generator.
+  if (after != before) w.waveform = g;
+}
+
+// A walk runs only series of a few members (the panel's defaults would write 7200 files).
+bool SmallBatch(Walk& w) {
+  const int p = w.ws().batchPanel;
+  double init = 0.0, fin = 0.0, step = 0.0;
+  tk::GetCtrlVal(p, BATCH_INITMZ, &init);
+  tk::GetCtrlVal(p, BATCH_FINALMZ, &fin);
+  tk::GetCtrlVal(p, BATCH_STEP, &step);
+  return step == 0.0 || std::fabs((fin - init) / step) <= 6.0;
+}
+
+void SetBatchRange(Walk& w) {
+  const int p = w.ws().batchPanel;
+  const double init = w.UniformReal(150.0, 1500.0);
+  const int members = w.Uniform(0, 3);
+  const double step = w.Chance(0.1) ? 0.0 : w.UniformReal(0.2, 5.0);
+  const double fin = init + members * step + (w.Chance(0.5) ? 0.0 : step / 2);
+  w.Log("batch range " + Num(init) + " .. " + Num(fin) + " step " + Num(step));
+  tk::op::SetValue(p, BATCH_INITMZ, init);
+  tk::op::SetValue(p, BATCH_FINALMZ, fin);
+  tk::op::SetValue(p, BATCH_STEP, step);
+  tk::op::SetValue(p, BATCH_WIDTH, w.UniformReal(0.1, 2.0));
+  tk::op::SetValue(p, BATCH_EJECT, w.UniformReal(1.0, 20.0));
+}
+
+const std::vector<StepKind>& StepKinds() {
+  using W = Walk;
+  static const std::vector<StepKind> kinds = {
+      // Set/Reset
+      {"open Set/Reset", MenuOffered(MENU_SPEC_SETRESET),
+       [](W& w) { w.Menu(MENU_SPEC_SETRESET, "Set/Reset"); }},
+      {"pick data points", PanelUp(&Workspace::setResetPanel),
+       [](W& w) {
+         const int p = w.ws().setResetPanel;
+         w.Choose(p, w.Operable(p, SRESET_DATAPNI) ? SRESET_DATAPNI : SRESET_DATAPTEK);
+       }},
+      {"pick NI bandwidth",
+       [](W& w) { return w.Operable(w.ws().setResetPanel, SRESET_BANDWIDTHNI); },
+       [](W& w) { w.Choose(w.ws().setResetPanel, SRESET_BANDWIDTHNI); }},
+      {"type Tek bandwidth",
+       [](W& w) { return w.Operable(w.ws().setResetPanel, SRESET_BANDWIDTHTEK); },
+       [](W& w) {
+         const int p = w.ws().setResetPanel;
+         if (w.Chance(0.4))
+           w.Retype(p, SRESET_BANDWIDTHTEK);
+         else
+           w.Type(p, SRESET_BANDWIDTHTEK, 100.0, 6250.0);
+       }},
+      {"switch generator", PanelUp(&Workspace::setResetPanel),
+       [](W& w) { w.Toggle(w.ws().setResetPanel, w.Chance(0.5) ? SRESET_NIARB : SRESET_TEKARB); }},
+      {"switch mode", PanelUp(&Workspace::setResetPanel),
+       [](W& w) { w.Toggle(w.ws().setResetPanel, w.Chance(0.5) ? SRESET_USEMZ : SRESET_USEFREQ); }},
+      {"Set/Reset OK", PanelUp(&Workspace::setResetPanel), SetResetOk},
+      {"Set/Reset CANCEL", PanelUp(&Workspace::setResetPanel),
+       [](W& w) { w.Click(w.ws().setResetPanel, SRESET_CANCEL); }},
+      {"Set/Reset close box", PanelUp(&Workspace::setResetPanel),
+       [](W& w) { w.Close(w.ws().setResetPanel); }},
+      // Calibration
+      {"open calibration", MenuOffered(MENU_SPEC_CALIB),
+       [](W& w) { w.Menu(MENU_SPEC_CALIB, "Mass Calibration"); }},
+      {"type cutoff", PanelUp(&Workspace::calibPanel),
+       [](W& w) { w.Type(w.ws().calibPanel, CALIB_HMASS, 100.0, 5000.0); }},
+      {"calibration OK", PanelUp(&Workspace::calibPanel),
+       [](W& w) {
+         w.allowedMessages = 1;  // a short design keeps its length
+         w.Click(w.ws().calibPanel, CALIB_OK);
+       }},
+      {"calibration CANCEL", PanelUp(&Workspace::calibPanel),
+       [](W& w) { w.Click(w.ws().calibPanel, CALIB_CANCEL); }},
+      // Notches
+      {"open notch kHz", MenuOffered(MENU_SPEC_NOTCHFREQ),
+       [](W& w) { w.Menu(MENU_SPEC_NOTCHFREQ, "Make Notch - frequency"); }},
+      {"notch kHz values", PanelUp(&Workspace::notchFreqPanel),
+       [](W& w) {
+         const int p = w.ws().notchFreqPanel;
+         const double band = std::max(1.0, w.ws().bandwidthKHz);
+         w.Type(p, w.Chance(0.5) ? NOTCHFREQ_LOWFREQUENCY : NOTCHFREQ_HIGHFREQUENCY, 0.0, band);
+         if (w.Chance(0.3)) w.Type(p, NOTCHFREQ_AMP, 0.0, 100.0);
+         if (w.Chance(0.2)) w.Toggle(p, NOTCHFREQ_CURSOR);
+       }},
+      {"notch kHz OK", PanelUp(&Workspace::notchFreqPanel),
+       [](W& w) {
+         w.allowedMessages = 1;  // cursors off the band, or no design
+         w.Click(w.ws().notchFreqPanel, NOTCHFREQ_OK);
+       }},
+      {"open notch m/z", MenuOffered(MENU_SPEC_NOTCHMZ),
+       [](W& w) { w.Menu(MENU_SPEC_NOTCHMZ, "Make Notch m/z"); }},
+      {"notch m/z values", PanelUp(&Workspace::notchMzPanel),
+       [](W& w) {
+         const int p = w.ws().notchMzPanel;
+         w.Type(p, w.Chance(0.5) ? NOTCHMZ_LOWMZ : NOTCHMZ_HIGHMZ, 20.0, 3000.0);
+         if (w.Chance(0.2)) w.Toggle(p, NOTCHMZ_CURSOR);
+       }},
+      {"notch m/z OK", PanelUp(&Workspace::notchMzPanel),
+       [](W& w) {
+         w.allowedMessages = 1;
+         w.Click(w.ws().notchMzPanel, NOTCHMZ_OK);
+       }},
+      {"open notch list", MenuOffered(MENU_SPEC_NOTCHES),
+       [](W& w) { w.Menu(MENU_SPEC_NOTCHES, "Insert Notches - frequency"); }},
+      {"load notch list", PanelUp(&Workspace::notchesPanel),
+       [](W& w) {
+         w.allowedMessages = 1;  // lines that cannot be applied as written
+         w.Click(w.ws().notchesPanel, NOTCHES_FILELOAD);
+       }},
+      // Smoothing, synthesis, saving
+      {"smooth", MenuOffered(MENU_SPEC_SMOOTH),
+       [](W& w) {
+         w.Menu(MENU_SPEC_SMOOTH, "Smooth");
+         w.Type(w.ws().smoothPanel, SMOOTH_WSIZE, 3.0, 31.0);
+         w.allowedMessages = 1;  // an even window
+         w.Click(w.ws().smoothPanel, w.Chance(0.8) ? SMOOTH_OK : SMOOTH_CANCEL);
+       }},
+      {"open Process", MenuOffered(MENU_SPEC_PROCESS),
+       [](W& w) { w.Menu(MENU_SPEC_PROCESS, "Process"); }},
+      {"Process options", PanelUp(&Workspace::processPanel),
+       [](W& w) {
+         const int p = w.ws().processPanel;
+         switch (w.Uniform(0, 3)) {
+           case 0:
+             w.Toggle(p, PROCESS_DISPLAYOUT);
+             break;
+           case 1:
+             w.Toggle(p, PROCESS_FLATTOP);
+             break;
+           case 2:
+             w.Toggle(p, PROCESS_DIRECTION);
+             break;
+           default:
+             w.Type(p, PROCESS_PERCENT, 1.0, 100.0);
+             break;
+         }
+       }},
+      {"Process OK", PanelUp(&Workspace::processPanel),
+       [](W& w) {
+         w.allowedMessages = 1;  // the empty spectrum
+         ProcessOk(w);
+       }},
+      {"Process CANCEL", PanelUp(&Workspace::processPanel),
+       [](W& w) { w.Click(w.ws().processPanel, PROCESS_CANCEL); }},
+      {"Save Swift", MenuOffered(MENU_FILE_SAVESW),
+       [](W& w) { w.Menu(MENU_FILE_SAVESW, "Save Swift"); }},
+      // The graph
+      {"drag a cursor",
+       [](W& w) {
+         return w.Shown(w.ws().swiftPanel) && w.Operable(w.ws().swiftPanel, SWIFT_WAVEFORM);
+       },
+       [](W& w) { w.Drag(w.Uniform(1, 2)); }},
+      {"zoom", MenuOffered(MENU_SPEC_ZIN),
+       [](W& w) {
+         const int item = w.Pick(std::vector<int>{MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL});
+         w.Menu(item, item == MENU_SPEC_ZIN     ? "Zoom In"
+                      : item == MENU_SPEC_ZLAST ? "Zoom Last"
+                                                : "Zoom Full");
+       }},
+      // Batch notch series
+      {"open batch", MenuOffered(MENU_SPEC_BATCH),
+       [](W& w) {
+         w.Menu(MENU_SPEC_BATCH, "Batch Create SWIFT");
+         w.allowedMessages = 1;
+         w.Click(w.ws().calibPanel, CALIB_OK);
+       }},
+      {"batch directory", PanelUp(&Workspace::batchPanel),
+       [](W& w) { w.Click(w.ws().batchPanel, BATCH_LOAD); }},
+      {"batch settings", PanelUp(&Workspace::batchPanel),
+       [](W& w) {
+         SetBatchRange(w);
+         if (w.Chance(0.3)) w.Choose(w.ws().batchPanel, BATCH_DATAPNI);
+         if (w.Chance(0.3)) w.Choose(w.ws().batchPanel, BATCH_BANDWIDTHNI);
+       }},
+      {"batch OK", [](W& w) { return w.Operable(w.ws().batchPanel, BATCH_OK) && SmallBatch(w); },
+       BatchOk},
+      {"batch Cancel", PanelUp(&Workspace::batchPanel),
+       [](W& w) { w.Click(w.ws().batchPanel, BATCH_CANCEL); }},
+      {"batch close box", PanelUp(&Workspace::batchPanel),
+       [](W& w) { w.Close(w.ws().batchPanel); }},
+      // Conversion of a stored data file
+      {"convert a .dat file", MenuOffered(MENU_FILE_LVORNA),
+       [](W& w) {
+         w.Menu(MENU_FILE_LVORNA, "Load VORNA dat File");
+         const int p = w.ws().awgPanel;
+         if (w.Chance(0.5)) w.Toggle(p, w.Chance(0.5) ? AWG_TEKARB : AWG_NIARB);
+         if (w.Chance(0.1)) {
+           w.allowedMessages = 1;  // "SWIFT creation terminated by user"
+           w.Close(p);
+           return;
+         }
+         int tek = 0;
+         tk::GetCtrlVal(p, AWG_TEKARB, &tek);
+         w.awgTek = tek != 0;
+         w.allowedMessages = 2;  // a refused data file; a count or waveform the file notes
+         w.Click(p, AWG_DONE);
+       }},
+  };
+  return kinds;
+}
+
+// --- running and checking -----------------------------------------------
+
+void Walk::Step() {
+  std::vector<const StepKind*> open;
+  for (const StepKind& k : StepKinds())
+    if (k.available(*this)) open.push_back(&k);
+  if (open.empty()) throw Broken("no step is possible");
+  const StepKind& kind = *Pick(open);
+  allowedMessages = 0;
+  messages_.clear();
+  kind.act(*this);
+  if (static_cast<int>(messages_.size()) > allowedMessages)
+    throw Broken("unexpected message box: " + messages_.back());
+}
+
+void Walk::CheckControls() {
+  const tk::Model& model = tk::TheModel();
+  for (const auto& [handle, panel] : model.panels) {
+    for (const auto& [id, c] : panel.controls) {
+      const std::string where = std::string(c.def->constant);
+      if (c.def->kind == tk::CtrlKind::Numeric || c.def->kind == tk::CtrlKind::Slide) {
+        const std::string text = tk::ShownText(handle, id);
+        const double read = tk::ReadNumberText(text, c.def->type);
+        if (!(read == c.number))
+          throw Broken(where + " shows \"" + text + "\" but holds " + Num(c.number));
+      } else if (c.def->kind == tk::CtrlKind::Ring || c.def->kind == tk::CtrlKind::BinarySwitch) {
+        if (c.index < 0 || c.index >= static_cast<int>(c.items.size()) ||
+            c.items[static_cast<std::size_t>(c.index)].value != c.number)
+          throw Broken(where + " shows another item than the value it holds");
+      }
+    }
+  }
+}
+
+void Walk::CheckDesignOffer() {
+  const Workspace& w = ws();
+  bool offered = false;
+  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
+                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS})
+    offered = offered || Offered(item);
+  if (!offered) return;
+  const Generator g{w.useTekArb != 0, w.numPoints * 2, w.bandwidthKHz};
+  if (w.spectrum.size() != static_cast<std::size_t>(w.numPoints) || !IsPlayable(g, g.dataPoints))
+    throw Broken("design commands are offered with numPoints " + std::to_string(w.numPoints) +
+                 " and a spectrum of " + std::to_string(w.spectrum.size()) + " bins for the " +
+                 (g.tek ? "Tektronix" : "National Instruments") + " generator");
+  if (design && (design->tek != g.tek || design->bandwidthKHz != g.bandwidthKHz ||
+                 design->dataPoints != g.dataPoints))
+    throw Broken("design commands are offered on another set-up than the last Set/Reset OK made");
+}
+
+void Walk::CheckCursors() {
+  const Workspace& w = ws();
+  int xMode = 0;
+  double lo = 0.0, hi = 0.0;
+  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, &lo, &hi, nullptr, nullptr, nullptr);
+  if (xMode != tk::VAL_MANUAL) return;
+  for (int cursor : {1, 2}) {
+    double x = 0.0;
+    tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
+    if (!(x >= lo && x <= hi))
+      throw Broken("cursor " + std::to_string(cursor) + " at " + Num(x) + " is off the axis " +
+                   Num(lo) + " .. " + Num(hi));
+  }
+}
+
+// A file is coded for the generator whose grid it carries: National Instruments codes reach the
+// peak (|code| 32766 or 32767), Tektronix codes stay within 0 .. 4095 and reach one end.
+void CheckFile(const fs::path& path, const Generator& g, const std::string& bytes) {
+  char bandwidth[64];
+  std::snprintf(bandwidth, sizeof bandwidth, "%f", g.bandwidthKHz * 1000.0);
+  const std::string header =
+      "VORNA SWIFT File v3.0\n\nData Points:" + std::to_string(g.dataPoints) +
+      "\nBandwidth:" + bandwidth + "\nData:\n";
+  const std::string name = path.filename().string();
+  if (bytes.compare(0, header.size(), header) != 0)
+    throw Broken(name + " begins \"" + bytes.substr(0, 60) + "\", the panel's OK showed \"" +
+                 header + "\"");
+  if (bytes.size() != header.size() + 2 * static_cast<std::size_t>(g.dataPoints))
+    throw Broken(name + " holds " + std::to_string(bytes.size()) + " bytes");
+  int lowest = 1 << 20, highest = -(1 << 20);
+  bool allZero = true;
+  for (std::size_t i = header.size(); i + 1 < bytes.size(); i += 2) {
+    const int unsignedCode =
+        static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    const int code = g.tek ? unsignedCode : static_cast<std::int16_t>(unsignedCode);
+    lowest = std::min(lowest, code);
+    highest = std::max(highest, code);
+    allZero = allZero && code == (g.tek ? 2047 : 0);
+  }
+  // Tektronix codes are unsigned 12-bit; National Instruments codes are signed, and a waveform
+  // swinging about 0 has negative ones.
+  const bool fits =
+      g.tek ? lowest >= 0 && highest <= 4095 : lowest >= -32767 && (allZero || lowest < 0);
+  if (!fits)
+    throw Broken(name + " carries codes " + std::to_string(lowest) + " .. " +
+                 std::to_string(highest) + ", not those of the " +
+                 (g.tek ? "Tektronix" : "National Instruments") + " generator");
+}
+
+void Walk::CheckNewFiles() {
+  for (const auto& entry : fs::recursive_directory_iterator(directory_)) {
+    if (entry.path().extension() != ".swf") continue;
+    const fs::file_time_type time = entry.last_write_time();
+    auto it = seen_.find(entry.path());
+    if (it != seen_.end() && it->second == time) continue;
+    seen_[entry.path()] = time;
+    auto expected = expectedFiles.find(entry.path());
+    if (expected == expectedFiles.end())
+      throw Broken(entry.path().filename().string() + " was written by no panel's OK");
+    Log("  wrote " + entry.path().filename().string());
+    const std::string bytes = ReadFileBytes(entry.path());
+    result_.files[entry.path().lexically_relative(directory_).string()] = bytes;
+    CheckFile(entry.path(), expected->second, bytes);
+  }
+}
+
+void Walk::CheckInvariants() {
+  CheckControls();
+  CheckDesignOffer();
+  CheckCursors();
+  CheckNewFiles();
+}
+
+WalkResult Walk::Run(int steps) {
+  std::error_code ec;
+  fs::remove_all(directory_, ec);
+  fs::create_directories(directory_);
+  StartHeadlessApplication(&popups_);
+  try {
+    for (int i = 0; i < steps; ++i) {
+      result_.steps = i + 1;
+      Step();
+      CheckInvariants();
+    }
+  } catch (const std::exception& e) {
+    result_.ok = false;
+    result_.failure = "step " + std::to_string(result_.steps) + ": " + e.what();
+  }
+  tk::SetPopups(nullptr);
+  tk::ResetPlatform();
+  ResetWorkspace();
+  return result_;
+}
+
+}  // namespace
+
+std::string WalkResult::Report() const {
+  std::ostringstream out;
+  out << "seed " << seed << (ok ? " passed" : " FAILED") << " after " << steps << " steps";
+  if (!ok) out << "\n  " << failure;
+  out << "\n  steps:";
+  for (std::size_t i = 0; i < log.size(); ++i) out << "\n    " << log[i];
+  return out.str();
+}
+
+WalkResult RunWalk(std::uint64_t seed, int steps, const fs::path& directory) {
+  Walk w(seed, directory);
+  WalkResult result = w.Run(steps);
+  result.seed = seed;
+  return result;
+}
+
+WalkResult RunWalkTwice(std::uint64_t seed, int steps, const fs::path& directory) {
+  WalkResult first = RunWalk(seed, steps, directory);
+  if (!first.ok) return first;
+  WalkResult second = RunWalk(seed, steps, directory);
+  if (!second.ok) return second;
+  if (second.files != first.files || second.log != first.log) {
+    second.ok = false;
+    second.failure = "replaying the seed wrote other files or took other steps";
+  }
+  return second;
+}
+
+}  // namespace walk

@@ -1,0 +1,52 @@
+// The randomized operator over a fixed set of seeds: every seed that once found a fault stays
+// here, beside a run of plain seeds. A failure prints the seed and the steps that reproduce it
+// (scripts/operator-walk.sh runs fresh seeds for as long as asked).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "operator_walk.h"
+
+namespace {
+
+std::filesystem::path WalkDirectory() {
+  std::random_device rd;
+  return std::filesystem::temp_directory_path() /
+         ("swift-walk-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+}
+
+void ExpectWalkPasses(std::uint64_t seed, int steps) {
+  const std::filesystem::path directory = WalkDirectory();
+  const walk::WalkResult result = walk::RunWalkTwice(seed, steps, directory);
+  std::error_code ec;
+  std::filesystem::remove_all(directory, ec);
+  EXPECT_TRUE(result.ok) << result.Report();
+}
+
+constexpr int kSteps = 300;
+
+// Seeds that found a fault the code now mends, each noted with what it found:
+//   1   a batch left the design commands offered on its members' sample count
+//   7, 9  files coded for another generator than their set-up: a generator toggle switched the
+//         workspace's generator under a design
+//   11  a batch cancelled before its first file left numPoints at the batch's data points
+//   13  a data-point ring pick resized the design, which CANCEL then kept
+//   26  the generator toggles switched a design's generator before any OK
+//   46  a batch closed during its run before its first file broke the point count
+TEST(OperatorWalk, RegressionSeeds) {
+  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46}) ExpectWalkPasses(seed, kSteps);
+}
+
+// Plain seeds in four groups, so that ctest can run them side by side.
+class PlainSeeds : public testing::TestWithParam<int> {};
+
+TEST_P(PlainSeeds, Pass) {
+  const std::uint64_t first = 1000 + 10 * static_cast<std::uint64_t>(GetParam());
+  for (std::uint64_t seed = first; seed < first + 10; ++seed) ExpectWalkPasses(seed, kSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(OperatorWalk, PlainSeeds, testing::Range(0, 4));
+
+}  // namespace
