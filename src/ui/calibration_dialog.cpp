@@ -32,17 +32,11 @@ void ConfirmCalibration(int panel) {
   // Before any spectrum exists the calibration makes one of the minimum size, checked before
   // anything changes: if it cannot be had the dialog stays up and the workspace is as it was. An
   // existing spectrum is a design (or the one a waveform was made from): the calibration never
-  // changes its length behind the operator's back, it says so and leaves it.
-  // A design in progress is told so; the spectrum behind a waveform (after a synthesis, a
-  // conversion or a series) is left silently: no design command is offered on it.
-  bool keptShortDesign = false;
-  if (w.numPoints < kCalibrationMinimumBins) {
-    if (w.spectrumAllocated) {
-      keptShortDesign = SpectrumInDesign();
-    } else {
-      if (!ResizeSpectrumForDesign(kCalibrationMinimumBins, "Calibration")) return;
-      w.numPoints = kCalibrationMinimumBins;
-    }
+  // changes its length behind the operator's back, so it stays as it is. (A message on every OK
+  // of a short design would only be noise: nothing the operator made changes.)
+  if (w.numPoints < kCalibrationMinimumBins && !w.spectrumAllocated) {
+    if (!ResizeSpectrumForDesign(kCalibrationMinimumBins, "Calibration")) return;
+    w.numPoints = kCalibrationMinimumBins;
   }
   tk::HidePanel(panel);
   int batch = 0;
@@ -57,12 +51,6 @@ void ConfirmCalibration(int panel) {
   if (w.mzLow > w.highMassCutoff) w.highMassCutoff = -1.0;
   if (w.highMassCutoff > 0) w.mzHigh = w.highMassCutoff;
 
-  if (keptShortDesign)
-    tk::MessagePopup("Calibration",
-                     "The calibration is taken. The spectrum keeps its " +
-                         std::to_string(w.spectrum.size()) +
-                         " bins: the calibration does not change the length of a design. Choose "
-                         "Set/Reset for another number of data points.");
   if (batch) {
     tk::DisplayPanel(w.batchPanel);
     return;

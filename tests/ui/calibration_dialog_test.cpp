@@ -74,9 +74,9 @@ TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
 }
 
 // A design of fewer than 65536 bins, or the spectrum behind a short converted waveform, keeps its
-// length at the calibration OK: the operator is told, and no design command ever gets a spectrum
-// cut or grown behind the operator's back.
-TEST_F(CalibrationTest, OkLeavesAShortDesignAndSaysSo) {
+// length at the calibration OK: no design command ever gets a spectrum cut or grown behind the
+// operator's back.
+TEST_F(CalibrationTest, OkLeavesTheLengthOfAShortDesign) {
   SetResetOk(false, "64K");
   ASSERT_EQ(ws().numPoints, 32768);
   FillRamp(ws().spectrum);
@@ -85,9 +85,7 @@ TEST_F(CalibrationTest, OkLeavesAShortDesignAndSaysSo) {
   CalibrationOk();
   EXPECT_EQ(ws().numPoints, 32768);
   EXPECT_EQ(ws().spectrum, design);
-  ASSERT_EQ(popups.messages().size(), 1u);
-  EXPECT_EQ(popups.messages()[0].title, "Calibration");
-  EXPECT_NE(popups.messages()[0].text.find("32768 bins"), std::string::npos);
+  EXPECT_TRUE(popups.messages().empty());
   const std::vector<tk::Plot> plots = PlotsOfColor(tk::VAL_RED);
   ASSERT_EQ(plots.size(), 1u);
   EXPECT_EQ(ValuesOf(plots[0]), design);

@@ -456,10 +456,7 @@ const std::vector<StepKind>& StepKinds() {
       {"type cutoff", PanelUp(&Workspace::calibPanel),
        [](W& w) { w.Type(w.ws().calibPanel, CALIB_HMASS, 100.0, 5000.0); }},
       {"calibration OK", PanelUp(&Workspace::calibPanel),
-       [](W& w) {
-         w.allowedMessages = 1;  // a short design keeps its length
-         w.Click(w.ws().calibPanel, CALIB_OK);
-       }},
+       [](W& w) { w.Click(w.ws().calibPanel, CALIB_OK); }},
       {"calibration CANCEL", PanelUp(&Workspace::calibPanel),
        [](W& w) { w.Click(w.ws().calibPanel, CALIB_CANCEL); }},
       // Notches
@@ -552,7 +549,6 @@ const std::vector<StepKind>& StepKinds() {
       {"open batch", MenuOffered(MENU_SPEC_BATCH),
        [](W& w) {
          w.Menu(MENU_SPEC_BATCH, "Batch Create SWIFT");
-         w.allowedMessages = 1;
          w.Click(w.ws().calibPanel, CALIB_OK);
        }},
       {"batch directory", PanelUp(&Workspace::batchPanel),
