@@ -122,6 +122,30 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
   }
 }
 
+// A field shows text that reads back as the value it holds: Enter pressed again in the
+// Tektronix bandwidth field keeps a bandwidth on the clock grid where it is (1000 kHz typed
+// becomes 1041.666... kHz, divider 12, and stays there instead of climbing one divider per Enter).
+TEST_F(WindowTest, EnterAgainInAFieldKeepsItsValue) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+  auto* field = Control<QDoubleSpinBox>(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+  ASSERT_NE(field, nullptr);
+  field->selectAll();
+  QTest::keyClicks(field, "1000");
+  QTest::keyClick(field, Qt::Key_Return);
+  double quantized = 0;
+  tk::GetCtrlVal(ws().setResetPanel, SRESET_BANDWIDTHTEK, &quantized);
+  ASSERT_NEAR(quantized, 12500.0 / 12, 1e-9);
+  double value = 0;
+  for (int press = 0; press < 3; ++press) {
+    QTest::keyClick(field, Qt::Key_Return);
+    tk::GetCtrlVal(ws().setResetPanel, SRESET_BANDWIDTHTEK, &value);
+    EXPECT_EQ(value, quantized) << "after Enter " << press + 1 << ", showing "
+                                << field->text().toStdString();
+  }
+  EXPECT_EQ(tk::ReadNumberText(field->text().toStdString(), tk::ValType::Double), value);
+}
+
 TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
   auto* a = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_ACOEF);

@@ -291,3 +291,50 @@ TEST(MaxMin1D, FindsBothEnds) {
   EXPECT_EQ(lo, -2.0);
   EXPECT_EQ(loAt, 1);
 }
+
+// A field's text reads back as exactly the value it holds: the shortest such text, or the value
+// rounded to the field's fixed decimals, which is then what the field holds.
+TEST(NumberText, ReadsBackAsTheValue) {
+  struct Case {
+    double value;
+    tk::ValType type;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12500.0 / 12, tk::ValType::Double, -1, "1041.6666666666667"},
+      {144294492.759753, tk::ValType::Double, -1, "144294492.759753"},
+      {-354277414.101084, tk::ValType::Double, -1, "-354277414.101084"},
+      {0.1, tk::ValType::Double, -1, "0.1"},
+      {1e-7, tk::ValType::Double, -1, "0.0000001"},
+      {static_cast<double>(99.9f), tk::ValType::Float, -1, "99.9"},
+      {3000.0, tk::ValType::Double, -1, "3000"},
+      {1.234, tk::ValType::Double, 2, "1.23"},
+      {7.0, tk::ValType::Int, -1, "7"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = tk::NumberText(c.value, c.type, c.decimals);
+    EXPECT_EQ(text, c.text) << c.value;
+    if (c.decimals < 0) EXPECT_EQ(tk::ReadNumberText(text, c.type), c.value) << text;
+  }
+  for (const char* malformed : {"", "abc", "1.2.3", "12kHz", "--1"})
+    EXPECT_TRUE(std::isnan(tk::ReadNumberText(malformed, tk::ValType::Double))) << malformed;
+  EXPECT_EQ(tk::ReadNumberText(" +2.5 ", tk::ValType::Double), 2.5);
+}
+
+// The cursors stay on the plot area: a new x range takes along those it leaves behind, and a
+// cursor set beyond it lands on its end.
+TEST_F(ToolkitTest, CursorsStayInsideTheXRange) {
+  tk::DisplayPanel(panel);
+  tk::op::MoveCursor(panel, 5, 1, 80.0);
+  tk::op::MoveCursor(panel, 5, 2, 20.0);
+  tk::SetAxisRange(panel, 5, tk::VAL_MANUAL, 30.0, 60.0, tk::VAL_NO_CHANGE, 0, 0);
+  double x1 = 0, x2 = 0;
+  tk::GetGraphCursor(panel, 5, 1, &x1, nullptr);
+  tk::GetGraphCursor(panel, 5, 2, &x2, nullptr);
+  EXPECT_EQ(x1, 60.0);
+  EXPECT_EQ(x2, 30.0);
+  tk::op::MoveCursor(panel, 5, 1, 1000.0);
+  tk::GetGraphCursor(panel, 5, 1, &x1, nullptr);
+  EXPECT_EQ(x1, 60.0);
+}

@@ -36,24 +36,29 @@ constexpr double kFieldLimit = 1e15;
 double Bound(double v) { return std::clamp(v, -kFieldLimit, kFieldLimit); }
 int IntBound(double v) { return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
 
-// Shows as many digits as the value needs (15 significant for double, 7 for
-// float) unless the panel file fixes the decimals; always with a '.' as the
-// files and the operator's notes write numbers.
+// Shows the text the model gives for the value (tk::NumberText): the panel file's fixed decimals,
+// or else the shortest text that reads back as exactly the value held, with a '.' as the files
+// and the operator's notes write numbers. So Enter on a field left as it is never moves its value
+// (a Tektronix bandwidth on the clock grid stays on its divider).
 class NumberField : public QDoubleSpinBox {
  public:
-  NumberField(int significant, int fixedDecimals, QWidget* parent)
-      : QDoubleSpinBox(parent), significant_(significant), fixed_(fixedDecimals >= 0) {
+  NumberField(tk::ValType type, int fixedDecimals, QWidget* parent)
+      : QDoubleSpinBox(parent), type_(type), decimals_(fixedDecimals) {
     setLocale(QLocale::c());
-    setDecimals(fixed_ ? fixedDecimals : significant);
+    // Enough decimals that the spin box's own rounding keeps every bit of the value.
+    setDecimals(fixedDecimals >= 0 ? fixedDecimals : 20);
   }
   QString textFromValue(double value) const override {
-    if (fixed_) return QDoubleSpinBox::textFromValue(value);
-    return QString::number(value, 'g', significant_);
+    return QString::fromStdString(tk::NumberText(value, type_, decimals_));
+  }
+  double valueFromText(const QString& text) const override {
+    const double v = tk::ReadNumberText(text.trimmed().toStdString(), type_);
+    return std::isnan(v) ? value() : v;
   }
 
  private:
-  int significant_;
-  bool fixed_;
+  tk::ValType type_;
+  int decimals_;
 };
 
 // After an operator edit the widget shows what the model kept (coerced, or
@@ -78,9 +83,8 @@ QWidget* MakeNumeric(const tk::Control& c, int panel, int id, QWidget* parent) {
     });
     box = spin;
   } else {
-    const int significant = c.def->type == ValType::Float ? 7 : 15;
     const int decimals = c.def->type == ValType::UInt ? 0 : c.def->precision;
-    auto* spin = new NumberField(significant, decimals, parent);
+    auto* spin = new NumberField(c.def->type, decimals, parent);
     QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [=](double v) {
       Operate(spin, panel, id, [&] { tk::op::Enter(panel, id, v); });
     });
