@@ -1,6 +1,7 @@
 #include "sets/hadamard.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
+#include "synth/design_file.h"
 #include "ui/history_view.h"
 #include "sets/set_files.h"
 #include "sets/fasthadamard.h"
@@ -166,6 +168,35 @@ core::DesignOperation HadamardOperation(int panel, int row) {
   return op;
 }
 
+// The set's design file beside its first member, with the hadamard-set command of the list and
+// the width (the members do not depend on the design mode).
+void WriteHadamardSetDesignFile(int panel, const std::string& path) {
+  const core::DesignLog& log = core::gDesignLog;
+  const core::DesignOperation op = HadamardOperation(panel, 1);
+  std::vector<std::string> words;
+  if (log.active) {
+    words = {"swiftgen", "hadamard-set"};
+    const std::vector<std::string> setUp = synth::SetUpWords(log.setUp, false);
+    words.insert(words.end(), setUp.begin(), setUp.end());
+    std::string list;
+    for (float f : op.frequencies) {
+      if (!list.empty()) list += ',';
+      list += core::ExactNumber(f);
+    }
+    words.insert(words.end(), {"--freqs", list, "--width", core::ExactNumber(op.widthHz), "-o",
+                               std::filesystem::path(path).filename().string()});
+  }
+  const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), 1);
+  std::vector<std::string> history = core::DescribeDesignLog(log).lines;
+  if (!history.empty()) history.resize(1);
+  history.push_back("Hadamard set of rows 1 to " +
+                    std::to_string(HadamardRows(static_cast<int>(op.frequencies.size())) - 1) +
+                    ", width " + core::ExactNumber(op.widthHz) + " Hz");
+  synth::WriteDesignFileIfWanted(
+      kTitle, first,
+      synth::SeriesDesignFile(first, words, "no design since start", std::move(history)));
+}
+
 }  // namespace
 
 int BatchHadamard(int panel) {
@@ -179,6 +210,7 @@ int BatchHadamard(int panel) {
   const BatchOutcome outcome = RunBatchSet(path, 1, rows - 1, true, [panel](unsigned row) {
     return BuildHadamard(panel, static_cast<int>(row)) == 0;
   });
+  if (outcome.members > 0) WriteHadamardSetDesignFile(panel, path);
   // The spectrum now holds the last member, which the design log starts from.
   if (outcome.members > 0) {
     core::DesignOperation member = HadamardOperation(panel, static_cast<int>(rows - 1));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
 #include "sets/set_files.h"
+#include "synth/design_file.h"
 #include "ui/history_view.h"
 #include "sets/sets_kernels.h"
 #include "ui/toolkit/toolkit.h"
@@ -128,6 +130,36 @@ core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double en
   return op;
 }
 
+// The set's design file beside its first member. `swiftgen swim-set` types the range into the
+// fields in frequency mode; a set from the cursors or in m/z mode has no such command.
+void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsigned nodesMax,
+                            const core::DesignOperation& op) {
+  const core::DesignLog& log = core::gDesignLog;
+  std::vector<std::string> words;
+  std::string why = "a SWIM set from the graph cursors or in m/z mode has no swim-set command";
+  if (!log.active) {
+    why = "no design since start";
+  } else if (!op.fromCursors && !op.mzMode && !log.setUp.mzMode) {
+    words = {"swiftgen", "swim-set"};
+    const std::vector<std::string> setUp = synth::SetUpWords(log.setUp);
+    words.insert(words.end(), setUp.begin(), setUp.end());
+    words.insert(words.end(),
+                 {"--range", core::ExactNumber(op.end1) + ":" + core::ExactNumber(op.end2), "--min",
+                  core::ExactNumber(r.minAmp), "--max", core::ExactNumber(r.maxAmp), "--nodes",
+                  std::to_string(r.nodes) + ":" + std::to_string(nodesMax), "--shape",
+                  std::to_string(r.code)});
+    if (r.smooth) words.push_back("--smooth");
+    words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
+  }
+  const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), r.nodes);
+  std::vector<std::string> history = core::DescribeDesignLog(log).lines;
+  if (!history.empty()) history.resize(1);
+  history.push_back("SWIM set, nodes " + std::to_string(r.nodes) + " to " +
+                    std::to_string(nodesMax) + ": " + core::DescribeOperation(op));
+  synth::WriteDesignFileIfWanted(kTitle, first,
+                                 synth::SeriesDesignFile(first, words, why, std::move(history)));
+}
+
 // The set over node counts. Without a file name nothing is written and the panel stays up for
 // another attempt. Afterwards the spectrum holds the last member, which the design log then
 // starts from.
@@ -147,6 +179,7 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
   if (outcome.members > 0) {
+    WriteSwimSetDesignFile(path, r, nodesMax, member);
     member.kind = core::OperationKind::kSetReplaced;
     member.swimSet = true;
     member.nodes = nodesMax;

@@ -6,9 +6,11 @@
 
 #include "core/files.h"
 #include "core/stopwatch.h"
+#include "core/design_log.h"
 #include "core/workspace.h"
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
+#include "synth/design_file.h"
 #include "synth/swf_file.h"
 #include "ui/history_view.h"
 #include "ui/shell.h"
@@ -161,6 +163,43 @@ void KeepLastMember(const BatchSettings& s, synth::Member& last) {
   }
 }
 
+// The series' design file beside its first member, with the batch-notch command of the panel's
+// settings and the calibration the members were placed with.
+void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB) {
+  const std::filesystem::path first =
+      std::filesystem::path(s.directory) /
+      synth::MemberFileName(synth::MemberCentre(s.series, 0), s.series.widthMz);
+  if (!std::filesystem::exists(first)) return;
+  using core::ExactNumber;
+  const synth::NotchSeries& n = s.series;
+  std::vector<std::string> words = {"swiftgen",    "batch-notch",
+                                    "--init",      ExactNumber(n.initMz),
+                                    "--final",     ExactNumber(n.finalMz),
+                                    "--step",      ExactNumber(n.stepMz),
+                                    "--width",     ExactNumber(n.widthMz),
+                                    "--eject",     ExactNumber(n.ejectMz),
+                                    "--points",    std::to_string(s.dataPoints),
+                                    "--bandwidth", ExactNumber(s.bandwidthKHz),
+                                    "--sweep",     s.sweep == 1 ? "up" : "down"};
+  if (s.smooth)
+    words.insert(words.end(), {"--smooth", std::to_string(s.smoothWindow)});
+  else
+    words.push_back("--no-smooth");
+  words.insert(words.end(),
+               {"--calib", ExactNumber(coeffA) + "," + ExactNumber(coeffB), "--dir", s.directory});
+  if (!s.useNIArb) words.clear();  // the command line's series is for National Instruments
+  const std::vector<std::string> history = {
+      "Batch notch series: m/z " + ExactNumber(n.initMz) + " to " + ExactNumber(n.finalMz) +
+      " in steps of " + ExactNumber(n.stepMz) + ", notch " + ExactNumber(n.widthMz) +
+      " m/z wide in " + ExactNumber(n.ejectMz) + " m/z, " + std::to_string(s.dataPoints) +
+      " points, " + ExactNumber(s.bandwidthKHz) + " kHz"};
+  synth::WriteDesignFileIfWanted(
+      kTitle, first.string(),
+      synth::SeriesDesignFile(first.string(), words,
+                              "a Tektronix batch notch series has no batch-notch command",
+                              history));
+}
+
 void ShowSummary(const BatchReport& r) {
   std::string text;
   if (r.failed > 0) {
@@ -250,6 +289,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   }
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
+  if (report.written > 0) WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB);
   ShowSummary(report);
   if (reportOut != nullptr) *reportOut = report;
   return report.cancelled;

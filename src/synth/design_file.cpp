@@ -158,12 +158,12 @@ std::string TekBandwidthText(double bandwidthKHz) {
   return ExactNumber(bandwidthKHz);
 }
 
-std::vector<std::string> SetUpWords(const core::SetUpRecord& s) {
+std::vector<std::string> SetUpWords(const core::SetUpRecord& s, bool withMode) {
   std::vector<std::string> words = {
       "--generator", s.tek ? "tek" : "ni",
       "--points",    std::to_string(s.samples),
       "--bandwidth", s.tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
-  if (s.mzMode) words.insert(words.end(), {"--mode", "mz"});
+  if (s.mzMode && withMode) words.insert(words.end(), {"--mode", "mz"});
   words.insert(words.end(),
                {"--calib", ExactNumber(s.coeffA) + "," + ExactNumber(s.coeffB), "--trap-voltage",
                 ExactNumber(s.trapVoltage), "--cutoff", ExactNumber(s.cutoff)});
@@ -374,6 +374,16 @@ DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPat
   core::DesignHistoryText history = core::DescribeDesignLog(log);
   if (!history.lines.empty()) history.lines.resize(history.marked + 1);  // what is in force
   f.history = std::move(history.lines);
+  return f;
+}
+
+DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<std::string>& words,
+                            const std::string& why, std::vector<std::string> history) {
+  DesignFile f;
+  f.waveform = std::filesystem::path(firstMember).filename().string();
+  f.command = CommandLine(words);
+  f.noCommand = words.empty() ? why : "";
+  f.history = std::move(history);
   return f;
 }
 

@@ -43,7 +43,8 @@ std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const st
 
 // The set-up options of a log (generator, points, bandwidth, calibration); shared by the design
 // command and the sets' commands.
-std::vector<std::string> SetUpWords(const core::SetUpRecord& setUp);
+// withMode false leaves the mode out, for the sets whose members do not depend on it.
+std::vector<std::string> SetUpWords(const core::SetUpRecord& setUp, bool withMode = true);
 
 // The bandwidth text that the Tektronix field turns into exactly bandwidthKHz: the shortest
 // decimal that falls on the same clock divider.
@@ -60,5 +61,10 @@ void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPat
 
 // The design file of the log in force for a waveform Save Swift wrote.
 DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath);
+
+// The design file of a series, beside its first member: `words` the series' command (empty,
+// with `why`, when none writes it), `history` what made it.
+DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<std::string>& words,
+                            const std::string& why, std::vector<std::string> history);
 
 }  // namespace synth

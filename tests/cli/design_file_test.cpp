@@ -116,6 +116,58 @@ TEST_F(DesignFileCliTest, VerifyRefusesMissingAndMalformedDesignFiles) {
   }
 }
 
+TEST_F(DesignFileCliTest, SeriesAndConversionsAreVerifiedFromTheirFirstFile) {
+  // The window's sets: a Hadamard set in frequency mode has a command; a SWIM set made in m/z
+  // mode has none, and its design file says so.
+  const std::vector<window_designs::Design> designs = window_designs::Designs();
+  struct Case {
+    std::size_t design;
+    const char* firstMember;
+    int exitCode;
+  };
+  for (const Case& c : {Case{2, "had_0001.swf", 0}, Case{3, "swim_0001.swf", 1}}) {
+    const fs::path dir = TempDir() / ("set " + std::to_string(c.design));
+    fs::create_directories(dir);
+    MakeAndSave(designs[c.design], dir / "after.swf");
+    const ToolRun run = Tool({"verify", (dir / c.firstMember).string()});
+    EXPECT_EQ(run.exitCode, c.exitCode) << designs[c.design].name << ": " << run.err;
+    if (c.exitCode == 1) EXPECT_NE(run.err.find("names no command"), std::string::npos);
+  }
+  // A batch notch series from the command line, and a change in its second member.
+  const fs::path runs = TempDir() / "runs";
+  ToolRun run = Tool({"batch-notch", "--init", "200", "--final", "201", "--step", "0.5", "--width",
+                      "0.5", "--eject", "10", "--points", "8K", "--quiet", "--dir", runs.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const fs::path first = runs / "Mass 200.0000 Width0.5000.swf";
+  run = Tool({"verify", first.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const fs::path second = runs / "Mass 200.5000 Width0.5000.swf";
+  std::string bytes = Slurp(second);
+  bytes[bytes.find("Data:\n") + 6 + 2 * 7] ^= 4;
+  std::ofstream(second, std::ios::binary) << bytes;
+  run = Tool({"verify", first.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Mass 200.5000 Width0.5000.swf: first differing sample 7"),
+            std::string::npos)
+      << run.err;
+
+  // A conversion names its data file by digest: a changed data file is not the one recorded.
+  const fs::path dat = TempDir() / "scan.dat";
+  std::string data = "Data Points:4\nBandwidth:10000000\nData:\n";
+  for (float v : {0.5f, -1.0f, 0.25f, 0.0f}) data.append(reinterpret_cast<const char*>(&v), 4);
+  std::ofstream(dat, std::ios::binary) << data;
+  const fs::path converted = TempDir() / "scan.swf";
+  run = Tool({"convert", dat.string(), "--awg", "ni", "-o", converted.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(DesignOf(converted).dataFile, dat.string());
+  run = Tool({"verify", converted.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::ofstream(dat, std::ios::binary | std::ios::app) << "x";
+  run = Tool({"verify", converted.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("is not the one the design file records"), std::string::npos) << run.err;
+}
+
 TEST_F(DesignFileCliTest, NoDesignWritesTheWaveformAlone) {
   const fs::path out = TempDir() / "a.swf";
   ToolRun run = Tool({"design", "--generator", "ni", "--points", "8K", "--bandwidth", "10000",

@@ -399,6 +399,7 @@ TEST_F(HostileCliTest, TwoSeriesNeverShareADirectory) {
   const ToolRun taken = Tool(batch);
   EXPECT_EQ(taken.exitCode, 0) << taken.err;
   EXPECT_EQ(Names(Path("runs")), (std::vector<std::string>{"Mass 200.0000 Width0.5000.swf",
+                                                           "Mass 200.0000 Width0.5000.swf.design",
                                                            "Mass 200.5000 Width0.5000.swf"}));
 }
 

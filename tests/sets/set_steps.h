@@ -43,11 +43,12 @@ inline std::vector<char> FileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The names of the files in a directory, sorted.
+// The names of the files in a directory, sorted; the series' design file beside its first
+// member is left out (the design log's tests look at it).
 inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
+    if (entry.path().extension() != ".design") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -128,10 +128,12 @@ std::string Bytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The names of the files in a directory, sorted; the series' design file beside its first
+// member is left out (the design log's tests look at it).
 std::vector<std::string> FileNames(const fs::path& dir) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
+    if (entry.path().extension() != ".design") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
