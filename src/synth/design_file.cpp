@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/files.h"
 #include "core/sha256.h"
 #include "design/setup.h"
 #include "ui/history_view.h"
@@ -340,6 +341,8 @@ bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* e
   const std::string target = DesignFilePath(swfPath);
   const std::string temporary = target + "-" + std::to_string(getpid()) + ".tmp";
   const std::string text = DesignFileText(file);
+  // A signal while it is written leaves no temporary file behind.
+  core::RegisterCleanupPath(temporary);
   std::FILE* out = std::fopen(temporary.c_str(), "wb");
   bool ok = out != nullptr;
   int code = errno;
@@ -353,6 +356,7 @@ bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* e
     }
     if (!ok) std::remove(temporary.c_str());
   }
+  core::UnregisterCleanupPath(temporary);
   if (!ok && error != nullptr) *error = std::strerror(code);
   return ok;
 }
