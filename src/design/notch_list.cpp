@@ -59,20 +59,43 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   op.kind = core::OperationKind::kNotchList;
   op.file = path;
   op.fileSha256 = core::FileSha256Hex(path).value_or("");
+  int notAsWritten = 0;
+  std::string firstNotAsWritten;
   for (const design::NotchLine& line : list.notches) {
-    // The values go through the dialog's own fields, which coerce them into their ranges
-    // (0 to 10000 kHz, 0 to 100 %) just as they would coerce a typed value. A list line is meant
-    // to be the notch the operator would get by typing it, so file and dialog never disagree;
-    // an amplitude outside 0..100 % is one the dialog cannot make and the synthesis does not
-    // expect; and afterwards the dialog shows exactly the values the last notch used.
+    // The values go through the dialog's own fields, so that a list line is the notch the
+    // operator would get by typing it and the dialog shows afterwards what the last notch used.
+    // A value the fields cannot hold as written (beyond the band of the set-up, an amplitude
+    // outside 0 .. 100 %) would give another notch than the line says: such a line is not
+    // applied, not counted, and reported.
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, line.lowKHz);
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, line.highKHz);
     tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, line.amplitude);
+    double low = 0.0, high = 0.0, amplitude = 0.0;
+    tk::GetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, &low);
+    tk::GetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, &high);
+    tk::GetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, &amplitude);
+    if (low != line.lowKHz || high != line.highKHz || amplitude != line.amplitude) {
+      if (notAsWritten++ == 0)
+        firstNotAsWritten = tk::NumberText(line.lowKHz, tk::ValType::Double, -1) + " - " +
+                            tk::NumberText(line.highKHz, tk::ValType::Double, -1) + " - " +
+                            tk::NumberText(line.amplitude, tk::ValType::Double, -1);
+      continue;
+    }
     core::DesignOperation used;
     if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz, &used) == kNotchDone) {
       ++applied;
       op.lines.push_back({used.low, used.high, used.amplitude});
     }
+  }
+  std::string leftOut;
+  if (notAsWritten > 0) {
+    double top = 0.0;
+    tk::GetCtrlAttribute(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, tk::Attr::MaxValue, &top);
+    leftOut = std::to_string(notAsWritten) + " of the " + std::to_string(list.notches.size()) +
+              " notches could not be applied as written and were left out (the first: " +
+              firstNotAsWritten + "): frequencies reach 0 to " +
+              tk::NumberText(top, tk::ValType::Double, -1) + " kHz and amplitudes 0 to 100 %.";
+    if (applied > 0) tk::MessagePopup(kTitle, "In " + path + " " + leftOut);
   }
   if (applied > 0) {
     RemoveOutputPlot();
@@ -89,7 +112,9 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
                               : "none of its " + std::to_string(list.linesRead) + " lines gave one";
     tk::MessagePopup(kTitle, "No notch in " + path + ": " + lines +
                                  " (a line is \"low word high word amplitude\", kHz and percent, "
-                                 "with a decimal point).\nThe spectrum was not changed.");
+                                 "with a decimal point)." +
+                                 (leftOut.empty() ? "" : "\n" + leftOut) +
+                                 "\nThe spectrum was not changed.");
     return 0;
   }
   // How many lines of the file took effect: the dialog closes here, and "Number of Notches

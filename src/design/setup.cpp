@@ -17,6 +17,8 @@
 namespace {
 
 constexpr const char* kTitle = "Set/Reset";
+// The frequency fields' maximum in the panel file.
+constexpr double kFrequencyFieldMaximumKHz = 10000.0;
 
 // The workspace fields a Set/Reset OK changes before its allocation, so that an OK whose
 // spectrum cannot be had leaves the workspace as it found it.
@@ -100,6 +102,20 @@ void ShowGenerator(int panel, bool tek) {
 
 }  // namespace
 
+// The frequency fields of the design dialogs reach the whole band of the set-up: their panel-file
+// maximum of 10000 kHz would cut a 25 or 50 MHz band short.
+void ReachTheBand(double bandwidthKHz) {
+  const Workspace& w = gWorkspace;
+  const double top = std::max(kFrequencyFieldMaximumKHz, bandwidthKHz);
+  const struct {
+    int panel, control;
+  } fields[] = {{w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY},
+                {w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY},
+                {w.swimPanel, SWIM_LOWFREQUENCY},
+                {w.swimPanel, SWIM_HIGHFREQUENCY}};
+  for (const auto& f : fields) tk::SetCtrlAttribute(f.panel, f.control, tk::Attr::MaxValue, top);
+}
+
 void SetMenusAfterSetUp() {
   const Workspace& w = gWorkspace;
   const struct {
@@ -169,6 +185,7 @@ void ConfirmSetUp(int panel) {
     tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
+  ReachTheBand(w.bandwidthKHz);
   SetMenusAfterSetUp();
   tk::HidePanel(panel);
   StartDesignLogAndShow(SetUpOfWorkspace());

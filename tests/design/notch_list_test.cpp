@@ -119,15 +119,31 @@ TEST_F(NotchListTest, IgnoresTheCursorOptionAndTheMode) {
   EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {{26, 2621, 0}}));
 }
 
-// The fields coerce a line's values into their ranges (0 to 10000 kHz, 0 to 100 %) as they
-// coerce typed ones.
-TEST_F(NotchListTest, ValuesOutsideTheFieldRangesAreClampedAsTyped) {
-  SetResetOk();  // every bin 0
+// The fields reach the band of the set-up (at 50 MHz, 0 to 50000 kHz): lines up there apply as
+// written. A line the fields cannot hold as written (beyond the band, an amplitude above 100 %) is
+// left out, not counted, and reported, instead of being cut to another notch than it says.
+TEST_F(NotchListTest, LinesApplyOverTheWholeBandAndOthersAreReportedNotCounted) {
+  SetResetOk({.dataPoints = "16K", .bandwidth = "50 MHz"});  // 8192 bins over 50000 kHz
+  const auto bin = [](double kHz) { return static_cast<std::size_t>(kHz / 50000.0 * 8192); };
+  Load(WriteList("5000 - 20000 - 40\n20000 - 30000 - 60\n40000 - 60000 - 50\n1 - 2 - 150\n"));
+  EXPECT_EQ(NotchesFound(), 2);
+  std::vector<double> expected(8192, 0.0);
+  std::fill(expected.begin() + bin(5000), expected.begin() + bin(20000), 40.0);
+  std::fill(expected.begin() + bin(20000), expected.begin() + bin(30000), 60.0);
+  EXPECT_EQ(ws().spectrum, expected);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages()[0].text.find("2 of the 4 notches could not be applied as written"),
+            std::string::npos)
+      << popups.messages()[0].text;
+  EXPECT_NE(popups.messages()[0].text.find("40000 - 60000 - 50"), std::string::npos);
+
+  // Only lines that cannot be applied: no notch, one message saying why.
+  popups.ClearRecords();
+  const std::vector<double> before = ws().spectrum;
   Load(WriteList("20000 - -5 - 150\n"));
-  EXPECT_TRUE(design_test::OnlyRangeHolds(ws().spectrum, 0, 262144, 100.0, 0.0));
-  EXPECT_EQ(FreqField(NOTCHFREQ_LOWFREQUENCY), 10000.0);
-  EXPECT_EQ(FreqField(NOTCHFREQ_HIGHFREQUENCY), 0.0);
-  EXPECT_EQ(FreqField(NOTCHFREQ_AMP), 100.0);
+  EXPECT_EQ(ws().spectrum, before);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages()[0].text.find("could not be applied as written"), std::string::npos);
 }
 
 // Cancelling, or naming a file that is not there, changes nothing and closes the dialog.
