@@ -582,6 +582,12 @@ const std::vector<StepKind>& StepKinds() {
          w.allowedMessages = 2;  // a refused data file; a count or waveform the file notes
          w.Click(p, AWG_DONE);
        }},
+      // Help
+      {"About", MenuOffered(MENU_HELP_ABOUT),
+       [](W& w) {
+         w.allowedMessages = 1;  // the About box itself; it changes nothing the walk checks
+         w.Menu(MENU_HELP_ABOUT, "About Swift Waveform Generator");
+       }},
   };
   return kinds;
 }
