@@ -194,6 +194,7 @@ class Walk {
   int datCount = 0;
   double datBandwidthKHz = 0.0;
   fs::path batchDirectory;
+  std::string setBase;  // file names of the members of the last SWIM or Hadamard set
   std::map<fs::path, Generator> expectedFiles;
   int allowedMessages = 0;  // refusals the current step may provoke
 
@@ -283,8 +284,14 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
   fs::path chosen;
   if (request.defaultSpec == "*.swf") {
     chosen = name.string() + ".swf";
-    // Save Swift writes the waveform as it stands: the last synthesis, series or conversion.
-    if (w.waveform) w.expectedFiles[chosen] = *w.waveform;
+    if (request.title == "Save Batch") {
+      // A SWIM or Hadamard set: members base_0001.swf ... of the design set up last.
+      w.setBase = name.filename().string() + "_";
+      w.waveform = w.design;
+    } else if (w.waveform) {
+      // Save Swift writes the waveform as it stands: the last synthesis, series or conversion.
+      w.expectedFiles[chosen] = *w.waveform;
+    }
     w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
     *path = chosen.string();
     return tk::VAL_NEW_FILE_SELECTED;
@@ -545,6 +552,89 @@ const std::vector<StepKind>& StepKinds() {
                       : item == MENU_SPEC_ZLAST ? "Zoom Last"
                                                 : "Zoom Full");
        }},
+      // SWIM modulation and SWIM sets
+      {"open SWIM", MenuOffered(MENU_SPEC_SWIM), [](W& w) { w.Menu(MENU_SPEC_SWIM, "Make SWIM"); }},
+      {"SWIM values", PanelUp(&Workspace::swimPanel),
+       [](W& w) {
+         const int p = w.ws().swimPanel;
+         const double band = std::max(1.0, w.ws().bandwidthKHz);
+         switch (w.Uniform(0, 6)) {
+           case 0:
+             w.Type(p, SWIM_LOWFREQUENCY, 0.0, band);
+             break;
+           case 1:
+             w.Type(p, SWIM_HIGHFREQUENCY, 0.0, band);
+             break;
+           case 2:
+             w.Choose(p, SWIM_FUNCTION);
+             break;
+           case 3:
+             w.Type(p, SWIM_MINAMP, 0.0, 100.0);
+             break;
+           case 4:
+             w.Toggle(p, SWIM_CURSOR);
+             break;
+           case 5:
+             w.Toggle(p, SWIM_BATCH);
+             break;
+           default: {
+             // Few nodes and a set of at most four members keep the walk quick.
+             const int nodes = w.Uniform(0, 8);
+             w.Log("nodes " + std::to_string(nodes) + " .. " + std::to_string(nodes + 3));
+             tk::op::SetValue(p, SWIM_NODES, nodes);
+             if (w.Operable(p, SWIM_NODESMAX)) tk::op::SetValue(p, SWIM_NODESMAX, nodes + 3);
+             break;
+           }
+         }
+       }},
+      {"SWIM OK",
+       [](W& w) {
+         if (!w.Shown(w.ws().swimPanel)) return false;
+         unsigned nodes = 0, most = 0;
+         tk::GetCtrlVal(w.ws().swimPanel, SWIM_NODES, &nodes);
+         tk::GetCtrlVal(w.ws().swimPanel, SWIM_NODESMAX, &most);
+         int batch = 0;
+         tk::GetCtrlVal(w.ws().swimPanel, SWIM_BATCH, &batch);
+         return !batch || most < nodes + 4;
+       },
+       [](W& w) {
+         w.allowedMessages = 2;  // no design, cursors off the band, no file name
+         w.Click(w.ws().swimPanel, SWIM_OK);
+       }},
+      {"SWIM CANCEL", PanelUp(&Workspace::swimPanel),
+       [](W& w) { w.Click(w.ws().swimPanel, SWIM_CANCEL); }},
+      // Hadamard windows and sets
+      {"open Hadamard", MenuOffered(MENU_SPEC_HADAMARD),
+       [](W& w) { w.Menu(MENU_SPEC_HADAMARD, "Make Hadamard"); }},
+      {"Hadamard list", [](W& w) { return w.Shown(w.ws().hadamardPanel); },
+       [](W& w) {
+         const int p = w.ws().hadamardPanel;
+         int items = 0;
+         tk::GetNumListItems(p, HADAMARD_FREQLIST, &items);
+         if (items < 3 && w.Chance(0.7)) {
+           w.Type(p, HADAMARD_FREQVAL, 1.0, std::max(2.0, w.ws().bandwidthKHz));
+           w.allowedMessages = 1;
+           w.Click(p, HADAMARD_ADDTOLIST);
+         } else if (items > 0) {
+           w.Click(p, HADAMARD_DELFREQLIST);
+         } else {
+           w.Type(p, HADAMARD_WIDTH, 10.0, 5000.0);
+         }
+         if (w.Chance(0.2)) w.Toggle(p, HADAMARD_BATCH);
+       }},
+      {"Hadamard OK",
+       [](W& w) {
+         if (!w.Shown(w.ws().hadamardPanel)) return false;
+         int items = 0;
+         tk::GetNumListItems(w.ws().hadamardPanel, HADAMARD_FREQLIST, &items);
+         return items <= 3;
+       },
+       [](W& w) {
+         w.allowedMessages = 2;  // no design, an empty list, no file name
+         w.Click(w.ws().hadamardPanel, HADAMARD_DO);
+       }},
+      {"Hadamard Cancel", PanelUp(&Workspace::hadamardPanel),
+       [](W& w) { w.Click(w.ws().hadamardPanel, HADAMARD_CANCEL); }},
       // Batch notch series
       {"open batch", MenuOffered(MENU_SPEC_BATCH),
        [](W& w) {
@@ -699,6 +789,8 @@ void Walk::CheckNewFiles() {
     auto it = seen_.find(entry.path());
     if (it != seen_.end() && it->second == time) continue;
     seen_[entry.path()] = time;
+    if (!setBase.empty() && design && entry.path().filename().string().rfind(setBase, 0) == 0)
+      expectedFiles.emplace(entry.path(), *design);
     auto expected = expectedFiles.find(entry.path());
     if (expected == expectedFiles.end())
       throw Broken(entry.path().filename().string() + " was written by no panel's OK");

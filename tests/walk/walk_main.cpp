@@ -1,6 +1,7 @@
 // Runs the randomized operator with fresh seeds until the time is up, each seed twice (the
 // second run must write the same bytes), and prints every failing seed with its steps.
-//   operator_walk [--seconds S] [--steps N] [--first-seed X]
+//   operator_walk [--seconds S] [--steps N] [--first-seed X] [--print 1]
+// (--print 1 prints every walk's steps, passing or not.)
 // Exit status: 0 when every walk passed, 1 when one failed.
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   double seconds = 60.0;
   int steps = 400;
   std::uint64_t seed = std::random_device{}() | (std::uint64_t{std::random_device{}()} << 32);
+  bool printAll = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0)
       seconds = std::atof(argv[i + 1]);
@@ -23,8 +25,11 @@ int main(int argc, char** argv) {
       steps = std::atoi(argv[i + 1]);
     else if (std::strcmp(argv[i], "--first-seed") == 0)
       seed = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (std::strcmp(argv[i], "--print") == 0)
+      printAll = std::atoi(argv[i + 1]) != 0;
     else {
-      std::fprintf(stderr, "usage: %s [--seconds S] [--steps N] [--first-seed X]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--seconds S] [--steps N] [--first-seed X] [--print 1]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -37,8 +42,8 @@ int main(int argc, char** argv) {
     const walk::WalkResult result = walk::RunWalkTwice(seed, steps, directory);
     ++walks;
     totalSteps += 2L * result.steps;
-    if (!result.ok) {
-      ++failed;
+    if (!result.ok) ++failed;
+    if (!result.ok || printAll) {
       std::printf("%s\n", result.Report().c_str());
       std::fflush(stdout);
     }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "address_space_limit.h"
 #include "operator_walk.h"
 
 namespace {
@@ -39,12 +40,14 @@ TEST(OperatorWalk, RegressionSeeds) {
   for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46}) ExpectWalkPasses(seed, kSteps);
 }
 
-// Plain seeds in four groups, so that ctest can run them side by side.
+// Plain seeds in four groups, so that ctest can run them side by side. The sanitizer build,
+// several times slower, walks the first three of each group.
 class PlainSeeds : public testing::TestWithParam<int> {};
 
 TEST_P(PlainSeeds, Pass) {
   const std::uint64_t first = 1000 + 10 * static_cast<std::uint64_t>(GetParam());
-  for (std::uint64_t seed = first; seed < first + 10; ++seed) ExpectWalkPasses(seed, kSteps);
+  const std::uint64_t count = kAddressSanitizer ? 3 : 10;
+  for (std::uint64_t seed = first; seed < first + count; ++seed) ExpectWalkPasses(seed, kSteps);
 }
 
 INSTANTIATE_TEST_SUITE_P(OperatorWalk, PlainSeeds, testing::Range(0, 4));
