@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "app_fixture.h"
+#include "core/sha256.h"
 #include "core/workspace.h"
+#include "synth/design_file.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
@@ -217,6 +219,7 @@ class Walk {
   void CheckDesignOffer();
   void CheckCursors();
   void CheckNewFiles();
+  void CheckDesignFile(const fs::path& swf, const std::string& bytes);
 
   std::mt19937_64 rng_;
   fs::path directory_;
@@ -344,6 +347,8 @@ std::function<bool(Walk&)> PanelUp(int Workspace::*panel) {
 std::function<bool(Walk&)> MenuOffered(int item) {
   return [item](Walk& w) { return w.Offered(item); };
 }
+
+void UndoThenRedo(Walk& w);
 
 void SetResetOk(Walk& w) {
   const Generator shown = w.SetResetShows();
@@ -655,6 +660,30 @@ const std::vector<StepKind>& StepKinds() {
        [](W& w) { w.Click(w.ws().batchPanel, BATCH_CANCEL); }},
       {"batch close box", PanelUp(&Workspace::batchPanel),
        [](W& w) { w.Close(w.ws().batchPanel); }},
+      // The design log
+      {"Undo", MenuOffered(MENU_GRAPH_UNDO), [](W& w) { w.Menu(MENU_GRAPH_UNDO, "Undo"); }},
+      {"Redo", MenuOffered(MENU_GRAPH_REDO),
+       [](W& w) {
+         w.allowedMessages = 1;  // a synthesis put back that cannot be had
+         w.Menu(MENU_GRAPH_REDO, "Redo");
+       }},
+      {"Undo then Redo", MenuOffered(MENU_GRAPH_UNDO), UndoThenRedo},
+      {"Design History", MenuOffered(MENU_GRAPH_HISTORY),
+       [](W& w) {
+         w.Menu(MENU_GRAPH_HISTORY, "Design History");
+         const int p = w.ws().historyPanel;
+         const int button = w.Pick(std::vector<int>{HISTORY_UNDO, HISTORY_REDO, HISTORY_CLOSE});
+         if (w.Operable(p, button)) w.Click(p, button);
+         if (w.Shown(p)) w.Click(p, HISTORY_CLOSE);
+       }},
+      {"Copy Design as Command", MenuOffered(MENU_GRAPH_COPYDESIGN),
+       [](W& w) {
+         w.Menu(MENU_GRAPH_COPYDESIGN, "Copy Design as Command");
+         if (tk::GetClipboardText().rfind("swiftgen design ", 0) != 0)
+           throw Broken("the copied command is \"" + tk::GetClipboardText() + "\"");
+       }},
+      {"Write Design Files", MenuOffered(MENU_GRAPH_DESIGNFILES),
+       [](W& w) { w.Menu(MENU_GRAPH_DESIGNFILES, "Write Design Files"); }},
       // Conversion of a stored data file
       {"convert a .dat file", MenuOffered(MENU_FILE_LVORNA),
        [](W& w) {
@@ -683,6 +712,35 @@ const std::vector<StepKind>& StepKinds() {
 }
 
 // --- running and checking -----------------------------------------------
+
+// What an Undo and a Redo must give back: the spectrum and the waveform bit for bit and the point
+// count. (The cursors come back as the operation left them, not as dragged since.)
+struct DesignBits {
+  std::vector<double> spectrum, waveform;
+  int numPoints = 0;
+  bool operator==(const DesignBits& o) const {
+    auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+      return a.size() == b.size() &&
+             std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    return same(spectrum, o.spectrum) && same(waveform, o.waveform) && numPoints == o.numPoints;
+  }
+};
+
+DesignBits TakeDesignBits() {
+  const Workspace& w = gWorkspace;
+  DesignBits b{w.spectrum, {}, w.numPoints};
+  if (w.numPoints == 2 * static_cast<int>(w.spectrum.size())) b.waveform = w.waveform;
+  return b;
+}
+
+void UndoThenRedo(Walk& w) {
+  const DesignBits before = TakeDesignBits();
+  w.Menu(MENU_GRAPH_UNDO, "Undo");
+  w.Menu(MENU_GRAPH_REDO, "Redo");
+  if (!(TakeDesignBits() == before))
+    throw Broken("Undo then Redo did not give back the design as it was");
+}
 
 void Walk::Step() {
   std::vector<const StepKind*> open;
@@ -798,7 +856,19 @@ void Walk::CheckNewFiles() {
     const std::string bytes = ReadFileBytes(entry.path());
     result_.files[entry.path().lexically_relative(directory_).string()] = bytes;
     CheckFile(entry.path(), expected->second, bytes);
+    CheckDesignFile(entry.path(), bytes);
   }
+}
+
+// A design file written with a waveform names that waveform by its digest.
+void Walk::CheckDesignFile(const fs::path& swf, const std::string& bytes) {
+  const fs::path path = synth::DesignFilePath(swf.string());
+  if (!fs::exists(path) || fs::last_write_time(path) < fs::last_write_time(swf)) return;
+  std::string error;
+  const std::optional<synth::DesignFile> f = synth::ParseDesignFile(ReadFileBytes(path), &error);
+  if (!f) throw Broken(path.filename().string() + " is malformed: " + error);
+  if (f->waveform == swf.filename().string() && f->sha256 != core::Sha256Hex(bytes))
+    throw Broken(path.filename().string() + " names another SHA-256 than its waveform's");
 }
 
 void Walk::CheckInvariants() {

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "address_space_limit.h"
+#include "core/sha256.h"
 #include "operator_walk.h"
+#include "run_tool.h"
+#include "synth/design_file.h"
 
 namespace {
 
@@ -51,5 +54,34 @@ TEST_P(PlainSeeds, Pass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OperatorWalk, PlainSeeds, testing::Range(0, 4));
+
+// Every design file the walks leave beside the waveform it still describes (same SHA-256) and
+// that names a command: the command run through swiftgen writes the same bytes.
+TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
+  int verified = 0;
+  for (std::uint64_t seed = 2000; seed < 2010; ++seed) {
+    const std::filesystem::path directory = WalkDirectory();
+    const walk::WalkResult result = walk::RunWalk(seed, kSteps, directory);
+    ASSERT_TRUE(result.ok) << result.Report();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+      if (entry.path().extension() != ".design") continue;
+      std::string error;
+      const std::optional<synth::DesignFile> f =
+          synth::ParseDesignFile(Slurp(entry.path()), &error);
+      ASSERT_TRUE(f) << entry.path() << ": " << error;
+      const std::filesystem::path swf = entry.path().parent_path() / f->waveform;
+      if (f->command.empty() || core::Sha256Hex(Slurp(swf)) != f->sha256) continue;
+      const ToolRun run = RunTool(SWIFTGEN_PATH, {"verify", swf.string()}, directory);
+      EXPECT_EQ(run.exitCode, 0) << "seed " << seed << ", " << swf.filename() << ": " << run.err
+                                 << "\n"
+                                 << f->command << "\n"
+                                 << result.Report();
+      ++verified;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(directory, ec);
+  }
+  EXPECT_GT(verified, 0) << "no walk left a design file to verify";
+}
 
 }  // namespace
