@@ -39,8 +39,8 @@ void MakeDesign() {
   tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 1700.0);
 }
 
-void TakeScreenshot(const qtview::QtView& view, const QString& path) {
-  qtview::PanelWindow* window = view.Window(gWorkspace.swiftPanel);
+void TakeScreenshot(const qtview::QtView& view, const QString& path, int panel) {
+  qtview::PanelWindow* window = view.Window(panel);
   if (!window || !window->grab().save(path)) {
     std::fprintf(stderr, "swift-designer: could not write the screenshot %s\n", qPrintable(path));
     tk::QuitUserInterface(1);
@@ -77,13 +77,24 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const bool withDesign = design && std::string(design) == "1";
   const char* profile = std::getenv("SWIFT_SCREENSHOT_PROFILE");
   const bool ofProfile = profile && std::string(profile) == "1";
+  const char* history = std::getenv("SWIFT_SCREENSHOT_HISTORY");
+  const bool ofHistory = history && std::string(history) == "1";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent([&view, ms, withDesign, ofProfile, file = QString::fromLocal8Bit(path)] {
-    if (withDesign || ofProfile) qtview::Guarded(MakeDesign);
+  tk::PostEvent([&view, ms, withDesign, ofProfile, ofHistory, file = QString::fromLocal8Bit(path)] {
+    if (withDesign || ofProfile || ofHistory) qtview::Guarded(MakeDesign);
     if (ofProfile) {
       qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
       return;
     }
-    QTimer::singleShot(ms, [&view, file] { TakeScreenshot(view, file); });
+    int panel = gWorkspace.swiftPanel;
+    if (ofHistory) {
+      // The smoothing taken back, so the history shows the mark above its last line.
+      qtview::Guarded([] {
+        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_UNDO);
+        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_HISTORY);
+      });
+      panel = gWorkspace.historyPanel;
+    }
+    QTimer::singleShot(ms, [&view, file, panel] { TakeScreenshot(view, file, panel); });
   });
 }

@@ -6,7 +6,9 @@
 // through the same operator door the window uses: Set/Reset with its defaults,
 // a notch of 500 to 4000 kHz, a gap of 1500 to 1700 kHz, smoothing over 101
 // bins, and the cursors on the gap. With SWIFT_SCREENSHOT_PROFILE=1 that design
-// is synthesized and the picture is of its "Excitation Profile" dialog.
+// is synthesized and the picture is of its "Excitation Profile" dialog. With
+// SWIFT_SCREENSHOT_HISTORY=1 the smoothing is taken back with Undo and the
+// picture is of the "Design History" window.
 #pragma once
 
 namespace qtview {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--design | --profile] [out.png]
+#   scripts/screenshot.sh [--design | --profile | --history] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
-# "Excitation Profile" dialog instead of the main window. Builds the application first if it is not
+# "Excitation Profile" dialog instead of the main window; --history takes the
+# smoothing back with Undo and pictures the "Design History" window. Builds the application first if it is not
 # there. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
 # picture is taken (default 1500).
 set -euo pipefail
@@ -15,6 +16,9 @@ if [ "${1:-}" = "--design" ]; then
   shift
 elif [ "${1:-}" = "--profile" ]; then
   export SWIFT_SCREENSHOT_PROFILE=1
+  shift
+elif [ "${1:-}" = "--history" ]; then
+  export SWIFT_SCREENSHOT_HISTORY=1
   shift
 fi
 out=${1:-$build/swift-designer.png}

@@ -155,6 +155,9 @@ void SyncRing(QComboBox* combo, const tk::Control& c) {
 QWidget* MakeList(int panel, int id, QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setMinimumHeight(120);
+  // As wide as its longest line (a design history reads in whole lines), within reason.
+  list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  list->setMaximumWidth(1100);
   QObject::connect(list, &QListWidget::currentRowChanged, list, [=](int row) {
     if (row >= 0) Pick(list, panel, id, row, tk::EVENT_VAL_CHANGED);
   });
