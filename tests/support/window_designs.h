@@ -2,7 +2,8 @@
 // them every design operation (typed and cursor notches in kHz and m/z, a notch list, smoothing,
 // SWIM from fields and cursors, a Hadamard row, a mode switch, a calibration OK, a SWIM set and a
 // Hadamard set that the design goes on from) on both generators and in both modes, each ending
-// with a synthesis. The design log and the `.design` file are tested against them.
+// with a synthesis; and the calibration dialog kept open while its coefficients change between
+// notches. The design log and the `.design` file are tested against them.
 #pragma once
 
 #include <filesystem>
@@ -162,6 +163,17 @@ inline Step CalibrationOk(double a, double b, double trapVoltage, double cutoff)
           }};
 }
 
+// A and B typed into the calibration dialog, which stays open: the next notches read them. The
+// dialog comes from its menu while that offers it, and is the one left open after a notch.
+inline Step TypeCalibration(double a, double b) {
+  return {"calibration typed", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
+            const int p = W().calibPanel;
+            if (!tk::IsPanelVisible(p)) Menu(MENU_SPEC_CALIB);
+            tk::op::Enter(p, CALIB_ACOEF, a);
+            tk::op::Enter(p, CALIB_BCOEF, b);
+          }};
+}
+
 inline Step Process(bool up, bool flatTop, double percent) {
   return {"process", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             Menu(MENU_SPEC_PROCESS);
@@ -192,6 +204,10 @@ inline std::vector<Design> Designs() {
       {"Tektronix, a SWIM set in m/z, then on",
        {SetUp(true, "8K", "500", true), Swim(2000, 900, 0, 100, 1, 3, false, 3), SwitchMode(false),
         Notch(false, 20, 40, 0), Process(true, false, 99)}},
+      {"NI, m/z mode, the calibration dialog kept open",
+       {SetUp(false, "16K", "10 MHz", true), TypeCalibration(145000000.0, -360000000.0),
+        Notch(true, 300, 400, 0), TypeCalibration(143000000.0, -340000000.0),
+        Notch(true, 500, 650, 30), Process(false, false, 99)}},
   };
 }
 
