@@ -1,5 +1,6 @@
 // Windows, menus, dialogs and the close boxes as a person meets them.
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -70,6 +71,8 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
       {MENU_SPEC_SETRESET, QKeySequence(Qt::CTRL | Qt::Key_R)},
       {MENU_SPEC_CALIB, QKeySequence(Qt::CTRL | Qt::Key_C)},
       {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {MENU_GRAPH_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+      {MENU_GRAPH_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
       {MENU_FILE_SAVESW, QKeySequence()},
   };
   for (const Case& c : cases) EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
@@ -80,6 +83,30 @@ TEST_F(WindowTest, MenuStateFollowsTheModel) {
   tk::SetMenuBarAttribute(ws().menuBar, MENU_SPEC_SETRESET, tk::Attr::Dimmed, 1);
   EXPECT_TRUE(MenuAction(MENU_SPEC_PROCESS)->isEnabled());
   EXPECT_FALSE(MenuAction(MENU_SPEC_SETRESET)->isEnabled());
+}
+
+// "Write Design Files" is a check box in the menu that shows the model's tick and turns it; "Copy
+// Design as Command" reaches the system clipboard.
+TEST_F(WindowTest, DesignFilesBoxAndCopiedCommandReachTheWindow) {
+  QAction* box = MenuAction(MENU_GRAPH_DESIGNFILES);
+  ASSERT_TRUE(box->isCheckable());
+  EXPECT_TRUE(box->isChecked());
+  box->trigger();
+  double checked = 1;
+  tk::GetMenuBarAttribute(ws().menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
+  EXPECT_EQ(checked, 0);
+  EXPECT_FALSE(box->isChecked());
+  box->trigger();
+  EXPECT_TRUE(box->isChecked());
+
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  ASSERT_TRUE(MenuAction(MENU_GRAPH_COPYDESIGN)->isEnabled());
+  MenuAction(MENU_GRAPH_COPYDESIGN)->trigger();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith("swiftgen design --generator ni --points 524288"))
+      << copied.toStdString();
+  EXPECT_EQ(copied.toStdString(), tk::GetClipboardText());
 }
 
 TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
