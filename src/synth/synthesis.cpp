@@ -166,6 +166,17 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
     return 0;
   }
   if (control != PROCESS_OK) return 0;
+  // A dialog left open keeps its OK after a series or a conversion withdrew the design commands;
+  // the spectrum then is no design of the Set/Reset panel, even when its length matches the
+  // converted count, and is not synthesized.
+  if (!DesignCommandsOffered()) {
+    tk::HidePanel(w.processPanel);
+    tk::MessagePopup("Process Swift",
+                     "There is no spectrum design to process: a waveform was made, a series run or "
+                     "a data file converted since the last Set/Reset.\nChoose Set/Reset to start a "
+                     "design.");
+    return 0;
+  }
   tk::SetWaitCursor(1);
   int displaySwift = 0;
   int displayOut = 0;

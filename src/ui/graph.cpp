@@ -81,14 +81,6 @@ void SaveView(double lo, double hi) {
   }
 }
 
-// The design commands are offered from a Set/Reset OK until the next synthesis; "Process" is
-// offered exactly then (the set-up enables it, the synthesis dims it, nothing else touches it).
-bool DesignCommandsOffered() {
-  double dimmed = 1.0;
-  tk::GetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &dimmed);
-  return dimmed == 0.0;
-}
-
 void OfferNotchCommands(bool mzMode) {
   const int menuBar = gWorkspace.menuBar;
   tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHMZ, tk::Attr::Dimmed, mzMode ? 0 : 1);

@@ -160,3 +160,9 @@ void WithdrawDesignCommands() {
                    MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS})
     tk::SetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, 1);
 }
+
+bool DesignCommandsOffered() {
+  double dimmed = 1.0;
+  tk::GetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &dimmed);
+  return dimmed == 0.0;
+}

@@ -256,6 +256,28 @@ TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
   }
 }
 
+// A Process dialog left open during a conversion whose count equals the design's bins: its OK
+// must not synthesize that spectrum under the converted band and generator.
+TEST_F(ConversionTest, ProcessLeftOpenDoesNotRunOnAConvertedCount) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "2K");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 200, 100.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  const fs::path dat =
+      Write("count.dat", DatFile("Bandwidth: 2000000", std::vector<float>(1024, 0.25f)));
+  Convert(kTek, dat, TempDir() / "converted.swf");
+  ASSERT_EQ(ws().numPoints, 1024);
+  const std::vector<double> converted = ws().waveform;
+  popups.ClearRecords();
+  tk::op::Click(ws().processPanel, PROCESS_OK);
+  EXPECT_EQ(ws().numPoints, 1024);
+  EXPECT_EQ(ws().waveform, converted);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages()[0].text.find("no spectrum design to process"), std::string::npos);
+  EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+}
+
 TEST_F(ConversionTest, AFreshPanelShowsTheGeneratorItsOkUses) {
   const fs::path dat = Write("grid.dat", DatFile("Bandwidth: 1500000", {0.5f, -2.0f, 1.0f}));
   // First use, no toggle touched: the panel shows NI, and NI it is.

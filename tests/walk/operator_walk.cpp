@@ -238,7 +238,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 std::string DatFile(Walk& w) {
-  w.datCount = w.Uniform(64, 3000);
+  // Now and then a count that is also a design's bin count.
+  w.datCount = w.Chance(0.3) ? 512 << w.Uniform(0, 3) : w.Uniform(64, 3000);
   w.datBandwidthKHz = w.UniformReal(300.0, 12000.0);
   std::string text = "Acquisition\nData Points: " + std::to_string(w.datCount) +
                      "\nBandwidth: " + Num(w.datBandwidthKHz * 1000.0) + "\nData:\n";
@@ -469,6 +470,8 @@ const std::vector<StepKind>& StepKinds() {
        [](W& w) { w.Type(w.ws().calibPanel, CALIB_HMASS, 100.0, 5000.0); }},
       {"calibration OK", PanelUp(&Workspace::calibPanel),
        [](W& w) { w.Click(w.ws().calibPanel, CALIB_OK); }},
+      {"load vorna.ini", PanelUp(&Workspace::calibPanel),
+       [](W& w) { w.Click(w.ws().calibPanel, CALIB_INIREAD); }},
       {"calibration CANCEL", PanelUp(&Workspace::calibPanel),
        [](W& w) { w.Click(w.ws().calibPanel, CALIB_CANCEL); }},
       // Notches
