@@ -5,6 +5,7 @@
 #include "design/notches.h"
 #include "design/smoothing.h"
 #include "ui/graph.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -25,6 +26,12 @@ void ReportSpectrumNotInDesign(const std::string& title) {
                    "The spectrum does not match the current point count (a waveform was made or "
                    "a data file converted since the last Set/Reset). Choose Set/Reset to start a "
                    "new design. The spectrum was not changed.");
+}
+
+bool DesignCommandRefused(const std::string& title) {
+  if (SpectrumInDesign() && DesignCommandsOffered()) return false;
+  ReportSpectrumNotInDesign(title);
+  return true;
 }
 
 void RegisterDesignOperationHandlers() {

@@ -18,5 +18,10 @@ void RedrawSpectrum();
 // a Set/Reset instead.
 void ReportSpectrumNotInDesign(const std::string& title);
 
+// For the OK of a design dialog: true, after ReportSpectrumNotInDesign, when the spectrum is not
+// in Design or the design commands are withdrawn (a dialog left open across a synthesis, a series
+// or a conversion, whose count may even equal the spectrum's length by chance).
+bool DesignCommandRefused(const std::string& title);
+
 // Binds the handlers of the notch dialogs, the notch list dialog and the smoothing dialog.
 void RegisterDesignOperationHandlers();

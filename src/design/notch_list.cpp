@@ -28,10 +28,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   if (event != tk::EVENT_COMMIT) return 0;
   const Workspace& w = gWorkspace;
   // Checked before the file is asked for: every line would be refused anyway.
-  if (!SpectrumInDesign()) {
-    ReportSpectrumNotInDesign(kTitle);
-    return 0;
-  }
+  if (DesignCommandRefused(kTitle)) return 0;
 
   tk::FileSelectRequest request;
   request.title = "Load Text file with frequency pairs";

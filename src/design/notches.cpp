@@ -148,7 +148,7 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
     tk::HidePanel(dialog);
     return 0;
   }
-  if (control != NOTCHMZ_OK) return 0;
+  if (control != NOTCHMZ_OK || DesignCommandRefused("Make Notch - m/z")) return 0;
 
   tk::SetWaitCursor(1);
   const SavedCursors saved;
@@ -213,7 +213,7 @@ int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callba
   if (event != tk::EVENT_COMMIT) return 0;
   if (control == NOTCHFREQ_CANCEL) {
     tk::HidePanel(gWorkspace.notchFreqPanel);
-  } else if (control == NOTCHFREQ_OK) {
+  } else if (control == NOTCHFREQ_OK && !DesignCommandRefused("Make Notch - Frequency")) {
     core::DesignOperation op;
     const int status = MakeNotchFreqOk(FreqNotchBounds::kDialog, &op);
     if (status == kNotchDone) AppendDesignOperationAndShow(std::move(op));

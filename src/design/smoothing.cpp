@@ -63,7 +63,7 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
     tk::HidePanel(dialog);
     return 0;
   }
-  if (control != SMOOTH_OK) return 0;
+  if (control != SMOOTH_OK || DesignCommandRefused(kTitle)) return 0;
 
   tk::SetWaitCursor(1);
   int windowSize = 0;

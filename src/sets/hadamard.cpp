@@ -235,9 +235,8 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
     return 0;
   }
   Workspace& w = gWorkspace;
-  if (!SpectrumInDesign()) {
+  if (DesignCommandRefused(kTitle)) {
     tk::SetWaitCursor(0);
-    ReportSpectrumNotInDesign(kTitle);
     return 0;
   }
   if (!CheckFrequencies(panel, HADAMARD_FREQLIST)) {

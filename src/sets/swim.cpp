@@ -207,10 +207,7 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
                       int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   Workspace& w = gWorkspace;
-  if (!SpectrumInDesign()) {
-    ReportSpectrumNotInDesign(kTitle);
-    return 0;
-  }
+  if (DesignCommandRefused(kTitle)) return 0;
   double coeffA = 0.0;
   double coeffB = 0.0;
   tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &coeffA);

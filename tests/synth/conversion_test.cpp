@@ -256,13 +256,15 @@ TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
   }
 }
 
-// A Process dialog left open during a conversion whose count equals the design's bins: its OK
-// must not synthesize that spectrum under the converted band and generator.
-TEST_F(ConversionTest, ProcessLeftOpenDoesNotRunOnAConvertedCount) {
+// Dialogs left open during a conversion whose count equals the design's bins: their OK must not
+// smooth or synthesize that spectrum under the converted band and generator.
+TEST_F(ConversionTest, DialogsLeftOpenDoNotRunOnAConvertedCount) {
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
   tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "2K");
   tk::op::Click(ws().setResetPanel, SRESET_OK);
   std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 200, 100.0);
+  const std::vector<double> design = ws().spectrum;
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
   const fs::path dat =
       Write("count.dat", DatFile("Bandwidth: 2000000", std::vector<float>(1024, 0.25f)));
@@ -276,6 +278,10 @@ TEST_F(ConversionTest, ProcessLeftOpenDoesNotRunOnAConvertedCount) {
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_NE(popups.messages()[0].text.find("no spectrum design to process"), std::string::npos);
   EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+  tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+  EXPECT_EQ(ws().spectrum, design);
+  ASSERT_EQ(popups.messages().size(), 2u);
+  EXPECT_EQ(popups.messages()[1].title, "Smooth Spectrum");
 }
 
 TEST_F(ConversionTest, AFreshPanelShowsTheGeneratorItsOkUses) {

@@ -39,8 +39,9 @@ constexpr int kSteps = 300;
 //   13  a data-point ring pick resized the design, which CANCEL then kept
 //   26  the generator toggles switched a design's generator before any OK
 //   46  a batch closed during its run before its first file broke the point count
+//   1038  a Hadamard dialog left open made a set on a converted count that matched the bins
 TEST(OperatorWalk, RegressionSeeds) {
-  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46}) ExpectWalkPasses(seed, kSteps);
+  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038}) ExpectWalkPasses(seed, kSteps);
 }
 
 // Plain seeds in four groups, so that ctest can run them side by side. The sanitizer build,
