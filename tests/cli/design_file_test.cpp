@@ -131,7 +131,9 @@ TEST_F(DesignFileCliTest, SeriesAndConversionsAreVerifiedFromTheirFirstFile) {
     MakeAndSave(designs[c.design], dir / "after.swf");
     const ToolRun run = Tool({"verify", (dir / c.firstMember).string()});
     EXPECT_EQ(run.exitCode, c.exitCode) << designs[c.design].name << ": " << run.err;
-    if (c.exitCode == 1) EXPECT_NE(run.err.find("names no command"), std::string::npos);
+    if (c.exitCode == 1) {
+      EXPECT_NE(run.err.find("names no command"), std::string::npos);
+    }
   }
   // A batch notch series from the command line, and a change in its second member.
   const fs::path runs = TempDir() / "runs";

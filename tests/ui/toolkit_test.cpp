@@ -315,7 +315,9 @@ TEST(NumberText, ReadsBackAsTheValue) {
   for (const Case& c : cases) {
     const std::string text = tk::NumberText(c.value, c.type, c.decimals);
     EXPECT_EQ(text, c.text) << c.value;
-    if (c.decimals < 0) EXPECT_EQ(tk::ReadNumberText(text, c.type), c.value) << text;
+    if (c.decimals < 0) {
+      EXPECT_EQ(tk::ReadNumberText(text, c.type), c.value) << text;
+    }
   }
   for (const char* malformed : {"", "abc", "1.2.3", "12kHz", "--1"})
     EXPECT_TRUE(std::isnan(tk::ReadNumberText(malformed, tk::ValType::Double))) << malformed;

@@ -724,7 +724,7 @@ struct DesignBits {
   bool operator==(const DesignBits& o) const {
     auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
       return a.size() == b.size() &&
-             std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+             (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
     };
     return same(spectrum, o.spectrum) && same(waveform, o.waveform) && numPoints == o.numPoints;
   }
