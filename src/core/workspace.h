@@ -17,17 +17,20 @@
 //
 //   state        numPoints holds                       spectrum length
 //   Empty        0                                     no array
-//   Ring         data points picked on Set/Reset       numPoints
 //   Design       frequency bins (half the data points) numPoints
 //   Synthesized  waveform samples (twice the bins)     numPoints / 2
 //   Converted    "Data Points:" of a stored data file  unrelated
 //
-// Set/Reset OK halves the ring value into Design; synthesis doubles it; the
-// SWIM and Hadamard batches halve it again after each member; the batch notch
-// series reads its own count and ends Synthesized; a calibration OK raises a
-// count below 65536 to 65536 bins. No field records the state: operations that
-// need Design check `numPoints == spectrum.size()` (see SpectrumInDesign) so
-// nothing reads or writes past the end of either array.
+// Set/Reset OK halves the data points its panel shows into Design (a pick in
+// its rings changes nothing before OK); synthesis doubles it; the SWIM and
+// Hadamard batches halve it again after each member; the batch notch series
+// reads its own count and ends Synthesized; a calibration OK before any
+// spectrum exists makes one of 65536 bins, and never changes the length of one
+// that exists. No field records the state: operations that need Design check
+// `numPoints == spectrum.size()` (see SpectrumInDesign) so nothing reads or
+// writes past the end of either array, and the design dialogs' OKs also need
+// the design commands offered (a synthesis, a series and a conversion withdraw
+// them until the next Set/Reset OK).
 #pragma once
 
 #include <cstddef>
