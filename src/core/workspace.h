@@ -46,7 +46,6 @@ struct Workspace {
   // is derived from them for drawing is rebuilt only when they changed.
   std::uint64_t spectrumChanges = 0;
   std::vector<double> waveform;  // peak magnitude 1 before any flat top
-  int waveformAllocated = 0;
   int numPoints = 0;
 
   // Band, kHz.

@@ -17,6 +17,8 @@ int Hadamard(float* data, int order);
 // Hadamard, then every element divided by 2^order in single precision, so it
 // undoes Hadamard up to rounding. Returns Hadamard's result; on -1 the data is
 // untouched.
+// The program itself never calls it: it completes the transform's interface, and the tests use
+// it to check Hadamard.
 int InvHadamard(float* data, int order);
 
 // 2^n for 0 <= n <= 30. Outside that range the power is not an int the

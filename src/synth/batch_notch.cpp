@@ -158,7 +158,6 @@ void KeepLastMember(const BatchSettings& s, synth::Member& last) {
   }
   if (last.Synthesized()) {
     w.waveform.swap(last.waveform);
-    w.waveformAllocated = 1;
     w.numPoints = static_cast<int>(w.waveform.size());
   }
 }

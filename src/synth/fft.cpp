@@ -109,28 +109,6 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
   return true;
 }
 
-bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
-                          int threads) {
-  const std::size_t length = out.size();
-  if (length < 2 || !std::has_single_bit(length)) return false;
-  if (re.size() < length / 2 + 1 || im.size() < length / 2 + 1) return false;
-  fftw_iodim dim{};
-  dim.n = static_cast<int>(length);
-  dim.is = 1;
-  dim.os = 1;
-  fftw_plan plan;
-  {
-    std::lock_guard<std::mutex> lock(gPlannerMutex);
-    PreparePlanner(FftThreads(threads));
-    plan = fftw_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re.data(), im.data(), out.data(),
-                                        kPlanFlags | FFTW_DESTROY_INPUT);
-  }
-  if (plan == nullptr) return false;
-  fftw_execute(plan);
-  DestroyPlan(plan);
-  return true;
-}
-
 bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill) {
   const std::size_t count = z.size() / 2;
   if (z.size() % 2 != 0 || !std::has_single_bit(count) || count > static_cast<std::size_t>(INT_MAX))
@@ -213,17 +191,6 @@ bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int 
   return SplitRealSpectrum(record, length, threads, [p, bins](std::size_t k, double re, double im) {
     if (k < bins) p[k] = re * re + im * im;
   });
-}
-
-void MakeHermitianHalf(std::span<double> re, std::span<double> im) {
-  const std::size_t half = re.size() - 1;  // N
-  im[0] = 0.0;
-  for (std::size_t n = 1; n < half; ++n) {
-    re[n] = re[n] * 0.5;
-    im[n] = -(im[n] * 0.5);
-  }
-  re[half] = 0.0;
-  im[half] = 0.0;
 }
 
 }  // namespace synth

@@ -1,7 +1,7 @@
 // The FFTW wrapper of the synthesis: a forward, unscaled, in-place
 // complex DFT on split real/imaginary arrays, a backward one on interleaved
-// values (the synthesis's real-output path, at half the length), and
-// real-output and real-input variants. One transform runs per synthesized
+// values (the synthesis's real-output path, at half the length), and a
+// real-input variant. One transform runs per synthesized
 // waveform (two with "Display Actual Output"), at lengths 2^10 .. 2^26.
 //
 // Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE takes seconds to
@@ -34,23 +34,15 @@ int FftThreads(int threads);
 // FFTW cannot make a plan, e.g. for lack of memory, or the sizes differ.
 bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 
-// The real part of the same forward transform of length L = 2N for a record
-// whose upper half is zero, at about half the cost (FFTW's complex-to-real
-// transform of the Hermitian spectrum). Input in re[0..N], im[0..N] (N + 1
-// elements each) in the half-Hermitian form that MakeHermitianHalf describes;
-// both are destroyed. Output: out[k] = Re Y[k] for k = 0 .. 2N-1.
-// Returns false when no plan can be made or the sizes do not fit.
-// The c2r planner computes a twiddle table of the whole length (0.45-0.6 s
-// and about 400 MiB at 2^26), longer than the transform: the synthesis takes
-// the same real part through BackwardDftInterleaved at half the length.
-bool RealPartOfForwardDft(std::span<double> re, std::span<double> im, std::span<double> out,
-                          int threads);
-
 // The backward, unscaled, in-place complex DFT of the N = z.size() / 2 values
 // interleaved in z (re, im, re, im ...): Z[m] = sum over k of z[k] exp(+2 pi i k m / N).
 // N must be a power of two. fill() is called to write the input after the
 // plan is made and before it runs, so that when FFTW cannot plan (false), z
 // is untouched and fill is never called.
+// The synthesis takes the real part of its transform through this at half the
+// length rather than through FFTW's complex-to-real transform, whose planner
+// computes a twiddle table of the whole length (0.45-0.6 s and about 400 MiB
+// at 2^26), longer than the transform itself.
 bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill);
 
 // The forward, unscaled transform of a real record of any even length L >= 2
@@ -74,14 +66,5 @@ bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int thr
 // power holds fewer than L/2 values.
 bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads,
                               std::span<double> power);
-
-// The half-Hermitian input for RealPartOfForwardDft, from the lower half
-// a + i b (n = 0 .. N-1) of a record of length 2N:
-//   Re Y[k] = sum_n a[n] cos(2 pi n k / 2N) + b[n] sin(2 pi n k / 2N),
-// and FFTW's c2r computes y[k] = X[0] + sum_{n=1}^{N-1} 2 (Xr[n] cos - Xi[n] sin)
-// (+ X[N] (-1)^k), so X[0] = a[0], X[n] = (a[n] - i b[n]) / 2, X[N] = 0.
-// The halving is exact. Element-wise, in place over re/im of N + 1 elements
-// whose first N hold a and b.
-void MakeHermitianHalf(std::span<double> re, std::span<double> im);
 
 }  // namespace synth

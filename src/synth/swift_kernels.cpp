@@ -299,54 +299,6 @@ void KeepRecordArrays(RecordArrays&& arrays) { gSpare.Keep(std::move(arrays)); }
 
 void ReleaseSynthesisStorage() { gSpare.Release(); }
 
-double SumOfSquares(std::span<const double> spectrum, std::span<double> squares) {
-  double total = 0.0;
-  for (std::size_t i = 0; i < spectrum.size(); ++i) {
-    squares[i] = spectrum[i] * spectrum[i];
-    total = total + squares[i];
-  }
-  return total;
-}
-
-void PhaseLaw(std::span<const double> squares, double totalS, int direction,
-              std::span<double> phase) {
-  const std::size_t bins = squares.size();
-  const double half = bins / 2.0;
-  const double quarter = bins / 4.0;
-  double energy = 0.0;
-  double sumOfEnergy = 0.0;
-  for (std::size_t i = 0; i < bins; ++i) {
-    energy = energy + squares[i];
-    sumOfEnergy = sumOfEnergy + energy;
-    phase[i] =
-        PhaseOfBin(direction, half, quarter, static_cast<double>(bins), sumOfEnergy, totalS, i);
-  }
-}
-
-void BuildRecord(std::span<const double> spectrum, std::span<const double> phase,
-                 std::span<double> re, std::span<double> im, int threads) {
-  const std::size_t bins = spectrum.size();
-  ParallelChunks(re.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      if (i < bins) {
-        re[i] = spectrum[i] * std::cos(phase[i]);
-        im[i] = spectrum[i] * std::sin(phase[i]);
-      } else {
-        re[i] = 0.0;
-        im[i] = 0.0;
-      }
-    }
-  });
-}
-
-double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
-                         std::span<double> im, int threads) {
-  const double totalS = RunningSums(spectrum, re);
-  if (totalS == 0.0 || !std::isfinite(totalS)) return totalS;
-  PhasesIntoRecord(spectrum, totalS, direction, re, im, threads);
-  return totalS;
-}
-
 Extremes FindExtremes(std::span<const double> w, int threads) {
   if (w.empty()) return {};
   const std::size_t chunks = std::max<std::size_t>(
@@ -394,11 +346,6 @@ double Normalize(std::span<double> w, int threads) {
   if (peak == 0.0 || !std::isfinite(peak)) return peak;
   ScaleAndClip<true>(w, w, 1 / peak, false, 0.0, 0.0, threads);
   return peak;
-}
-
-void FlatTop(std::span<double> w, float percent, int threads) {
-  const ClipLevels levels = ClipLevelsOf(percent);
-  ScaleAndClip<false>(w, w, 1.0, true, levels.hi, levels.lo, threads);
 }
 
 void CodeNI(std::span<const double> w, std::span<int16_t> out, int threads) {
@@ -558,5 +505,17 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
   });
   return true;
 }
+
+namespace inspection {
+
+double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
+                         std::span<double> im, int threads) {
+  const double totalS = RunningSums(spectrum, re);
+  if (totalS == 0.0 || !std::isfinite(totalS)) return totalS;
+  PhasesIntoRecord(spectrum, totalS, direction, re, im, threads);
+  return totalS;
+}
+
+}  // namespace inspection
 
 }  // namespace synth

@@ -22,36 +22,6 @@
 
 namespace synth {
 
-// sq[i] = s[i]^2 (squares.size() >= spectrum.size()); returns S, the sum of
-// the squares in index order starting from 0.0.
-double SumOfSquares(std::span<const double> spectrum, std::span<double> squares);
-
-// The energy-weighted phase law, the reference form (sequential, one pass):
-// with N = squares.size(), half = N / 2.0, quarter = N / 4.0 and E = G = 0.0,
-// for i = 0 .. N-1: E += sq[i]; G += E;
-//   phase[i] = ((d * 2 * 3.14159) * (half * G / S + quarter * i)) / N,
-// brackets left to right. Each bin's phase grows with the energy below it, so
-// every stretch of the band is swept in time in proportion to its share of
-// the energy and the peak voltage stays low. totalS must be > 0 (S = 0 is the
-// empty spectrum, which SynthesizeWaveform handles before calling this).
-void PhaseLaw(std::span<const double> squares, double totalS, int direction,
-              std::span<double> phase);
-
-// The transform record from magnitudes and phases: re[i] = s[i] cos phi[i],
-// im[i] = s[i] sin phi[i] for i < N and 0.0 for N <= i < re.size() (glibc
-// cos and sin). re and im hold at least N elements each, the same number.
-void BuildRecord(std::span<const double> spectrum, std::span<const double> phase,
-                 std::span<double> re, std::span<double> im, int threads = 1);
-
-// Squares, phase law and record fused, as SynthesizeWaveform runs them: one sequential pass for
-// the running sums (G stored in re), then phases, sin/cos and the record in
-// parallel. Gives the same bits as SumOfSquares + PhaseLaw + BuildRecord, with
-// no squares or phase arrays. re and im hold 2N elements; returns S. When S
-// is 0 or not finite the record is left unfinished (re holds the running
-// sums) and the caller must not transform it.
-double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
-                         std::span<double> im, int threads = 1);
-
 // Peak normalization: m = max if max > |min|, else |min|; every sample is
 // multiplied by 1 / m, the reciprocal formed once. Returns m. A peak of 0 or
 // one that is not finite leaves w as it is (the caller decides what that
@@ -65,11 +35,6 @@ struct Extremes {
   double Peak() const { return max > -min ? max : -min; }
 };
 Extremes FindExtremes(std::span<const double> w, int threads = 1);
-
-// Flat top: p = percent widened to double, hi = p / 100, lo = (-1 * p) / 100;
-// each sample above hi becomes hi, then each below lo becomes lo. The percent
-// is single precision on purpose: 99.9f clips at 0.999000015258789...
-void FlatTop(std::span<double> w, float percent, int threads = 1);
 
 // National Instruments codes: x * 32767 in double, truncated toward zero,
 // limited to -32767 .. 32767. Generic codes: a NaN sample (which a correct
@@ -134,7 +99,9 @@ struct SynthResult {
   SynthTimings timings;
 };
 
-// The synthesis ProcessSwift runs, for N = spectrum.size() bins (a power of two):
+// The synthesis the program runs (ProcessSwift, the batches), fused and threaded; the tests hold
+// it to the step-by-step reference in tests/synth/synth_reference.h. For N = spectrum.size()
+// bins (a power of two):
 // waveform (2N doubles, owned by the caller) receives the normalized and
 // optionally clipped real part of the forward transform of the record. With
 // a non-null work, work->re/im receive the complex transform result for
@@ -166,5 +133,20 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads = 1)
 // fresh pages of out are first touched there.
 void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out,
                             int threads = 1);
+
+// Steps of SynthesizeWaveform on their own, so that the tests can hold each to the step-by-step
+// reference (tests/synth/synth_reference.h). The program itself does not call them.
+namespace inspection {
+
+// Squares, phase law and record fused, as SynthesizeWaveform runs them: one sequential pass for
+// the running sums (G stored in re), then phases, sin/cos and the record in
+// parallel. Gives the same bits as the squares, phases and record taken one array at a time,
+// with no squares or phase arrays. re and im hold 2N elements; returns S. When S
+// is 0 or not finite the record is left unfinished (re holds the running
+// sums) and the caller must not transform it.
+double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
+                         std::span<double> im, int threads = 1);
+
+}  // namespace inspection
 
 }  // namespace synth

@@ -106,7 +106,6 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   if (!result.Synthesized()) return result;
 
   if (!reuse) w.waveform.swap(fresh);  // the old waveform goes with `fresh`
-  w.waveformAllocated = 1;
   w.numPoints = static_cast<int>(samples);
 
   if (displaySwift == 1) {

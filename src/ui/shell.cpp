@@ -31,7 +31,6 @@ void StartUp(double splashSeconds) {
   tk::DisplayPanel(w.titlePanel);
   tk::Delay(splashSeconds);
   w.swiftPanel = Load(SWIFT);
-  tk::SetStdioWindowVisibility(0);
   w.menuBar = tk::GetPanelMenuBar(w.swiftPanel);
   w.notchFreqPanel = Load(NOTCHFREQ);
   w.notchesPanel = Load(NOTCHES);
@@ -47,7 +46,6 @@ void StartUp(double splashSeconds) {
   ShowDesignLogMenus();
   LoadDesignFilesSetting();
   tk::DisplayPanel(w.swiftPanel);
-  tk::SetSleepPolicy(3);
   tk::DiscardPanel(w.titlePanel);
   w.titlePanel = 0;
 }
@@ -102,7 +100,6 @@ void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
   NoteSpectrumChanged();
   std::vector<double>().swap(w.waveform);
   w.spectrumAllocated = 0;
-  w.waveformAllocated = 0;
   tk::QuitUserInterface(0);
 }
 

@@ -7,7 +7,6 @@ TEST(Workspace, StartsEmptyInFrequencyMode) {
   const Workspace& w = gWorkspace;
   EXPECT_EQ(w.numPoints, 0);
   EXPECT_EQ(w.spectrumAllocated, 0);
-  EXPECT_EQ(w.waveformAllocated, 0);
   EXPECT_TRUE(w.spectrum.empty());
   EXPECT_TRUE(w.waveform.empty());
   EXPECT_EQ(w.freqMode, 1);

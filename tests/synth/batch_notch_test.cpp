@@ -322,7 +322,6 @@ TEST_F(BatchTest, FilesAreTheBytesOfAOneThreadRunWhateverTheThreads) {
       EXPECT_EQ(w.mzLow, mzLow);
       EXPECT_EQ(w.mzHigh, mzHigh);
       EXPECT_EQ(w.numPoints, 8192);
-      EXPECT_EQ(w.waveformAllocated, 1);
       EXPECT_EQ(w.useNIArb, 1);
       EXPECT_EQ(w.useTekArb, 0);
       EXPECT_EQ(w.bandwidthKHz, 1000.0);

@@ -174,7 +174,6 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
   Convert(kNI, dat, swf);
   EXPECT_EQ(ws().waveform, (std::vector<double>{0.25, -1.0, 0.5}));
   EXPECT_EQ(ws().numPoints, 3);
-  EXPECT_EQ(ws().waveformAllocated, 1);
   const synth::SwfContents out = ReadOutput(swf);
   ASSERT_EQ(out.codes.size(), 3u);
   EXPECT_EQ(static_cast<int16_t>(out.codes[0]), 8191);
@@ -357,7 +356,6 @@ TEST_F(ConversionTest, BadDataFilesChangeNothingAndWriteNothing) {
   };
   Workspace& w = ws();
   w.waveform = {0.125, -0.5};
-  w.waveformAllocated = 1;
   w.numPoints = 2;
   w.bandwidthKHz = 625.0;
   int n = 0;

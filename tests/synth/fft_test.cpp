@@ -166,35 +166,6 @@ TEST(FftThreads, PowersOfTwoUpToSixteen) {
   EXPECT_LE(all, 16);
 }
 
-// The real-output path against the real part of the complex one, for a
-// record whose upper half is zero.
-TEST(RealPartOfForwardDft, EqualsTheRealPartOfTheComplexTransform) {
-  for (std::size_t length : {2u, 4u, 16u, 1024u, 65536u}) {
-    const std::size_t half = length / 2;
-    std::vector<double> a = Random(half, 7), b = Random(half, 8);
-    std::vector<double> re(length, 0.0), im(length, 0.0);
-    std::copy(a.begin(), a.end(), re.begin());
-    std::copy(b.begin(), b.end(), im.begin());
-    ASSERT_TRUE(synth::ForwardDft(re, im, 1));
-
-    std::vector<double> hre(half + 1, 0.0), him(half + 1, 0.0), out(length);
-    std::copy(a.begin(), a.end(), hre.begin());
-    std::copy(b.begin(), b.end(), him.begin());
-    synth::MakeHermitianHalf(hre, him);
-    ASSERT_TRUE(synth::RealPartOfForwardDft(hre, him, out, 1));
-    for (std::size_t k = 0; k < length; ++k)
-      ASSERT_NEAR(out[k], re[k], 1e-13 * std::sqrt(static_cast<double>(length)))
-          << length << " " << k;
-  }
-}
-
-TEST(RealPartOfForwardDft, RefusesSizesThatDoNotFit) {
-  std::vector<double> re(3), im(3), out(6);
-  EXPECT_FALSE(synth::RealPartOfForwardDft(re, im, out, 1));
-  std::vector<double> re2(2), im2(2), out8(8);
-  EXPECT_FALSE(synth::RealPartOfForwardDft(re2, im2, out8, 1));
-}
-
 // Backward: Z[m] = sum z[k] exp(+2 pi i k m / N), the conjugate of the
 // forward transform of the conjugate; no scaling. The input is written by
 // fill, after planning.

@@ -90,7 +90,6 @@ TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
 
     EXPECT_EQ(ws().numPoints, static_cast<int>(2 * kBins));
     ASSERT_EQ(ws().waveform.size(), 2 * kBins);
-    EXPECT_EQ(ws().waveformAllocated, 1);
     EXPECT_EQ(ws().spectrum, spectrum);
     EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
     EXPECT_EQ(tk::GetWaitCursor(), 0);
@@ -136,7 +135,6 @@ TEST_F(ProcessTest, CancelOnlyHidesTheDialog) {
   EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
   EXPECT_EQ(ws().numPoints, static_cast<int>(kBins));
   EXPECT_EQ(ws().spectrum, spectrum);
-  EXPECT_EQ(ws().waveformAllocated, 0);
   ExpectDesignMenus();
 }
 
@@ -272,7 +270,6 @@ TEST_F(ProcessTest, RefusesWhenThePointCountIsNotTheBinCount) {
     ws().spectrum.resize(c.bins);
     ws().numPoints = c.numPoints;
     ws().waveform = {0.5, -0.25};
-    ws().waveformAllocated = 1;
     const Workspace before = ws();
     popups.ClearRecords();
 
@@ -335,7 +332,6 @@ TEST_F(ProcessTest, AllocationFailureLeavesTheWorkspaceAsItWas) {
     ASSERT_TRUE(ResizeSpectrum(c.bins));
     ws().numPoints = static_cast<int>(c.bins);
     ws().waveform.assign(c.oldSamples, 0.125);
-    ws().waveformAllocated = 1;
     popups.ClearRecords();
     {
       AddressSpaceLimit limit(c.extraBytes);
@@ -350,7 +346,6 @@ TEST_F(ProcessTest, AllocationFailureLeavesTheWorkspaceAsItWas) {
     EXPECT_EQ(ws().numPoints, static_cast<int>(c.bins));
     EXPECT_EQ(ws().spectrum.size(), c.bins);
     EXPECT_EQ(ws().waveform, std::vector<double>(c.oldSamples, 0.125));
-    EXPECT_EQ(ws().waveformAllocated, 1);
     ExpectDesignMenus();
     EXPECT_EQ(tk::GetWaitCursor(), 0);
   }
@@ -372,7 +367,6 @@ TEST_F(ProcessTest, SynthesisIntoTheOldWaveformNeedsNoStorageOfItsSize) {
     ws().numPoints = static_cast<int>(bins);
     std::fill(ws().spectrum.begin() + 1000, ws().spectrum.begin() + 900000, 100.0);
     ws().waveform.assign(2 * bins, 0.125);
-    ws().waveformAllocated = 1;
     popups.ClearRecords();
     if (limited) {
       AddressSpaceLimit limit(std::size_t{16} << 20);

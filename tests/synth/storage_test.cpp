@@ -12,6 +12,7 @@
 #include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/swift_kernels.h"
+#include "synth_reference.h"
 #include "test_designs.h"
 
 namespace {
@@ -63,9 +64,10 @@ TEST(SynthesisStorage, ZeroBinsGiveTheRecordOfTheStepByStepPath) {
     const std::vector<double>& spectrum = design.spectrum;
     const std::size_t bins = spectrum.size();
     for (int direction : {1, -1}) {
-      const synth_test::StepRecord reference = synth_test::StepByStepRecord(spectrum, direction);
+      const synth_reference::StepRecord reference =
+          synth_reference::StepByStepRecord(spectrum, direction);
       std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
-      synth::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, 3);
+      synth::inspection::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, 3);
       EXPECT_EQ(fusedRe, reference.re) << design.name << " " << direction;
       EXPECT_EQ(fusedIm, reference.im) << design.name << " " << direction;
     }
@@ -80,13 +82,9 @@ TEST(SynthesisStorage, HalfLengthPathAtTheSmallestSizes) {
     std::vector<double> spectrum(bins);
     for (std::size_t i = 0; i < bins; ++i) spectrum[i] = 1.0 + static_cast<double>((i * 7) % 5);
     for (int direction : {1, -1}) {
-      const std::size_t n = spectrum.size();
-      std::vector<double> squares(n), phase(n), re(2 * n), im(2 * n);
-      const double total = synth::SumOfSquares(spectrum, squares);
-      synth::PhaseLaw(squares, total, direction, phase);
-      synth::BuildRecord(spectrum, phase, re, im);
-      ASSERT_TRUE(synth::ForwardDft(re, im, 1));
-      synth::Normalize(re);
+      const std::vector<double> re =
+          synth_reference::StepByStepWaveform(spectrum, direction, false, 0.0f);
+      ASSERT_EQ(re.size(), 2 * bins);
       ExpectSameWaveform(Waveform(spectrum, {direction, false, 0.0f, 1, true}), re, "half length");
     }
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "synth/fft.h"
+#include "synth_reference.h"
 #include "test_designs.h"
 
 namespace {
@@ -22,20 +23,7 @@ using synth::SynthStatus;
 
 const double kOneBelowOne = 1.0 - std::ldexp(1.0, -53);  // 1 - 2^-53
 
-// The synthesis steps literally, one array per step, one thread.
-std::vector<double> ReferenceWaveform(const std::vector<double>& spectrum, int direction,
-                                      bool flatTop, float percent) {
-  const std::size_t bins = spectrum.size();
-  std::vector<double> squares(bins), phase(bins);
-  const double total = synth::SumOfSquares(spectrum, squares);
-  synth::PhaseLaw(squares, total, direction, phase);
-  std::vector<double> re(2 * bins), im(2 * bins);
-  synth::BuildRecord(spectrum, phase, re, im);
-  EXPECT_TRUE(synth::ForwardDft(re, im, 1));
-  synth::Normalize(re);
-  if (flatTop) synth::FlatTop(re, percent);
-  return re;
-}
+using synth_reference::StepByStepWaveform;
 
 SynthResult Synthesize(const std::vector<double>& spectrum, std::vector<double>& waveform,
                        SynthOptions options, synth::SynthWork* work = nullptr) {
@@ -73,14 +61,14 @@ int ZeroCrossings(const std::vector<double>& w, std::size_t begin, std::size_t e
 TEST(SumOfSquares, SquaresAndTotal) {
   const std::vector<double> spectrum = {1.0, -2.0, 0.5, 0.0};
   std::vector<double> squares(4);
-  EXPECT_EQ(synth::SumOfSquares(spectrum, squares), 5.25);
+  EXPECT_EQ(synth_reference::SumOfSquares(spectrum, squares), 5.25);
   EXPECT_EQ(squares, (std::vector<double>{1.0, 4.0, 0.25, 0.0}));
 }
 
 TEST(PhaseLaw, RunningSumsAndBracketsInTheirWrittenOrder) {
   const std::vector<double> squares = {1.0, 4.0, 0.0, 9.0};
   std::vector<double> phase(4);
-  synth::PhaseLaw(squares, 14.0, -1, phase);
+  synth_reference::PhaseLaw(squares, 14.0, -1, phase);
   // E = 1, 5, 5, 14; G = 1, 6, 11, 25; half = 2, quarter = 1, N = 4.
   const double g[4] = {1.0, 6.0, 11.0, 25.0};
   for (int i = 0; i < 4; ++i) {
@@ -93,7 +81,7 @@ TEST(BuildRecord, LowerHalfPolarUpperHalfZero) {
   const std::vector<double> spectrum = {2.0, 3.0};
   const std::vector<double> phase = {0.5, 5.0e7};
   std::vector<double> re(4, 9.0), im(4, 9.0);
-  synth::BuildRecord(spectrum, phase, re, im);
+  synth_reference::BuildRecord(spectrum, phase, re, im);
   EXPECT_EQ(re[0], 2.0 * std::cos(0.5));
   EXPECT_EQ(im[1], 3.0 * std::sin(5.0e7));
   EXPECT_EQ(re[2], 0.0);
@@ -110,7 +98,7 @@ TEST(BuildRecord, SameBitsAsSeparateSinAndCosCalls) {
   const std::size_t n = 100000;
   std::vector<double> spectrum(n, 1.0), phase(n), re(n), im(n);
   for (double& p : phase) p = angle(generator);
-  synth::BuildRecord(spectrum, phase, re, im, 4);
+  synth_reference::BuildRecord(spectrum, phase, re, im);
   for (std::size_t i = 0; i < n; ++i) {
     ASSERT_EQ(re[i], cosine(phase[i])) << phase[i];
     ASSERT_EQ(im[i], sine(phase[i])) << phase[i];
@@ -121,11 +109,13 @@ TEST(BuildPhasedRecord, FusedStepsGiveTheReferenceBits) {
   const std::vector<double> spectrum = SmallDesign(std::size_t{1} << 17);
   const std::size_t bins = spectrum.size();
   for (int direction : {1, -1}) {
-    const synth_test::StepRecord reference = synth_test::StepByStepRecord(spectrum, direction);
+    const synth_reference::StepRecord reference =
+        synth_reference::StepByStepRecord(spectrum, direction);
     for (int threads : {1, 8}) {
       std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
-      EXPECT_EQ(synth::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, threads),
-                reference.total);
+      EXPECT_EQ(
+          synth::inspection::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, threads),
+          reference.total);
       EXPECT_EQ(fusedRe, reference.re) << direction << " " << threads;
       EXPECT_EQ(fusedIm, reference.im) << direction << " " << threads;
     }
@@ -139,7 +129,7 @@ TEST(SynthesizeWaveform, MatchesTheStepByStepReference) {
       std::vector<double> waveform;
       SynthOptions options{direction, flatTop, 99.0f, 1, false};
       ASSERT_EQ(Synthesize(spectrum, waveform, options).status, SynthStatus::kOk);
-      const std::vector<double> expected = ReferenceWaveform(spectrum, direction, flatTop, 99.0f);
+      const std::vector<double> expected = StepByStepWaveform(spectrum, direction, flatTop, 99.0f);
       for (std::size_t i = 0; i < waveform.size(); ++i)
         ASSERT_NEAR(waveform[i], expected[i], 1e-14) << direction << flatTop << " " << i;
     }
@@ -210,7 +200,7 @@ TEST(SynthesizeWaveform, FlatTopAt99ClipsExactlyThere) {
 
 TEST(FlatTop, PercentIsSinglePrecision) {
   std::vector<double> w = {1.0, 0.99900001, 0.5, -0.9995, -1.0};
-  synth::FlatTop(w, 99.9f);
+  synth_reference::FlatTop(w, 99.9f);
   const double hi = static_cast<double>(99.9f) / 100;
   EXPECT_NE(hi, 0.999);
   EXPECT_NEAR(hi, 0.999000015258789, 1e-15);

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "synth/swift_kernels.h"
-
 namespace synth_test {
 
 inline std::size_t BinOf(double kHz, double bandKHz, std::size_t bins) {
@@ -77,22 +75,6 @@ inline std::vector<Design> RealisticDesigns(std::size_t bins) {
   }
   designs.push_back(std::move(swim));
   return designs;
-}
-
-// The record of the phase law taken step by step (squares and their total,
-// phases, record), the reference the fused and faster paths are held to.
-struct StepRecord {
-  double total = 0.0;
-  std::vector<double> re, im;  // 2N each, the upper half 0
-};
-inline StepRecord StepByStepRecord(const std::vector<double>& spectrum, int direction) {
-  const std::size_t bins = spectrum.size();
-  std::vector<double> squares(bins), phase(bins);
-  StepRecord r{0.0, std::vector<double>(2 * bins), std::vector<double>(2 * bins)};
-  r.total = synth::SumOfSquares(spectrum, squares);
-  synth::PhaseLaw(squares, r.total, direction, phase);
-  synth::BuildRecord(spectrum, phase, r.re, r.im);
-  return r;
 }
 
 }  // namespace synth_test

@@ -61,7 +61,6 @@ class WaveformFileTest : public AppTest {
   // A small waveform put straight into the workspace (Synthesized state).
   void SmallWaveform(int tektronix) {
     ws().waveform = {-1.0, -0.5, 0.0, 0.5, 1.0, kOneBelowOne, 0.25, -0.75};
-    ws().waveformAllocated = 1;
     ws().numPoints = static_cast<int>(ws().waveform.size());
     ws().bandwidthKHz = 625.0;
     ws().useTekArb = tektronix;
@@ -112,7 +111,6 @@ TEST_F(WaveformFileTest, StoreSwiftRefusesAWaveformOfAnotherLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ws().waveform.assign(c.samples, 0.5);
-    ws().waveformAllocated = c.samples > 0;
     ws().numPoints = c.numPoints;
     ws().bandwidthKHz = 10000.0;
     const fs::path path = TempDir() / "refused.swf";

@@ -114,11 +114,9 @@ TEST_F(ShellTest, EachLoadVornaOpensAFreshAwgPanel) {
 TEST_F(ShellTest, ExitReleasesTheArraysAndEndsTheLoop) {
   ASSERT_TRUE(ResizeSpectrum(16));
   ws().waveform.assign(32, 0.5);
-  ws().waveformAllocated = 1;
   tk::PostEvent([&] { tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_EXIT); });
   EXPECT_EQ(tk::RunUserInterface(), 0);
   EXPECT_EQ(ws().spectrumAllocated, 0);
-  EXPECT_EQ(ws().waveformAllocated, 0);
   EXPECT_TRUE(ws().spectrum.empty());
 }
 

@@ -81,13 +81,6 @@ int ProcessSystemEvents() {
   return 0;
 }
 
-int SetSleepPolicy(int level) {
-  TheModel().sleepPolicy = level;
-  return 0;
-}
-
-int SetStdioWindowVisibility(int /*visible*/) { return 0; }
-
 // With a window attached the wait lets it paint (the splash is up during it).
 int Delay(double seconds) {
   const double s = seconds * TheModel().delayScale;

@@ -88,7 +88,6 @@ struct Model {
   int nextHandle = 1;
   int active = 0;
   bool waitCursor = false;
-  int sleepPolicy = 0;
   double delayScale = 1.0;
   bool quitRequested = false;
   int quitValue = 0;

@@ -376,8 +376,6 @@ int GetWaitCursor();
 int RunUserInterface();
 int QuitUserInterface(int value);
 int ProcessSystemEvents();
-int SetSleepPolicy(int level);
-int SetStdioWindowVisibility(int visible);
 // Waits the given seconds (scaled by SetDelayScale, so tests need not wait).
 int Delay(double seconds);
 void SetDelayScale(double scale);
