@@ -59,7 +59,6 @@ void TakeConvertedWaveform(int choice, synth::DatReadResult& data) {
   w.numPoints = data.numPoints;
   w.bandwidthKHz = data.bandwidthKHz;
   w.waveform.swap(data.samples);
-  w.waveformAllocated = 1;
   if (choice == synth::kChoiceTek || choice == synth::kChoiceNI) {
     w.useTekArb = choice == synth::kChoiceTek ? 1 : 0;
     w.useNIArb = 1 - w.useTekArb;
