@@ -14,12 +14,6 @@ namespace cli {
 
 namespace {
 
-// Decodes one code to the +-1 scale of the waveform.
-double Decode(uint16_t code, bool tektronix) {
-  if (tektronix) return static_cast<double>(code) / 4095.0 * 2.0 - 1.0;
-  return static_cast<double>(static_cast<int16_t>(code)) / 32767.0;
-}
-
 // A report that did not reach its reader (a full disk, /dev/full) is a failed command.
 void FinishReport() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -82,7 +76,9 @@ void RunInfo(const Arguments& a) {
     const long code = tektronix ? c.codes[i] : static_cast<int16_t>(c.codes[i]);
     if (i == 0 || code < lo) lo = code;
     if (i == 0 || code > hi) hi = code;
-    const double x = Decode(c.codes[i], tektronix);
+    const double x =
+        synth::DecodeSample(c.codes[i], tektronix ? synth::Generator::kTektronix
+                                                  : synth::Generator::kNationalInstruments);
     peak = std::max(peak, std::fabs(x));
     sumSquares += x * x;
   }

@@ -251,19 +251,25 @@ PanelDef NotchesPanel() {
 }
 
 // The two notch dialogs differ only in their bounds' names and ranges.
+// The frequency and m/z notch dialogs have one layout: their controls share the same ids, so
+// one builder makes both from the frequency dialog's constants.
+static_assert(NOTCHMZ_CURSOR == NOTCHFREQ_CURSOR && NOTCHMZ_CANCEL == NOTCHFREQ_CANCEL &&
+              NOTCHMZ_OK == NOTCHFREQ_OK && NOTCHMZ_AMP == NOTCHFREQ_AMP &&
+              NOTCHMZ_LOWMZ == NOTCHFREQ_LOWFREQUENCY &&
+              NOTCHMZ_HIGHMZ == NOTCHFREQ_HIGHFREQUENCY && NOTCHMZ_TEXT == NOTCHFREQ_TEXT);
 PanelDef NotchPanel(int resource, const char* constant, const char* title,
                     const std::vector<const char*>& names, const char* lowLabel,
                     const char* highLabel, double lowDef, double highDef, double max,
                     const char* callback) {
   PanelDef p{resource, constant, title, "", {}, {}};
   p.controls = {
-      Toggle(2, names[0], "Use Cursor Positions", 0),
-      Button(3, names[1], "CANCEL", callback),
-      Button(4, names[2], "OK", callback),
-      Numeric(5, names[3], "Amplitude(%)", ValType::Double, 100.0, 0, 100, 5),
-      Numeric(6, names[4], lowLabel, ValType::Double, lowDef, 0, max, 1),
-      Numeric(7, names[5], highLabel, ValType::Double, highDef, 0, max, 1),
-      Text(8, names[6], "", "User Defined Notch"),
+      Toggle(NOTCHFREQ_CURSOR, names[0], "Use Cursor Positions", 0),
+      Button(NOTCHFREQ_CANCEL, names[1], "CANCEL", callback),
+      Button(NOTCHFREQ_OK, names[2], "OK", callback),
+      Numeric(NOTCHFREQ_AMP, names[3], "Amplitude(%)", ValType::Double, 100.0, 0, 100, 5),
+      Numeric(NOTCHFREQ_LOWFREQUENCY, names[4], lowLabel, ValType::Double, lowDef, 0, max, 1),
+      Numeric(NOTCHFREQ_HIGHFREQUENCY, names[5], highLabel, ValType::Double, highDef, 0, max, 1),
+      Text(NOTCHFREQ_TEXT, names[6], "", "User Defined Notch"),
   };
   return p;
 }
