@@ -340,3 +340,17 @@ TEST_F(ToolkitTest, CursorsStayInsideTheXRange) {
   tk::GetGraphCursor(panel, 5, 1, &x1, nullptr);
   EXPECT_EQ(x1, 60.0);
 }
+
+// Text that is no number leaves a field as it was and raises no event; a number is entered.
+TEST_F(ToolkitTest, MalformedTextLeavesAFieldAsItWas) {
+  tk::DisplayPanel(panel);
+  for (const char* text : {"", "abc", "1,5", "12kHz", "1e400"}) {
+    EXPECT_EQ(tk::op::EnterNumberText(panel, 2, text), 0) << text;
+    double value = 0;
+    tk::GetCtrlVal(panel, 2, &value);
+    EXPECT_EQ(value, 5.0) << text;
+  }
+  EXPECT_EQ(gCalls, 0);
+  EXPECT_EQ(tk::op::EnterNumberText(panel, 2, " 7.5 "), 7);
+  EXPECT_EQ(gCalls, 1);
+}

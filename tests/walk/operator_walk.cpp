@@ -126,6 +126,17 @@ class Walk {
   // A number typed into a field and Enter: inside the range, at its limits, beyond them.
   void Type(int panel, int control, double lo, double hi) {
     const tk::Control& c = tk::ControlRef(panel, control);
+    if (Chance(0.1)) {
+      // Malformed text: the field keeps its value.
+      const std::string text =
+          Pick(std::vector<std::string>{"", "abc", "1,5", "12kHz", "1.2.3", "--1", "1e400"});
+      Log("type \"" + text + "\" into " + Constant(panel, control));
+      const double before = c.number;
+      tk::op::EnterNumberText(panel, control, text);
+      if (tk::ControlRef(panel, control).number != before)
+        throw Broken(Constant(panel, control) + " took the malformed text \"" + text + "\"");
+      return;
+    }
     double v = 0.0;
     switch (Uniform(0, 5)) {
       case 0:

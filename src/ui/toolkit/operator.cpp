@@ -1,6 +1,7 @@
 #include "ui/toolkit/operator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/toolkit/model.h"
 
@@ -113,6 +114,13 @@ int Enter(int panel, int control, double value) {
 int EnterText(int panel, int control, const std::string& text) {
   SetText(panel, control, text);
   return Fire(panel, control, EVENT_COMMIT);
+}
+
+int EnterNumberText(int panel, int control, const std::string& text) {
+  const Control& c = Editable(panel, control);
+  const double value = ReadNumberText(text, c.def->type);
+  if (std::isnan(value)) return 0;
+  return Enter(panel, control, value);
 }
 
 int Choose(int panel, int control, const std::string& label) {

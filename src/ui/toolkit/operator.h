@@ -24,6 +24,10 @@ int Commit(int panel, int control);
 // Type a value and press Enter, or click a button / toggle.
 int Enter(int panel, int control, double value);
 int EnterText(int panel, int control, const std::string& text);
+// Text typed into a number field and Enter, read as the field reads it (ReadNumberText): a number
+// is entered as Enter does; text that is no number leaves the field as it was and raises no
+// event, as the window's field goes back to its value.
+int EnterNumberText(int panel, int control, const std::string& text);
 int Choose(int panel, int control, const std::string& label);  // ring pick + commit
 int Click(int panel, int control);                             // buttons: commit
 int Toggle(int panel, int control);                            // flip a toggle + commit
