@@ -377,9 +377,12 @@ void SetResetOk(Walk& w) {
   w.design = shown;
 }
 
+// A synthesis doubles the design's count; a refused OK (no design offered) leaves it.
 void ProcessOk(Walk& w) {
+  const int bins = w.ws().numPoints;
+  const bool inDesign = w.ws().spectrum.size() == static_cast<std::size_t>(bins);
   w.Click(w.ws().processPanel, PROCESS_OK);
-  if (w.Offered(MENU_FILE_SAVESW) && !w.Offered(MENU_SPEC_PROCESS)) w.waveform = w.design;
+  if (inDesign && w.ws().numPoints == 2 * bins) w.waveform = w.design;
 }
 
 void BatchOk(Walk& w) {

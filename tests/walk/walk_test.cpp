@@ -40,8 +40,10 @@ constexpr int kSteps = 300;
 //   26  the generator toggles switched a design's generator before any OK
 //   46  a batch closed during its run before its first file broke the point count
 //   1038  a Hadamard dialog left open made a set on a converted count that matched the bins
+//   90051, 90535  the walk's own record took a refused Process for a synthesis
 TEST(OperatorWalk, RegressionSeeds) {
-  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038}) ExpectWalkPasses(seed, kSteps);
+  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038, 90051, 90535})
+    ExpectWalkPasses(seed, kSteps);
 }
 
 // Plain seeds in four groups, so that ctest can run them side by side. The sanitizer build,
