@@ -1,5 +1,7 @@
 #include "app/handlers.h"
 
+#include "core/workspace.h"
+
 #include "design/design_operations.h"
 #include "design/setup.h"
 #include "history/design_history.h"
@@ -13,6 +15,7 @@
 #include "ui/calibration_dialog.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
 void RegisterAllHandlers() {
@@ -30,4 +33,14 @@ void RegisterAllHandlers() {
   RegisterConversionHandlers();
   RegisterExcitationProfileHandlers();
   RegisterDesignHistoryHandlers();
+}
+
+void StartHeadlessApplication(tk::Popups* popups, tk::View* view) {
+  tk::ResetPlatform();
+  ResetWorkspace();
+  RegisterAllHandlers();
+  tk::SetPopups(popups);
+  if (view != nullptr) tk::SetView(view);
+  tk::SetDelayScale(0.0);
+  StartUp(0.0);
 }

@@ -26,12 +26,7 @@ namespace {
 tk::ScriptedPopups gPopups;
 
 void StartApplication() {
-  tk::ResetPlatform();
-  ResetWorkspace();
-  RegisterAllHandlers();
-  tk::SetPopups(&gPopups);
-  tk::SetDelayScale(0.0);
-  StartUp(0.0);
+  StartHeadlessApplication(&gPopups);
   Workspace& w = gWorkspace;
   tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
   tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);

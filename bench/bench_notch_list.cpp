@@ -9,7 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "app_fixture.h"
+#include "app/handlers.h"
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
 #include "core/workspace.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"

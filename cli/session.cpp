@@ -63,14 +63,8 @@ void ProgressView::Finish() {
 }
 
 Session::Session(bool showProgress) {
-  tk::ResetPlatform();
-  ResetWorkspace();
-  RegisterAllHandlers();
-  tk::SetPopups(&popups_);
   view_.Enable(showProgress && isatty(STDERR_FILENO));
-  tk::SetView(&view_);
-  tk::SetDelayScale(0.0);
-  StartUp(0.0);
+  StartHeadlessApplication(&popups_, &view_);
 }
 
 Session::~Session() {

@@ -7,15 +7,6 @@
 #include "app/handlers.h"
 #include "ui/shell.h"
 
-void StartHeadlessApplication(tk::Popups* popups) {
-  tk::ResetPlatform();
-  ResetWorkspace();
-  RegisterAllHandlers();
-  tk::SetPopups(popups);
-  tk::SetDelayScale(0.0);
-  StartUp(0.0);
-}
-
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

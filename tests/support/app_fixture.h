@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/handlers.h"
 #include "core/workspace.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -42,6 +43,3 @@ class AppTest : public ::testing::Test {
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::filesystem::path& path);
-
-// Starts the headless application (for tests that do not use the fixture).
-void StartHeadlessApplication(tk::Popups* popups);
