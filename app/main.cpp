@@ -5,6 +5,7 @@
 // main window and end the program.
 #include <QApplication>
 #include <QIcon>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Temporary files of a save in progress go with the program on SIGINT, SIGTERM and SIGHUP.
   core::InstallCleanupOnSignals();
+  // Qt takes the system's locale for the C library too; numbers in files,
+  // fields and messages are written with a decimal point whatever it is.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("swift-designer");
   QApplication::setApplicationVersion(core::kVersion);
   // The desktop matches the windows to the menu entry by this name; the icon comes from the

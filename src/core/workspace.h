@@ -46,6 +46,7 @@ struct Workspace {
   // is derived from them for drawing is rebuilt only when they changed.
   std::uint64_t spectrumChanges = 0;
   std::vector<double> waveform;  // peak magnitude 1 before any flat top
+  int waveformUnsaved = 0;  // 1: a waveform the operator synthesized that no file holds yet
   int numPoints = 0;
 
   // Band, kHz.

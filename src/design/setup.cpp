@@ -11,6 +11,7 @@
 #include "core/workspace.h"
 #include "ui/graph.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -240,7 +241,8 @@ int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/,
                       int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   if (control == SRESET_OK) {
-    ConfirmSetUp(panel);
+    // A new set-up ends the waveform's offer to be saved.
+    if (MayDiscardWaveform("Set/Reset")) ConfirmSetUp(panel);
   } else if (control == SRESET_CANCEL) {
     // What the rings and toggles changed stays in force.
     tk::HidePanel(panel);

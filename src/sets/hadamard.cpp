@@ -17,6 +17,7 @@
 #include "sets/pks_reader.h"
 #include "sets/sets_kernels.h"
 #include "ui/shell.h"
+#include "ui/toolkit/field_text.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -131,6 +132,22 @@ int CheckFrequencies(int panel, int control) {
 
 int HadamardRows(int items) { return Exp_2_N(MatrixOrder(items)); }
 
+namespace {
+
+// The first listed frequency outside the band, with the band: what CheckFrequencies refused.
+std::string OutOfBandText(int panel, int control) {
+  const double bandwidthKHz = gWorkspace.bandwidthKHz;
+  for (float value : ListValues(panel, control))
+    if (!(value >= 0.0f && value <= bandwidthKHz))
+      return "Frequency " + tk::NumberText(value, tk::ValType::Float, -1) + " kHz is outside 0 … " +
+             tk::NumberText(bandwidthKHz, tk::ValType::Double, -1) +
+             " kHz, the band of the set-up. Remove it from the "
+             "list, or choose a wider band in Set/Reset.";
+  return "Frequency out of frequency range!";
+}
+
+}  // namespace
+
 int BuildHadamard(int panel, int r) {
   return BuildHadamardRow(ListValues(panel, HADAMARD_FREQLIST), r);
 }
@@ -241,7 +258,7 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   }
   if (!CheckFrequencies(panel, HADAMARD_FREQLIST)) {
     tk::SetWaitCursor(0);
-    tk::MessagePopup("Warning", "Frequency out of frequency range!");
+    tk::MessagePopup("Warning", OutOfBandText(panel, HADAMARD_FREQLIST), tk::MessageKind::Warning);
     return 0;
   }
   tk::GetCtrlVal(panel, HADAMARD_WIDTH, &w.hadamardWidthHz);

@@ -55,9 +55,8 @@ bool AskBatchPath(std::string* path) {
   tk::SetWaitCursor(0);
   const int chosen = tk::FileSelectPopup(request, path);
   tk::SetWaitCursor(1);
-  if (chosen > 0 && !path->empty()) return true;
-  tk::MessagePopup("Error", "Must specify a file name.");
-  return false;
+  // A cancelled dialog is the operator's choice, not an error: nothing is written, nothing said.
+  return chosen > 0 && !path->empty();
 }
 
 namespace {

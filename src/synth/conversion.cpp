@@ -143,7 +143,7 @@ int AwgPCallback(int panel, int event, void* /*callbackData*/, int /*eventData1*
 
 int FinishSwiftSave(int choice) {
   std::string dataPath;
-  if (!AskForFile("Please Slecet Dat File for Processing", tk::FileButton::Load, "*.dat", false,
+  if (!AskForFile("Please Select Dat File for Processing", tk::FileButton::Load, "*.dat", false,
                   &dataPath))
     return 0;
 
@@ -152,34 +152,39 @@ int FinishSwiftSave(int choice) {
   synth::DatReadResult data = synth::ReadDatFile(dataPath, choice);
   if (!data.ok) {
     tk::SetWaitCursor(0);
-    tk::MessagePopup(kTitle, data.error +
-                                 "\nNothing was converted: the workspace is as it was and no "
-                                 "file was written.");
+    tk::MessagePopup(kTitle,
+                     data.error +
+                         "\nNothing was converted: the workspace is as it was and no "
+                         "file was written.",
+                     tk::MessageKind::Error);
     return 0;
   }
   synth::Normalize(data.samples, 0);
   Workspace& w = gWorkspace;
   TakeConvertedWaveform(choice, data);
   EndDesignLogAndShow("the waveform was converted from " + dataPath);
+  w.waveformUnsaved = 0;  // the stored data holds it
   // The profile then shows the codes of the file written below, without a design.
   OfferExcitationProfile(false, w.useTekArb == 1);
   tk::SetWaitCursor(0);
   tk::XGraphPopup("Check Data", w.waveform);
 
   std::string swfPath;
-  if (!AskForFile("Selct File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
+  if (!AskForFile("Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
                   &swfPath))
     return 0;
   std::string error;
   std::string note;
   if (!StoreSwift(swfPath, &error, &note)) {
-    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error);
+    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error,
+                     tk::MessageKind::Error);
     return 0;
   }
   const std::string points = PointsWarning(choice, w.numPoints);
   for (const std::string& said : {points, note})
     if (!said.empty())
-      tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said);
+      tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,
+                       tk::MessageKind::Warning);
   synth::WriteDesignFileIfWanted(kTitle, swfPath, ConversionDesignFile(dataPath, swfPath, choice));
   return 0;
 }

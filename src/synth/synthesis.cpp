@@ -189,6 +189,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   tk::GetCtrlVal(w.processPanel, PROCESS_PERCENT, &percent);
   const ProcessResult result = ProcessSwift(displaySwift, displayOut, direction, flatTop, percent);
   if (result.Synthesized()) {
+    gWorkspace.waveformUnsaved = 1;
     SetSynthesisMenus();
     OfferExcitationProfile(true, w.useTekArb == 1);
     core::DesignOperation op;
@@ -207,4 +208,17 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   return 0;
 }
 
-void RegisterSynthesisHandlers() { tk::RegisterCallback("Process_Callback", &Process_Callback); }
+// The percentage of the flat top means something only with the flat top on.
+int FlatTop_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
+                     int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  int flatTop = 0;
+  tk::GetCtrlVal(panel, PROCESS_FLATTOP, &flatTop);
+  tk::SetCtrlAttribute(panel, PROCESS_PERCENT, tk::Attr::Dimmed, flatTop ? 0 : 1);
+  return 0;
+}
+
+void RegisterSynthesisHandlers() {
+  tk::RegisterCallback("Process_Callback", &Process_Callback);
+  tk::RegisterCallback("FlatTop_Callback", &FlatTop_Callback);
+}

@@ -59,4 +59,8 @@ void SetSynthesisMenus();
 int Process_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                      int eventData2);
 
+// Handler of PROCESS_FLATTOP: "Percent FT" is dimmed while the flat top is off.
+int FlatTop_Callback(int panel, int control, int event, void* callbackData, int eventData1,
+                     int eventData2);
+
 void RegisterSynthesisHandlers();

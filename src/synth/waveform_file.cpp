@@ -1,5 +1,6 @@
 #include "synth/waveform_file.h"
 
+#include <charconv>
 #include <cstddef>
 
 #include "core/design_log.h"
@@ -27,9 +28,29 @@ bool StoreSwift(const std::string& path, std::string* errorText, std::string* no
   return error.empty();
 }
 
+std::string SuggestedSwiftName() {
+  const Workspace& w = gWorkspace;
+  const long long samples = w.numPoints;
+  std::string points = std::to_string(samples);
+  if (samples > 0 && samples % (1 << 20) == 0)
+    points = std::to_string(samples >> 20) + "M";
+  else if (samples > 0 && samples % 1024 == 0)
+    points = std::to_string(samples >> 10) + "K";
+  // Three decimals at most (a Tektronix bandwidth is 12500 / g kHz), no trailing zeros.
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, w.bandwidthKHz, std::chars_format::fixed, 3);
+  std::string bandwidth = end.ec == std::errc() ? std::string(buffer, end.ptr) : "0";
+  bandwidth.erase(bandwidth.find_last_not_of('0') + 1);
+  if (bandwidth.back() == '.') bandwidth.pop_back();
+  return std::string("swift_") + (w.useTekArb ? "Tek" : "NI") + "_" + points + "_" + bandwidth +
+         "kHz.swf";
+}
+
 void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
   tk::FileSelectRequest request;
   request.defaultSpec = "*.swf";
+  request.suggestedName = SuggestedSwiftName();
   request.button = tk::FileButton::Save;
   request.restrictExtension = true;
   request.allowCancel = true;
@@ -39,11 +60,14 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   std::string error;
   std::string note;
   if (!StoreSwift(path, &error, &note)) {
-    tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error);
+    tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error,
+                     tk::MessageKind::Error);
     return;
   }
+  gWorkspace.waveformUnsaved = 0;
   if (!note.empty())
-    tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note);
+    tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note,
+                     tk::MessageKind::Warning);
   synth::WriteDesignFileIfWanted("Save Swift", path,
                                  synth::DesignFileOfLog(core::gDesignLog, path));
 }

@@ -18,6 +18,11 @@
 bool StoreSwift(const std::string& path, std::string* errorText = nullptr,
                 std::string* note = nullptr);
 
+// The file name Save Swift proposes for the workspace waveform: generator,
+// samples and bandwidth, e.g. "swift_NI_512K_10000kHz.swf",
+// "swift_Tek_64K_657.895kHz.swf".
+std::string SuggestedSwiftName();
+
 // Menu handler of "Save Swift": a save dialog for a .swf name, then StoreSwift;
 // a failure is shown in a message box naming the path and the reason, as is a
 // file written in place.

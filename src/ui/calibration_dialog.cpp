@@ -109,6 +109,7 @@ int LoadIni_Callback(int panel, int /*control*/, int event, void* /*callbackData
   // The current directory, any directory and extension, cancel allowed, no new directories.
   const tk::FileSelectRequest request{.defaultDirectory = "",
                                       .defaultSpec = "*.ini",
+                                      .suggestedName = "",
                                       .typeList = "",
                                       .title = "Load Current vorna.ini",
                                       .button = tk::FileButton::Load,

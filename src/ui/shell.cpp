@@ -93,8 +93,20 @@ void Spectrum_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
   }
 }
 
+bool MayDiscardWaveform(const char* command) {
+  Workspace& w = gWorkspace;
+  if (!w.waveformUnsaved) return true;
+  if (!tk::ConfirmPopup(command,
+                        "The synthesized waveform has not been saved.\n"
+                        "Discard it? (File, Save Swift keeps it.)",
+                        "Discard"))
+    return false;
+  w.waveformUnsaved = 0;
+  return true;
+}
+
 void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
-  if (menuItem != MENU_FILE_EXIT) return;
+  if (menuItem != MENU_FILE_EXIT || !MayDiscardWaveform("Exit")) return;
   Workspace& w = gWorkspace;
   std::vector<double>().swap(w.spectrum);
   NoteSpectrumChanged();
@@ -104,6 +116,8 @@ void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
 }
 
 void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
+  // The conversion puts the stored data in the waveform's place.
+  if (!MayDiscardWaveform("Load VORNA dat File")) return;
   Workspace& w = gWorkspace;
   w.awgPanel = Load(AWG);
   // The panel shows the generator its OK converts for: the last choice (convertArb), National
@@ -135,13 +149,14 @@ void About_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /
 
 int MainPanelCallback(int /*panel*/, int event, void* /*callbackData*/, int /*eventData1*/,
                       int /*eventData2*/) {
-  if (event == tk::EVENT_CLOSE) tk::QuitUserInterface(0);
+  if (event == tk::EVENT_CLOSE && MayDiscardWaveform("Exit")) tk::QuitUserInterface(0);
   return 0;
 }
 
 void ReportFileGaveNothing(const std::string& title, const std::string& path,
                            const std::string& why, const std::string& kept) {
-  tk::MessagePopup(title, path + "\n" + why + "\nThe " + kept + " was not changed.");
+  tk::MessagePopup(title, path + "\n" + why + "\nThe " + kept + " was not changed.",
+                   tk::MessageKind::Warning);
 }
 
 void RegisterShellHandlers() {

@@ -35,4 +35,9 @@ std::string AboutText();
 void ReportFileGaveNothing(const std::string& title, const std::string& path,
                            const std::string& why, const std::string& kept);
 
+// Whether a command that discards the waveform may go on: true when no
+// synthesized waveform waits to be saved, or when the operator agrees to lose
+// it. `command` titles the question.
+bool MayDiscardWaveform(const char* command);
+
 void RegisterShellHandlers();

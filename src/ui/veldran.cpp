@@ -116,6 +116,11 @@ ControlDef Decimals(ControlDef c, int precision) {
   c.precision = precision;
   return c;
 }
+// Shown to a few decimals, held exact: the field's value is derived, not typed to the decimal.
+ControlDef ShownDecimals(ControlDef c, int decimals) {
+  c.displayDecimals = decimals;
+  return c;
+}
 
 const std::vector<RingItem> kNiDataPoints = {
     {"***64M", 67108864}, {"***32M", 33554432}, {"***16M", 16777216}, {"***8M", 8388608},
@@ -164,13 +169,14 @@ PanelDef BatchPanel() {
                     kNiBandwidths)),
       Hidden(NoEvents(Ring(BATCH_DATAPTEK, "BATCH_DATAPTEK", "Data Points (K)", ValType::Int, 65536,
                            kTekDataPoints))),
-      Hidden(Numeric(BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)", ValType::Double,
-                     625.0, 0, 6250, 19.25)),
+      Hidden(ShownDecimals(Numeric(BATCH_BANDWIDTHTEK, "BATCH_BANDWIDTHTEK", "Bandwidth (kHz)",
+                                   ValType::Double, 625.0, 0, 6250, 19.25),
+                           3)),
       Switch(BATCH_SWEEP, "BATCH_SWEEP", "Sweep Direction", -1, kSweep),
       Indicator(Toggle(BATCH_USEMZ, "BATCH_USEMZ", "m/z Mode", 1)),
-      Dimmed(Toggle(BATCH_USEFREQ, "BATCH_USEFREQ", "Frequency Mode", 0)),
+      Indicator(Dimmed(Toggle(BATCH_USEFREQ, "BATCH_USEFREQ", "Frequency Mode", 0))),
       Indicator(Toggle(BATCH_NIARB, "BATCH_NIARB", "Use NI Arb", 1)),
-      Dimmed(Toggle(BATCH_TEKARB, "BATCH_TEKARB", "Use Tek Arb", 0)),
+      Indicator(Dimmed(Toggle(BATCH_TEKARB, "BATCH_TEKARB", "Use Tek Arb", 0))),
       NoEvents(Numeric(BATCH_EJECT, "BATCH_EJECT", "Eject Width (m/z)", ValType::Double, 10.0,
                        -kNoLimit, kNoLimit, 1.0)),
       NoEvents(Numeric(BATCH_WIDTH, "BATCH_WIDTH", "Notch Width (m/z)", ValType::Double, 0.5,
@@ -185,8 +191,8 @@ PanelDef BatchPanel() {
       Button(BATCH_CANCEL, "BATCH_CANCEL", "Cancel", "Batch_callback"),
       Dimmed(Button(BATCH_OK, "BATCH_OK", "OK", "Batch_callback")),
       Button(BATCH_LOAD, "BATCH_LOAD", "Load Directory", "BatchLoad_callback"),
-      NoEvents(Numeric(BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value (use odd)", ValType::Int,
-                       3, -2147483648.0, 2147483647.0, 1)),
+      NoEvents(Numeric(BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value in bins (use odd)",
+                       ValType::Int, 3, -2147483648.0, 2147483647.0, 1)),
       NoEvents(Toggle(BATCH_SMOOTH, "BATCH_SMOOTH", "Smooth Data", 1)),
       Hidden(Indicator(progress)),
       Hidden(Indicator(Toggle(BATCH_CANCEL2, "BATCH_CANCEL2", "Panel Cancelled", 0))),
@@ -197,18 +203,18 @@ PanelDef BatchPanel() {
 PanelDef CalibPanel() {
   PanelDef p{CALIB, "CALIB", "Calibration", "", {}, {}};
   p.controls = {
-      Numeric(CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient", ValType::Double, 144294492.759753,
-              -kNoLimit, kNoLimit, 1.0, "ACoeff_Callback"),
-      Numeric(CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient", ValType::Double, -354277414.101084,
-              -kNoLimit, kNoLimit, 1.0),
-      Numeric(CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", ValType::Double, 1.0, -kNoLimit, kNoLimit,
-              1.0),
+      Numeric(CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient (m/z·Hz)", ValType::Double,
+              144294492.759753, -kNoLimit, kNoLimit, 1.0, "ACoeff_Callback"),
+      Numeric(CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient (m/z·Hz²)", ValType::Double,
+              -354277414.101084, -kNoLimit, kNoLimit, 1.0),
+      Numeric(CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage (V)", ValType::Double, 1.0, -kNoLimit,
+              kNoLimit, 1.0),
       Button(CALIB_INIREAD, "CALIB_INIREAD", "Load Vorna.ini", "LoadIni_Callback"),
       Button(CALIB_OK, "CALIB_OK", "OK", "Calib_Callback"),
       Button(CALIB_CANCEL, "CALIB_CANCEL", "CANCEL", "Calib_Callback"),
       Indicator(Numeric(CALIB_, "CALIB_", "Field Strength (T)", ValType::Double, 0.0, -kNoLimit,
                         kNoLimit, 1.0)),
-      Numeric(CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff", ValType::Double, 3000.0, -1.0,
+      Numeric(CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff (m/z)", ValType::Double, 3000.0, -1.0,
               kNoLimit, 1.0),
       Hidden(Toggle(CALIB_BATCH, "CALIB_BATCH", "Batch Switch", 0)),
   };
@@ -218,7 +224,7 @@ PanelDef CalibPanel() {
 PanelDef HadamardPanel() {
   PanelDef p{HADAMARD, "HADAMARD", "Hadamard Transformation", "", {}, {}};
   p.controls = {
-      ListBox(HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list"),
+      ListBox(HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list (kHz)"),
       Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", ValType::Float,
                        0.0, 0.0, kNoLimit, 1.0),
                2),
@@ -277,14 +283,14 @@ PanelDef NotchPanel(int resource, const char* constant, const char* title,
 PanelDef ProcessPanel() {
   PanelDef p{PROCESS, "PROCESS", "Process Swift", "", {}, {}};
   p.controls = {
-      Toggle(PROCESS_FLATTOP, "PROCESS_FLATTOP", "Flat Top Waveform", 0),
+      Toggle(PROCESS_FLATTOP, "PROCESS_FLATTOP", "Flat Top Waveform", 0, "FlatTop_Callback"),
       Toggle(PROCESS_DISPLAYOUT, "PROCESS_DISPLAYOUT", "Display Actual Output", 0),
       Button(PROCESS_CANCEL, "PROCESS_CANCEL", "CANCEL", "Process_Callback"),
       Button(PROCESS_OK, "PROCESS_OK", "OK", "Process_Callback"),
       Toggle(PROCESS_DISPLAYSWIFT, "PROCESS_DISPLAYSWIFT", "Display Swift Waveform", 0),
       Switch(PROCESS_DIRECTION, "PROCESS_DIRECTION", "Sweep Direction", -1, kSweep),
-      Numeric(PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT", ValType::Float, 99.0, 1.0, 100.0,
-              1.0),
+      Dimmed(Numeric(PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT (%)", ValType::Float, 99.0,
+                     1.0, 100.0, 1.0)),
   };
   return p;
 }
@@ -292,7 +298,7 @@ PanelDef ProcessPanel() {
 PanelDef SmoothPanel() {
   PanelDef p{SMOOTH, "SMOOTH", "Smooth Spectrum", "", {}, {}};
   p.controls = {
-      Numeric(SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size", ValType::Int, 3, 3, 1001, 2),
+      Numeric(SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size (bins)", ValType::Int, 3, 3, 1001, 2),
       Button(SMOOTH_CANCEL, "SMOOTH_CANCEL", "CANCEL", "Smooth_Callback"),
       Button(SMOOTH_OK, "SMOOTH_OK", "OK", "Smooth_Callback"),
       Text(SMOOTH_TEXT, "SMOOTH_TEXT", "", "(Use ODD values )"),
@@ -309,8 +315,9 @@ PanelDef SetResetPanel() {
            kNiBandwidths, "SWIFTCallback"),
       Hidden(Ring(SRESET_DATAPTEK, "SRESET_DATAPTEK", "Data Points (K)", ValType::Int, 65536,
                   kTekDataPoints, "SWIFTCallback")),
-      Hidden(Numeric(SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)", ValType::Double,
-                     625.0, 0, 6250, 19.25, "SWIFTCallback")),
+      Hidden(ShownDecimals(Numeric(SRESET_BANDWIDTHTEK, "SRESET_BANDWIDTHTEK", "Bandwidth (kHz)",
+                                   ValType::Double, 625.0, 0, 6250, 19.25, "SWIFTCallback"),
+                           3)),
       Button(SRESET_CANCEL, "SRESET_CANCEL", "CANCEL", "SetReset_Callback"),
       Button(SRESET_OK, "SRESET_OK", "OK", "SetReset_Callback"),
       Toggle(SRESET_USEMZ, "SRESET_USEMZ", "m/z Mode", 0, "Mode_callback"),
@@ -361,8 +368,8 @@ std::vector<MenuItemDef> MainMenuBar() {
   // desktop's other undo keys, since Ctrl+Z makes an m/z notch here.
   return {
       menu(MENU_FILE, "MENU_FILE", "File"),
-      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "", "SaveSwift_Callback",
-           true),
+      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "Ctrl+Shift+S",
+           "SaveSwift_Callback", true),
       item(MENU_FILE_LVORNA, "MENU_FILE_LVORNA", "Load VORNA dat File", MENU_FILE, "",
            "Lvornacallback", false),
       item(MENU_FILE_EXIT, "MENU_FILE_EXIT", "Exit", MENU_FILE, "", "Finished_Callback", false),
@@ -511,8 +518,179 @@ PanelDef HistoryPanel() {
   return p;
 }
 
+// What each control and command does, for tooltips; the view adds a number
+// field's range and step. Mnemonics are unique within their menu.
+struct Help {
+  const char* constant;
+  const char* text;
+  char mnemonic = 0;
+};
+
+const Help kHelp[] = {
+    // Main window and menus
+    {"SWIFT_WAVEFORM",
+     "The designed spectrum (red) and the spectrum of the actual output (blue). Drag the two "
+     "cursors; Zoom In shows the range between them."},
+    {"MENU_FILE", "", 'F'},
+    {"MENU_FILE_SAVESW", "Write the synthesized waveform as a .swf file for the generator.", 'S'},
+    {"MENU_FILE_LVORNA", "Convert a stored acquisition (.dat) into a .swf file for a generator.",
+     'L'},
+    {"MENU_FILE_EXIT", "End the program.", 'x'},
+    {"MENU_GRAPH", "", 'E'},
+    {"MENU_GRAPH_CP", "Not available.", 'C'},
+    {"MENU_GRAPH_PROFILE",
+     "Show what the generator will excite: the spectrum of the coded waveform beside the design.",
+     'P'},
+    {"MENU_GRAPH_UNDO", "Take back the last design operation.", 'U'},
+    {"MENU_GRAPH_REDO", "Do again the operation last taken back.", 'R'},
+    {"MENU_GRAPH_HISTORY", "List the design operations since the last Set/Reset.", 'H'},
+    {"MENU_GRAPH_COPYDESIGN", "Copy the design as a swiftgen command line.", 'D'},
+    {"MENU_GRAPH_DESIGNFILES", "Write a .design file beside every waveform file saved.", 'W'},
+    {"MENU_SPEC", "", 'S'},
+    {"MENU_SPEC_NOTCHMZ", "Set an m/z range of the spectrum to one amplitude.", 'N'},
+    {"MENU_SPEC_NOTCHFREQ", "Set a frequency range of the spectrum to one amplitude.", 'f'},
+    {"MENU_SPEC_NOTCHES", "Read notches from a text file, one frequency range a line.", 'I'},
+    {"MENU_SPEC_SWIM", "Modulate a range of the spectrum with a periodic pattern.", 'W'},
+    {"MENU_SPEC_HADAMARD", "Encode windows around listed frequencies by a Hadamard matrix.", 'H'},
+    {"MENU_SPEC_SMOOTH", "Soften the spectrum's edges with a centred moving average.", 'o'},
+    {"MENU_SPEC_PROCESS", "Synthesize the waveform from the designed spectrum.", 'P'},
+    {"MENU_SPEC_SETRESET",
+     "Choose the generator, data points, bandwidth and mode, and clear the spectrum.", 'R'},
+    {"MENU_SPEC_BATCH", "Write a series of notched waveforms stepped across an m/z range.", 'B'},
+    {"MENU_SPEC_CALIB", "Set the mass calibration that ties the band to m/z.", 'C'},
+    {"MENU_SPEC_ZIN", "Show the range between the two cursors.", 'Z'},
+    {"MENU_SPEC_ZLAST", "Go back to the view before the last zoom.", 'L'},
+    {"MENU_SPEC_ZFULL", "Show the whole band.", 'u'},
+    {"MENU_HELP", "", 'H'},
+    {"MENU_HELP_ABOUT", "The program's name, version, purpose and licence.", 'A'},
+    // Design History
+    {"HISTORY_LIST", "The design operations since the last Set/Reset, oldest first."},
+    {"HISTORY_UNDO", "Take back the last operation."},
+    {"HISTORY_REDO", "Do again the operation last taken back."},
+    {"HISTORY_CLOSE", "Close the list."},
+    // Select AWG
+    {"AWG_TEKARB", "Convert for the Tektronix generator (unsigned 12-bit codes)."},
+    {"AWG_NIARB", "Convert for the National Instruments generator (signed 16-bit codes)."},
+    {"AWG_DONE", "Choose the .dat file to convert, then the .swf file to write."},
+    // Batch Create SWIFT Files
+    {"BATCH_DATAPNI", "Data points of every waveform of the series."},
+    {"BATCH_BANDWIDTHNI", "Bandwidth of every waveform of the series."},
+    {"BATCH_DATAPTEK", "Data points of every waveform of the series."},
+    {"BATCH_BANDWIDTHTEK", "Bandwidth of every waveform of the series."},
+    {"BATCH_SWEEP", "Whether each waveform sweeps from high to low frequency or the reverse."},
+    {"BATCH_USEMZ", "The series is designed in m/z."},
+    {"BATCH_USEFREQ", "The series is designed in m/z, never in frequency."},
+    {"BATCH_NIARB", "The series is written for the National Instruments generator."},
+    {"BATCH_TEKARB", "The series is written for the National Instruments generator only."},
+    {"BATCH_EJECT", "Width of the ejection window around each notch."},
+    {"BATCH_WIDTH", "Width of the notch kept in every waveform."},
+    {"BATCH_STEP", "How far the notch moves from one waveform to the next."},
+    {"BATCH_FINALMZ", "Where the last notch of the series lies."},
+    {"BATCH_INITMZ", "Where the first notch of the series lies."},
+    {"BATCH_DIRECTORY", "The directory the series is written to; choose it with Load Directory."},
+    {"BATCH_CANCEL", "Close the panel; while a series is written, stop it after the current file."},
+    {"BATCH_OK", "Write the series into the chosen directory."},
+    {"BATCH_LOAD", "Choose the directory the series is written to."},
+    {"BATCH_SMOOTHVAL", "Window of the smoothing applied to every waveform; use an odd number."},
+    {"BATCH_SMOOTH", "Smooth every waveform's spectrum before synthesis."},
+    {"BATCH_PROGRESS", "Files written so far."},
+    {"BATCH_CANCEL2", "Whether the series was stopped."},
+    // Calibration
+    {"CALIB_ACOEF", "A of the calibration m/z = A/f + B/f², f in Hz."},
+    {"CALIB_BCOEF", "B of the calibration m/z = A/f + B/f², f in Hz."},
+    {"CALIB_TRAPV", "The trap voltage; it enters the m/z limits of the band."},
+    {"CALIB_INIREAD", "Read A, B and the trap voltage from the acquisition system's vorna.ini."},
+    {"CALIB_OK", "Take the calibration and show the band in m/z."},
+    {"CALIB_CANCEL", "Close the dialog; what was typed stays in its fields."},
+    {"CALIB_", "The magnetic field strength that the A coefficient stands for."},
+    {"CALIB_HMASS", "The highest m/z the band is shown to."},
+    {"CALIB_BATCH", "Whether OK goes on to the batch series."},
+    // Hadamard Transformation
+    {"HADAMARD_FREQLIST", "The frequencies encoded, in increasing order."},
+    {"HADAMARD_FREQVAL", "A frequency to add to the list."},
+    {"HADAMARD_ADDTOLIST", "Add the new frequency to the list."},
+    {"HADAMARD_DELFREQLIST", "Remove the chosen frequency from the list."},
+    {"HADAMARD_READFREQLIST", "Add the peaks of a peak list (.pks) to the list."},
+    {"HADAMARD_HADAM_N", "The row of the Hadamard matrix for a single spectrum."},
+    {"HADAMARD_BATCH", "Write one waveform for every row of the Hadamard matrix."},
+    {"HADAMARD_WIDTH", "Width of the window around each listed frequency."},
+    {"HADAMARD_DO", "Encode the spectrum, or write the whole set in batch processing."},
+    {"HADAMARD_CANCEL", "Close the dialog; the list stays."},
+    // Load Notches from File
+    {"NOTCHES_CANCEL", "Close the dialog."},
+    {"NOTCHES_NUMERIC", "How many notches of the last file were applied."},
+    {"NOTCHES_FILELOAD", "Choose a text file of notches, one \"low high amplitude\" line each."},
+    // Make Notch
+    {"NOTCHFREQ_CURSOR", "Take the range from the graph's two cursors instead of the fields."},
+    {"NOTCHFREQ_CANCEL", "Close the dialog; the spectrum is not changed."},
+    {"NOTCHFREQ_OK", "Set the range of the spectrum to the amplitude."},
+    {"NOTCHFREQ_AMP", "The amplitude the range is set to."},
+    {"NOTCHFREQ_LOWFREQUENCY", "Low end of the range."},
+    {"NOTCHFREQ_HIGHFREQUENCY", "High end of the range."},
+    {"NOTCHMZ_CURSOR", "Take the range from the graph's two cursors instead of the fields."},
+    {"NOTCHMZ_CANCEL", "Close the dialog; the spectrum is not changed."},
+    {"NOTCHMZ_OK", "Set the range of the spectrum to the amplitude."},
+    {"NOTCHMZ_AMP", "The amplitude the range is set to."},
+    {"NOTCHMZ_LOWMZ", "Low end of the range."},
+    {"NOTCHMZ_HIGHMZ", "High end of the range."},
+    // Process Swift
+    {"PROCESS_FLATTOP",
+     "Clip the waveform at a percentage of its peak, then bring it to full scale."},
+    {"PROCESS_DISPLAYOUT", "Show the spectrum of the actual output on the graph."},
+    {"PROCESS_CANCEL", "Close the dialog; nothing is synthesized."},
+    {"PROCESS_OK", "Synthesize the waveform."},
+    {"PROCESS_DISPLAYSWIFT", "Show the waveform itself in a graph."},
+    {"PROCESS_DIRECTION", "Whether the waveform sweeps from high to low frequency or the reverse."},
+    {"PROCESS_PERCENT",
+     "Where the flat top clips, in percent of the peak; used with Flat Top only."},
+    // Smooth Spectrum
+    {"SMOOTH_WSIZE", "Number of bins averaged around each bin; use an odd number."},
+    {"SMOOTH_CANCEL", "Close the dialog; the spectrum is not changed."},
+    {"SMOOTH_OK", "Smooth the spectrum."},
+    // Set/Reset
+    {"SRESET_DATAPNI", "Number of waveform samples; *** needs NI PXIe 5442 hardware."},
+    {"SRESET_BANDWIDTHNI", "The band the spectrum covers, from 0."},
+    {"SRESET_DATAPTEK", "Number of waveform samples."},
+    {"SRESET_BANDWIDTHTEK",
+     "The band the spectrum covers: 12500 kHz divided by a whole number, the 25 MHz clock's "
+     "divider; a typed value moves to the next bandwidth the clock can play."},
+    {"SRESET_CANCEL", "Close the dialog; the design is not changed."},
+    {"SRESET_OK", "Clear the spectrum for the chosen generator, points and bandwidth."},
+    {"SRESET_USEMZ", "Design in m/z through the mass calibration."},
+    {"SRESET_USEFREQ", "Design in kHz."},
+    {"SRESET_NIARB", "The National Instruments generator: 1K to 64M points, 1 to 50 MHz."},
+    {"SRESET_TEKARB", "The Tektronix generator: 1K to 1M points, bandwidth from a 25 MHz clock."},
+    // Make SWIM
+    {"SWIM_LOWFREQUENCY", "Low end of the modulated range."},
+    {"SWIM_HIGHFREQUENCY", "High end of the modulated range."},
+    {"SWIM_CURSOR", "Take the range from the graph's two cursors instead of the fields."},
+    {"SWIM_MINAMP", "The amplitude at the pattern's nodes."},
+    {"SWIM_MAXAMP", "The amplitude at the pattern's peaks."},
+    {"SWIM_FUNCTION", "The shape of the modulation."},
+    {"SWIM_NODES", "Number of nodes across the range; the first of a batch."},
+    {"SWIM_NODESMAX", "The last node count of a batch."},
+    {"SWIM_BATCH", "Write one waveform for every node count from Nodes to Maximum Nodes."},
+    {"SWIM_SMOOTH", "Smooth every waveform of a batch."},
+    {"SWIM_OK", "Modulate the spectrum, or write the whole set in batch processing."},
+    {"SWIM_CANCEL", "Close the dialog; the spectrum is not changed."},
+};
+
+void AddHelp(std::vector<PanelDef>& panels) {
+  for (const Help& h : kHelp) {
+    for (PanelDef& p : panels) {
+      for (ControlDef& c : p.controls)
+        if (std::string(c.constant) == h.constant) c.help = h.text;
+      for (MenuItemDef& m : p.menuBar) {
+        if (std::string(m.constant) != h.constant) continue;
+        m.help = h.text;
+        m.mnemonic = h.mnemonic;
+      }
+    }
+  }
+}
+
 std::vector<PanelDef> BuildPanels() {
-  return {
+  std::vector<PanelDef> panels = {
       AwgPanel(),
       BatchPanel(),
       CalibPanel(),
@@ -536,6 +714,8 @@ std::vector<PanelDef> BuildPanels() {
       TitlePanel(),
       HistoryPanel(),
   };
+  AddHelp(panels);
+  return panels;
 }
 
 }  // namespace

@@ -3,11 +3,19 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTest>
 
 void GuiTest::SetUp() {
   view = std::make_unique<qtview::QtView>();
+  // Remembered folders go to a file of this test's own, never to the user's settings.
+  settingsFile = QDir::temp().filePath(QString("swift-gui-settings-%1-%2.ini")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(++settingsCount));
+  QFile::remove(settingsFile);
+  view->UseSettingsFile(settingsFile);
   tk::SetView(view.get());  // before start-up, so every panel gets its window
   StartHeadlessApplication(&popups);
 }
@@ -23,6 +31,7 @@ void GuiTest::TearDown() {
   view.reset();
   ResetWorkspace();
   QCoreApplication::processEvents();  // windows discarded with deleteLater go now
+  QFile::remove(settingsFile);
 }
 
 QCustomPlot* GuiTest::MainGraph() const {

@@ -36,4 +36,6 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<qtview::QtView> view;
   tk::ScriptedPopups popups;
   bool expectErrors = false;
+  QString settingsFile;  // the view's settings, removed after the test
+  static inline int settingsCount = 0;
 };

@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -115,20 +117,62 @@ TEST_F(PopupTest, FileDialogTellsExistingFilesFromNewNames) {
   }
 }
 
-TEST_F(PopupTest, MessageShowsItsTitleAndText) {
-  QString title, text;
-  WithModal(
-      [&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return false;
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
-        return true;
-      },
-      [&] { view->Message("Memory", "Not enough memory for 64M data points"); });
-  EXPECT_EQ(title.toStdString(), "Memory");
-  EXPECT_EQ(text.toStdString(), "Not enough memory for 64M data points");
+TEST_F(PopupTest, MessageShowsItsTitleTextAndTheIconOfItsKind) {
+  struct Case {
+    tk::MessageKind kind;
+    QMessageBox::Icon icon;
+  };
+  const Case cases[] = {{tk::MessageKind::Information, QMessageBox::Information},
+                        {tk::MessageKind::Warning, QMessageBox::Warning},
+                        {tk::MessageKind::Error, QMessageBox::Critical}};
+  for (const Case& c : cases) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WithModal(
+        [&](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!box) return false;
+          title = box->windowTitle();
+          text = box->text();
+          icon = box->icon();
+          box->accept();
+          return true;
+        },
+        [&] { view->Message("Memory", "Not enough memory for 64M data points", c.kind); });
+    EXPECT_EQ(title.toStdString(), "Memory");
+    EXPECT_EQ(text.toStdString(), "Not enough memory for 64M data points");
+    EXPECT_EQ(icon, c.icon) << static_cast<int>(c.kind);
+  }
+}
+
+TEST_F(PopupTest, QuestionIsAnsweredByItsOwnButtonOnly) {
+  struct Case {
+    bool pressYes;
+    bool escape;
+    bool answer;
+  };
+  const Case cases[] = {{true, false, true}, {false, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    QString yesText;
+    WithModal(
+        [&](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!box) return false;
+          for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::DestructiveRole) yesText = b->text();
+          if (c.escape) {
+            QTest::keyClick(box, Qt::Key_Escape);
+          } else {
+            for (QAbstractButton* b : box->buttons())
+              if ((box->buttonRole(b) == QMessageBox::DestructiveRole) == c.pressYes) b->click();
+          }
+          return true;
+        },
+        [&] {
+          EXPECT_EQ(view->Confirm("Exit", "The waveform was never saved.", "Discard"), c.answer);
+        });
+    EXPECT_EQ(yesText.toStdString(), "Discard");
+  }
 }
 
 TEST_F(PopupTest, GraphPopupsDrawSampledLinesAgainstTheIndex) {

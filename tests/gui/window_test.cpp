@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,6 +16,7 @@
 
 #include "core/calibration.h"
 #include "gui_fixture.h"
+#include "ui/toolkit/field_text.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
       {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {MENU_GRAPH_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
       {MENU_GRAPH_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-      {MENU_FILE_SAVESW, QKeySequence()},
+      {MENU_FILE_SAVESW, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {MENU_SPEC_SMOOTH, QKeySequence(Qt::CTRL | Qt::Key_S)},
   };
   for (const Case& c : cases) EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
 }
@@ -141,9 +143,9 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
     EXPECT_EQ(box->isChecked(), c.batch == 1);
     EXPECT_FALSE(box->isVisible());  // the switch is hidden
     // The field strength of the default A coefficient, filled in by the command.
-    auto* field = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_);
+    auto* field = Control<QAbstractSpinBox>(ws().calibPanel, CALIB_);
     ASSERT_NE(field, nullptr);
-    EXPECT_NEAR(field->value(), 144294492.759753 * core::fieldStrengthFactor, 1e-12);
+    EXPECT_NEAR(field->text().toDouble(), 144294492.759753 * core::fieldStrengthFactor, 1e-12);
     EXPECT_EQ(field->text().left(10).toStdString(), "9.39662301");
     EXPECT_TRUE(field->isReadOnly());
   }
@@ -155,7 +157,7 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
 TEST_F(WindowTest, EnterAgainInAFieldKeepsItsValue) {
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
   tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-  auto* field = Control<QDoubleSpinBox>(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+  auto* field = Control<QAbstractSpinBox>(ws().setResetPanel, SRESET_BANDWIDTHTEK);
   ASSERT_NE(field, nullptr);
   field->selectAll();
   QTest::keyClicks(field, "1000");
@@ -165,17 +167,23 @@ TEST_F(WindowTest, EnterAgainInAFieldKeepsItsValue) {
   ASSERT_NEAR(quantized, 12500.0 / 12, 1e-9);
   double value = 0;
   for (int press = 0; press < 3; ++press) {
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);  // Enter also pressed its OK
     QTest::keyClick(field, Qt::Key_Return);
     tk::GetCtrlVal(ws().setResetPanel, SRESET_BANDWIDTHTEK, &value);
     EXPECT_EQ(value, quantized) << "after Enter " << press + 1 << ", showing "
                                 << field->text().toStdString();
   }
-  EXPECT_EQ(tk::ReadNumberText(field->text().toStdString(), tk::ValType::Double), value);
+  // Shown to three decimals, the text still reads back as the value on the clock's grid.
+  EXPECT_EQ(field->text().toStdString(), "1041.667");
+  const tk::FieldReading shown =
+      tk::ReadFieldText(ws().setResetPanel, SRESET_BANDWIDTHTEK, field->text().toStdString());
+  EXPECT_TRUE(shown.accepted);
+  EXPECT_EQ(shown.value, value);
 }
 
 TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-  auto* a = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_ACOEF);
+  auto* a = Control<QAbstractSpinBox>(ws().calibPanel, CALIB_ACOEF);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->text().toStdString(), "144294492.759753");  // every digit the value has
   a->selectAll();
@@ -188,19 +196,23 @@ TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
   double tesla = 0;
   tk::GetCtrlVal(ws().calibPanel, CALIB_, &tesla);
   EXPECT_NEAR(tesla, 150000000.0 * core::fieldStrengthFactor, 1e-6);
-  EXPECT_EQ(Control<QDoubleSpinBox>(ws().calibPanel, CALIB_)->value(), tesla);
+  EXPECT_EQ(Control<QAbstractSpinBox>(ws().calibPanel, CALIB_)->text().toDouble(), tesla);
+  // Enter also pressed the dialog's OK.
+  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);  // fills in the field strength again
+  tk::GetCtrlVal(ws().calibPanel, CALIB_, &tesla);
   // The program setting the coefficient shows it without running that handler.
   tk::SetCtrlVal(ws().calibPanel, CALIB_ACOEF, 200000000.0);
-  EXPECT_EQ(a->value(), 200000000.0);
+  EXPECT_EQ(a->text().toStdString(), "200000000");
   double after = 0;
   tk::GetCtrlVal(ws().calibPanel, CALIB_, &after);
   EXPECT_EQ(after, tesla);
-  // A number past the field's minimum is coerced; the field shows what the model kept.
-  auto* cutoff = Control<QDoubleSpinBox>(ws().calibPanel, CALIB_HMASS);
+  // A number past the field's minimum set through the operator door is coerced, as
+  // SetCtrlVal does; the field shows what the model kept.
+  auto* cutoff = Control<QAbstractSpinBox>(ws().calibPanel, CALIB_HMASS);
   ASSERT_NE(cutoff, nullptr);
-  EXPECT_EQ(cutoff->minimum(), -1.0);
   tk::op::Enter(ws().calibPanel, CALIB_HMASS, -5.0);
-  EXPECT_EQ(cutoff->value(), -1.0);
+  EXPECT_EQ(cutoff->text().toStdString(), "-1");
 
   // Set/Reset: a ring picked with the keyboard, then a change made by the program.
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);

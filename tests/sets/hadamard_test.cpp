@@ -257,7 +257,10 @@ TEST_F(HadamardTest, FrequencyAtTheBandwidthPassesAndItsWindowIsCut) {
   BuildRow(0, 700.0);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Warning");
-  EXPECT_EQ(popups.messages()[0].text, "Frequency out of frequency range!");
+  // The refusal names the value and the band it left.
+  EXPECT_EQ(popups.messages()[0].text.substr(0, 48),
+            "Frequency 10000.5 kHz is outside 0 … 10000 kHz");
+  EXPECT_EQ(popups.messages()[0].kind, tk::MessageKind::Warning);
   EXPECT_EQ(ws().spectrum, expected);
   EXPECT_EQ(ws().hadamardWidthHz, 500.0);
   EXPECT_FALSE(tk::IsPanelVisible(panel()));
@@ -390,15 +393,13 @@ TEST_F(HadamardTest, EmptyListChangesNothing) {
   }
 }
 
-TEST_F(HadamardTest, CancelledSaveDialogSaysSo) {
+TEST_F(HadamardTest, CancelledSaveDialogWritesNothingAndSaysNothing) {
   SetUp8K();
   Add(1000.0f);
   SetBatch(true);
   popups.CancelFile();
   tk::op::Click(panel(), HADAMARD_DO);
-  ASSERT_EQ(popups.messages().size(), 1u);
-  EXPECT_EQ(popups.messages()[0].title, "Error");
-  EXPECT_EQ(popups.messages()[0].text, "Must specify a file name.");
+  EXPECT_TRUE(popups.messages().empty());
   EXPECT_TRUE(FileNames(TempDir()).empty());
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   EXPECT_EQ(ws().numPoints, kBins);

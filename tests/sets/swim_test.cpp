@@ -285,15 +285,14 @@ TEST_F(SwimTest, BatchWithTheFirstNodeCountAboveTheLastWritesNothing) {
   EXPECT_EQ(ws().numPoints, kBins);
 }
 
-TEST_F(SwimTest, CancelledSaveDialogSaysSoAndKeepsThePanelUp) {
+// Cancelling is the operator's choice: no error, no file, the panel still up.
+TEST_F(SwimTest, CancelledSaveDialogWritesNothingSaysNothingAndKeepsThePanelUp) {
   SetUp8K();
   Fill(SwimRequest{});
   SetBatch(true, 3);
   popups.CancelFile();
   Ok();
-  ASSERT_EQ(popups.messages().size(), 1u);
-  EXPECT_EQ(popups.messages()[0].title, "Error");
-  EXPECT_EQ(popups.messages()[0].text, "Must specify a file name.");
+  EXPECT_TRUE(popups.messages().empty());
   EXPECT_TRUE(FileNames(TempDir()).empty());
   EXPECT_TRUE(tk::IsPanelVisible(panel()));
   EXPECT_EQ(tk::GetWaitCursor(), 0);

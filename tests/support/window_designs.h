@@ -179,8 +179,9 @@ inline Step Process(bool up, bool flatTop, double percent) {
             Menu(MENU_SPEC_PROCESS);
             const int p = W().processPanel;
             tk::op::SelectItem(p, PROCESS_DIRECTION, up ? "Up" : "Down");
-            tk::op::SetValue(p, PROCESS_FLATTOP, flatTop ? 1 : 0);
-            tk::op::SetValue(p, PROCESS_PERCENT, percent);
+            // The percentage is offered only with the flat top on.
+            tk::op::Enter(p, PROCESS_FLATTOP, flatTop ? 1 : 0);
+            if (flatTop) tk::op::SetValue(p, PROCESS_PERCENT, percent);
             tk::op::Click(p, PROCESS_OK);
           }};
 }

@@ -191,8 +191,8 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
     bool makeDirectory;
   };
   const Dialog dialogs[] = {
-      {"Please Slecet Dat File for Processing", tk::FileButton::Load, "*.dat", false},
-      {"Selct File Name to Store swf File", tk::FileButton::Save, "*.swf", true}};
+      {"Please Select Dat File for Processing", tk::FileButton::Load, "*.dat", false},
+      {"Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true}};
   ASSERT_EQ(popups.fileRequests().size(), 2u);
   for (int i = 0; i < 2; ++i) {
     const tk::FileSelectRequest& request = popups.fileRequests()[i];
@@ -241,6 +241,7 @@ TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
     ASSERT_FALSE(MenuDimmed(MENU_FILE_SAVESW));
 
     const fs::path dat = Write("in.dat", DatFile("Bandwidth: 1000000", {0.5f, -2.0f, 1.0f}));
+    popups.AnswerQuestion(true);  // the synthesized waveform gives way to the data file's
     Convert(choice, dat, TempDir() / "converted.swf");
     const fs::path saved = TempDir() / "saved.swf";
     popups.SaveFile(saved.string());

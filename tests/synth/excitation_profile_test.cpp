@@ -69,6 +69,7 @@ TEST_F(ExcitationProfileTest, OfferedFromASynthesisUntilTheNextSetReset) {
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_PROFILE));
   synth_test::ProcessOk();
   EXPECT_FALSE(MenuDimmed(MENU_GRAPH_PROFILE));
+  popups.AnswerQuestion(true);  // discard the waveform
   synth_test::SetResetOk();
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_PROFILE));
 }
@@ -160,6 +161,7 @@ TEST_F(ExcitationProfileTest, ConvertedDataIsProfiledWithoutADesign) {
   std::ofstream(dat, std::ios::binary) << "Data Points: 524288\nBandwidth: 10000000\nData:\n"
                                        << synth_test::LittleEndian(samples);
   const std::filesystem::path swf = TempDir() / "tone.swf";
+  popups.AnswerQuestion(true);  // the synthesized waveform gives way to the stored data
   tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
   tk::op::Toggle(ws().awgPanel, AWG_TEKARB);  // Tektronix codes, whatever the Set/Reset choice
   popups.OpenFile(dat.string());

@@ -81,6 +81,7 @@ TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.direction) + (c.flatTop ? " flat top " : " ") +
                  std::to_string(c.percent));
+    if (ws().waveformUnsaved) popups.AnswerQuestion(true);  // the last case's waveform goes
     StartDesign();
     const std::vector<double> spectrum = ws().spectrum;
     const std::vector<tk::Plot> plotsBefore = Plots();
@@ -362,6 +363,7 @@ TEST_F(ProcessTest, SynthesisIntoTheOldWaveformNeedsNoStorageOfItsSize) {
   const std::size_t bins = std::size_t{1} << 22;
   std::vector<double> unlimited;
   for (bool limited : {false, true}) {
+    if (ws().waveformUnsaved) popups.AnswerQuestion(true);  // the first pass's waveform goes
     StartDesign();
     ASSERT_TRUE(ResizeSpectrum(bins));
     ws().numPoints = static_cast<int>(bins);

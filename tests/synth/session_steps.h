@@ -37,8 +37,9 @@ inline void ProcessOk(const ProcessSettings& settings = {}) {
   tk::op::SetValue(panel, PROCESS_DISPLAYSWIFT, settings.displaySwift ? 1 : 0);
   tk::op::SetValue(panel, PROCESS_DISPLAYOUT, settings.displayOut ? 1 : 0);
   tk::op::SelectItem(panel, PROCESS_DIRECTION, settings.direction);
-  tk::op::SetValue(panel, PROCESS_FLATTOP, settings.flatTop ? 1 : 0);
-  tk::op::SetValue(panel, PROCESS_PERCENT, settings.percent);
+  // The percentage is offered only with the flat top on.
+  tk::op::Enter(panel, PROCESS_FLATTOP, settings.flatTop ? 1 : 0);
+  if (settings.flatTop) tk::op::SetValue(panel, PROCESS_PERCENT, settings.percent);
   tk::op::Click(panel, PROCESS_OK);
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +25,7 @@
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
 #include "test_designs.h"
+#include "ui/toolkit/model.h"
 
 namespace {
 
@@ -297,6 +299,85 @@ TEST_F(WaveformFileTest, SaveSwiftSaysWhenItWroteInPlace) {
   ASSERT_TRUE(read.ok) << read.errorText;
   EXPECT_EQ(read.contents.numPoints, ws().numPoints);
   EXPECT_EQ(Names(dir), std::vector<std::string>{"own.swf"});
+}
+
+// Save Swift proposes a name built from the design: generator, samples, bandwidth.
+TEST_F(WaveformFileTest, SaveSwiftSuggestsANameFromTheDesign) {
+  Synthesize();
+  popups.CancelFile();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  ASSERT_EQ(popups.fileRequests().size(), 1u);
+  EXPECT_EQ(popups.fileRequests()[0].suggestedName, "swift_NI_512K_10000kHz.swf");
+  struct Case {
+    int samples;
+    double bandwidthKHz;
+    int tektronix;
+    const char* name;
+  };
+  const Case cases[] = {{67108864, 50000.0, 0, "swift_NI_64M_50000kHz.swf"},
+                        {65536, 12500.0 / 19.0, 1, "swift_Tek_64K_657.895kHz.swf"},
+                        {1024, 2500.0, 0, "swift_NI_1K_2500kHz.swf"},
+                        {1000, 625.0, 1, "swift_Tek_1000_625kHz.swf"}};
+  for (const Case& c : cases) {
+    ws().numPoints = c.samples;
+    ws().bandwidthKHz = c.bandwidthKHz;
+    ws().useTekArb = c.tektronix;
+    EXPECT_EQ(SuggestedSwiftName(), c.name);
+  }
+}
+
+// Exit, Set/Reset and Load VORNA dat File ask before a synthesized waveform
+// that no file holds is lost; "Cancel" keeps it and the command does nothing,
+// "Discard" goes on. Once saved, nobody asks.
+TEST_F(WaveformFileTest, CommandsThatDiscardAnUnsavedWaveformAskFirst) {
+  struct Case {
+    const char* command;
+    std::function<void()> choose;
+    std::function<bool()> wentOn;
+  };
+  const Case cases[] = {
+      {"Exit", [this] { tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_EXIT); },
+       [this] { return ws().waveform.empty(); }},
+      {"Exit", [this] { tk::op::ClosePanel(ws().swiftPanel); },
+       [] { return tk::TheModel().quitRequested; }},
+      {"Set/Reset", [] { synth_test::SetResetOk(); },
+       [this] { return tk::op::IsMenuItemOffered(ws().menuBar, MENU_SPEC_PROCESS); }},
+      {"Load VORNA dat File", [this] { tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA); },
+       [this] { return ws().awgPanel != 0 && tk::PanelExists(ws().awgPanel); }},
+  };
+  for (const Case& c : cases) {
+    for (bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(c.command) + (discard ? " discard" : " keep"));
+      tk::TheModel().quitRequested = false;
+      tk::HidePanel(ws().setResetPanel);
+      ws().waveformUnsaved = 0;  // the last case's waveform is not this case's business
+      Synthesize();
+      const std::vector<double> waveform = ws().waveform;
+      popups.ClearRecords();
+      popups.AnswerQuestion(discard);
+      c.choose();
+      ASSERT_EQ(popups.questions().size(), 1u);
+      EXPECT_EQ(popups.questions()[0].title, c.command);
+      EXPECT_EQ(popups.questions()[0].yes, "Discard");
+      EXPECT_EQ(c.wentOn(), discard);
+      if (!discard) {
+        EXPECT_EQ(ws().waveform, waveform);
+        EXPECT_EQ(ws().waveformUnsaved, 1);
+      }
+      if (ws().awgPanel && tk::PanelExists(ws().awgPanel)) tk::DiscardPanel(ws().awgPanel);
+      ws().awgPanel = 0;
+    }
+  }
+  // Saved: the same commands go on without a question.
+  Synthesize();
+  popups.ClearRecords();
+  popups.SaveFile((TempDir() / "kept.swf").string());
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  EXPECT_EQ(ws().waveformUnsaved, 0);
+  synth_test::SetResetOk();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_EXIT);
+  EXPECT_TRUE(popups.questions().empty());
+  EXPECT_TRUE(ws().waveform.empty());
 }
 
 }  // namespace

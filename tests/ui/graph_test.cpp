@@ -391,10 +391,12 @@ TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
       {Phase::kSynthesized, true, false, false}, {Phase::kSynthesized, false, false, false},
   };
   for (const Case& c : cases) {
-    if (c.phase == Phase::kBeforeSetUp)
+    if (c.phase == Phase::kBeforeSetUp) {
       SwitchMode(!c.toMz);
-    else
+    } else {
+      if (ws().waveformUnsaved) popups.AnswerQuestion(true);  // the last case's waveform goes
       SetResetOk(!c.toMz);
+    }
     if (c.phase == Phase::kSynthesized) ProcessDesign();
     const std::vector<int> expected = MenuStates();
     OpenSetReset();

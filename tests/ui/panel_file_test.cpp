@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -99,20 +102,20 @@ TEST(PanelFile, ControlsCarryTheirDefinitions) {
        "Batch_callback"},
       {BATCH, BATCH_LOAD, "BATCH_LOAD", "Load Directory", CtrlKind::Button, ValType::None, 0, -kInf,
        kInf, 1, "BatchLoad_callback"},
-      {BATCH, BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value (use odd)", CtrlKind::Numeric,
-       ValType::Int, 3, -2147483648.0, 2147483647.0, 1, ""},
+      {BATCH, BATCH_SMOOTHVAL, "BATCH_SMOOTHVAL", "Smooth value in bins (use odd)",
+       CtrlKind::Numeric, ValType::Int, 3, -2147483648.0, 2147483647.0, 1, ""},
       {BATCH, BATCH_SMOOTH, "BATCH_SMOOTH", "Smooth Data", CtrlKind::Toggle, ValType::Int, 1, 0, 1,
        1, ""},
       {BATCH, BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", CtrlKind::Slide, ValType::Int, 0,
        0, 10, 1, ""},
       {BATCH, BATCH_CANCEL2, "BATCH_CANCEL2", "Panel Cancelled", CtrlKind::Toggle, ValType::Int, 0,
        0, 1, 1, ""},
-      {CALIB, CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient", CtrlKind::Numeric, ValType::Double,
-       144294492.759753, -kInf, kInf, 1, "ACoeff_Callback"},
-      {CALIB, CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient", CtrlKind::Numeric, ValType::Double,
-       -354277414.101084, -kInf, kInf, 1, ""},
-      {CALIB, CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage", CtrlKind::Numeric, ValType::Double, 1.0,
-       -kInf, kInf, 1, ""},
+      {CALIB, CALIB_ACOEF, "CALIB_ACOEF", "A Coefficient (m/z·Hz)", CtrlKind::Numeric,
+       ValType::Double, 144294492.759753, -kInf, kInf, 1, "ACoeff_Callback"},
+      {CALIB, CALIB_BCOEF, "CALIB_BCOEF", "B Coefficient (m/z·Hz²)", CtrlKind::Numeric,
+       ValType::Double, -354277414.101084, -kInf, kInf, 1, ""},
+      {CALIB, CALIB_TRAPV, "CALIB_TRAPV", "Trap Voltage (V)", CtrlKind::Numeric, ValType::Double,
+       1.0, -kInf, kInf, 1, ""},
       {CALIB, CALIB_INIREAD, "CALIB_INIREAD", "Load Vorna.ini", CtrlKind::Button, ValType::None, 0,
        -kInf, kInf, 1, "LoadIni_Callback"},
       {CALIB, CALIB_OK, "CALIB_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
@@ -121,11 +124,11 @@ TEST(PanelFile, ControlsCarryTheirDefinitions) {
        kInf, 1, "Calib_Callback"},
       {CALIB, CALIB_, "CALIB_", "Field Strength (T)", CtrlKind::Numeric, ValType::Double, 0, -kInf,
        kInf, 1, ""},
-      {CALIB, CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff", CtrlKind::Numeric, ValType::Double,
-       3000, -1, kInf, 1, ""},
+      {CALIB, CALIB_HMASS, "CALIB_HMASS", "High Mass Cutoff (m/z)", CtrlKind::Numeric,
+       ValType::Double, 3000, -1, kInf, 1, ""},
       {CALIB, CALIB_BATCH, "CALIB_BATCH", "Batch Switch", CtrlKind::Toggle, ValType::Int, 0, 0, 1,
        1, ""},
-      {HADAMARD, HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list", CtrlKind::ListBox,
+      {HADAMARD, HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list (kHz)", CtrlKind::ListBox,
        ValType::Float, 0, -kInf, kInf, 1, ""},
       {HADAMARD, HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", CtrlKind::Numeric,
        ValType::Float, 0, 0, kInf, 1, ""},
@@ -166,19 +169,19 @@ TEST(PanelFile, ControlsCarryTheirDefinitions) {
       {NOTCHMZ, NOTCHMZ_CANCEL, "NOTCHMZ_CANCEL", "CANCEL", CtrlKind::Button, ValType::None, 0,
        -kInf, kInf, 1, "MakeNotchMz_Callback"},
       {PROCESS, PROCESS_FLATTOP, "PROCESS_FLATTOP", "Flat Top Waveform", CtrlKind::Toggle,
-       ValType::Int, 0, 0, 1, 1, ""},
+       ValType::Int, 0, 0, 1, 1, "FlatTop_Callback"},
       {PROCESS, PROCESS_DISPLAYOUT, "PROCESS_DISPLAYOUT", "Display Actual Output", CtrlKind::Toggle,
        ValType::Int, 0, 0, 1, 1, ""},
       {PROCESS, PROCESS_DISPLAYSWIFT, "PROCESS_DISPLAYSWIFT", "Display Swift Waveform",
        CtrlKind::Toggle, ValType::Int, 0, 0, 1, 1, ""},
       {PROCESS, PROCESS_DIRECTION, "PROCESS_DIRECTION", "Sweep Direction", CtrlKind::BinarySwitch,
        ValType::Int, -1, -kInf, kInf, 1, ""},
-      {PROCESS, PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT", CtrlKind::Numeric, ValType::Float,
-       99, 1, 100, 1, ""},
+      {PROCESS, PROCESS_PERCENT, "PROCESS_PERCENT", "Percent FT (%)", CtrlKind::Numeric,
+       ValType::Float, 99, 1, 100, 1, ""},
       {PROCESS, PROCESS_OK, "PROCESS_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
        "Process_Callback"},
-      {SMOOTH, SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size", CtrlKind::Numeric, ValType::Int, 3, 3,
-       1001, 2, ""},
+      {SMOOTH, SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size (bins)", CtrlKind::Numeric, ValType::Int,
+       3, 3, 1001, 2, ""},
       {SMOOTH, SMOOTH_OK, "SMOOTH_OK", "OK", CtrlKind::Button, ValType::None, 0, -kInf, kInf, 1,
        "Smooth_Callback"},
       {SRESET, SRESET_DATAPNI, "SRESET_DATAPNI", "Data Points (K)", CtrlKind::Ring, ValType::Int,
@@ -252,6 +255,7 @@ TEST(PanelFile, StartStates) {
       {BATCH, BATCH_DATAPTEK, false, false},   {BATCH, BATCH_USEFREQ, true, true},
       {BATCH, BATCH_TEKARB, true, true},       {HADAMARD, HADAMARD_HADAM_N, true, true},
       {SWIM, SWIM_NODESMAX, true, true},       {SWIM, SWIM_SMOOTH, true, true},
+      {PROCESS, PROCESS_PERCENT, true, true},
   };
   for (const Case& c : cases) {
     const tk::ControlDef& d = Control(c.panel, c.id);
@@ -313,7 +317,7 @@ TEST(PanelFile, MenuBarItems) {
     bool dimmed;
   };
   const Case cases[] = {
-      {MENU_FILE_SAVESW, "Save Swift", MENU_FILE, "", true},
+      {MENU_FILE_SAVESW, "Save Swift", MENU_FILE, "Ctrl+Shift+S", true},
       {MENU_FILE_LVORNA, "Load VORNA dat File", MENU_FILE, "", false},
       {MENU_FILE_EXIT, "Exit", MENU_FILE, "", false},
       {MENU_GRAPH_CP, "Copy Plot", MENU_GRAPH, "", true},
@@ -353,4 +357,41 @@ TEST(PanelFile, MenuBarItems) {
                          [](const tk::MenuItemDef& m) { return m.label == "Edit"; })
                 ->id,
             MENU_GRAPH);
+}
+
+// Alt and a letter reach every menu and command; the letters are in the labels
+// and, ignoring case, differ within a menu, so no key is ambiguous.
+TEST(PanelFile, EveryMenuAndCommandHasItsOwnMnemonic) {
+  std::map<int, std::set<char>> used;  // by menu; 0: the menu bar
+  for (const tk::MenuItemDef& m : Panel(SWIFT).menuBar) {
+    if (m.separator) continue;
+    SCOPED_TRACE(m.label);
+    ASSERT_NE(m.mnemonic, 0);
+    EXPECT_NE(m.label.find(m.mnemonic), std::string::npos);
+    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(m.mnemonic)));
+    EXPECT_TRUE(used[m.isMenu ? 0 : m.menu].insert(key).second) << "taken: " << m.mnemonic;
+  }
+  // No shortcut is used twice, so Save Swift's does not take one of the others'.
+  std::set<std::string> shortcuts;
+  for (const tk::MenuItemDef& m : Panel(SWIFT).menuBar)
+    if (!m.shortcut.empty()) {
+      EXPECT_TRUE(shortcuts.insert(m.shortcut).second) << m.shortcut;
+    }
+}
+
+// Every control the operator can reach and every command says what it does.
+TEST(PanelFile, EveryControlAndCommandHasHelp) {
+  for (const tk::PanelDef& p : VeldranPanels()) {
+    for (const tk::ControlDef& c : p.controls) {
+      const bool shown = c.kind == CtrlKind::TextMsg || c.kind == CtrlKind::Picture ||
+                         c.kind == CtrlKind::Decoration;
+      if (!shown) {
+        EXPECT_FALSE(c.help.empty()) << c.constant;
+      }
+    }
+    for (const tk::MenuItemDef& m : p.menuBar)
+      if (!m.isMenu && !m.separator) {
+        EXPECT_FALSE(m.help.empty()) << m.constant;
+      }
+  }
 }

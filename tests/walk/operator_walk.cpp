@@ -15,6 +15,7 @@
 #include "core/sha256.h"
 #include "core/workspace.h"
 #include "synth/design_file.h"
+#include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
@@ -59,7 +60,8 @@ class WalkPopups : public tk::Popups {
   explicit WalkPopups(Walk& walk) : walk_(walk) {}
   int FileSelect(const tk::FileSelectRequest& request, std::string* path) override;
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
-  void Message(const std::string& title, const std::string& text) override;
+  void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
+  bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
   void GraphPopup(const std::string&, std::span<const double>, bool) override {}
   void MultiGraphPopup(const std::string&, const tk::GraphPopupContent&) override {}
 
@@ -156,8 +158,31 @@ class Walk {
         break;
     }
     if (!std::isfinite(v)) v = UniformReal(lo, hi);
+    if (Chance(0.3)) return TypeText(panel, control, v);
     Log("type " + Num(v) + " into " + Constant(panel, control));
     tk::op::Enter(panel, control, v);
+  }
+  // The same number typed as text the window's field reads: with an exponent (taken when in
+  // range), with a decimal comma or a stray letter (never taken).
+  void TypeText(int panel, int control, double v) {
+    const tk::Control& c = tk::ControlRef(panel, control);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17e", v);
+    std::string text = buffer;
+    const int form = Uniform(0, 2);
+    if (form == 1) std::replace(text.begin(), text.end(), '.', ',');
+    if (form == 2) text += "x";
+    const tk::FieldReading r = tk::ReadFieldText(panel, control, text);
+    Log("type \"" + text + "\" into " + Constant(panel, control) +
+        (r.accepted ? "" : ": refused, " + r.problem));
+    const bool whole = c.def->type == tk::ValType::Int || c.def->type == tk::ValType::UInt;
+    const bool fits = v >= c.minimum && v <= c.maximum && (!whole || v == std::trunc(v));
+    if (form != 0 && r.accepted) throw Broken("the field took \"" + text + "\"");
+    if (form == 0 && c.def->precision < 0 && c.def->type == tk::ValType::Double &&
+        r.accepted != fits)
+      throw Broken("the field " + std::string(r.accepted ? "took" : "refused") + " \"" + text +
+                   "\"");
+    if (r.accepted) tk::op::Enter(panel, control, r.value);
   }
   void Retype(int panel, int control) {
     const std::string text = tk::ShownText(panel, control);
@@ -346,8 +371,16 @@ int WalkPopups::DirSelect(const tk::DirSelectRequest& request, std::string* path
   return tk::VAL_DIRECTORY_SELECTED;
 }
 
-void WalkPopups::Message(const std::string& title, const std::string& text) {
+void WalkPopups::Message(const std::string& title, const std::string& text, tk::MessageKind) {
   walk_.MessageShown(title, text);
+}
+
+// "Discard the unsaved waveform?": now and then the operator keeps it, and the command does
+// nothing.
+bool WalkPopups::Confirm(const std::string& title, const std::string&, const std::string& yes) {
+  const bool go = walk_.Chance(0.7);
+  walk_.Log("  question \"" + title + "\": " + (go ? yes : "Cancel"));
+  return go;
 }
 
 // --- the steps ----------------------------------------------------------
@@ -548,7 +581,11 @@ const std::vector<StepKind>& StepKinds() {
              w.Toggle(p, PROCESS_DIRECTION);
              break;
            default:
-             w.Type(p, PROCESS_PERCENT, 1.0, 100.0);
+             // "Percent FT" is offered only with the flat top on.
+             if (w.Operable(p, PROCESS_PERCENT))
+               w.Type(p, PROCESS_PERCENT, 1.0, 100.0);
+             else
+               w.Toggle(p, PROCESS_FLATTOP);
              break;
          }
        }},
@@ -704,8 +741,10 @@ const std::vector<StepKind>& StepKinds() {
       // Conversion of a stored data file
       {"convert a .dat file", MenuOffered(MENU_FILE_LVORNA),
        [](W& w) {
+         const int before = w.ws().awgPanel;
          w.Menu(MENU_FILE_LVORNA, "Load VORNA dat File");
          const int p = w.ws().awgPanel;
+         if (p == before || !w.Shown(p)) return;  // the unsaved waveform was kept
          if (w.Chance(0.5)) w.Toggle(p, w.Chance(0.5) ? AWG_TEKARB : AWG_NIARB);
          if (w.Chance(0.1)) {
            w.allowedMessages = 1;  // "SWIFT creation terminated by user"

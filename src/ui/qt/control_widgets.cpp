@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -20,6 +18,8 @@
 #include <vector>
 
 #include "ui/qt/guard.h"
+#include "ui/qt/number_field.h"
+#include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 
@@ -30,36 +30,7 @@ namespace {
 using tk::CtrlKind;
 using tk::ValType;
 
-// Fields without a limit still need one in Qt; no value of this program comes near.
-constexpr double kFieldLimit = 1e15;
-
-double Bound(double v) { return std::clamp(v, -kFieldLimit, kFieldLimit); }
 int IntBound(double v) { return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX))); }
-
-// Shows the text the model gives for the value (tk::NumberText): the panel file's fixed decimals,
-// or else the shortest text that reads back as exactly the value held, with a '.' as the files
-// and the operator's notes write numbers. So Enter on a field left as it is never moves its value
-// (a Tektronix bandwidth on the clock grid stays on its divider).
-class NumberField : public QDoubleSpinBox {
- public:
-  NumberField(tk::ValType type, int fixedDecimals, QWidget* parent)
-      : QDoubleSpinBox(parent), type_(type), decimals_(fixedDecimals) {
-    setLocale(QLocale::c());
-    // Enough decimals that the spin box's own rounding keeps every bit of the value.
-    setDecimals(fixedDecimals >= 0 ? fixedDecimals : 20);
-  }
-  QString textFromValue(double value) const override {
-    return QString::fromStdString(tk::NumberText(value, type_, decimals_));
-  }
-  double valueFromText(const QString& text) const override {
-    const double v = tk::ReadNumberText(text.trimmed().toStdString(), type_);
-    return std::isnan(v) ? value() : v;
-  }
-
- private:
-  tk::ValType type_;
-  int decimals_;
-};
 
 // After an operator edit the widget shows what the model kept (coerced, or
 // unchanged when the handler failed). The panel may be gone by then.
@@ -74,45 +45,19 @@ void Operate(QWidget* widget, int panel, int control, const std::function<void()
   Resync(widget, panel, control);
 }
 
-QWidget* MakeNumeric(const tk::Control& c, int panel, int id, QWidget* parent) {
-  QAbstractSpinBox* box = nullptr;
-  if (c.def->type == ValType::Int) {
-    auto* spin = new QSpinBox(parent);
-    QObject::connect(spin, &QSpinBox::valueChanged, spin, [=](int v) {
-      Operate(spin, panel, id, [&] { tk::op::Enter(panel, id, v); });
-    });
-    box = spin;
-  } else {
-    const int decimals = c.def->type == ValType::UInt ? 0 : c.def->precision;
-    auto* spin = new NumberField(c.def->type, decimals, parent);
-    QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [=](double v) {
-      Operate(spin, panel, id, [&] { tk::op::Enter(panel, id, v); });
-    });
-    box = spin;
+// What the control does, and for a number field its range and step.
+QString HelpText(const tk::Control& c, int panel, int id) {
+  std::string help = c.def->help;
+  if (c.def->kind == CtrlKind::Numeric) {
+    if (!help.empty()) help += '\n';
+    help += tk::FieldRangeHelp(panel, id);
   }
-  box->setKeyboardTracking(false);  // a value counts when entered, not per keystroke
-  box->setMinimumWidth(180);
-  box->setMaximumWidth(240);
-  if (c.def->indicator) {
-    box->setReadOnly(true);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-  }
-  return box;
+  return QString::fromStdString(help);
 }
 
-void SyncNumeric(QWidget* w, const tk::Control& c) {
-  if (auto* spin = dynamic_cast<QSpinBox*>(w)) {
-    const QSignalBlocker block(spin);
-    spin->setRange(IntBound(c.minimum), IntBound(c.maximum));
-    spin->setSingleStep(std::max(1, static_cast<int>(c.step)));
-    spin->setValue(static_cast<int>(c.number));
-  } else if (auto* field = dynamic_cast<QDoubleSpinBox*>(w)) {
-    const QSignalBlocker block(field);
-    field->setRange(Bound(c.minimum), Bound(c.maximum));
-    field->setSingleStep(c.step);
-    field->setValue(c.number);
-  }
-}
+// A toggle the operator cannot change shows its state as text, not as a box
+// that looks as if it could be clicked.
+QString IndicatorText(const tk::Control& c) { return c.number != 0.0 ? "On" : "Off"; }
 
 // A person picks item `index` of a ring or a list box; the control gets the
 // event a pick raises there.
@@ -201,8 +146,9 @@ QPixmap WaveformPicture() {
 
 bool LabelsItself(int panel, int control) {
   const CtrlKind k = tk::GetControlDef(panel, control).kind;
-  return k == CtrlKind::Button || k == CtrlKind::Toggle || k == CtrlKind::TextMsg ||
-         k == CtrlKind::Picture || k == CtrlKind::Decoration || k == CtrlKind::Graph;
+  if (k == CtrlKind::Toggle) return !tk::GetControlDef(panel, control).indicator;
+  return k == CtrlKind::Button || k == CtrlKind::TextMsg || k == CtrlKind::Picture ||
+         k == CtrlKind::Decoration || k == CtrlKind::Graph;
 }
 
 QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
@@ -210,13 +156,17 @@ QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
   QWidget* w = nullptr;
   switch (c.def->kind) {
     case CtrlKind::Numeric:
-      w = MakeNumeric(c, panel, id, parent);
+      w = new NumberField(panel, id, parent);
       break;
     case CtrlKind::Ring:
     case CtrlKind::BinarySwitch:  // a two-item choice, each item its position's label
       w = MakeRing(panel, id, parent);
       break;
     case CtrlKind::Toggle: {
+      if (c.def->indicator) {
+        w = new QLabel(parent);
+        break;
+      }
       auto* box = new QCheckBox(parent);
       QObject::connect(box, &QCheckBox::clicked, box, [=](bool on) {
         Operate(box, panel, id, [&] { tk::op::Enter(panel, id, on ? 1 : 0); });
@@ -280,7 +230,10 @@ void SyncControlWidget(QWidget* w, int panel, int id) {
   const QString label = QString::fromStdString(c.label);
   switch (c.def->kind) {
     case CtrlKind::Numeric:
-      SyncNumeric(w, c);
+      if (auto* field = dynamic_cast<NumberField*>(w)) {
+        field->SetHelp(HelpText(c, panel, id));
+        field->Sync();
+      }
       break;
     case CtrlKind::Ring:
     case CtrlKind::BinarySwitch:
@@ -291,6 +244,8 @@ void SyncControlWidget(QWidget* w, int panel, int id) {
         const QSignalBlocker block(box);
         box->setText(label);
         box->setChecked(c.number != 0.0);
+      } else if (auto* text = dynamic_cast<QLabel*>(w)) {
+        text->setText(IndicatorText(c));
       }
       break;
     case CtrlKind::Button:
@@ -318,6 +273,7 @@ void SyncControlWidget(QWidget* w, int panel, int id) {
       break;
   }
   w->setEnabled(!c.dimmed);
+  if (c.def->kind != CtrlKind::Numeric) w->setToolTip(HelpText(c, panel, id));
 }
 
 }  // namespace qtview

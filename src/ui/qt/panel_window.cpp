@@ -4,13 +4,18 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/graph_view.h"
@@ -24,16 +29,44 @@ namespace {
 
 bool IsSplash(const tk::PanelDef& def) { return def.title.empty(); }
 
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// A menu label with its mnemonic marked for Qt ("E&xit"); a literal '&' doubled.
+QString MenuText(const tk::MenuItemDef& item) {
+  std::string text;
+  bool marked = false;
+  for (char ch : item.label) {
+    if (ch == '&') text += '&';
+    if (!marked && item.mnemonic != 0 && ch == item.mnemonic) {
+      text += '&';
+      marked = true;
+    }
+    text += ch;
+  }
+  return QString::fromStdString(text);
+}
+
 }  // namespace
 
-PanelWindow::PanelWindow(int panel) : panel_(panel) {
+PanelWindow::PanelWindow(int panel, QWidget* parent) : QDialog(parent), panel_(panel) {
   const tk::PanelDef& def = tk::GetPanelDef(panel);
   setObjectName(def.constant);
   setWindowTitle(QString::fromStdString(def.title));
+  setModal(false);
   // The panel without a title is the splash: no frame, centred texts.
   if (IsSplash(def)) setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
   BuildControls();
-  if (!def.menuBar.empty()) BuildMenuBar();
+  if (!def.menuBar.empty()) {
+    setWindowFlags(Qt::Window);
+    BuildMenuBar();
+  } else if (!IsSplash(def)) {
+    // A dialog is as large as its shown controls need, no larger.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+  }
+  SetReadingTabOrder();
   if (!graphs_.empty()) resize(1100, 700);
 }
 
@@ -44,8 +77,9 @@ void PanelWindow::BuildControls() {
   auto* root = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
+  buttons_ = new QDialogButtonBox(Qt::Horizontal, this);
+  QPushButton* ok = nullptr;
+  QPushButton* firstAction = nullptr;
   root->addLayout(form);
   for (int id : tk::ControlIds(panel_)) {
     const tk::ControlDef& cd = tk::GetControlDef(panel_, id);
@@ -57,7 +91,20 @@ void PanelWindow::BuildControls() {
       graphs_[id] = std::move(graph);
     } else if (cd.kind == tk::CtrlKind::Button) {
       row.widget = MakeControlWidget(panel_, id, this);
-      buttons->addWidget(row.widget);
+      auto* button = static_cast<QPushButton*>(row.widget);
+      button->setAutoDefault(true);
+      // The platform's order for OK and CANCEL; the panel's other commands beside them.
+      const std::string label = Upper(cd.label);
+      if (label == "OK") {
+        buttons_->addButton(button, QDialogButtonBox::AcceptRole);
+        ok = button;
+      } else if (label == "CANCEL" || label == "CLOSE") {
+        buttons_->addButton(button, QDialogButtonBox::RejectRole);
+        cancel_ = id;
+      } else {
+        buttons_->addButton(button, QDialogButtonBox::ActionRole);
+        if (!firstAction) firstAction = button;
+      }
     } else {
       row.widget = MakeControlWidget(panel_, id, this);
       row.form = form;
@@ -72,10 +119,16 @@ void PanelWindow::BuildControls() {
     }
     rows_[id] = row;
   }
-  if (buttons->count() > 1)
-    root->addLayout(buttons);
-  else
-    delete buttons;
+  if (buttons_->buttons().isEmpty()) {
+    delete buttons_;
+    buttons_ = nullptr;
+  } else {
+    root->addWidget(buttons_);
+    // Enter presses OK; a panel without one but with a single command (the notch list) that
+    // command. Where several commands stand beside each other (Undo, Redo) Enter picks none.
+    const int actions = static_cast<int>(buttons_->buttons().size()) - (cancel_ != 0 ? 1 : 0);
+    if (QPushButton* main = ok ? ok : (actions == 1 ? firstAction : nullptr)) main->setDefault(true);
+  }
   if (IsSplash(def)) {
     // The name on the first line stands out.
     auto first = rows_.begin();
@@ -97,10 +150,11 @@ void PanelWindow::BuildMenuBar() {
   layout()->setMenuBar(menuBar_);
   std::map<int, QMenu*> menus;
   for (const tk::MenuItemDef& item : tk::GetMenuItems(bar)) {
-    const QString label = QString::fromStdString(item.label);
+    const QString label = MenuText(item);
     if (item.isMenu) {
       menus[item.id] = menuBar_->addMenu(label);
       menus[item.id]->setObjectName(item.constant);
+      menus[item.id]->setToolTipsVisible(true);
       continue;
     }
     QMenu* menu = menus.at(item.menu);
@@ -112,6 +166,8 @@ void PanelWindow::BuildMenuBar() {
     action->setObjectName(item.constant);
     action->setData(item.id);
     action->setCheckable(item.checkable);
+    action->setToolTip(QString::fromStdString(item.help));
+    action->setStatusTip(QString::fromStdString(item.help));
     // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names.
     if (!item.shortcut.empty())
       action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
@@ -120,6 +176,49 @@ void PanelWindow::BuildMenuBar() {
             [bar, id] { Guarded([&] { tk::op::ChooseMenuItem(bar, id); }); });
     actions_[id] = action;
     SyncMenuItem(id);
+  }
+  // F10 opens the first menu, as in other desktop programs; Alt and a menu's letter do too.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(f10, &QShortcut::activated, this, [this] {
+    if (!menuBar_->actions().isEmpty()) {
+      menuBar_->setFocus(Qt::MenuBarFocusReason);
+      menuBar_->setActiveAction(menuBar_->actions().front());
+    }
+  });
+}
+
+// The fields top to bottom as the form shows them, then the buttons left to
+// right: the order in which a person reads the dialog.
+void PanelWindow::SetReadingTabOrder() {
+  std::vector<QWidget*> chain;
+  std::vector<std::pair<int, QWidget*>> formRows;
+  for (const auto& [id, row] : rows_) {
+    if (!row.form || !(row.widget->focusPolicy() & Qt::TabFocus)) continue;
+    int index = -1;
+    QFormLayout::ItemRole role;
+    row.form->getWidgetPosition(row.widget, &index, &role);
+    formRows.emplace_back(index, row.widget);
+  }
+  std::sort(formRows.begin(), formRows.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [index, widget] : formRows) chain.push_back(widget);
+  if (buttons_) {
+    std::vector<std::pair<int, QWidget*>> order;
+    for (QAbstractButton* button : buttons_->buttons())
+      order.emplace_back(buttons_->layout()->indexOf(button), button);
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, button] : order) chain.push_back(button);
+  }
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void PanelWindow::reject() {
+  if (IsMain() || !tk::PanelExists(panel_) || !tk::IsPanelVisible(panel_)) return;
+  if (cancel_ == 0) {
+    PressCloseBox();
+  } else if (tk::op::IsOperable(panel_, cancel_)) {
+    Guarded([&] { tk::op::Click(panel_, cancel_); });
   }
 }
 
@@ -178,6 +277,10 @@ QAction* PanelWindow::MenuAction(int item) const {
 // a window that refuses to close is of no use to anyone here.)
 void PanelWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
+  PressCloseBox();
+}
+
+void PanelWindow::PressCloseBox() {
   if (!tk::PanelExists(panel_) || !tk::IsPanelVisible(panel_)) return;
   Guarded([&] { tk::op::ClosePanel(panel_); });
 }

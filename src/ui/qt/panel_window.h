@@ -1,14 +1,21 @@
 // One top-level window per panel, laid out from its definition: value
 // controls in form rows with their labels, check boxes and texts as whole
-// rows, command buttons along the bottom, a graph filling the window, and the
-// panel's menu bar if it has one.
+// rows, command buttons in the platform's button order along the bottom, a
+// graph filling the window, and the panel's menu bar if it has one.
+//
+// A dialog panel is a modeless QDialog: Enter presses its OK (the default
+// button), Escape its CANCEL, Tab walks the fields in reading order, and its
+// size follows the controls that are shown, shrinking as well as growing.
+// The panel with the menu bar is the main window.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
+#include <QPoint>
 #include <map>
 #include <memory>
 
 class QAction;
+class QDialogButtonBox;
 class QFormLayout;
 class QLabel;
 class QMenuBar;
@@ -17,9 +24,9 @@ namespace qtview {
 
 class GraphView;
 
-class PanelWindow : public QWidget {
+class PanelWindow : public QDialog {
  public:
-  explicit PanelWindow(int panel);
+  PanelWindow(int panel, QWidget* parent);
   ~PanelWindow() override;
 
   int panel() const { return panel_; }
@@ -29,6 +36,11 @@ class PanelWindow : public QWidget {
   QWidget* ControlWidget(int control) const;
   QMenuBar* MenuBar() const { return menuBar_; }
   QAction* MenuAction(int item) const;  // nullptr for menus and separators
+  bool IsMain() const { return menuBar_ != nullptr; }
+  QDialogButtonBox* Buttons() const { return buttons_; }
+
+  // Escape: the panel's CANCEL button, or its close box when it has none.
+  void reject() override;
 
  protected:
   // The close box. A panel with a panel handler gets the close event and decides;
@@ -38,6 +50,8 @@ class PanelWindow : public QWidget {
  private:
   void BuildControls();
   void BuildMenuBar();
+  void SetReadingTabOrder();
+  void PressCloseBox();
 
   struct Row {
     QWidget* widget = nullptr;
@@ -48,6 +62,8 @@ class PanelWindow : public QWidget {
   std::map<int, Row> rows_;
   std::map<int, std::unique_ptr<GraphView>> graphs_;
   QMenuBar* menuBar_ = nullptr;
+  QDialogButtonBox* buttons_ = nullptr;
+  int cancel_ = 0;  // the CANCEL button's control id; 0 for none
   std::map<int, QAction*> actions_;
 };
 

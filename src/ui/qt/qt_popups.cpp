@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -38,12 +40,21 @@ DefaultName ParseDefaultName(const std::string& text) {
   return d;
 }
 
+// The settings key of the folder last used for a kind of file: one per
+// extension (".swf" waveforms, ".dat" data, ".txt" notch lists, ".pks" peak
+// lists, ".ini" calibrations), one for directories.
+QString FolderKey(const QString& kind) {
+  return "folders/" + (kind.isEmpty() ? QString("other") : kind.toLower());
+}
+
 }  // namespace
 
 int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) {
   const DefaultName proposed = ParseDefaultName(request.defaultSpec);
-  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title),
-                     QString::fromStdString(request.defaultDirectory));
+  const QString key = FolderKey(proposed.suffix);
+  QString folder = QString::fromStdString(request.defaultDirectory);
+  if (folder.isEmpty()) folder = Settings().value(key).toString();
+  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), folder);
   QStringList filters;
   if (!proposed.pattern.isEmpty()) filters << proposed.pattern;
   if (!request.restrictExtension) {
@@ -63,7 +74,10 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
   }
   if (request.restrictExtension && !proposed.suffix.isEmpty())
     dialog.setDefaultSuffix(proposed.suffix);
-  if (!proposed.fileName.isEmpty()) dialog.selectFile(proposed.fileName);
+  if (!request.suggestedName.empty())
+    dialog.selectFile(QString::fromStdString(request.suggestedName));
+  else if (!proposed.fileName.isEmpty())
+    dialog.selectFile(proposed.fileName);
   if (request.restrictDirectory) {
     const QString home = dialog.directory().absolutePath();
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
@@ -76,22 +90,44 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
     return tk::VAL_NO_FILE_SELECTED;
   }
   const QString chosen = dialog.selectedFiles().front();
+  Settings().setValue(key, QFileInfo(chosen).absolutePath());
   if (path) *path = chosen.toStdString();
   return QFileInfo::exists(chosen) ? tk::VAL_EXISTING_FILE_SELECTED : tk::VAL_NEW_FILE_SELECTED;
 }
 
 int QtView::DirSelect(const tk::DirSelectRequest& request, std::string* path) {
-  const QString dir =
-      QFileDialog::getExistingDirectory(DialogParent(), QString::fromStdString(request.title),
-                                        QString::fromStdString(request.defaultDirectory));
+  const QString key = FolderKey("directory");
+  QString folder = QString::fromStdString(request.defaultDirectory);
+  if (folder.isEmpty()) folder = Settings().value(key).toString();
+  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), folder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const bool chosen = dialog.exec() && !dialog.selectedFiles().isEmpty();
+  const QString dir = chosen ? dialog.selectedFiles().front() : QString();
+  if (!dir.isEmpty()) Settings().setValue(key, dir);
   if (path) *path = dir.toStdString();
   return dir.isEmpty() ? 0 : tk::VAL_DIRECTORY_SELECTED;
 }
 
-void QtView::Message(const std::string& title, const std::string& text) {
-  QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
-                  QString::fromStdString(text), QMessageBox::Ok, DialogParent());
+void QtView::Message(const std::string& title, const std::string& text, tk::MessageKind kind) {
+  const QMessageBox::Icon icon = kind == tk::MessageKind::Error     ? QMessageBox::Critical
+                                 : kind == tk::MessageKind::Warning ? QMessageBox::Warning
+                                                                    : QMessageBox::Information;
+  QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Ok, DialogParent());
+  box.setObjectName("swift-message");
   box.exec();
+}
+
+bool QtView::Confirm(const std::string& title, const std::string& text, const std::string& yes) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                  QString::fromStdString(text), QMessageBox::Cancel, DialogParent());
+  box.setObjectName("swift-question");
+  QPushButton* accept = box.addButton(QString::fromStdString(yes), QMessageBox::DestructiveRole);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  return box.clickedButton() == accept;
 }
 
 // Values against their index (xGraph: the index runs up the y axis). The data

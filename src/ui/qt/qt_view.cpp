@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -19,7 +21,10 @@ QtView::QtView() {
 }
 
 QtView::~QtView() {
-  for (auto& [panel, window] : windows_) delete window;
+  // The dialogs are the main window's children: they go first.
+  for (auto& [panel, window] : windows_)
+    if (window != main_) delete window;
+  delete main_;
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
@@ -28,11 +33,38 @@ PanelWindow* QtView::Window(int panel) const {
   return it == windows_.end() ? nullptr : it->second;
 }
 
-void QtView::PanelLoaded(int panel) { windows_[panel] = new PanelWindow(panel); }
+void QtView::UseSettingsFile(const QString& path) {
+  settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+QSettings& QtView::Settings() const {
+  if (!settings_) {
+    auto* self = const_cast<QtView*>(this);
+    self->settings_ = std::make_unique<QSettings>("swift-designer", "swift-designer");
+  }
+  return *settings_;
+}
+
+// Every dialog is a child of the main window, so it stays with it and above it.
+// The panels loaded before the main one (the calibration dialog) are given to it
+// when it comes.
+void QtView::PanelLoaded(int panel) {
+  const tk::PanelDef& def = tk::GetPanelDef(panel);
+  const bool splash = def.title.empty();
+  auto* w = new PanelWindow(panel, splash ? nullptr : main_);
+  windows_[panel] = w;
+  if (!w->IsMain()) return;
+  main_ = w;
+  for (auto& [other, window] : windows_)
+    if (window != w && !tk::GetPanelDef(other).title.empty())
+      window->setParent(w, window->windowFlags());
+}
 
 void QtView::PanelDiscarded(int panel) {
   auto it = windows_.find(panel);
   if (it == windows_.end()) return;
+  if (it->second == main_) main_ = nullptr;
+  positions_[tk::GetPanelDef(panel).resource] = it->second->pos();
   // Often discarded from a handler of one of its own buttons: delete later.
   it->second->hide();
   it->second->deleteLater();
@@ -42,12 +74,49 @@ void QtView::PanelDiscarded(int panel) {
 void QtView::PanelShown(int panel, bool visible) {
   PanelWindow* w = Window(panel);
   if (!w) return;
+  const int resource = tk::GetPanelDef(panel).resource;
   if (!visible) {
+    if (w->isVisible() && w != main_) positions_[resource] = w->pos();
     w->hide();
     return;
   }
+  if (w != main_ && !w->isVisible()) {
+    if (auto kept = positions_.find(resource); kept != positions_.end())
+      w->move(kept->second);
+    else
+      Place(w);
+  }
   w->show();
   w->raise();
+}
+
+void QtView::Place(PanelWindow* w) {
+  if (!main_ || !main_->isVisible() || w->windowType() == Qt::SplashScreen) return;
+  w->adjustSize();
+  const QRect inside = main_->geometry();
+  const int menuHeight = main_->MenuBar() ? main_->MenuBar()->height() : 0;
+  const QPoint start(inside.left() + 24, inside.top() + menuHeight + 24);
+  // A frame's title bar and borders, before the window manager has drawn one.
+  const QSize frame = main_->frameGeometry().size() - main_->geometry().size();
+  const QSize size = w->size() + frame;
+  const QRect screen = main_->screen() ? main_->screen()->availableGeometry() : inside;
+  QPoint at = start;
+  for (int tries = 0; tries < 32; ++tries) {
+    const QRect wanted(at, size);
+    const PanelWindow* over = nullptr;
+    for (const auto& [panel, other] : windows_)
+      if (other != w && other != main_ && other->isVisible() &&
+          other->frameGeometry().intersects(wanted))
+        over = other;
+    if (!over) break;
+    at.setX(over->frameGeometry().right() + 16);
+    if (at.x() + size.width() > screen.right()) at = QPoint(start.x(), at.y() + 48);
+  }
+  at.setX(
+      std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
+  at.setY(
+      std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - size.height())));
+  w->move(at);
 }
 
 void QtView::PanelActivated(int panel) {

@@ -4,12 +4,17 @@
 // real dialogs) before the first panel is loaded.
 #pragma once
 
+#include <QPoint>
+#include <QString>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "ui/toolkit/toolkit.h"
 
 class QEventLoop;
+class QIcon;
+class QSettings;
 class QTimer;
 class QWidget;
 
@@ -25,6 +30,12 @@ class QtView : public tk::View, public tk::Popups {
   QtView& operator=(const QtView&) = delete;
 
   PanelWindow* Window(int panel) const;  // nullptr when the panel has no window
+  PanelWindow* MainWindow() const { return main_; }
+
+  // Where the folders last used for each kind of file are kept between runs;
+  // by default the program's own settings (QSettings), a file in tests.
+  void UseSettingsFile(const QString& path);
+  QSettings& Settings() const;
 
   // tk::View
   void PanelLoaded(int panel) override;
@@ -45,14 +56,21 @@ class QtView : public tk::View, public tk::Popups {
   // tk::Popups (qt_popups.cpp)
   int FileSelect(const tk::FileSelectRequest& request, std::string* path) override;
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
-  void Message(const std::string& title, const std::string& text) override;
+  void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
+  bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
   void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:
   QWidget* DialogParent() const;  // the active panel's window, for centring dialogs
+  // First shown: inside the main window under its menu bar, beside the other
+  // dialogs that are up; later: where the operator left it.
+  void Place(PanelWindow* w);
 
   std::map<int, PanelWindow*> windows_;
+  PanelWindow* main_ = nullptr;
+  std::map<int, QPoint> positions_;  // by panel resource: where each dialog was last
+  std::unique_ptr<QSettings> settings_;
   QEventLoop* loop_ = nullptr;
 };
 

@@ -22,9 +22,12 @@ int FileSelectPopup(const FileSelectRequest& request, std::string* path) {
 int DirSelectPopup(const DirSelectRequest& request, std::string* path) {
   return PopupsOrThrow("directory dialog \"" + request.title + "\"").DirSelect(request, path);
 }
-int MessagePopup(const std::string& title, const std::string& text) {
-  PopupsOrThrow("message \"" + title + "\": " + text).Message(title, text);
+int MessagePopup(const std::string& title, const std::string& text, MessageKind kind) {
+  PopupsOrThrow("message \"" + title + "\": " + text).Message(title, text, kind);
   return 0;
+}
+int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes) {
+  return PopupsOrThrow("question \"" + title + "\": " + text).Confirm(title, text, yes) ? 1 : 0;
 }
 int YGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, false);
@@ -43,7 +46,7 @@ void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& 
   if (!content.curves.empty()) GraphPopup(title, content.curves.front().y, false);
   std::string text;
   for (const std::string& line : content.lines) text += (text.empty() ? "" : "\n") + line;
-  if (!text.empty()) Message(title, text);
+  if (!text.empty()) Message(title, text, MessageKind::Information);
 }
 
 }  // namespace tk

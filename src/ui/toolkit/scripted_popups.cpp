@@ -30,8 +30,20 @@ int ScriptedPopups::DirSelect(const DirSelectRequest& request, std::string* path
   return a.result;
 }
 
-void ScriptedPopups::Message(const std::string& title, const std::string& text) {
-  messages_.push_back({title, text, 0, false});
+void ScriptedPopups::AnswerQuestion(bool yes) { answers_.push_back(yes); }
+
+void ScriptedPopups::Message(const std::string& title, const std::string& text, MessageKind kind) {
+  messages_.push_back({title, text, 0, false, kind});
+}
+
+bool ScriptedPopups::Confirm(const std::string& title, const std::string& text,
+                             const std::string& yes) {
+  if (answers_.empty())
+    throw UnansweredPopup("no answer queued for the question \"" + title + "\": " + text);
+  const bool answer = answers_.front();
+  answers_.pop_front();
+  questions_.push_back({title, text, yes, answer});
+  return answer;
 }
 
 void ScriptedPopups::GraphPopup(const std::string& title, std::span<const double> values,
@@ -45,6 +57,7 @@ void ScriptedPopups::MultiGraphPopup(const std::string& title, const GraphPopupC
 
 void ScriptedPopups::ClearRecords() {
   messages_.clear();
+  questions_.clear();
   graphs_.clear();
   multiGraphs_.clear();
   fileRequests_.clear();

@@ -24,6 +24,13 @@ class ScriptedPopups : public Popups {
     std::string text;   // messages
     size_t points = 0;  // graph popups
     bool xGraph = false;
+    MessageKind kind = MessageKind::Information;
+  };
+  struct Question {
+    std::string title;
+    std::string text;
+    std::string yes;
+    bool answer = false;
   };
 
   // Queue the next file or directory dialog's answer.
@@ -34,10 +41,13 @@ class ScriptedPopups : public Popups {
   void SaveFile(const std::string& path) { AnswerFile(VAL_NEW_FILE_SELECTED, path); }
   void CancelFile() { AnswerFile(VAL_NO_FILE_SELECTED); }
   void ChooseDir(const std::string& path) { AnswerDir(VAL_DIRECTORY_SELECTED, path); }
+  // Queue the answer to the next question (true: its `yes` button).
+  void AnswerQuestion(bool yes);
 
   int FileSelect(const FileSelectRequest& request, std::string* path) override;
   int DirSelect(const DirSelectRequest& request, std::string* path) override;
-  void Message(const std::string& title, const std::string& text) override;
+  void Message(const std::string& title, const std::string& text, MessageKind kind) override;
+  bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
   void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) override;
 
@@ -48,13 +58,16 @@ class ScriptedPopups : public Popups {
     GraphPopupContent content;
   };
   const std::vector<ShownMultiGraph>& multiGraphs() const { return multiGraphs_; }
+  const std::vector<Question>& questions() const { return questions_; }
   const std::vector<FileSelectRequest>& fileRequests() const { return fileRequests_; }
   const std::vector<DirSelectRequest>& dirRequests() const { return dirRequests_; }
-  bool AllAnswered() const { return files_.empty() && dirs_.empty(); }
+  bool AllAnswered() const { return files_.empty() && dirs_.empty() && answers_.empty(); }
   void ClearRecords();
 
  private:
   std::deque<FileAnswer> files_, dirs_;
+  std::deque<bool> answers_;
+  std::vector<Question> questions_;
   std::vector<Shown> messages_, graphs_;
   std::vector<ShownMultiGraph> multiGraphs_;
   std::vector<FileSelectRequest> fileRequests_;

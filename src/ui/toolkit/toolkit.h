@@ -81,7 +81,10 @@ struct ControlDef {
   double minimum = -kNoLimit;
   double maximum = kNoLimit;
   double step = 1.0;
-  int precision = -1;           // decimals shown; -1: the view's choice
+  int precision = -1;  // decimals shown; -1: the view's choice
+  // Decimals a derived value is shown to without being rounded to them (the Tektronix
+  // bandwidth 12500 / g kHz); -1: as precision says.
+  int displayDecimals = -1;
   std::vector<RingItem> items;  // rings and binary switches
   bool visible = true;
   bool dimmed = false;
@@ -89,6 +92,7 @@ struct ControlDef {
   bool noEvents = false;     // changes raise no commit event
   std::string callback;      // handler name, bound through RegisterCallback
   std::string xName, yName;  // graphs: axis labels at load
+  std::string help;          // what the control does, for its tooltip
   double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;  // graphs: ranges at load
 };
 
@@ -100,6 +104,8 @@ struct MenuItemDef {
   bool isMenu = false;
   bool separator = false;
   std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"
+  char mnemonic = 0;     // the letter of the label that Alt+letter chooses
+  std::string help;      // what the command does
   std::string callback;
   bool dimmed = false;
   bool checkable = false;  // a check box in the menu; `checked` is its state at load
@@ -285,7 +291,8 @@ enum class FileButton { Ok, Load, Save, Select };
 struct FileSelectRequest {
   std::string defaultDirectory;  // empty: the current directory
   std::string defaultSpec;       // e.g. "*.swf"
-  std::string typeList;          // e.g. "*.dat"; empty: none
+  std::string suggestedName;  // a file name proposed to the operator, e.g. "NI_512K_10000kHz.swf"
+  std::string typeList;       // e.g. "*.dat"; empty: none
   std::string title;
   FileButton button = FileButton::Ok;
   bool restrictDirectory = false;
@@ -317,6 +324,9 @@ struct GraphPopupContent {
   std::vector<std::string> lines;  // the text list
 };
 
+// What a message box tells: its icon in the window.
+enum class MessageKind { Information, Warning, Error };
+
 // Where modal popups go: real dialogs in the window, a script in tests, the
 // arguments on the command line.
 class Popups {
@@ -324,7 +334,11 @@ class Popups {
   virtual ~Popups() = default;
   virtual int FileSelect(const FileSelectRequest& request, std::string* path) = 0;
   virtual int DirSelect(const DirSelectRequest& request, std::string* path) = 0;
-  virtual void Message(const std::string& title, const std::string& text) = 0;
+  virtual void Message(const std::string& title, const std::string& text, MessageKind kind) = 0;
+  // A question with two answers: true for `yes` (e.g. "Discard"), false for the
+  // other ("Cancel", also the window's close box and Escape).
+  virtual bool Confirm(const std::string& title, const std::string& text,
+                       const std::string& yes) = 0;
   // xGraph: the values are x positions against their index on the y axis.
   virtual void GraphPopup(const std::string& title, std::span<const double> values,
                           bool xGraph) = 0;
@@ -345,7 +359,10 @@ Popups* GetPopups();
 
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 int DirSelectPopup(const DirSelectRequest& request, std::string* path);
-int MessagePopup(const std::string& title, const std::string& text);
+int MessagePopup(const std::string& title, const std::string& text,
+                 MessageKind kind = MessageKind::Information);
+// 1 when the operator answers `yes`, 0 otherwise.
+int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
 int YGraphPopup(const std::string& title, std::span<const double> values);
 int XGraphPopup(const std::string& title, std::span<const double> values);
 int MultiGraphPopup(const std::string& title, const GraphPopupContent& content);

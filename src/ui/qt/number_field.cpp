@@ -1,0 +1,129 @@
+#include "ui/qt/number_field.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolTip>
+#include <algorithm>
+
+#include "ui/qt/guard.h"
+#include "ui/toolkit/field_text.h"
+#include "ui/toolkit/model.h"
+#include "ui/toolkit/operator.h"
+
+namespace qtview {
+
+namespace {
+
+const char* const kMarkStyle = "QAbstractSpinBox { border: 2px solid #d00000; }";
+
+}  // namespace
+
+NumberField::NumberField(int panel, int control, QWidget* parent)
+    : QAbstractSpinBox(parent), panel_(panel), control_(control) {
+  setLocale(QLocale::c());
+  setMinimumWidth(180);
+  setMaximumWidth(240);
+  if (tk::GetControlDef(panel, control).indicator) {
+    setReadOnly(true);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+  }
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    edited_ = true;
+    const tk::FieldReading reading = tk::ReadFieldText(panel_, control_, text.toStdString());
+    if (reading.accepted)
+      Unmark();
+    else
+      Mark(QString::fromStdString(reading.problem));
+  });
+  Sync();
+}
+
+void NumberField::Sync() {
+  if (!edited_) ShowModelValue();
+}
+
+void NumberField::ShowModelValue() {
+  const QString text = QString::fromStdString(tk::FieldText(panel_, control_));
+  if (lineEdit()->text() != text) lineEdit()->setText(text);
+}
+
+void NumberField::SetHelp(const QString& help) {
+  help_ = help;
+  if (!marked_) setToolTip(help_);
+}
+
+void NumberField::Mark(const QString& problem) {
+  marked_ = true;
+  setStyleSheet(kMarkStyle);
+  setToolTip(problem + "\n" + help_);
+}
+
+void NumberField::Unmark() {
+  if (!marked_) return;
+  marked_ = false;
+  setStyleSheet(QString());
+  setToolTip(help_);
+}
+
+bool NumberField::Commit() {
+  if (!edited_ || isReadOnly()) return true;
+  edited_ = false;
+  if (!tk::PanelExists(panel_)) return true;
+  const tk::FieldReading reading =
+      tk::ReadFieldText(panel_, control_, lineEdit()->text().toStdString());
+  if (!reading.accepted) {
+    ShowModelValue();
+    Mark(QString::fromStdString(reading.problem));
+    if (isVisible()) QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this);
+    return false;
+  }
+  Unmark();
+  // An edit that lands after its panel went away or was dimmed is dropped; an
+  // operator could not have made it.
+  if (reading.value != tk::ControlRef(panel_, control_).number &&
+      tk::op::IsOperable(panel_, control_))
+    Guarded([&] { tk::op::Enter(panel_, control_, reading.value); });
+  if (tk::PanelExists(panel_)) ShowModelValue();
+  return true;
+}
+
+void NumberField::stepBy(int steps) {
+  if (isReadOnly() || !tk::PanelExists(panel_)) return;
+  edited_ = false;
+  Unmark();
+  const tk::Control& c = tk::ControlRef(panel_, control_);
+  const double next = std::clamp(c.number + steps * c.step, c.minimum, c.maximum);
+  if (next != c.number && tk::op::IsOperable(panel_, control_))
+    Guarded([&] { tk::op::Enter(panel_, control_, next); });
+  if (tk::PanelExists(panel_)) ShowModelValue();
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const {
+  if (isReadOnly() || !tk::PanelExists(panel_)) return StepNone;
+  const tk::Control& c = tk::ControlRef(panel_, control_);
+  StepEnabled enabled = StepNone;
+  if (c.number < c.maximum) enabled |= StepUpEnabled;
+  if (c.number > c.minimum) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (Commit()) {
+      selectAll();
+      event->ignore();  // on to the dialog's default button
+    } else {
+      event->accept();
+    }
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
+}
+
+void NumberField::focusOutEvent(QFocusEvent* event) {
+  Commit();
+  QAbstractSpinBox::focusOutEvent(event);
+}
+
+}  // namespace qtview

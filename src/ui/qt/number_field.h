@@ -1,0 +1,46 @@
+// The window's number field. What the operator types is read by the rule of
+// field_text.h: text the field cannot take is marked while typing (a red frame
+// and a tooltip naming the allowed range and step), and on Enter or on leaving
+// the field it is refused: the field shows its last value again and keeps the
+// mark until the next edit. Enter on refused text does not press the dialog's
+// default button, so OK never runs with a value the operator did not mean.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <QString>
+
+namespace qtview {
+
+class NumberField : public QAbstractSpinBox {
+ public:
+  NumberField(int panel, int control, QWidget* parent);
+
+  // Shows the model's value and range; typed text not yet entered stays.
+  void Sync();
+  // Whether the field carries the mark of refused or unreadable text.
+  bool Marked() const { return marked_; }
+  // The tooltip without a mark: what the field does and its range.
+  void SetHelp(const QString& help);
+
+  void stepBy(int steps) override;
+
+ protected:
+  StepEnabled stepEnabled() const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // Reads the typed text; false when it was refused.
+  bool Commit();
+  void Mark(const QString& problem);
+  void Unmark();
+  void ShowModelValue();
+
+  int panel_ = 0;
+  int control_ = 0;
+  bool edited_ = false;  // typed since the value was last shown
+  bool marked_ = false;
+  QString help_;
+};
+
+}  // namespace qtview

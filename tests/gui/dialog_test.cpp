@@ -1,0 +1,299 @@
+// The dialogs as a person meets them: typed numbers, Enter and Escape, Tab,
+// where each dialog opens, its size, its buttons, tooltips and the menus' keys.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "gui_fixture.h"
+#include "ui/qt/number_field.h"
+#include "ui/toolkit/field_text.h"
+
+namespace {
+
+class DialogTest : public GuiTest {
+ protected:
+  // Shows a panel's window and makes it the active one, as a person's click would.
+  qtview::PanelWindow* Open(int panel) {
+    tk::DisplayPanel(panel);
+    qtview::PanelWindow* w = Window(panel);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w, 1000)) << w->windowTitle().toStdString();
+    return w;
+  }
+  // Types into a number field as a person does: select all, the keys, then `end`.
+  void Type(qtview::NumberField* field, const char* text, Qt::Key end) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    if (end != Qt::Key_unknown) QTest::keyClick(field, end);
+  }
+  // The dialog panels of the program, as the workspace names them.
+  std::vector<int> Dialogs() const {
+    return {ws().setResetPanel, ws().calibPanel,  ws().notchFreqPanel, ws().notchMzPanel,
+            ws().notchesPanel,  ws().processPanel, ws().smoothPanel,   ws().swimPanel,
+            ws().hadamardPanel, ws().batchPanel};
+  }
+};
+
+TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
+  struct Case {
+    const char* typed;
+    bool taken;
+    const char* shown;  // what the field shows once left
+    double value;       // what the model holds then
+  };
+  // 0 … 10000 kHz, at 100 to begin with.
+  const Case cases[] = {
+      {"20000", false, "100", 100}, {"1e3", true, "1000", 1000},  {"12,5", false, "1000", 1000},
+      {"-5", false, "1000", 1000},  {"2.5E-2", true, "0.025", 0.025}, {"abc", false, "0.025", 0.025},
+      {"12.5", true, "12.5", 12.5},
+  };
+  const int panel = ws().notchFreqPanel;
+  Open(panel);
+  auto* field = Control<qtview::NumberField>(panel, NOTCHFREQ_HIGHFREQUENCY);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text().toStdString(), "100");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(field, c.typed, Qt::Key_unknown);
+    // Marked while typing, before anything is entered.
+    EXPECT_EQ(field->Marked(), !c.taken);
+    if (!c.taken) EXPECT_TRUE(field->toolTip().contains("0 … 10000 kHz"));
+    QTest::keyClick(field, Qt::Key_Tab);  // leave the field
+    EXPECT_EQ(field->text().toStdString(), c.shown);
+    EXPECT_EQ(field->Marked(), !c.taken);
+    double value = 0;
+    tk::GetCtrlVal(panel, NOTCHFREQ_HIGHFREQUENCY, &value);
+    EXPECT_EQ(value, c.value);
+  }
+  // A refused number on Enter keeps the dialog up: OK does not run with a value nobody meant.
+  Type(field, "20000", Qt::Key_Return);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  EXPECT_TRUE(field->Marked());
+  EXPECT_TRUE(field->toolTip().startsWith("High Frequency 20000 kHz is outside 0 … 10000 kHz."));
+}
+
+TEST_F(DialogTest, ArrowsStepWithinTheRange) {
+  const int panel = ws().smoothPanel;
+  Open(panel);
+  auto* field = Control<qtview::NumberField>(panel, SMOOTH_WSIZE);
+  ASSERT_NE(field, nullptr);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Up);
+  EXPECT_EQ(field->text().toStdString(), "5");
+  QTest::keyClick(field, Qt::Key_Down);
+  QTest::keyClick(field, Qt::Key_Down);  // 3 is the minimum
+  EXPECT_EQ(field->text().toStdString(), "3");
+  int window = 0;
+  tk::GetCtrlVal(panel, SMOOTH_WSIZE, &window);
+  EXPECT_EQ(window, 3);
+}
+
+// Enter presses the dialog's OK (its default button), Escape its CANCEL; a
+// dialog without a CANCEL is closed by Escape as by its close box.
+TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);  // the design commands' dialogs can then work
+  struct Case {
+    int panel;
+    int ok;  // the default button's control
+  };
+  const Case cases[] = {
+      {ws().setResetPanel, SRESET_OK},     {ws().calibPanel, CALIB_OK},
+      {ws().notchFreqPanel, NOTCHFREQ_OK}, {ws().notchMzPanel, NOTCHMZ_OK},
+      {ws().notchesPanel, NOTCHES_FILELOAD}, {ws().smoothPanel, SMOOTH_OK},
+      {ws().swimPanel, SWIM_OK},           {ws().hadamardPanel, HADAMARD_DO},
+      {ws().processPanel, PROCESS_OK},  // last: it ends the design
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tk::GetPanelDef(c.panel).title);
+    qtview::PanelWindow* w = Open(c.panel);
+    EXPECT_TRUE(Control<QPushButton>(c.panel, c.ok)->isDefault());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(tk::IsPanelVisible(c.panel));
+    EXPECT_FALSE(w->isVisible());
+    w = Open(c.panel);
+    int pressed = 0;
+    QObject::connect(Control<QPushButton>(c.panel, c.ok), &QPushButton::clicked,
+                     [&pressed] { ++pressed; });
+    if (c.panel == ws().notchesPanel) popups.CancelFile();
+    // Enter in the first field of the dialog, or on the dialog itself.
+    QWidget* first = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    popups.ClearRecords();
+    tk::HidePanel(c.panel);
+  }
+  // The batch panel's OK is dimmed until a directory is chosen: Enter does nothing then.
+  qtview::PanelWindow* batch = Open(ws().batchPanel);
+  QTest::keyClick(batch, Qt::Key_Return);
+  EXPECT_TRUE(tk::IsPanelVisible(ws().batchPanel));
+  QTest::keyClick(batch, Qt::Key_Escape);
+  EXPECT_FALSE(tk::IsPanelVisible(ws().batchPanel));
+  // The AWG panel has no CANCEL: Escape is its close box, and its handler ends the conversion.
+  popups.AnswerQuestion(true);  // Enter on Process made a waveform; it may go
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
+  const int awg = ws().awgPanel;
+  QTest::keyClick(Window(awg), Qt::Key_Escape);
+  EXPECT_FALSE(tk::PanelExists(awg));
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Make SWIFT Terminated");
+}
+
+TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {
+  for (int panel : Dialogs()) {
+    QDialogButtonBox* box = Window(panel)->Buttons();
+    ASSERT_NE(box, nullptr) << tk::GetPanelDef(panel).title;
+    for (QAbstractButton* b : box->buttons()) {
+      const std::string label = b->text().toUpper().toStdString();
+      const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
+      EXPECT_EQ(role == QDialogButtonBox::AcceptRole, label == "OK") << label;
+      EXPECT_EQ(role == QDialogButtonBox::RejectRole, label == "CANCEL") << label;
+    }
+  }
+}
+
+// Tab goes through a dialog top to bottom, left to right, as it is read.
+TEST_F(DialogTest, TabWalksTheFieldsInReadingOrder) {
+  for (int panel : Dialogs()) {
+    qtview::PanelWindow* w = Open(panel);
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    std::vector<QWidget*> walked;
+    for (QWidget* c = w->nextInFocusChain(); c != w && walked.size() < 100;
+         c = c->nextInFocusChain()) {
+      if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisibleTo(w) || !c->isEnabled()) continue;
+      if (c->focusProxy()) continue;
+      walked.push_back(c);
+    }
+    ASSERT_GE(walked.size(), 2u);
+    // Tab goes round: begin the walk at the dialog's top-left field.
+    const auto first = std::min_element(walked.begin(), walked.end(), [w](QWidget* a, QWidget* b) {
+      const QPoint pa = a->mapTo(w, QPoint(0, 0)), pb = b->mapTo(w, QPoint(0, 0));
+      return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    std::rotate(walked.begin(), first, walked.end());
+    for (size_t i = 1; i < walked.size(); ++i) {
+      const QPoint a = walked[i - 1]->mapTo(w, QPoint(0, 0));
+      const QPoint b = walked[i]->mapTo(w, QPoint(0, 0));
+      const bool sameRow = std::abs(a.y() - b.y()) < 8;
+      EXPECT_TRUE(sameRow ? b.x() > a.x() : b.y() > a.y())
+          << walked[i - 1]->objectName().toStdString() << " then "
+          << walked[i]->objectName().toStdString();
+    }
+    tk::HidePanel(panel);
+  }
+}
+
+// Every dialog belongs to the main window and first opens on it, under its
+// menu bar and beside the dialogs already up; later where it was left.
+TEST_F(DialogTest, DialogsOpenOnTheMainWindowAndKeepTheirPlace) {
+  Main()->move(100, 80);
+  for (int panel : Dialogs()) EXPECT_EQ(Window(panel)->parentWidget(), Main());
+  const QRect main = Main()->geometry();
+  const int belowMenu = Main()->MenuBar()->mapToGlobal(QPoint(0, Main()->MenuBar()->height())).y();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);  // opens the calibration dialog
+  ASSERT_TRUE(tk::IsPanelVisible(ws().calibPanel));
+  const QRect setReset = Window(ws().setResetPanel)->frameGeometry();
+  const QRect calib = Window(ws().calibPanel)->frameGeometry();
+  for (const QRect& r : {setReset, calib}) {
+    EXPECT_GE(r.top(), belowMenu);
+    EXPECT_TRUE(main.contains(r.topLeft()));
+  }
+  EXPECT_FALSE(setReset.intersects(calib));
+  // Moved by the operator, closed, opened again: where it was left.
+  Window(ws().calibPanel)->move(calib.topLeft() + QPoint(37, 21));
+  const QPoint left = Window(ws().calibPanel)->pos();
+  tk::HidePanel(ws().calibPanel);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
+  EXPECT_EQ(Window(ws().calibPanel)->pos(), left);
+}
+
+// A dialog is as large as its shown controls: switching generators back and
+// forth, or a progress bar shown and hidden, leaves no gap.
+TEST_F(DialogTest, DialogsShrinkWhenControlsAreHidden) {
+  // Set/Reset shows the *** note under the NI rings, the Tektronix field without it.
+  qtview::PanelWindow* setReset = Open(ws().setResetPanel);
+  std::vector<int> heights;
+  for (int generator : {SRESET_TEKARB, SRESET_NIARB, SRESET_TEKARB, SRESET_NIARB}) {
+    tk::op::Toggle(ws().setResetPanel, generator);
+    QApplication::processEvents();
+    heights.push_back(setReset->height());
+  }
+  EXPECT_NE(heights[0], heights[1]);
+  EXPECT_EQ(heights[2], heights[0]);
+  EXPECT_EQ(heights[3], heights[1]);
+
+  qtview::PanelWindow* batch = Open(ws().batchPanel);
+  QApplication::processEvents();
+  const int before = batch->height();
+  tk::SetCtrlAttribute(ws().batchPanel, BATCH_PROGRESS, tk::Attr::Visible, 1);
+  QApplication::processEvents();
+  EXPECT_GT(batch->height(), before);
+  tk::SetCtrlAttribute(ws().batchPanel, BATCH_PROGRESS, tk::Attr::Visible, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(batch->height(), before);
+}
+
+TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
+  for (int panel : Dialogs()) {
+    for (int id : tk::ControlIds(panel)) {
+      const tk::ControlDef& def = tk::GetControlDef(panel, id);
+      QWidget* widget = Window(panel)->ControlWidget(id);
+      if (!widget || def.kind == tk::CtrlKind::TextMsg || !def.visible) continue;
+      SCOPED_TRACE(def.constant);
+      EXPECT_FALSE(widget->toolTip().isEmpty());
+      if (def.kind == tk::CtrlKind::Numeric)
+        EXPECT_TRUE(widget->toolTip().contains(
+            QString::fromStdString(tk::FieldRangeHelp(panel, id))));
+    }
+  }
+  // "Percent FT" means something only with the flat top on.
+  Open(ws().processPanel);
+  auto* percent = Control<QWidget>(ws().processPanel, PROCESS_PERCENT);
+  auto* flatTop = Control<QCheckBox>(ws().processPanel, PROCESS_FLATTOP);
+  EXPECT_FALSE(percent->isEnabled());
+  flatTop->click();
+  EXPECT_TRUE(percent->isEnabled());
+  flatTop->click();
+  EXPECT_FALSE(percent->isEnabled());
+  // The batch series' fixed choices are shown as states, not as boxes to click.
+  for (int id : {BATCH_USEMZ, BATCH_USEFREQ, BATCH_NIARB, BATCH_TEKARB}) {
+    EXPECT_EQ(Control<QCheckBox>(ws().batchPanel, id), nullptr) << id;
+    ASSERT_NE(Control<QLabel>(ws().batchPanel, id), nullptr) << id;
+  }
+  EXPECT_EQ(Control<QLabel>(ws().batchPanel, BATCH_USEMZ)->text().toStdString(), "On");
+  EXPECT_EQ(Control<QLabel>(ws().batchPanel, BATCH_USEFREQ)->text().toStdString(), "Off");
+  // The Tektronix bandwidth to three decimals.
+  Open(ws().setResetPanel);
+  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+  auto* tek = Control<qtview::NumberField>(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+  EXPECT_EQ(tek->text().toStdString(), "625.000");
+  Type(tek, "660", Qt::Key_Tab);
+  EXPECT_EQ(tek->text().toStdString(), "694.444");  // 12500 / 18, the next the clock plays
+}
+
+TEST_F(DialogTest, MenusAndCommandsHaveMnemonicsAndF10OpensTheMenuBar) {
+  QMenuBar* bar = Main()->MenuBar();
+  for (QAction* title : bar->actions()) {
+    EXPECT_TRUE(title->text().contains('&')) << title->text().toStdString();
+    for (QAction* item : title->menu()->actions())
+      if (!item->isSeparator()) EXPECT_TRUE(item->text().contains('&')) << item->text().toStdString();
+  }
+  EXPECT_EQ(bar->actions().front()->text().toStdString(), "&File");
+  EXPECT_EQ(MenuAction(MENU_FILE_EXIT)->text().toStdString(), "E&xit");
+  ActivateMain();
+  QTest::keyClick(Main(), Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), bar->actions().front());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// What the operator types into a number field and what the field makes of it,
+// read against the program's own fields.
+#include "ui/toolkit/field_text.h"
+
+#include <cmath>
+
+#include "app_fixture.h"
+
+namespace {
+
+using FieldTextTest = AppTest;
+
+TEST_F(FieldTextTest, TypedTextGivesItsValueOrARefusalNamingWhy) {
+  struct Case {
+    int Workspace::*panel;
+    int control;
+    const char* typed;
+    bool accepted;
+    double value;         // when accepted
+    const char* problem;  // when refused: the start of the reason
+  };
+  const Case cases[] = {
+      // 0 … 10000 kHz
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "20000", false, 0,
+       "High Frequency 20000 kHz is outside 0 … 10000 kHz."},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "1e3", true, 1000, ""},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "2.5E-2", true, 0.025, ""},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, " +250 ", true, 250, ""},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, ".5", true, 0.5, ""},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "12,5", false, 0,
+       "\"12,5\" is not a number: decimals are written with a point"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "1,000", false, 0, "\"1,000\" is not"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "-5", false, 0,
+       "High Frequency -5 kHz is outside 0 … 10000 kHz."},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "12abc", false, 0, "\"12abc\" is not"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "1e", false, 0, "\"1e\" is not"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "nan", false, 0, "\"nan\" is not"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "inf", false, 0, "\"inf\" is not"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "1e999", false, 0, "\"1e999\" is too"},
+      {&Workspace::notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, "", false, 0,
+       "High Frequency needs a number (0 … 10000 kHz)."},
+      // whole numbers 3 … 1001; an even window is the smoothing's to refuse
+      {&Workspace::smoothPanel, SMOOTH_WSIZE, "1e2", true, 100, ""},
+      {&Workspace::smoothPanel, SMOOTH_WSIZE, "4", true, 4, ""},
+      {&Workspace::smoothPanel, SMOOTH_WSIZE, "2.5", false, 0, "Window Size takes whole numbers"},
+      {&Workspace::smoothPanel, SMOOTH_WSIZE, "1002", false, 0,
+       "Window Size 1002 bins is outside 3 … 1001 bins."},
+      {&Workspace::swimPanel, SWIM_NODES, "-5", false, 0, "Nodes -5 is outside 0 … 1024."},
+      // two decimals shown: the value shown is the value taken, also against the range
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "1.234", true, 1.23, ""},
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "10000.004", true, 10000, ""},
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "10000.006", false, 0,
+       "Low Frequency 10000.01 kHz is outside"},
+      // single precision
+      {&Workspace::processPanel, PROCESS_PERCENT, "99.9", true, static_cast<float>(99.9), ""},
+      // one end only
+      {&Workspace::calibPanel, CALIB_HMASS, "-2", false, 0,
+       "High Mass Cutoff -2 m/z is below the minimum -1 m/z."},
+      {&Workspace::calibPanel, CALIB_HMASS, "1e6", true, 1e6, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const tk::FieldReading r = tk::ReadFieldText(ws().*c.panel, c.control, c.typed);
+    EXPECT_EQ(r.accepted, c.accepted) << r.problem;
+    if (c.accepted)
+      EXPECT_EQ(r.value, c.value);
+    else
+      EXPECT_EQ(r.problem.substr(0, std::string(c.problem).size()), c.problem);
+  }
+}
+
+// Whatever the value, the field's text reads back as exactly that value: a
+// person who leaves a field as it is, or types what it shows, changes nothing.
+TEST_F(FieldTextTest, ShownTextReadsBackAsTheValue) {
+  const int calib = ws().calibPanel;
+  for (double v : {1.0 / 3.0, 0.1, 1e-7, 123456789.123, std::ldexp(1.0, -30), -354277414.101084,
+                   6.02e23, 9.396623012345678}) {
+    tk::SetCtrlVal(calib, CALIB_TRAPV, v);
+    const std::string shown = tk::FieldText(calib, CALIB_TRAPV);
+    tk::SetCtrlVal(calib, CALIB_TRAPV, 0.0);
+    const tk::FieldReading r = tk::ReadFieldText(calib, CALIB_TRAPV, shown);
+    ASSERT_TRUE(r.accepted) << shown;
+    EXPECT_EQ(r.value, v) << shown;
+  }
+  // Plain decimals for ordinary sizes, never an exponent there.
+  tk::SetCtrlVal(calib, CALIB_HMASS, 200000.0);
+  EXPECT_EQ(tk::FieldText(calib, CALIB_HMASS), "200000");
+  EXPECT_EQ(tk::FieldText(calib, CALIB_ACOEF), "144294492.759753");
+
+  // A Tektronix bandwidth shows three decimals; its shown text is its own value, not
+  // the nearby 657.895 that would land on another divider.
+  const int setReset = ws().setResetPanel;
+  tk::SetCtrlVal(setReset, SRESET_BANDWIDTHTEK, 12500.0 / 19.0);
+  EXPECT_EQ(tk::FieldText(setReset, SRESET_BANDWIDTHTEK), "657.895");
+  const tk::FieldReading same = tk::ReadFieldText(setReset, SRESET_BANDWIDTHTEK, "657.895");
+  EXPECT_TRUE(same.accepted);
+  EXPECT_EQ(same.value, 12500.0 / 19.0);
+  EXPECT_EQ(tk::ReadFieldText(setReset, SRESET_BANDWIDTHTEK, "657.8950").value, 657.895);
+}
+
+TEST_F(FieldTextTest, TooltipRangeNamesRangeUnitAndStep) {
+  EXPECT_EQ(tk::FieldRangeHelp(ws().notchFreqPanel, NOTCHFREQ_AMP),
+            "Allowed: 0 … 100 %; arrow step 5 %.");
+  EXPECT_EQ(tk::FieldRangeHelp(ws().smoothPanel, SMOOTH_WSIZE),
+            "Allowed: 3 … 1001 bins, whole numbers; arrow step 2 bins.");
+  EXPECT_EQ(tk::FieldRangeHelp(ws().calibPanel, CALIB_ACOEF),
+            "Allowed: any number; arrow step 1 m/z·Hz.");
+  EXPECT_EQ(tk::FieldName("Smooth value in bins (use odd)"), "Smooth value in bins (use odd)");
+  EXPECT_EQ(tk::FieldUnit("Smooth value in bins (use odd)"), "");
+  EXPECT_EQ(tk::FieldName("Amplitude(%)"), "Amplitude");
+}
+
+}  // namespace
