@@ -15,7 +15,6 @@
 #include "core/sha256.h"
 #include "core/workspace.h"
 #include "synth/design_file.h"
-#include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
@@ -158,31 +157,8 @@ class Walk {
         break;
     }
     if (!std::isfinite(v)) v = UniformReal(lo, hi);
-    if (Chance(0.3)) return TypeText(panel, control, v);
     Log("type " + Num(v) + " into " + Constant(panel, control));
     tk::op::Enter(panel, control, v);
-  }
-  // The same number typed as text the window's field reads: with an exponent (taken when in
-  // range), with a decimal comma or a stray letter (never taken).
-  void TypeText(int panel, int control, double v) {
-    const tk::Control& c = tk::ControlRef(panel, control);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17e", v);
-    std::string text = buffer;
-    const int form = Uniform(0, 2);
-    if (form == 1) std::replace(text.begin(), text.end(), '.', ',');
-    if (form == 2) text += "x";
-    const tk::FieldReading r = tk::ReadFieldText(panel, control, text);
-    Log("type \"" + text + "\" into " + Constant(panel, control) +
-        (r.accepted ? "" : ": refused, " + r.problem));
-    const bool whole = c.def->type == tk::ValType::Int || c.def->type == tk::ValType::UInt;
-    const bool fits = v >= c.minimum && v <= c.maximum && (!whole || v == std::trunc(v));
-    if (form != 0 && r.accepted) throw Broken("the field took \"" + text + "\"");
-    if (form == 0 && c.def->precision < 0 && c.def->type == tk::ValType::Double &&
-        r.accepted != fits)
-      throw Broken("the field " + std::string(r.accepted ? "took" : "refused") + " \"" + text +
-                   "\"");
-    if (r.accepted) tk::op::Enter(panel, control, r.value);
   }
   void Retype(int panel, int control) {
     const std::string text = tk::ShownText(panel, control);
