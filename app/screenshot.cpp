@@ -77,24 +77,37 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const bool withDesign = design && std::string(design) == "1";
   const char* profile = std::getenv("SWIFT_SCREENSHOT_PROFILE");
   const bool ofProfile = profile && std::string(profile) == "1";
+  // SWIFT_SCREENSHOT_PANEL=SRESET (a panel constant): that dialog after the design, opened as
+  // the menu would open it, beside the main window.
+  const char* dialog = std::getenv("SWIFT_SCREENSHOT_PANEL");
+  const std::string ofPanel = dialog ? dialog : "";
   const char* history = std::getenv("SWIFT_SCREENSHOT_HISTORY");
   const bool ofHistory = history && std::string(history) == "1";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent([&view, ms, withDesign, ofProfile, ofHistory, file = QString::fromLocal8Bit(path)] {
-    if (withDesign || ofProfile || ofHistory) qtview::Guarded(MakeDesign);
-    if (ofProfile) {
-      qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
-      return;
-    }
-    int panel = gWorkspace.swiftPanel;
-    if (ofHistory) {
-      // The smoothing taken back, so the history shows the mark above its last line.
-      qtview::Guarded([] {
-        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_UNDO);
-        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_HISTORY);
+  tk::PostEvent(
+      [&view, ms, withDesign, ofProfile, ofHistory, ofPanel, file = QString::fromLocal8Bit(path)] {
+        if (withDesign || ofProfile || ofHistory || !ofPanel.empty()) qtview::Guarded(MakeDesign);
+        if (ofProfile) {
+          qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
+          return;
+        }
+        int panel = gWorkspace.swiftPanel;
+        if (!ofPanel.empty()) {
+          qtview::Guarded([&] {
+            if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_LVORNA);
+            for (int loaded : tk::LoadedPanels())
+              if (ofPanel == tk::GetPanelDef(loaded).constant) panel = loaded;
+            tk::DisplayPanel(panel);
+          });
+        }
+        if (ofHistory) {
+          // The smoothing taken back, so the history shows the mark above its last line.
+          qtview::Guarded([] {
+            tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_UNDO);
+            tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_HISTORY);
+          });
+          panel = gWorkspace.historyPanel;
+        }
+        QTimer::singleShot(ms, [&view, file, panel] { TakeScreenshot(view, file, panel); });
       });
-      panel = gWorkspace.historyPanel;
-    }
-    QTimer::singleShot(ms, [&view, file, panel] { TakeScreenshot(view, file, panel); });
-  });
 }

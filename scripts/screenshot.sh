@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--design | --profile | --history] [out.png]
+#   scripts/screenshot.sh [--design | --profile | --history | --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
@@ -20,6 +20,10 @@ elif [ "${1:-}" = "--profile" ]; then
 elif [ "${1:-}" = "--history" ]; then
   export SWIFT_SCREENSHOT_HISTORY=1
   shift
+elif [ "${1:-}" = "--dialog" ]; then
+  # A dialog by its panel constant (SRESET, CALIB, NOTCHFREQ, ...) after the small design.
+  export SWIFT_SCREENSHOT_PANEL=$2
+  shift 2
 fi
 out=${1:-$build/swift-designer.png}
 app=$build/app/swift-designer
