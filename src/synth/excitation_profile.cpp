@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "core/workspace.h"
 #include "synth/profile_report.h"
@@ -44,32 +45,32 @@ ShownBins BinsToShow(const synth::ExcitationProfile& p) {
           std::min(p.bins - 1, p.bandLastBin + margin)};
 }
 
-// The x of each shown bin in the main graph's units: kHz, or in m/z mode the
+// The x of each shown bin in the main graph's units, computed as drawn: kHz, or in m/z mode the
 // m/z of its frequency (bin 0, at 0 Hz, takes bin 1's m/z as on the main graph).
-std::vector<double> AxisOf(const synth::ExcitationProfile& p, ShownBins shown) {
-  std::vector<double> x;
-  x.reserve(shown.last - shown.first + 1);
-  for (std::size_t k = shown.first; k <= shown.last; ++k) {
-    const double kHz = synth::BinFrequencyKHz(k, p.bandwidthKHz, p.bins);
-    if (gWorkspace.mzMode != 1) {
-      x.push_back(kHz);
-      continue;
-    }
-    const std::size_t bin = std::max<std::size_t>(k, 1);
-    x.push_back(MzOfFrequency(synth::BinFrequencyKHz(bin, p.bandwidthKHz, p.bins) * 1000.0));
-  }
-  return x;
+tk::PlotAxis AxisOf(const synth::ExcitationProfile& p, ShownBins shown) {
+  const double bandwidthKHz = p.bandwidthKHz;
+  const std::size_t bins = p.bins, first = shown.first;
+  if (gWorkspace.mzMode != 1)
+    return [=](std::size_t i) { return synth::BinFrequencyKHz(first + i, bandwidthKHz, bins); };
+  return [=](std::size_t i) {
+    const std::size_t bin = std::max<std::size_t>(first + i, 1);
+    return MzOfFrequency(synth::BinFrequencyKHz(bin, bandwidthKHz, bins) * 1000.0);
+  };
 }
 
-std::vector<double> Shown(std::span<const double> levels, ShownBins shown, double lowest) {
-  std::vector<double> y(levels.begin() + static_cast<std::ptrdiff_t>(shown.first),
-                        levels.begin() + static_cast<std::ptrdiff_t>(shown.last) + 1);
+// The shown bins of levels, each raised to at least `lowest`, where they are: at 64M samples the
+// profile's levels are 256 MiB, and the popup borrows them instead of holding a copy.
+template <class Levels>
+std::span<const double> Shown(Levels& levels, ShownBins shown, double lowest) {
+  const std::span<double> y(levels.data() + shown.first, shown.last - shown.first + 1);
   for (double& v : y) v = std::max(v, lowest);
   return y;
 }
 
-tk::GraphPopupContent PopupContent(const synth::ExcitationProfile& p,
-                                   std::span<const double> design) {
+// The popup's content; its curves borrow the profile's levels and `designLevels`, which must
+// outlive it.
+tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const double> design,
+                                   std::vector<double>& designLevels) {
   const ShownBins shown = BinsToShow(p);
   const auto [low, high] =
       std::minmax_element(p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.first),
@@ -77,14 +78,16 @@ tk::GraphPopupContent PopupContent(const synth::ExcitationProfile& p,
   tk::GraphPopupContent content;
   content.yMin = std::max(std::floor(*low / 10.0) * 10.0, kLowestShownDb);
   content.yMax = std::ceil(*high / 10.0) * 10.0 + 10.0;
-  content.x = AxisOf(p, shown);
+  content.xAt = AxisOf(p, shown);
+  content.points = shown.last - shown.first + 1;
   content.xName = gWorkspace.mzMode == 1 ? "Mass (m/z)" : "Frequency (kHz)";
   content.yName = "Level (dB)";
-  content.curves.push_back({"Profile", Shown(p.levelDb, shown, content.yMin), tk::VAL_BLUE});
-  if (!design.empty())
-    content.curves.push_back(
-        {"Design", Shown(synth::DesignLevelDb(design, p), shown, content.yMin), tk::VAL_RED});
   content.lines = synth::FormatProfileLines(p);
+  content.curves.push_back({"Profile", {}, tk::VAL_BLUE, Shown(p.levelDb, shown, content.yMin)});
+  if (!design.empty()) {
+    designLevels = synth::DesignLevelDb(design, p);
+    content.curves.push_back({"Design", {}, tk::VAL_RED, Shown(designLevels, shown, content.yMin)});
+  }
   return content;
 }
 
@@ -111,18 +114,9 @@ synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
   const bool tektronix = noted ? gNote.tektronix : w.useTekArb == 1;
   *withDesign = (noted ? gNote.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
 
-  // The codes exactly as StoreSwift writes them.
-  std::vector<uint16_t> tekCodes;
-  std::vector<int16_t> niCodes;
-  if (tektronix) {
-    tekCodes.resize(w.waveform.size());
-    synth::CodeTek(w.waveform, tekCodes, 0);
-  } else {
-    niCodes.resize(w.waveform.size());
-    synth::CodeNI(w.waveform, niCodes, 0);
-  }
+  // The samples coded exactly as StoreSwift codes them, as they are read.
   synth::ProfileRequest request;
-  request.codes = tektronix ? std::span<const uint16_t>(tekCodes) : synth::RawCodes(niCodes);
+  request.waveform = w.waveform;
   request.generator =
       tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
   request.bandwidthKHz = w.bandwidthKHz;
@@ -135,15 +129,20 @@ void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callb
                                 int /*panel*/) {
   tk::SetWaitCursor(1);
   bool withDesign = false;
-  const synth::ExcitationProfile profile = ProfileOfWorkspace(&withDesign);
+  synth::ExcitationProfile profile = ProfileOfWorkspace(&withDesign);
+  // The profile's record (512 MiB at 64M samples) is kept for a next profile of its size; while
+  // the popup is up it would only stand beside the popup's curves.
+  core::ReleaseKeptArrays();
   if (!profile.ok()) {
     tk::SetWaitCursor(0);
     tk::MessagePopup(kTitle, "There is no excitation profile to show: " + profile.error + ".");
     return;
   }
-  const tk::GraphPopupContent content =
-      PopupContent(profile, withDesign ? std::span<const double>(gWorkspace.spectrum)
-                                       : std::span<const double>());
+  std::vector<double> designLevels;
+  const tk::GraphPopupContent content = PopupContent(
+      profile,
+      withDesign ? std::span<const double>(gWorkspace.spectrum) : std::span<const double>(),
+      designLevels);
   tk::SetWaitCursor(0);
   tk::MultiGraphPopup(kTitle, content);
 }

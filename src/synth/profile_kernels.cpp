@@ -23,6 +23,7 @@
 #include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/parallel.h"
+#include "synth/swift_kernels.h"
 
 namespace synth {
 namespace {
@@ -192,8 +193,12 @@ std::pair<double, std::size_t> MeanOver(const std::vector<BinSpan>& spans, int t
   return {count == 0 ? 0.0 : sum / static_cast<double>(count), count};
 }
 
+std::size_t SampleCount(const ProfileRequest& request) {
+  return request.waveform.empty() ? request.codes.size() : request.waveform.size();
+}
+
 std::string CheckRequest(const ProfileRequest& request) {
-  const std::size_t samples = request.codes.size();
+  const std::size_t samples = SampleCount(request);
   if (samples == 0) return "there are no samples";
   if (samples % 2 != 0) return "the sample count " + std::to_string(samples) + " is not even";
   if (samples / 2 > static_cast<std::size_t>(INT_MAX))
@@ -214,10 +219,11 @@ std::string CheckRequest(const ProfileRequest& request) {
 // decoded samples into x (on every thread: the first touch of fresh pages).
 // One pass over the codes: each block counts the samples at its own extremes,
 // and the blocks whose extremes are the waveform's make the clipped count.
-void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationProfile* p) {
-  const std::span<const uint16_t> codes = request.codes;
+template <class CodeAt>
+void CodeFigures(const ProfileRequest& request, CodeAt codes, std::span<double> x,
+                 ExcitationProfile* p) {
   const Generator g = request.generator;
-  const std::size_t n = codes.size();
+  const std::size_t n = x.size();
   struct BlockFigures {
     int low, high;
     std::size_t atLow, atHigh;
@@ -225,9 +231,9 @@ void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationP
   };
   std::vector<BlockFigures> blocks((n + kSumBlock - 1) / kSumBlock);
   ForBlocks(n, request.threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
-    BlockFigures f{SignedCode(codes[lo], g), SignedCode(codes[lo], g), 0, 0, 0.0, 0.0};
+    BlockFigures f{SignedCode(codes(lo), g), SignedCode(codes(lo), g), 0, 0, 0.0, 0.0};
     for (std::size_t i = lo; i < hi; ++i) {
-      const int c = SignedCode(codes[i], g);
+      const int c = SignedCode(codes(i), g);
       if (c < f.low) {
         f.low = c;
         f.atLow = 0;
@@ -238,7 +244,7 @@ void CodeFigures(const ProfileRequest& request, std::span<double> x, ExcitationP
       }
       f.atLow += c == f.low;
       f.atHigh += c == f.high;
-      x[i] = DecodeSample(codes[i], g);
+      x[i] = DecodeSample(codes(i), g);
       f.sum += x[i];
       f.sumOfSquares += x[i] * x[i];
     }
@@ -321,7 +327,7 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   ExcitationProfile p;
   p.generator = request.generator;
   p.bandwidthKHz = request.bandwidthKHz;
-  p.samples = request.codes.size();
+  p.samples = SampleCount(request);
   p.bins = p.samples / 2;
   const std::size_t bins = p.bins;
 
@@ -336,7 +342,21 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   }
   Record record = TakeRecord(2 * (bins + 1));
   if (!record.data) return Failed("not enough memory for the profile");
-  CodeFigures(request, std::span<double>(record.data.get(), p.samples), &p);
+  const std::span<double> samples(record.data.get(), p.samples);
+  if (request.waveform.empty()) {
+    const std::span<const uint16_t> codes = request.codes;
+    CodeFigures(
+        request, [codes](std::size_t i) { return codes[i]; }, samples, &p);
+  } else {
+    const std::span<const double> w = request.waveform;
+    const bool tek = request.generator == Generator::kTektronix;
+    CodeFigures(
+        request,
+        [w, tek](std::size_t i) {
+          return tek ? CodeTekSample(w[i]) : static_cast<uint16_t>(CodeNISample(w[i]));
+        },
+        samples, &p);
+  }
   double* power = p.levelDb.data();
   const bool transformed =
       RealForwardPowersInPlace(std::span<double>(record.data.get(), record.count), p.samples,

@@ -90,6 +90,9 @@ struct KHzRange {
 
 struct ProfileRequest {
   std::span<const uint16_t> codes;  // 2N raw codes, as a .swf file holds them
+  // Instead of codes: the 2N samples, each coded as the file codes it (CodeNISample,
+  // CodeTekSample) as it is read, so that no array of codes is held.
+  std::span<const double> waveform;
   Generator generator = Generator::kNationalInstruments;
   double bandwidthKHz = 0.0;
   std::span<const double> design;  // N bins in percent; empty: none (a file on its own)

@@ -251,22 +251,6 @@ void Fill(std::span<double> w, double value, int threads) {
   });
 }
 
-inline int16_t CodeNIOne(double x) {
-  double v = x * 32767.0;
-  if (v != v) v = 0.0;
-  v = v < -32767.0 ? -32767.0 : v;
-  v = v > 32767.0 ? 32767.0 : v;
-  return static_cast<int16_t>(static_cast<int>(v));
-}
-
-inline uint16_t CodeTekOne(double x) {
-  double v = ((x + 1) / 2) * 4095.0;
-  if (v != v) v = 2047.0;
-  v = v < 0.0 ? 0.0 : v;
-  v = v > 4095.0 ? 4095.0 : v;
-  return static_cast<uint16_t>(static_cast<int>(v));
-}
-
 // One set of record arrays kept from the last synthesis for the next one of
 // the same size (a batch member, the operator's next Process): fresh arrays
 // of 2^25 doubles cost more to first touch than to fill. At most one set is
@@ -350,13 +334,13 @@ double Normalize(std::span<double> w, int threads) {
 
 void CodeNI(std::span<const double> w, std::span<int16_t> out, int threads) {
   ParallelChunks(w.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) out[i] = CodeNIOne(w[i]);
+    for (std::size_t i = begin; i < end; ++i) out[i] = CodeNISample(w[i]);
   });
 }
 
 void CodeTek(std::span<const double> w, std::span<uint16_t> out, int threads) {
   ParallelChunks(w.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) out[i] = CodeTekOne(w[i]);
+    for (std::size_t i = begin; i < end; ++i) out[i] = CodeTekSample(w[i]);
   });
 }
 

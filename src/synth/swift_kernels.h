@@ -36,6 +36,22 @@ struct Extremes {
 };
 Extremes FindExtremes(std::span<const double> w, int threads = 1);
 
+// The code of one sample by each rule below.
+inline int16_t CodeNISample(double x) {
+  double v = x * 32767.0;
+  if (v != v) v = 0.0;
+  v = v < -32767.0 ? -32767.0 : v;
+  v = v > 32767.0 ? 32767.0 : v;
+  return static_cast<int16_t>(static_cast<int>(v));
+}
+inline uint16_t CodeTekSample(double x) {
+  double v = ((x + 1) / 2) * 4095.0;
+  if (v != v) v = 2047.0;
+  v = v < 0.0 ? 0.0 : v;
+  v = v > 4095.0 ? 4095.0 : v;
+  return static_cast<uint16_t>(static_cast<int>(v));
+}
+
 // National Instruments codes: x * 32767 in double, truncated toward zero,
 // limited to -32767 .. 32767. Generic codes: a NaN sample (which a correct
 // synthesis never yields) becomes 0 instead of undefined behaviour in the

@@ -184,9 +184,11 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   std::vector<std::unique_ptr<SampledCurve>> curves;
   CurveBounds all;
   for (const tk::GraphPopupCurve& c : content.curves) {
-    if (c.y.size() != content.x.size() || c.y.empty()) continue;
+    const std::span<const double> y = c.Values();
+    if (y.size() != content.Points() || y.empty()) continue;
     auto curve = std::make_unique<SampledCurve>();
-    SetCurveData(curve.get(), content.x, c.y);
+    SetCurveData(curve.get(), {}, y);
+    curve->x = content.Axis();
     curve->graph = AddLine(plot, QColor(c.color.r, c.color.g, c.color.b));
     curve->graph->setName(QString::fromStdString(c.name));
     const CurveBounds b = BoundsOf(*curve);

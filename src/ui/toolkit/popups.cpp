@@ -43,7 +43,7 @@ int MultiGraphPopup(const std::string& title, const GraphPopupContent& content) 
 }
 
 void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
-  if (!content.curves.empty()) GraphPopup(title, content.curves.front().y, false);
+  if (!content.curves.empty()) GraphPopup(title, content.curves.front().Values(), false);
   std::string text;
   for (const std::string& line : content.lines) text += (text.empty() ? "" : "\n") + line;
   if (!text.empty()) Message(title, text, MessageKind::Information);

@@ -53,6 +53,18 @@ void ScriptedPopups::GraphPopup(const std::string& title, std::span<const double
 
 void ScriptedPopups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
   multiGraphs_.push_back({title, content});
+  // Borrowed values end with the call: the record keeps its own.
+  GraphPopupContent& kept = multiGraphs_.back().content;
+  if (kept.xAt) {
+    kept.x.resize(kept.points);
+    for (std::size_t i = 0; i < kept.points; ++i) kept.x[i] = kept.xAt(i);
+    kept.xAt = nullptr;
+  }
+  for (GraphPopupCurve& c : multiGraphs_.back().content.curves) {
+    if (c.view.empty()) continue;
+    c.y.assign(c.view.begin(), c.view.end());
+    c.view = {};
+  }
 }
 
 void ScriptedPopups::ClearRecords() {

@@ -315,13 +315,29 @@ struct GraphPopupCurve {
   std::string name;       // shown in the legend
   std::vector<double> y;  // one value per x
   Color color;
+  // When not empty, the values shown instead of y: borrowed for the call, so a caller need not
+  // copy large levels into y.
+  std::span<const double> view;
+  std::span<const double> Values() const {
+    return view.empty() ? std::span<const double>(y) : view;
+  }
 };
 struct GraphPopupContent {
   std::vector<double> x;  // monotonic: increasing (kHz) or decreasing (m/z)
+  // When set, x of point i for `points` points, computed as drawn instead of held in x.
+  PlotAxis xAt;
+  std::size_t points = 0;
   std::vector<GraphPopupCurve> curves;
   std::string xName, yName;
   double yMin = 0.0, yMax = 0.0;   // a fixed y range when yMin < yMax; else the view's choice
   std::vector<std::string> lines;  // the text list
+
+  std::size_t Points() const { return xAt ? points : x.size(); }
+  PlotAxis Axis() const {
+    if (xAt) return xAt;
+    const std::vector<double>* values = &x;
+    return [values](std::size_t i) { return (*values)[i]; };
+  }
 };
 
 // What a message box tells: its icon in the window.
