@@ -185,6 +185,7 @@ void ConfirmSetUp(int panel) {
   if (w.mzMode)
     tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
+  SpreadCoincidingCursors();
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
   ReachTheBand(w.bandwidthKHz);
   SetMenusAfterSetUp();

@@ -7,6 +7,7 @@
 #include "core/workspace.h"
 #include "synth/design_file.h"
 #include "synth/dat_reader.h"
+#include "synth/synthesis.h"
 #include "synth/excitation_profile.h"
 #include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
@@ -167,7 +168,8 @@ int FinishSwiftSave(int choice) {
   // The profile then shows the codes of the file written below, without a design.
   OfferExcitationProfile(false, w.useTekArb == 1);
   tk::SetWaitCursor(0);
-  tk::XGraphPopup("Check Data", w.waveform);
+  // The index along x, as every waveform is drawn.
+  tk::YGraphPopup("Check Data", w.waveform, kSampleAxis, kWaveformAxis);
 
   std::string swfPath;
   if (!AskForFile("Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true,

@@ -490,6 +490,21 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
   return true;
 }
 
+std::span<double> OutputOverBins(std::span<double> magnitude) {
+  const std::size_t bins = magnitude.size() / 2;
+  if (bins == 0) return magnitude.first(0);
+  // Bin j > 0 comes from 2N - j > N: every value is read before its slot is written.
+  for (std::size_t j = 1; j < bins; ++j) magnitude[j] = magnitude[2 * bins - j];
+  const std::span<double> out = magnitude.first(bins);
+  double peak = 0.0;
+  for (double v : out) peak = std::max(peak, v);
+  if (peak > 0.0 && std::isfinite(peak)) {
+    const double scale = 100.0 / peak;
+    for (double& v : out) v *= scale;
+  }
+  return out;
+}
+
 namespace inspection {
 
 double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,

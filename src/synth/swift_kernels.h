@@ -150,6 +150,13 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads = 1)
 void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out,
                             int threads = 1);
 
+// The actual output over the design's own bins, for drawing against the spectrum: from the 2N
+// magnitudes of ActualOutput or ActualOutputOfSpectrum (reversed in index), bin j of N is
+// magnitude[(2N - j) mod 2N], in percent of the largest of them, written over magnitude[0 ... N-1].
+// The upper half, zero up to rounding, is the mirror the double transform makes and is left out. A
+// peak of 0 leaves the values at 0. Returns the N values.
+std::span<double> OutputOverBins(std::span<double> magnitude);
+
 // Steps of SynthesizeWaveform on their own, so that the tests can hold each to the step-by-step
 // reference (tests/synth/synth_reference.h). The program itself does not call them.
 namespace inspection {

@@ -52,11 +52,11 @@ void SetSynthesisMenus() {
 
 namespace {
 
-// "Display Actual Output": the magnitudes of the design's record transformed twice, drawn as the
-// output plot, made from the spectrum (the double transform is the record reversed and scaled by
-// 2N) into an array the plot takes over: no complex record of 2N beside the waveform, and the
-// waveform's samples are never touched. A plot that cannot be had (memory) is not drawn; the
-// waveform is made and stays.
+// "Display Actual Output": the magnitudes of the design's record transformed twice, drawn over
+// the design's bins in percent of their peak as the output plot, made from the spectrum (the double
+// transform is the record reversed and scaled by 2N) into an array the plot takes over: no complex
+// record of 2N beside the waveform, and the waveform's samples are never touched. A plot that
+// cannot be had (memory) is not drawn; the waveform is made and stays.
 void DrawActualOutput(int threads) {
   const Workspace& w = gWorkspace;
   const std::size_t length = 2 * w.spectrum.size();
@@ -64,7 +64,7 @@ void DrawActualOutput(int threads) {
   if (!*output) return;
   const std::span<double> magnitude = synth::AsSpan(*output, length);
   synth::ActualOutputOfSpectrum(w.spectrum, magnitude, threads);
-  MakeGraphOf(magnitude, std::move(output), kOutputPlot);
+  MakeGraphOf(synth::OutputOverBins(magnitude), std::move(output), kOutputPlot);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
 
   if (displaySwift == 1) {
     tk::SetWaitCursor(0);
-    tk::YGraphPopup("Swift Waveform", w.waveform);
+    tk::YGraphPopup("Swift Waveform", w.waveform, kSampleAxis, kWaveformAxis);
   }
   if (showOutput) {
     tk::SetWaitCursor(1);

@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <string>
 
+// The axes of the waveform popups ("Swift Waveform", "Check Data"): the sample index along x,
+// the waveform in units of full scale.
+inline constexpr const char* kSampleAxis = "Sample";
+inline constexpr const char* kWaveformAxis = "Amplitude (full scale = 1)";
+
 enum class ProcessStatus {
   kOk,               // waveform of 2N samples, numPoints doubled
   kEmptySpectrum,    // every bin 0: an all-zero waveform of 2N samples, numPoints doubled

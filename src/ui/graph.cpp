@@ -13,6 +13,7 @@
 #include "core/calibration.h"
 #include "core/workspace.h"
 #include "ui/history_view.h"
+#include "ui/graph_readout.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -39,6 +40,17 @@ void ReadCursors() {
   Workspace& w = gWorkspace;
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &w.cursor1X, nullptr);
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &w.cursor2X, nullptr);
+  UpdateGraphReadout();
+}
+
+// The design's own scale: 0 ... 100 %, or up to its largest value when that is above 100,
+// whatever an earlier plot of another kind set.
+void ShowDesignScale(std::span<const double> values) {
+  double max = 0.0, min = 0.0;
+  int maxAt = 0, minAt = 0;
+  tk::MaxMin1D(values, &max, &maxAt, &min, &minAt);
+  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0,
+                   tk::VAL_MANUAL, 0.0, max > 100.0 ? max : 100.0);
 }
 
 void XRange(double* lo, double* hi) {
@@ -170,7 +182,7 @@ void LogModeSwitch() {
 void LabelModeAxis() {
   const Workspace& w = gWorkspace;
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName,
-                       w.mzMode ? "Mass (m/z)" : "Frequency (KHz)");
+                       w.mzMode ? "Mass (m/z)" : "Frequency (kHz)");
 }
 
 void ShowModeOfDesign(int mzMode) {
@@ -194,6 +206,7 @@ int DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
   int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
   int& shown = spectrumPlot ? w.spectrumPlotShown : w.outputPlotShown;
   if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
+  if (spectrumPlot) ShowDesignScale(data);
   if (!spectrumPlot) {
     double max = 0.0, min = 0.0;
     int maxAt = 0, minAt = 0;
@@ -204,6 +217,8 @@ int DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
   }
   handle = tk::PlotReferenced(w.swiftPanel, SWIFT_WAVEFORM, AxisOfMode(data.size()),
                               std::move(source), spectrumPlot ? tk::VAL_RED : tk::VAL_BLUE);
+  tk::SetPlotName(w.swiftPanel, SWIFT_WAVEFORM, handle,
+                  spectrumPlot ? kDesignLegend : kOutputLegend);
   shown = 1;
   if (spectrumPlot) ReadCursors();
   return 0;
@@ -300,7 +315,23 @@ bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2
 int Graph_Callback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
                    int /*eventData1*/, int /*eventData2*/) {
   if (event == tk::EVENT_VAL_CHANGED) ReadCursors();
+  if (event == tk::EVENT_MOUSE_POINTER_MOVE) UpdateGraphReadout();
   return 0;
+}
+
+// The graph keeps each cursor inside its view; two cursors on one spot, as they start (on the
+// y axis), go to a third and two thirds of the view: seen, apart, and off the frame.
+void SpreadCoincidingCursors() {
+  Workspace& w = gWorkspace;
+  double lo = 0.0, hi = 0.0;
+  XRange(&lo, &hi);
+  double x[2] = {0.0, 0.0};
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &x[0], nullptr);
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &x[1], nullptr);
+  if (x[0] == x[1])
+    for (int i = 0; i < 2; ++i)
+      tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, i + 1, lo + (hi - lo) * (i + 1) / 3.0, 0.0);
+  ReadCursors();
 }
 
 void Zoom_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {

@@ -9,6 +9,9 @@
 
 inline constexpr int kSpectrumPlot = 1;
 inline constexpr int kOutputPlot = 3;
+// The plots' names in the graph's legend.
+inline constexpr const char* kDesignLegend = "Design (%)";
+inline constexpr const char* kOutputLegend = "Actual output (% of its peak)";
 
 // Draws the first n values as the plot of the given kind against the x axis of
 // the current mode (replacing the earlier plot of that kind). Always 0.
@@ -35,6 +38,10 @@ int Graph_Callback(int panel, int control, int event, void* callbackData, int ev
 void Zoom_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 int Mode_callback(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
+
+// Two cursors on one spot (as they are before the first set-up) go to a third and two thirds
+// of the view; the graph itself keeps each cursor inside the view.
+void SpreadCoincidingCursors();
 
 // The spectrum resized to `bins` (leading bins kept, added bins 0.0) as the set-up and the
 // calibration OK need it: if a spectrum existed before, every plot leaves the main graph. When

@@ -433,6 +433,7 @@ PanelDef SwiftPanel() {
   graph.yName = "Amplitude(%)";
   p.controls = {graph};
   p.menuBar = MainMenuBar();
+  p.statusBar = true;
   return p;
 }
 

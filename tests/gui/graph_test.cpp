@@ -157,10 +157,13 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
   EXPECT_EQ(plot->graph(0)->data()->valueRange(found).upper, 100.0);
   EXPECT_LE(plot->graph(0)->dataCount(), 4 * plot->axisRect()->width() + 2);
 
-  Drag(0.0, 6000.0);
+  // The set-up put the cursors at a third and two thirds of the band, off the frame.
+  EXPECT_EQ(ws().cursor1X, 10000.0 / 3);
+  EXPECT_EQ(ws().cursor2X, 20000.0 / 3);
+  Drag(10000.0 / 3, 6000.0);
   EXPECT_NEAR(ws().cursor1X, 6000.0, PixelWidth());
   EXPECT_EQ(ws().cursor1X, ModelCursor(1));
-  Drag(0.0, 3000.0);
+  Drag(20000.0 / 3, 3000.0);
   EXPECT_NEAR(ws().cursor2X, 3000.0, PixelWidth());
   const double lo = ws().cursor2X, hi = ws().cursor1X;
 
@@ -215,7 +218,7 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
   QTest::mouseClick(freq, Qt::LeftButton, {}, QPoint(8, freq->height() / 2));
   EXPECT_FALSE(mz->isChecked());
   EXPECT_FALSE(Window(ws().calibPanel)->isVisible());
-  EXPECT_EQ(plot->xAxis->label().toStdString(), "Frequency (KHz)");
+  EXPECT_EQ(plot->xAxis->label().toStdString(), "Frequency (kHz)");
 }
 
 }  // namespace

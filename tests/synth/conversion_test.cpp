@@ -183,7 +183,7 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
   ASSERT_EQ(popups.graphs().size(), 1u);
   EXPECT_EQ(popups.graphs()[0].title, "Check Data");
   EXPECT_EQ(popups.graphs()[0].points, 3u);
-  EXPECT_TRUE(popups.graphs()[0].xGraph);
+  EXPECT_FALSE(popups.graphs()[0].xGraph);  // the sample index along x, as every waveform
   struct Dialog {
     const char* title;
     tk::FileButton button;

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -166,9 +167,10 @@ TEST_F(ProcessTest, DisplaySwiftWaveformShowsThe2NSamplesWithTheBusyCursorOff) {
   tk::SetPopups(&popups);
 }
 
-// The double forward transform returns the record reversed and scaled by 2N:
-// point 0 is 2N |s[0]|, points 1..N are 0 and point 2N - j is 2N |s[j]|.
-TEST_F(ProcessTest, DisplayActualOutputDrawsTheBlueOutputPlot) {
+// The double forward transform returns the record reversed and scaled by 2N, its upper half
+// empty: the plot folds it back onto the design's bins, each in percent of the output's peak,
+// so it lies over the same frequencies as the design and on a scale of its own.
+TEST_F(ProcessTest, DisplayActualOutputDrawsTheOutputOverTheDesignsBins) {
   StartDesign();
   ws().spectrum[0] = 30.0;  // bin 0 has a place of its own in the reversal
   const std::vector<double> spectrum = ws().spectrum;
@@ -181,21 +183,20 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheBlueOutputPlot) {
     if (plot.handle == ws().outputPlot) output = &plot;
   ASSERT_NE(output, nullptr);
   EXPECT_EQ(output->color, tk::VAL_BLUE);
-  const std::size_t length = 2 * kBins;
+  EXPECT_FALSE(output->name.empty());
   const std::span<const double> y = output->Y();
-  ASSERT_EQ(y.size(), length);
-  // Rounding of two transforms of 2^19 points, far below the 2N * 40 of the
-  // smallest non-zero bin.
-  const double tolerance = 1e-6 * static_cast<double>(length);
-  EXPECT_NEAR(y[0], static_cast<double>(length) * 30.0, tolerance);
-  for (std::size_t j = 1; j < kBins; ++j) {
-    ASSERT_NEAR(y[length - j], static_cast<double>(length) * std::fabs(spectrum[j]), tolerance)
-        << j;
-  }
-  for (std::size_t k = 1; k <= kBins; ++k) ASSERT_NEAR(y[k], 0.0, tolerance) << k;
+  ASSERT_EQ(y.size(), kBins);
+  for (std::size_t j : {std::size_t{0}, std::size_t{1}, kBins / 3, kBins - 1})
+    EXPECT_EQ(output->X(j), static_cast<double>(j) * ws().bandwidthKHz / kBins) << j;
+  double peak = 0.0;
+  for (double v : spectrum) peak = std::max(peak, std::fabs(v));
+  // Rounding of two transforms of 2^19 points, far below a percent.
+  const double tolerance = 1e-7;
+  for (std::size_t j = 0; j < kBins; ++j)
+    ASSERT_NEAR(y[j], 100.0 * std::fabs(spectrum[j]) / peak, tolerance) << j;
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   // The waveform is made as without the plot.
-  EXPECT_EQ(ws().waveform.size(), length);
+  EXPECT_EQ(ws().waveform.size(), 2 * kBins);
 }
 
 // The file's bytes follow the design and the generator only. These notches at 16K data points

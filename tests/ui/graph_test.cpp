@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app_fixture.h"
@@ -162,6 +164,107 @@ TEST_F(GraphTest, OutputPlotRescalesTheYAxisOnlyAboveOneHundred) {
     EXPECT_EQ(XRange().lo, 0.0) << c.max;
     EXPECT_EQ(XRange().hi, 10000.0) << c.max;
   }
+}
+
+// An output plot of 10^9 once left every later design a flat line on the x axis: each drawing
+// of the design shows it on its own scale again.
+TEST_F(GraphTest, TheDesignIsDrawnOnItsOwnScaleWhateverWasShownBefore) {
+  SetResetOk();
+  std::vector<double> output(1024, 1.0);
+  output[700] = 1e9;
+  MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
+  ASSERT_EQ(YRange().hi, 1e9);
+  ResetMainPanel(0, 0);
+  EXPECT_EQ(YRange().lo, 0.0);
+  EXPECT_EQ(YRange().hi, 100.0);
+  ws().spectrum[5] = 130.0;  // above 100 the design's own peak is the top
+  ResetMainPanel(0, 0);
+  EXPECT_EQ(YRange().hi, 130.0);
+}
+
+// Cursors start together on the y axis; a set-up spreads them over a third and two thirds of
+// the band, a zoom or calibration that leaves one outside the view brings it back in, and a
+// cursor inside the view stays where the operator put it.
+TEST_F(GraphTest, CursorsArePutInsideTheView) {
+  SetResetOk();
+  EXPECT_EQ(ws().cursor1X, 10000.0 / 3);
+  EXPECT_EQ(ws().cursor2X, 20000.0 / 3);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1000.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 2000.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // the view is 1000 ... 2000 now
+  EXPECT_EQ(ws().cursor1X, 1000.0);
+  EXPECT_EQ(ws().cursor2X, 2000.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // 1000 ... 1500
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1200.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);  // back to 1000 ... 2000: both inside
+  EXPECT_EQ(ws().cursor1X, 1200.0);
+  EXPECT_EQ(ws().cursor2X, 1500.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);  // 1000 ... 1500 again
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1300.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1250.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // 1250 ... 1300
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1260.0);
+  SetResetOk();  // the band again: both inside and apart, kept
+  EXPECT_EQ(ws().cursor1X, 1260.0);
+  EXPECT_EQ(ws().cursor2X, 1300.0);
+  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 5000.0, 8000.0,
+                   tk::VAL_NO_CHANGE, 0.0, 0.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // from the cursors, then placed
+  double lo = XRange().lo, hi = XRange().hi;
+  for (double x : {ws().cursor1X, ws().cursor2X}) {
+    EXPECT_GE(x, lo);
+    EXPECT_LE(x, hi);
+  }
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
+  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 6000.0, 9000.0,
+                   tk::VAL_NO_CHANGE, 0.0, 0.0);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  lo = XRange().lo, hi = XRange().hi;
+  for (double x : {ws().cursor1X, ws().cursor2X}) {
+    EXPECT_GE(x, lo);
+    EXPECT_LE(x, hi);
+  }
+}
+
+// Both cursors in both units, their bins, the design there and the distance; the pointer the
+// same way. 10000 kHz over 262144 bins: 50 kHz is bin 1310 (1310.72), 1000 kHz bin 26214.
+TEST_F(GraphTest, StatusBarReadsTheCursorsAndThePointerInBothUnits) {
+  SetResetOk();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);  // 1 ... 100 kHz at 100 %
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 50.0);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1000.0);
+  const auto mz = [](double kHz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "m/z %.3f", MzOfFrequency(kHz * 1000.0));
+    return std::string(text);
+  };
+  char delta[32];
+  std::snprintf(delta, sizeof delta, "m/z %.3f", MzOfFrequency(50000.0) - MzOfFrequency(1000000.0));
+  const std::string cursors = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  EXPECT_EQ(cursors, "1: 50.000 kHz (" + mz(50.0) + "), bin 1310, 100.00 %   2: 1000.000 kHz (" +
+                         mz(1000.0) + "), bin 26214, 0.00 %   \u0394 950.000 kHz (" + delta +
+                         "), 24904 bins");
+  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer), "");
+  tk::op::MovePointer(ws().swiftPanel, SWIFT_WAVEFORM, true, 75.0);
+  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer),
+            "Pointer: 75.000 kHz (" + mz(75.0) + "), bin 1966, 100.00 %");
+  tk::op::MovePointer(ws().swiftPanel, SWIFT_WAVEFORM, true, 10000.0);
+  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer),
+            "Pointer: 10000.000 kHz (" + mz(10000.0) + "), outside the band");
+  tk::op::MovePointer(ws().swiftPanel, SWIFT_WAVEFORM, false, 0.0);
+  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer), "");
+}
+
+TEST_F(GraphTest, InMzModeTheReadoutGivesMzFirstAndTheBinOfItsFrequency) {
+  SetResetOk(true);
+  const double mzAt = MzOfFrequency(100000.0);  // 100 kHz: bin 2621 (2621.44)
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, mzAt);
+  const std::string cursors = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  char first[64];
+  std::snprintf(first, sizeof first, "1: m/z %.3f (100.000 kHz), bin 2621, 0.00 %%", mzAt);
+  EXPECT_EQ(cursors.rfind(first, 0), 0u) << cursors;
 }
 
 TEST_F(GraphTest, CursorDragsAndSpectrumDrawingsRecordTheCursors) {
@@ -360,7 +463,7 @@ TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
     EXPECT_EQ(tk::IsPanelVisible(ws().calibPanel), s.calibShown);
     std::string label;
     tk::GetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &label);
-    EXPECT_EQ(label, s.mzMode ? "Mass (m/z)" : "Frequency (KHz)");
+    EXPECT_EQ(label, s.mzMode ? "Mass (m/z)" : "Frequency (kHz)");
     if (s.mzMode) {  // opened as "Mass Calibration" opens it
       EXPECT_EQ(Switch(ws().calibPanel, CALIB_BATCH), 0);
       EXPECT_NEAR(Field(ws().calibPanel, CALIB_), 9.396623012, 1e-9);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <stdexcept>
+#include <thread>
 
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -279,6 +282,73 @@ TEST_F(ToolkitTest, PostedEventsRunAtTheNextProcessSystemEvents) {
   EXPECT_EQ(ran, 11);
   tk::PostEvent([] { tk::QuitUserInterface(3); });
   EXPECT_EQ(tk::RunUserInterface(), 3);
+}
+
+// While long work runs an operator reaches only the control it leaves usable: no other control,
+// no menu, no close box; afterwards everything is as before.
+TEST_F(ToolkitTest, LongWorkLeavesOnlyItsOwnCancelUsable) {
+  tk::DisplayPanel(panel);
+  {
+    tk::LongWorkRequest request;
+    request.title = "Series";
+    request.cancelPanel = panel;
+    request.cancelControl = 3;
+    const tk::LongWork work(request);
+    EXPECT_TRUE(tk::IsLongWorkActive());
+    EXPECT_THROW(tk::op::Enter(panel, 2, 1.0), tk::Error);
+    EXPECT_THROW(tk::op::MoveCursor(panel, 5, 1, 2.0), tk::Error);
+    EXPECT_FALSE(tk::op::IsOperable(panel, 2));
+    EXPECT_TRUE(tk::op::IsOperable(panel, 3));
+    tk::op::Choose(panel, 3, "ten");
+    EXPECT_EQ(gCalls, 1);
+    {
+      const tk::LongWork inner(tk::LongWorkRequest{"Synthesis"});  // belongs to the outer work
+      EXPECT_EQ(tk::GetLongWork().request.title, "Series");
+      EXPECT_EQ(tk::GetLongWork().step, "Synthesis");
+    }
+    EXPECT_TRUE(tk::IsLongWorkActive());
+    tk::SetLongWorkCount(2, 5);
+    EXPECT_EQ(tk::GetLongWork().done, 2);
+    EXPECT_EQ(tk::GetLongWork().total, 5);
+    EXPECT_FALSE(tk::LongWorkCancelRequested());
+    tk::CancelLongWork();
+    EXPECT_TRUE(tk::LongWorkCancelRequested());
+  }
+  EXPECT_FALSE(tk::IsLongWorkActive());
+  EXPECT_FALSE(tk::LongWorkCancelRequested());  // the next work starts without a request
+  tk::op::Enter(panel, 2, 1.0);
+  EXPECT_EQ(gCalls, 2);
+}
+
+// With a view the kernel runs on another thread while the view processes events; headless it
+// runs on the caller's. Either way what it throws reaches the caller.
+TEST_F(ToolkitTest, RunOffUiThreadWaitsWithTheViewAndCarriesExceptions) {
+  struct CountingView : tk::View {
+    int processed = 0;
+    bool busySeen = false;
+    void ProcessEvents() override {
+      ++processed;
+      busySeen = busySeen || tk::IsLongWorkActive();
+    }
+  };
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id ranOn;
+  tk::RunOffUiThread([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, caller);
+
+  CountingView view;
+  tk::SetView(&view);
+  tk::RunOffUiThread([&] {
+    ranOn = std::this_thread::get_id();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the UI thread is free meanwhile
+  });
+  EXPECT_NE(ranOn, caller);
+  EXPECT_GT(view.processed, 1);
+  EXPECT_TRUE(view.busySeen);
+  EXPECT_FALSE(tk::IsLongWorkActive());
+  EXPECT_THROW(tk::RunOffUiThread([] { throw std::runtime_error("kernel failed"); }),
+               std::runtime_error);
+  tk::SetView(nullptr);
 }
 
 TEST(MaxMin1D, FindsBothEnds) {

@@ -144,6 +144,12 @@ QPixmap WaveformPicture() {
 
 }  // namespace
 
+bool RefusedWhileBusy(int panel, int control) {
+  if (!tk::IsLongWorkActive()) return false;
+  const tk::LongWorkRequest& r = tk::TheModel().work.request;
+  return !(r.cancelPanel == panel && r.cancelControl == control);
+}
+
 bool LabelsItself(int panel, int control) {
   const CtrlKind k = tk::GetControlDef(panel, control).kind;
   if (k == CtrlKind::Toggle) return !tk::GetControlDef(panel, control).indicator;
@@ -272,7 +278,7 @@ void SyncControlWidget(QWidget* w, int panel, int id) {
     default:
       break;
   }
-  w->setEnabled(!c.dimmed);
+  w->setEnabled(!c.dimmed && !RefusedWhileBusy(panel, id));
   if (c.def->kind != CtrlKind::Numeric) w->setToolTip(HelpText(c, panel, id));
 }
 

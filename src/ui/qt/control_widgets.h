@@ -15,6 +15,9 @@ QWidget* MakeControlWidget(int panel, int control, QWidget* parent);
 // Shows the model's value, items, label and dimmed state; raises no event.
 void SyncControlWidget(QWidget* widget, int panel, int control);
 
+// True while long work runs, for every control but the one it leaves usable.
+bool RefusedWhileBusy(int panel, int control);
+
 // Whether the kind shows its label itself (buttons, check boxes) or needs a
 // label beside it.
 bool LabelsItself(int panel, int control);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/qt/control_widgets.h"
 #include "ui/qt/guard.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
@@ -33,6 +34,12 @@ GraphView::GraphView(int panel, int control, QWidget* parent)
   plot_->setObjectName(tk::GetControlDef(panel, control).constant);
   plot_->setMinimumSize(400, 250);
   plot_->setNoAntialiasingOnDrag(true);
+  plot_->setMouseTracking(true);  // the pointer's readout follows it without a button down
+  LabelAxisEnds(plot_);
+  plot_->setAutoAddPlottableToLegend(false);
+  plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+  plot_->legend->setBorderPen(Qt::NoPen);
+  plot_->legend->setVisible(false);
   const QColor colors[2] = {QColor(0, 130, 0), QColor(160, 0, 160)};
   for (int i = 0; i < 2; ++i) {
     cursors_[i] = new QCPItemStraightLine(plot_);
@@ -45,6 +52,16 @@ GraphView::GraphView(int panel, int control, QWidget* parent)
   QObject::connect(plot_, &QCustomPlot::mouseMove, &context_, [this](QMouseEvent* e) { Move(e); });
   QObject::connect(plot_, &QCustomPlot::mouseRelease, &context_,
                    [this](QMouseEvent*) { dragging_ = 0; });
+  // The pointer leaving the widget takes its readout along.
+  struct LeaveFilter : QObject {
+    GraphView* graph;
+    LeaveFilter(GraphView* g, QObject* owner) : QObject(owner), graph(g) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Leave) graph->Leave();
+      return false;
+    }
+  };
+  plot_->installEventFilter(new LeaveFilter(this, &context_));
   // A new size is known only once the layout has run, just before drawing.
   QObject::connect(plot_, &QCustomPlot::afterLayout, &context_, [this] {
     if (plot_->axisRect()->width() != sampledWidth_) ResampleAll();
@@ -60,7 +77,7 @@ void GraphView::SyncAttributes() {
   const tk::Control& c = tk::ControlRef(panel_, control_);
   plot_->xAxis->setLabel(QString::fromStdString(c.graph.xName));
   plot_->yAxis->setLabel(QString::fromStdString(c.graph.yName));
-  plot_->setEnabled(!c.dimmed);
+  plot_->setEnabled(!c.dimmed && !RefusedWhileBusy(panel_, control_));
   plot_->setVisible(c.visible);
   plot_->axisRect()->setBackground(c.dimmed ? QColor(242, 242, 242) : QColor(Qt::white));
   plot_->replot();
@@ -84,7 +101,35 @@ void GraphView::SyncPlots() {
   for (const auto& old : curves_)
     if (old) plot_->removeGraph(old->graph);
   curves_ = std::move(kept);
+  SyncLegend();
   ApplyRange();
+}
+
+// Only a graph with two or more named plots needs telling which is which. The legend takes a
+// row of its own above the plot area and is taken out of the layout when not needed.
+void GraphView::SyncLegend() {
+  const std::vector<tk::Plot>& plots = StateOf(panel_, control_).plots;
+  plot_->legend->clearItems();
+  int named = 0;
+  for (std::size_t i = 0; i < plots.size() && i < curves_.size(); ++i) {
+    curves_[i]->graph->setName(QString::fromStdString(plots[i].name));
+    if (!plots[i].name.empty()) ++named;
+  }
+  const bool show = named >= 2;
+  if (show)
+    for (std::size_t i = 0; i < plots.size() && i < curves_.size(); ++i)
+      if (!plots[i].name.empty()) curves_[i]->graph->addToLegend();
+  QCPLayoutGrid* layout = plot_->plotLayout();
+  const bool placed = layout->rowCount() > 1;
+  if (show && !placed) {
+    layout->insertRow(0);
+    layout->addElement(0, 0, plot_->legend);
+    layout->setRowStretchFactor(0, 0.001);
+  } else if (!show && placed) {
+    layout->take(plot_->legend);
+    layout->simplify();
+  }
+  plot_->legend->setVisible(show);
 }
 
 void GraphView::SyncRange() { ApplyRange(); }
@@ -107,7 +152,7 @@ void GraphView::ApplyRange() {
     Widen(&yLo, &yHi);
   }
   plot_->xAxis->setRange(xLo, xHi);
-  plot_->yAxis->setRange(yLo, yHi);
+  plot_->yAxis->setRange(yLo, yHi + (yHi - yLo) * kTopRoom);
   ResampleAll();
   plot_->replot();
 }
@@ -126,27 +171,45 @@ void GraphView::SyncCursors() {
   plot_->layer("overlay")->replot();
 }
 
+int GraphView::CursorForPress(double px, Qt::KeyboardModifiers modifiers) const {
+  if (modifiers & Qt::ShiftModifier) return 2;
+  if (modifiers & Qt::ControlModifier) return 1;
+  const tk::GraphState& g = StateOf(panel_, control_);
+  const double d1 = std::abs(plot_->xAxis->coordToPixel(g.cursorX[0]) - px);
+  const double d2 = std::abs(plot_->xAxis->coordToPixel(g.cursorX[1]) - px);
+  return d2 < d1 ? 2 : 1;
+}
+
+// A press on a cursor takes it where it is; a press elsewhere brings the cursor to the mouse,
+// so a cursor out of sight is never out of reach.
 void GraphView::Press(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPointF pos = event->position();
   if (!plot_->axisRect()->rect().contains(pos.toPoint())) return;
-  // The nearer cursor; a press away from both brings that one to the mouse.
-  const tk::GraphState& g = StateOf(panel_, control_);
-  double best = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < 2; ++i) {
-    const double d = std::abs(plot_->xAxis->coordToPixel(g.cursorX[i]) - pos.x());
-    if (d < best) best = d, dragging_ = i + 1;
-  }
-  if (best > kGrabPixels) DragTo(pos.x(), pos.y());
+  dragging_ = CursorForPress(pos.x(), event->modifiers());
+  const double at = plot_->xAxis->coordToPixel(StateOf(panel_, control_).cursorX[dragging_ - 1]);
+  if (std::abs(at - pos.x()) > kGrabPixels) DragTo(pos.x(), pos.y());
 }
 
 void GraphView::Move(QMouseEvent* event) {
-  if (dragging_ == 0) return;
-  if (!(event->buttons() & Qt::LeftButton)) {
-    dragging_ = 0;
-    return;
-  }
-  DragTo(event->position().x(), event->position().y());
+  const QPointF pos = event->position();
+  if (dragging_ != 0 && !(event->buttons() & Qt::LeftButton)) dragging_ = 0;
+  if (dragging_ != 0) DragTo(pos.x(), pos.y());
+  Hover(pos.x(), pos.y());
+}
+
+void GraphView::Hover(double px, double py) {
+  const bool inside = plot_->axisRect()->rect().contains(QPoint(int(px), int(py)));
+  if (!inside && !pointerShown_) return;
+  pointerShown_ = inside;
+  const double x = plot_->xAxis->pixelToCoord(px);
+  Guarded([&] { tk::op::MovePointer(panel_, control_, inside, x); });
+}
+
+void GraphView::Leave() {
+  if (!pointerShown_ || !plot_->isEnabled()) return;
+  pointerShown_ = false;
+  Guarded([&] { tk::op::MovePointer(panel_, control_, false, 0.0); });
 }
 
 void GraphView::DragTo(double px, double py) {

@@ -1,10 +1,14 @@
 // The graph control on a QCustomPlot: the model's plots as sampled lines in
 // their colours, axis labels and ranges from the model, and the two cursors as
 // vertical lines the operator drags (each drag goes through tk::op::MoveCursor,
-// so the graph's handler sees value-changed as it would from any operator).
+// so the graph's handler sees value-changed as it would from any operator). The
+// pointer's position goes the same way (tk::op::MovePointer). A legend of the
+// named plots sits above the plot area, never over the curves; both ends of the
+// x axis carry a labelled tick.
 #pragma once
 
 #include <QObject>
+#include <Qt>
 #include <memory>
 #include <vector>
 
@@ -37,12 +41,22 @@ class GraphView {
 
   // A press this close to a cursor (pixels) takes it without moving it.
   static constexpr double kGrabPixels = 6.0;
+  // Room above the top of the y range, as a share of it, so a plateau at the top is seen
+  // below the frame rather than on it.
+  static constexpr double kTopRoom = 0.05;
+
+  // The cursor a press at pixel x with these modifiers takes: Shift cursor 2, Ctrl cursor 1,
+  // otherwise the nearer (cursor 1 when both are as near).
+  int CursorForPress(double px, Qt::KeyboardModifiers modifiers) const;
 
  private:
   void ApplyRange();
+  void SyncLegend();
   void Press(QMouseEvent* event);
   void Move(QMouseEvent* event);
   void DragTo(double px, double py);
+  void Hover(double px, double py);
+  void Leave();
 
   QObject context_;  // owns the signal connections: none outlives this object
   int panel_ = 0, control_ = 0;
@@ -51,6 +65,7 @@ class GraphView {
   QCPItemStraightLine* cursors_[2] = {nullptr, nullptr};
   int dragging_ = 0;  // cursor number (1 or 2) while dragging
   int sampledWidth_ = -1;
+  bool pointerShown_ = false;  // the model was told the pointer is over the plot
 };
 
 }  // namespace qtview

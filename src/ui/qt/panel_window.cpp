@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/qt/control_widgets.h"
@@ -67,6 +70,7 @@ PanelWindow::PanelWindow(int panel, QWidget* parent) : QDialog(parent), panel_(p
     layout()->setSizeConstraint(QLayout::SetFixedSize);
   }
   SetReadingTabOrder();
+  if (def.statusBar) BuildStatusBar();
   if (!graphs_.empty()) resize(1100, 700);
 }
 
@@ -127,7 +131,8 @@ void PanelWindow::BuildControls() {
     // Enter presses OK; a panel without one but with a single command (the notch list) that
     // command. Where several commands stand beside each other (Undo, Redo) Enter picks none.
     const int actions = static_cast<int>(buttons_->buttons().size()) - (cancel_ != 0 ? 1 : 0);
-    if (QPushButton* main = ok ? ok : (actions == 1 ? firstAction : nullptr)) main->setDefault(true);
+    if (QPushButton* main = ok ? ok : (actions == 1 ? firstAction : nullptr))
+      main->setDefault(true);
   }
   if (IsSplash(def)) {
     // The name on the first line stands out.
@@ -222,6 +227,102 @@ void PanelWindow::reject() {
   }
 }
 
+// Left: the cursors' readout, which gets the room; then the pointer; then what the last long
+// work did; the progress display takes the right end while work runs.
+void PanelWindow::BuildStatusBar() {
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName("status-bar");
+  statusBar_->setSizeGripEnabled(false);
+  const char* names[3] = {"status-cursors", "status-pointer", "status-message"};
+  for (int i = 0; i < 3; ++i) {
+    status_[i] = new QLabel(statusBar_);
+    status_[i]->setObjectName(names[i]);
+    status_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  status_[0]->setToolTip(
+      "Cursor 1 and cursor 2: position in both units, bin and designed amplitude, and the "
+      "distance between them.\nOn the graph a press grabs the nearer cursor, and a press away "
+      "from both brings the nearer one there; Shift+press moves cursor 2, Ctrl+press cursor 1.");
+  status_[1]->setToolTip("The mouse pointer over the graph.");
+  statusBar_->addWidget(status_[0], 3);
+  statusBar_->addWidget(status_[1], 2);
+  statusBar_->addWidget(status_[2], 2);
+  workText_ = new QLabel(statusBar_);
+  workText_->setObjectName("work-step");
+  workBar_ = new QProgressBar(statusBar_);
+  workBar_->setObjectName("work-progress");
+  workBar_->setMaximumWidth(220);
+  workCancel_ = new QPushButton("Cancel", statusBar_);
+  workCancel_->setObjectName("work-cancel");
+  connect(workCancel_, &QPushButton::clicked, this, [] {
+    Guarded([] {
+      const tk::LongWorkState work = tk::GetLongWork();
+      if (!work.active) return;
+      if (work.request.cancelControl != 0)
+        tk::op::Click(work.request.cancelPanel, work.request.cancelControl);
+      else
+        tk::CancelLongWork();
+    });
+  });
+  statusBar_->addPermanentWidget(workText_);
+  statusBar_->addPermanentWidget(workBar_);
+  statusBar_->addPermanentWidget(workCancel_);
+  layout()->addWidget(statusBar_);
+  SyncStatus();
+  SyncWorkDisplay();
+}
+
+void PanelWindow::SyncStatus() {
+  if (!statusBar_) return;
+  for (int i = 0; i < 3; ++i)
+    status_[i]->setText(
+        QString::fromStdString(tk::GetStatusText(panel_, static_cast<tk::StatusField>(i))));
+}
+
+namespace {
+
+// "Batch: file 12 of 100, 4 s left" from the files done so far and the time they took.
+QString WorkText(const tk::LongWorkState& work) {
+  QString text =
+      QString::fromStdString(work.request.title.empty() ? "Working" : work.request.title);
+  if (!work.step.empty()) text += ": " + QString::fromStdString(work.step);
+  if (work.total > 0) {
+    text += QString(" %1 of %2").arg(work.done).arg(work.total);
+    if (work.done > 0 && work.done < work.total) {
+      const double left = work.elapsedS / work.done * (work.total - work.done);
+      text += QString(", %1 s left").arg(std::ceil(left), 0, 'f', 0);
+    }
+  }
+  if (work.cancelRequested) text += " (cancelling)";
+  return text;
+}
+
+}  // namespace
+
+void PanelWindow::SyncLongWork() {
+  for (const auto& [id, row] : rows_) SyncControl(id);
+  for (const auto& [id, action] : actions_) SyncMenuItem(id);
+  SyncWorkDisplay();
+}
+
+void PanelWindow::SyncWorkDisplay() {
+  if (!statusBar_) return;
+  const tk::LongWorkState work = tk::GetLongWork();
+  workText_->setVisible(work.active);
+  workBar_->setVisible(work.active);
+  const bool cancellable = work.request.cancellable || work.request.cancelControl != 0;
+  workCancel_->setVisible(work.active && cancellable);
+  workCancel_->setEnabled(work.active && !work.cancelRequested);
+  if (!work.active) return;
+  workText_->setText(WorkText(work));
+  if (work.total > 0) {
+    workBar_->setRange(0, work.total);
+    workBar_->setValue(work.done);
+  } else {
+    workBar_->setRange(0, 0);  // moving to and fro: under way, no count
+  }
+}
+
 void PanelWindow::SyncControl(int control) {
   auto it = rows_.find(control);
   if (it == rows_.end()) return;
@@ -247,7 +348,7 @@ void PanelWindow::SyncMenuItem(int item) {
   if (it == actions_.end()) return;
   double dimmed = 0;
   tk::GetMenuBarAttribute(tk::PanelRef(panel_).menuBar, item, tk::Attr::Dimmed, &dimmed);
-  it->second->setEnabled(dimmed == 0);
+  it->second->setEnabled(dimmed == 0 && !tk::IsLongWorkActive());
   if (it->second->isCheckable()) {
     double checked = 0;
     tk::GetMenuBarAttribute(tk::PanelRef(panel_).menuBar, item, tk::Attr::Checked, &checked);
@@ -275,6 +376,9 @@ QAction* PanelWindow::MenuAction(int item) const {
 // close box means what an operator expects and the dialog keeps its values.
 // (A CVI-like toolkit would leave such a panel up and ignore the close box;
 // a window that refuses to close is of no use to anyone here.)
+//
+// While long work runs a close box does nothing, except on the window holding the control the
+// work leaves usable (a series' Cancel): closing it then cancels, as that button does.
 void PanelWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   PressCloseBox();
@@ -282,6 +386,12 @@ void PanelWindow::closeEvent(QCloseEvent* event) {
 
 void PanelWindow::PressCloseBox() {
   if (!tk::PanelExists(panel_) || !tk::IsPanelVisible(panel_)) return;
+  if (tk::IsLongWorkActive()) {
+    const tk::LongWorkState work = tk::GetLongWork();
+    if (work.request.cancelPanel == panel_ && work.request.cancelControl != 0)
+      Guarded([&] { tk::op::Click(panel_, work.request.cancelControl); });
+    return;
+  }
   Guarded([&] { tk::op::ClosePanel(panel_); });
 }
 

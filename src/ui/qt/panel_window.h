@@ -19,6 +19,9 @@ class QDialogButtonBox;
 class QFormLayout;
 class QLabel;
 class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
 
 namespace qtview {
 
@@ -42,6 +45,14 @@ class PanelWindow : public QDialog {
   // Escape: the panel's CANCEL button, or its close box when it has none.
   void reject() override;
 
+  void SyncStatus();  // the status bar's texts
+  // Long work began, ended or moved on: controls and menus refused or given back, the
+  // progress display (on a panel with a status bar) shown, updated or hidden.
+  void SyncLongWork();
+  void SyncWorkDisplay();  // the progress display only
+  QStatusBar* StatusBar() const { return statusBar_; }
+  QPushButton* WorkCancelButton() const { return workCancel_; }
+
  protected:
   // The close box. A panel with a panel handler gets the close event and decides;
   // a panel without one is hidden (see panel_window.cpp).
@@ -52,6 +63,7 @@ class PanelWindow : public QDialog {
   void BuildMenuBar();
   void SetReadingTabOrder();
   void PressCloseBox();
+  void BuildStatusBar();
 
   struct Row {
     QWidget* widget = nullptr;
@@ -65,6 +77,11 @@ class PanelWindow : public QDialog {
   QDialogButtonBox* buttons_ = nullptr;
   int cancel_ = 0;  // the CANCEL button's control id; 0 for none
   std::map<int, QAction*> actions_;
+  QStatusBar* statusBar_ = nullptr;
+  QLabel* status_[3] = {nullptr, nullptr, nullptr};  // by tk::StatusField
+  QLabel* workText_ = nullptr;
+  QProgressBar* workBar_ = nullptr;
+  QPushButton* workCancel_ = nullptr;
 };
 
 }  // namespace qtview

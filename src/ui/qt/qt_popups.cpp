@@ -133,11 +133,17 @@ bool QtView::Confirm(const std::string& title, const std::string& text, const st
 // Values against their index (xGraph: the index runs up the y axis). The data
 // is borrowed for the call; the dialog is modal, so it ends before the call does.
 void QtView::GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) {
+  TitledGraphPopup(title, values, xGraph, "Sample", "Value");
+}
+
+void QtView::TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
+                              const std::string& indexName, const std::string& valueName) {
   QDialog dialog(DialogParent());
   dialog.setWindowTitle(QString::fromStdString(title));
   auto* layout = new QVBoxLayout(&dialog);
   auto* plot = new QCustomPlot(&dialog);
   plot->setObjectName("graph-popup");
+  LabelAxisEnds(plot);
   layout->addWidget(plot, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -148,6 +154,8 @@ void QtView::GraphPopup(const std::string& title, std::span<const double> values
   curve.graph = AddLine(plot, QColor(0, 0, 255), xGraph);
   QCPAxis* keys = curve.graph->keyAxis();
   QCPAxis* vals = curve.graph->valueAxis();
+  keys->setLabel(QString::fromStdString(indexName));
+  vals->setLabel(QString::fromStdString(valueName));
   const CurveBounds b = BoundsOf(curve);
   keys->setRange(0, std::max(1.0, b.xHi));
   vals->setRange(b.yLo, b.yHi > b.yLo ? b.yHi : b.yLo + 1.0);
@@ -170,6 +178,7 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   auto* layout = new QVBoxLayout(&dialog);
   auto* plot = new QCustomPlot(&dialog);
   plot->setObjectName("multi-graph-popup");
+  LabelAxisEnds(plot);
   layout->addWidget(plot, 1);
   auto* lines = new QListWidget(&dialog);
   lines->setObjectName("multi-graph-lines");

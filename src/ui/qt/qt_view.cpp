@@ -172,6 +172,39 @@ void QtView::WaitCursorChanged(bool on) {
     QApplication::restoreOverrideCursor();
 }
 
+void QtView::StatusChanged(int panel) {
+  if (PanelWindow* w = Window(panel)) w->SyncStatus();
+}
+
+void QtView::LongWorkChanged() {
+  const bool active = tk::IsLongWorkActive();
+  const bool begunOrEnded = active != busyShown_;
+  busyShown_ = active;
+  for (auto& [panel, window] : windows_) {
+    if (begunOrEnded) window->SyncLongWork();
+    window->SyncWorkDisplay();
+  }
+}
+
+// The window's own loop, nested: paints, the progress display and its Cancel go on while the
+// work runs elsewhere. The display's elapsed time and time left are refreshed as it polls.
+void QtView::WaitUntil(const std::function<bool()>& finished) {
+  if (finished()) return;
+  QEventLoop loop;
+  QTimer poll;
+  int ticks = 0;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (finished()) {
+      loop.quit();
+      return;
+    }
+    if (++ticks % 50 == 0)
+      for (auto& [panel, window] : windows_) window->SyncWorkDisplay();
+  });
+  poll.start(4);
+  loop.exec();
+}
+
 void QtView::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 // Work posted to the platform (tk::PostEvent) runs in this loop as well,
@@ -182,7 +215,9 @@ int QtView::RunLoop() {
   loop_ = &loop;
   QTimer posted;
   QObject::connect(&posted, &QTimer::timeout, &posted, [] {
-    if (!tk::TheModel().posted.empty()) Guarded([] { tk::ProcessSystemEvents(); });
+    // Work posted while long work runs waits for it to end, as a person's clicks would.
+    if (!tk::TheModel().posted.empty() && !tk::IsLongWorkActive())
+      Guarded([] { tk::ProcessSystemEvents(); });
   });
   posted.start(20);
   const int value = loop.exec();

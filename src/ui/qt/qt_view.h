@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ class QtView : public tk::View, public tk::Popups {
   void GraphCursorsChanged(int panel, int control) override;
   void WaitCursorChanged(bool on) override;
   void ClipboardChanged(const std::string& text) override;
+  void StatusChanged(int panel) override;
+  void LongWorkChanged() override;
+  void WaitUntil(const std::function<bool()>& finished) override;
   void ProcessEvents() override;
   int RunLoop() override;
   void QuitLoop(int value) override;
@@ -59,6 +63,8 @@ class QtView : public tk::View, public tk::Popups {
   void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
+  void TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
+                        const std::string& indexName, const std::string& valueName) override;
   void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:
@@ -72,6 +78,7 @@ class QtView : public tk::View, public tk::Popups {
   std::map<int, QPoint> positions_;  // by panel resource: where each dialog was last
   std::unique_ptr<QSettings> settings_;
   QEventLoop* loop_ = nullptr;
+  bool busyShown_ = false;  // the windows show long work under way
 };
 
 // The remembered choices in the user's settings (QSettings of the application).

@@ -8,6 +8,24 @@
 
 namespace qtview {
 
+namespace {
+
+// The regular ticks plus both ends of the range, so the view's first and last values can be
+// read; a regular tick closer to an end than half a step gives way to the end's own.
+class EndsTicker : public QCPAxisTicker {
+ protected:
+  QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+    QVector<double> regular = QCPAxisTicker::createTickVector(tickStep, range);
+    QVector<double> ticks{range.lower};
+    for (double t : regular)
+      if (t - range.lower > tickStep / 2 && range.upper - t > tickStep / 2) ticks.push_back(t);
+    ticks.push_back(range.upper);
+    return ticks;
+  }
+};
+
+}  // namespace
+
 void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y) {
   curve->x = nullptr;
   if (!x.empty()) curve->x = [x](size_t i) { return x[i]; };
@@ -53,6 +71,14 @@ QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical) {
   graph->setLineStyle(QCPGraph::lsLine);
   graph->setScatterStyle(QCPScatterStyle::ssNone);
   return graph;
+}
+
+// QCustomPlot leaves out a tick label the widget's edge would cut, so the plot area keeps room
+// for half of the last one on its right.
+void LabelAxisEnds(QCustomPlot* plot) {
+  plot->xAxis->setTicker(QSharedPointer<EndsTicker>::create());
+  plot->axisRect()->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msBottom);
+  plot->axisRect()->setMargins(QMargins(0, 0, 50, 0));
 }
 
 CurveBounds BoundsOf(SampledCurve& curve) {

@@ -1,9 +1,11 @@
-// The busy cursor, posted events, the event loop and waits.
+// The busy cursor, posted events, the event loop, waits and long work.
 #include "ui/toolkit/toolkit.h"
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 #include "ui/toolkit/model.h"
@@ -99,5 +101,110 @@ int Delay(double seconds) {
 void SetDelayScale(double scale) { TheModel().delayScale = scale; }
 
 void PostEvent(std::function<void()> action) { TheModel().posted.push_back(std::move(action)); }
+
+// Long work.
+std::atomic<bool>& LongWorkCancelFlag() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
+LongWork::LongWork(const LongWorkRequest& request) {
+  LongWorkRecord& r = TheModel().work;
+  if (r.depth++ == 0) {
+    r.request = request;
+    r.step.clear();
+    r.done = r.total = 0;
+    r.start = std::chrono::steady_clock::now();
+    LongWorkCancelFlag().store(false);
+  } else if (!request.title.empty()) {
+    r.step = request.title;
+  }
+  Notify([](View& v) { v.LongWorkChanged(); });
+}
+
+LongWork::~LongWork() {
+  LongWorkRecord& r = TheModel().work;
+  if (--r.depth == 0) {
+    r.request = LongWorkRequest{};
+    r.step.clear();
+    r.done = r.total = 0;
+    LongWorkCancelFlag().store(false);
+  }
+  Notify([](View& v) { v.LongWorkChanged(); });
+}
+
+bool IsLongWorkActive() { return TheModel().work.depth > 0; }
+
+LongWorkState GetLongWork() {
+  const LongWorkRecord& r = TheModel().work;
+  LongWorkState s;
+  s.active = r.depth > 0;
+  if (!s.active) return s;
+  s.request = r.request;
+  s.step = r.step;
+  s.done = r.done;
+  s.total = r.total;
+  s.cancelRequested = LongWorkCancelFlag().load();
+  s.elapsedS = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
+  return s;
+}
+
+void SetLongWorkStep(const std::string& step) {
+  LongWorkRecord& r = TheModel().work;
+  if (r.depth == 0 || r.step == step) return;
+  r.step = step;
+  Notify([](View& v) { v.LongWorkChanged(); });
+}
+
+void SetLongWorkCount(int done, int total) {
+  LongWorkRecord& r = TheModel().work;
+  if (r.depth == 0) return;
+  r.done = done;
+  r.total = total;
+  Notify([](View& v) { v.LongWorkChanged(); });
+}
+
+void CancelLongWork() {
+  if (!IsLongWorkActive()) return;
+  LongWorkCancelFlag().store(true);
+  Notify([](View& v) { v.LongWorkChanged(); });
+}
+
+bool LongWorkCancelRequested() { return LongWorkCancelFlag().load(); }
+
+void View::WaitUntil(const std::function<bool()>& finished) {
+  while (!finished()) {
+    ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+void RunOffUiThread(const std::function<void()>& kernel) {
+  View* view = TheModel().view;
+  if (view == nullptr) {
+    kernel();
+    return;
+  }
+  const LongWork busy(LongWorkRequest{});
+  std::atomic<bool> finished{false};
+  std::exception_ptr error;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      try {
+        kernel();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      finished.store(true);
+    });
+  } catch (const std::system_error&) {
+    kernel();  // no thread to be had: the work is done all the same, the window waits
+    return;
+  }
+  view->WaitUntil([&] { return finished.load(); });
+  worker.join();
+  if (error) std::rethrow_exception(error);
+}
 
 }  // namespace tk

@@ -168,4 +168,26 @@ int RefreshGraph(int panel, int control) {
 
 std::vector<Plot> GetPlots(int panel, int control) { return GraphRef(panel, control).plots; }
 
+int SetPlotName(int panel, int control, int plotHandle, const std::string& name) {
+  GraphState& g = GraphRef(panel, control);
+  auto it = std::find_if(g.plots.begin(), g.plots.end(),
+                         [&](const Plot& p) { return p.handle == plotHandle; });
+  if (it == g.plots.end()) return -1;
+  it->name = name;
+  Notify([&](View& v) { v.GraphPlotsChanged(panel, control); });
+  return 0;
+}
+
+int GetGraphPointer(int panel, int control, double* x) {
+  const GraphState& g = GraphRef(panel, control);
+  if (x) *x = g.pointerX;
+  return g.pointerInside ? 1 : 0;
+}
+
+void SetGraphPointer(int panel, int control, bool inside, double x) {
+  GraphState& g = GraphRef(panel, control);
+  g.pointerInside = inside && std::isfinite(x);
+  if (g.pointerInside) g.pointerX = x;
+}
+
 }  // namespace tk

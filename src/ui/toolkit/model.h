@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -39,6 +41,8 @@ struct GraphState {
   bool xAuto = false, yAuto = false;
   std::array<double, 2> cursorX{0.0, 0.0};
   std::array<double, 2> cursorY{0.0, 0.0};
+  bool pointerInside = false;
+  double pointerX = 0.0;
   std::string xName, yName;
 };
 
@@ -65,6 +69,7 @@ struct Panel {
   std::vector<int> order;
   int menuBar = 0;
   PanelCallbackPtr callback = nullptr;
+  std::array<std::string, 3> status;  // by StatusField
 };
 
 struct MenuItemState {
@@ -81,7 +86,19 @@ struct MenuBarState {
   std::map<int, MenuItemState> items;
 };
 
+struct LongWorkRecord {
+  int depth = 0;  // LongWork scopes and kernels off the UI thread, nested
+  LongWorkRequest request;
+  std::string step;
+  int done = 0, total = 0;
+  std::chrono::steady_clock::time_point start;
+};
+
+// Written by the view's Cancel, read by the work's own threads.
+std::atomic<bool>& LongWorkCancelFlag();
+
 struct Model {
+  LongWorkRecord work;
   std::map<int, Panel> panels;
   std::vector<int> loadOrder;
   std::map<int, MenuBarState> menuBars;

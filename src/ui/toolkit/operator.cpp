@@ -15,10 +15,21 @@ std::string Name(int panel, int control) {
          std::to_string(control) + ")";
 }
 
+// During long work only the control the work leaves usable (its own Cancel) can be reached.
+bool LeftUsable(int panel, int control) {
+  const LongWorkRequest& r = TheModel().work.request;
+  return r.cancelPanel == panel && r.cancelControl == control;
+}
+
+void RefuseWhileBusy(const std::string& what) {
+  if (IsLongWorkActive()) throw Error("busy with long work: " + what);
+}
+
 // An operator reaches only what is on the screen and enabled.
 Control& Reachable(int panel, int control) {
   Panel& p = PanelRef(panel);
   Control& c = ControlRef(panel, control);
+  if (!LeftUsable(panel, control)) RefuseWhileBusy(Name(panel, control));
   if (!p.visible) throw Error("panel is not shown: " + Name(panel, control));
   if (!c.visible) throw Error("control is hidden: " + Name(panel, control));
   if (c.dimmed) throw Error("control is dimmed: " + Name(panel, control));
@@ -55,6 +66,7 @@ void SetAsOwnType(int panel, int control, const Control& c, double value) {
 bool IsOperable(int panel, int control) {
   const Panel& p = PanelRef(panel);
   const Control& c = ControlRef(panel, control);
+  if (IsLongWorkActive() && !LeftUsable(panel, control)) return false;
   return p.visible && c.visible && !c.dimmed && !c.def->indicator;
 }
 
@@ -62,6 +74,7 @@ bool IsMenuItemOffered(int menuBar, int item) {
   MenuBarState& mb = MenuBarRef(menuBar);
   auto it = mb.items.find(item);
   if (it == mb.items.end()) throw Error("no menu item " + std::to_string(item));
+  if (IsLongWorkActive()) return false;
   return !it->second.dimmed && !it->second.def->separator && !it->second.def->isMenu;
 }
 
@@ -153,6 +166,12 @@ int MoveCursor(int panel, int control, int cursor, double x, double y) {
   return Fire(panel, control, EVENT_VAL_CHANGED);
 }
 
+int MovePointer(int panel, int control, bool inside, double x) {
+  Reachable(panel, control);
+  SetGraphPointer(panel, control, inside, x);
+  return Fire(panel, control, EVENT_MOUSE_POINTER_MOVE);
+}
+
 void ChooseMenuItem(int menuBar, int item) {
   MenuBarState& mb = MenuBarRef(menuBar);
   if (!IsMenuItemOffered(menuBar, item))
@@ -167,6 +186,7 @@ void ChooseMenuItem(int menuBar, int item) {
 int ClosePanel(int panel) {
   Panel& p = PanelRef(panel);
   if (!p.visible) throw Error("panel is not shown: " + std::to_string(panel));
+  RefuseWhileBusy("close box of panel " + std::to_string(panel));
   if (!p.callback) {
     HidePanel(panel);
     return 0;

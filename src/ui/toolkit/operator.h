@@ -35,6 +35,11 @@ int Toggle(int panel, int control);                            // flip a toggle 
 // Drag a graph cursor; the graph sends value-changed to its handler.
 int MoveCursor(int panel, int control, int cursor, double x, double y = 0.0);
 
+// The mouse pointer over the graph's plot area (inside) or gone from it; the graph sends
+// EVENT_MOUSE_POINTER_MOVE to its handler.
+int MovePointer(int panel, int control, bool inside, double x);
+
+// Everything but the control a long piece of work leaves usable is refused while it runs.
 // Choose a menu item; throws if it is dimmed.
 void ChooseMenuItem(int menuBar, int item);
 // The window's close box: the panel handler decides, a dialog without one is hidden.

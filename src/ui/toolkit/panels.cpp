@@ -194,4 +194,21 @@ int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar) { return *MenuBarRef(menuBar).defs; }
 bool MenuBarExists(int menuBar) { return TheModel().menuBars.count(menuBar) != 0; }
 
+// A panel's status bar.
+int SetStatusText(int panel, StatusField field, const std::string& text) {
+  Panel& p = PanelRef(panel);
+  if (!p.def->statusBar) throw Error("panel has no status bar: " + std::to_string(panel));
+  std::string& held = p.status[static_cast<std::size_t>(field)];
+  if (held == text) return 0;
+  held = text;
+  Notify([&](View& v) { v.StatusChanged(panel); });
+  return 0;
+}
+
+std::string GetStatusText(int panel, StatusField field) {
+  const Panel& p = PanelRef(panel);
+  if (!p.def->statusBar) throw Error("panel has no status bar: " + std::to_string(panel));
+  return p.status[static_cast<std::size_t>(field)];
+}
+
 }  // namespace tk

@@ -33,6 +33,12 @@ int YGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, false);
   return 0;
 }
+int YGraphPopup(const std::string& title, std::span<const double> values,
+                const std::string& indexName, const std::string& valueName) {
+  PopupsOrThrow("graph \"" + title + "\"")
+      .TitledGraphPopup(title, values, false, indexName, valueName);
+  return 0;
+}
 int XGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);
   return 0;

@@ -83,13 +83,11 @@ View* GetView() { return TheModel().view; }
 
 void ResetPlatform() {
   Model& m = TheModel();
-  View* view = m.view;
-  Popups* popups = m.popups;
-  SettingsStore* settings = m.settings;
-  m = Model{};
-  m.view = view;
-  m.popups = popups;
-  m.settings = settings;
+  Model fresh;
+  fresh.view = m.view;
+  fresh.popups = m.popups;
+  fresh.settings = m.settings;
+  m = std::move(fresh);
 }
 
 }  // namespace tk

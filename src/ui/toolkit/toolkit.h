@@ -35,6 +35,8 @@ inline constexpr int EVENT_VAL_CHANGED = 2;
 inline constexpr int EVENT_LEFT_CLICK = 3;
 inline constexpr int EVENT_KEYPRESS = 5;
 inline constexpr int EVENT_CLOSE = 11;
+// Graphs: the mouse pointer moved over the plot area or left it (GetGraphPointer).
+inline constexpr int EVENT_MOUSE_POINTER_MOVE = 24;
 inline constexpr int EVENT_GOT_FOCUS = 13;
 inline constexpr int EVENT_LOST_FOCUS = 14;
 
@@ -119,6 +121,7 @@ struct PanelDef {
   std::string callback;  // panel handler name
   std::vector<ControlDef> controls;
   std::vector<MenuItemDef> menuBar;  // empty: the panel has no menu bar
+  bool statusBar = false;            // a status bar along the bottom (SetStatusText)
 };
 
 // A panel file is a list of panel definitions registered under a file name.
@@ -245,6 +248,7 @@ struct PlotSource {
 
 struct Plot {
   int handle = 0;
+  std::string name;  // shown in the graph's legend; empty: not listed
   PlotAxis x;
   PlotSource y;
   Color color;
@@ -272,6 +276,67 @@ int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
 int RefreshGraph(int panel, int control);
 std::vector<Plot> GetPlots(int panel, int control);
+// The legend text of a plot. A graph shows a legend while two or more of its plots have one.
+int SetPlotName(int panel, int control, int plotHandle, const std::string& name);
+// The mouse pointer over the graph's plot area: 1 and its x position while it is there, 0 when
+// it is elsewhere. Graphs send EVENT_MOUSE_POINTER_MOVE when it moves or leaves.
+int GetGraphPointer(int panel, int control, double* x);
+void SetGraphPointer(int panel, int control, bool inside, double x);
+
+// ---------------------------------------------------------------- status bar
+
+// The fields of a panel's status bar: what the graph cursors read, where the pointer is, and
+// what the last long piece of work did.
+enum class StatusField { Cursors, Pointer, Message };
+int SetStatusText(int panel, StatusField field, const std::string& text);
+std::string GetStatusText(int panel, StatusField field);
+
+// ---------------------------------------------------------------- long work
+
+// Work that takes long enough to be seen (a synthesis at 64M samples, a series) runs its
+// kernel on a worker thread while the user-interface thread keeps processing window events
+// (painting, the progress display, the one control the work leaves usable); meanwhile the
+// operator door and the view refuse every other control, menu item and close box. To the
+// handler nothing changes: RunOffUiThread returns when the kernel has, and headless (no view)
+// the kernel simply runs on the calling thread.
+struct LongWorkRequest {
+  std::string title;         // what runs, as the operator named it ("Process", "Batch")
+  bool cancellable = false;  // the progress display offers Cancel (LongWorkCancelRequested)
+  // A control left usable during the work (a series' own Cancel button); 0: none. The
+  // progress display's Cancel clicks it.
+  int cancelPanel = 0;
+  int cancelControl = 0;
+};
+
+struct LongWorkState {
+  bool active = false;
+  LongWorkRequest request;
+  std::string step;         // what is being done now
+  int done = 0, total = 0;  // items (files) done of total; total 0: no count
+  bool cancelRequested = false;
+  double elapsedS = 0.0;
+};
+
+// Begins on construction, ends on destruction. Work begun inside other work belongs to it:
+// the outer title and cancel stay, the inner one only sets the step.
+class LongWork {
+ public:
+  explicit LongWork(const LongWorkRequest& request);
+  ~LongWork();
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+};
+
+bool IsLongWorkActive();
+LongWorkState GetLongWork();
+void SetLongWorkStep(const std::string& step);
+void SetLongWorkCount(int done, int total);
+// The operator's Cancel; read by the work, from any thread.
+void CancelLongWork();
+bool LongWorkCancelRequested();
+// Runs kernel off the user-interface thread (see above). The kernel must not call the
+// platform; what it throws is thrown here.
+void RunOffUiThread(const std::function<void()>& kernel);
 
 struct MinMaxPyramid;
 // The min/max pyramid of a plot's values as they are now: built at the first call, then kept and
@@ -358,6 +423,13 @@ class Popups {
   // xGraph: the values are x positions against their index on the y axis.
   virtual void GraphPopup(const std::string& title, std::span<const double> values,
                           bool xGraph) = 0;
+  // The same with the titles of the index axis and the value axis. A front end that shows no
+  // titles leaves this to GraphPopup.
+  virtual void TitledGraphPopup(const std::string& title, std::span<const double> values,
+                                bool xGraph, const std::string& /*indexName*/,
+                                const std::string& /*valueName*/) {
+    GraphPopup(title, values, xGraph);
+  }
   // Returns when the operator closes it. By default the first curve goes to
   // GraphPopup and the lines to Message, so a front end without a graph of
   // its own still shows everything.
@@ -380,6 +452,8 @@ int MessagePopup(const std::string& title, const std::string& text,
 // 1 when the operator answers `yes`, 0 otherwise.
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
 int YGraphPopup(const std::string& title, std::span<const double> values);
+int YGraphPopup(const std::string& title, std::span<const double> values,
+                const std::string& indexName, const std::string& valueName);
 int XGraphPopup(const std::string& title, std::span<const double> values);
 int MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 
@@ -440,6 +514,11 @@ class View {
   virtual void GraphCursorsChanged(int /*panel*/, int /*control*/) {}
   virtual void WaitCursorChanged(bool /*on*/) {}
   virtual void ClipboardChanged(const std::string& /*text*/) {}
+  virtual void StatusChanged(int /*panel*/) {}
+  virtual void LongWorkChanged() {}  // begun, ended, a new step or count
+  // Process window events until finished() is true; finished is polled, the call may return
+  // a few milliseconds after it became true.
+  virtual void WaitUntil(const std::function<bool()>& finished);
   // Let pending window events through (their handlers may run).
   virtual void ProcessEvents() {}
   // Run the window's loop until QuitLoop; returns its value.
