@@ -60,11 +60,18 @@ namespace {
 void DrawActualOutput(int threads) {
   const Workspace& w = gWorkspace;
   const std::size_t length = 2 * w.spectrum.size();
-  auto output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(length));
+  std::shared_ptr<synth::DoubleBuffer> output;
+  std::span<double> shown;
+  tk::SetLongWorkStep("actual output");
+  tk::RunOffUiThread([&] {
+    output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(length));
+    if (!*output) return;
+    const std::span<double> magnitude = synth::AsSpan(*output, length);
+    synth::ActualOutputOfSpectrum(w.spectrum, magnitude, threads);
+    shown = synth::OutputOverBins(magnitude);
+  });
   if (!*output) return;
-  const std::span<double> magnitude = synth::AsSpan(*output, length);
-  synth::ActualOutputOfSpectrum(w.spectrum, magnitude, threads);
-  MakeGraphOf(synth::OutputOverBins(magnitude), std::move(output), kOutputPlot);
+  MakeGraphOf(shown, std::move(output), kOutputPlot);
 }
 
 }  // namespace
@@ -88,11 +95,6 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   // zeros are written into huge pages, the dearer part of a fresh waveform.
   std::vector<double> fresh;
   const bool reuse = w.waveform.size() == samples;
-  if (!reuse && !synth::ResizeInHugePages(fresh, samples)) {
-    result.status = ProcessStatus::kOutOfMemory;
-    return result;
-  }
-  const std::span<double> target = reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
 
   synth::SynthOptions options;
   options.direction = direction;
@@ -102,7 +104,18 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   const bool showOutput = displayOut == 1;
   // The waveform always comes from the one path the batches and the command line take, so the
   // bytes of a file never depend on a display option.
-  result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
+  // Off the user-interface thread: in the window it keeps painting meanwhile (headless this runs
+  // here); the fresh waveform's first touch is part of the work.
+  tk::SetLongWorkStep("synthesis of " + std::to_string(samples) + " samples");
+  tk::RunOffUiThread([&] {
+    if (!reuse && !synth::ResizeInHugePages(fresh, samples)) {
+      result.status = ProcessStatus::kOutOfMemory;
+      return;
+    }
+    const std::span<double> target =
+        reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
+    result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
+  });
   if (!result.Synthesized()) return result;
 
   if (!reuse) w.waveform.swap(fresh);  // the old waveform goes with `fresh`
@@ -176,6 +189,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
                      "design.");
     return 0;
   }
+  const tk::LongWork work(tk::LongWorkRequest{"Process"});
   tk::SetWaitCursor(1);
   int displaySwift = 0;
   int displayOut = 0;
@@ -203,6 +217,9 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   }
   tk::HidePanel(w.processPanel);
   tk::SetWaitCursor(0);
+  if (result.Synthesized())
+    tk::SetStatusText(w.swiftPanel, tk::StatusField::Message,
+                      "Processed: " + std::to_string(w.numPoints) + " samples");
   const ProcessNotice notice = ProcessMessage(result);
   if (!notice.text.empty()) tk::MessagePopup(notice.title, notice.text);
   return 0;

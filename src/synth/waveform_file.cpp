@@ -2,6 +2,11 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "core/design_log.h"
 #include "core/workspace.h"
@@ -18,8 +23,10 @@ bool StoreSwift(const std::string& path, std::string* errorText, std::string* no
             " samples to store (the waveform holds " + std::to_string(w.waveform.size()) +
             " samples)";
   } else {
-    const synth::WriteResult written =
-        synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
+    synth::WriteResult written;
+    tk::RunOffUiThread([&] {
+      written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
+    });
     if (!written.ok) error = written.errorText;
     if (note != nullptr) *note = written.note;
   }
@@ -47,6 +54,21 @@ std::string SuggestedSwiftName() {
          "kHz.swf";
 }
 
+namespace {
+
+// "Saved NAME.swf: 67108864 samples, 128.0 MiB": what the file holds, as the status bar says it.
+std::string SavedNotice(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  char size[32];
+  std::snprintf(size, sizeof size, "%.1f MiB",
+                error ? 0.0 : static_cast<double>(bytes) / 1048576.0);
+  return "Saved " + std::filesystem::path(path).filename().string() + ": " +
+         std::to_string(gWorkspace.numPoints) + " samples, " + size;
+}
+
+}  // namespace
+
 void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
   tk::FileSelectRequest request;
   request.defaultSpec = "*.swf";
@@ -59,12 +81,14 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   std::string error;
   std::string note;
+  const tk::LongWork work(tk::LongWorkRequest{"Save Swift"});
   if (!StoreSwift(path, &error, &note)) {
     tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error,
                      tk::MessageKind::Error);
     return;
   }
   gWorkspace.waveformUnsaved = 0;
+  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message, SavedNotice(path));
   if (!note.empty())
     tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note,
                      tk::MessageKind::Warning);

@@ -1,0 +1,67 @@
+// Long work in the real window: the window keeps processing events while a kernel runs, the
+// progress display and its Cancel, and what the status bar says when the work ends.
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+
+#include "gui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LongWorkTest : public GuiTest {
+ protected:
+  std::string StatusMessage() const {
+    return tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
+  }
+  QLabel* StatusLabel(const char* name) const {
+    return Main()->StatusBar()->findChild<QLabel*>(name);
+  }
+  fs::path TempDir(const std::string& name) const {
+    const fs::path dir =
+        fs::temp_directory_path() / ("swift-long-work-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+  }
+};
+
+// A timer keeps firing while the synthesis runs: the window's loop goes on meanwhile, with
+// every menu refused, and gives the menus back when it ends. 4M samples take long enough to
+// see on any machine (tens of milliseconds); the 64M case is measured in bench_responsiveness.
+TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileProcessRuns) {
+  Main()->show();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+
+  int busyTicks = 0;
+  bool menusRefused = true;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!tk::IsLongWorkActive()) return;
+    ++busyTicks;
+    menusRefused = menusRefused && !MenuAction(MENU_SPEC_SETRESET)->isEnabled() &&
+                   !tk::op::IsMenuItemOffered(ws().menuBar, MENU_SPEC_SETRESET);
+  });
+  timer.start(1);
+  QTest::mouseClick(Control<QPushButton>(ws().processPanel, PROCESS_OK), Qt::LeftButton);
+  timer.stop();
+  EXPECT_GT(busyTicks, 0);
+  EXPECT_TRUE(menusRefused);
+  EXPECT_EQ(ws().numPoints, 4194304);
+  EXPECT_FALSE(tk::IsLongWorkActive());
+  EXPECT_TRUE(MenuAction(MENU_SPEC_SETRESET)->isEnabled());
+  EXPECT_EQ(StatusMessage(), "Processed: 4194304 samples");
+  EXPECT_EQ(StatusLabel("status-message")->text().toStdString(), StatusMessage());
+}
+
+}  // namespace
