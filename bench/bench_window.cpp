@@ -20,6 +20,7 @@
 
 #include "app/handlers.h"
 #include "core/parallel.h"
+#include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "process_memory.h"
 #include "ui/qt/qt_view.h"
@@ -30,10 +31,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using core::Clock;
+using core::SecondsSince;
 
 std::unique_ptr<qtview::QtView> gView;
 
@@ -58,7 +57,9 @@ void NotchFrequency(double low, double high, double amplitude) {
 }
 
 void DesignAtLargestSize() {
-  const Workspace& w = gWorkspace;
+  Workspace& w = gWorkspace;
+  // The waveform of the step before is thrown away without the question a person would get.
+  w.waveformUnsaved = 0;
   tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
   tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***64M");
   tk::op::Click(w.setResetPanel, SRESET_OK);
@@ -141,6 +142,7 @@ void BM_Exit(benchmark::State& state) {
   for (auto _ : state) {
     DesignAtLargestSize();
     Process(false, false);
+    gWorkspace.waveformUnsaved = 0;  // timed is the way out, not the question before it
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, [] { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_EXIT); });
     tk::RunUserInterface();
