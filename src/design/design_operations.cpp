@@ -25,7 +25,8 @@ void ReportSpectrumNotInDesign(const std::string& title) {
   tk::MessagePopup(title,
                    "The spectrum does not match the current point count (a waveform was made or "
                    "a data file converted since the last Set/Reset). Choose Set/Reset to start a "
-                   "new design. The spectrum was not changed.");
+                   "new design. The spectrum was not changed.",
+                   tk::MessageKind::Warning);
 }
 
 bool DesignCommandRefused(const std::string& title) {

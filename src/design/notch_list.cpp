@@ -92,7 +92,8 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
               " notches could not be applied as written and were left out (the first: " +
               firstNotAsWritten + "): frequencies reach 0 to " +
               tk::NumberText(top, tk::ValType::Double, -1) + " kHz and amplitudes 0 to 100 %.";
-    if (applied > 0) tk::MessagePopup(kTitle, "In " + path + " " + leftOut);
+    if (applied > 0)
+      tk::MessagePopup(kTitle, "In " + path + " " + leftOut, tk::MessageKind::Warning);
   }
   if (applied > 0) {
     RemoveOutputPlot();
@@ -107,11 +108,13 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
         list.linesRead == 0   ? "it holds no line"
         : list.linesRead == 1 ? "its one line gave none"
                               : "none of its " + std::to_string(list.linesRead) + " lines gave one";
-    tk::MessagePopup(kTitle, "No notch in " + path + ": " + lines +
-                                 " (a line is \"low word high word amplitude\", kHz and percent, "
-                                 "with a decimal point)." +
-                                 (leftOut.empty() ? "" : "\n" + leftOut) +
-                                 "\nThe spectrum was not changed.");
+    tk::MessagePopup(kTitle,
+                     "No notch in " + path + ": " + lines +
+                         " (a line is \"low word high word amplitude\", kHz and percent, "
+                         "with a decimal point)." +
+                         (leftOut.empty() ? "" : "\n" + leftOut) +
+                         "\nThe spectrum was not changed.",
+                     tk::MessageKind::Warning);
     return 0;
   }
   // How many lines of the file took effect: the dialog closes here, and "Number of Notches

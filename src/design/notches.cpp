@@ -105,7 +105,8 @@ void ReportRefusal(int status, const char* title) {
     tk::MessagePopup(title,
                      "A bound of the notch has no frequency: an m/z must be above 0 and within "
                      "reach of the mass calibration (A*A + 4*B*m/z not negative). The spectrum "
-                     "was not changed.");
+                     "was not changed.",
+                     tk::MessageKind::Warning);
   }
 }
 

@@ -19,24 +19,30 @@ void ReportRefusal(int status, int windowSize) {
   const std::string window = std::to_string(windowSize);
   switch (status) {
     case kSmoothWindowEven:
-      tk::MessagePopup(kTitle, "The window size " + window +
-                                   " is even; smoothing needs an odd window, centred on its "
-                                   "bin. The spectrum was not changed.");
+      tk::MessagePopup(kTitle,
+                       "The window size " + window +
+                           " is even; smoothing needs an odd window, centred on its "
+                           "bin. The spectrum was not changed.",
+                       tk::MessageKind::Warning);
       break;
     case kSmoothWindowBelowOne:
       tk::MessagePopup(kTitle,
                        "The window size must be at least 1. The spectrum was not "
-                       "changed.");
+                       "changed.",
+                       tk::MessageKind::Warning);
       break;
     case kSmoothWindowTooLarge:
-      tk::MessagePopup(kTitle, "The window size " + window + " is larger than the spectrum's " +
-                                   std::to_string(gWorkspace.numPoints) +
-                                   " bins. The spectrum was not changed.");
+      tk::MessagePopup(kTitle,
+                       "The window size " + window + " is larger than the spectrum's " +
+                           std::to_string(gWorkspace.numPoints) +
+                           " bins. The spectrum was not changed.",
+                       tk::MessageKind::Warning);
       break;
     case kSmoothNoMemory:
       tk::MessagePopup(kTitle,
                        "There is not enough memory to smooth the spectrum. The "
-                       "spectrum was not changed.");
+                       "spectrum was not changed.",
+                       tk::MessageKind::Error);
       break;
     case kSmoothNotInDesign:
       ReportSpectrumNotInDesign(kTitle);

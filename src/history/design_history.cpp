@@ -152,7 +152,7 @@ bool RestoreDesignLog(std::size_t count) {
     if (!result.Synthesized()) {
       // The design before the synthesis stays in force.
       tk::SetWaitCursor(0);
-      tk::MessagePopup("Redo", ProcessMessage(result).text);
+      tk::MessagePopup("Redo", ProcessMessage(result).text, ProcessMessage(result).kind);
       RestoreDesignLog(count - 1);
       return false;
     }
@@ -201,7 +201,8 @@ void DesignLog_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, i
       std::string why;
       const std::string line = DesignCommandOfWindow("design.swf", &why);
       if (line.empty())
-        tk::MessagePopup("Copy Design as Command", "There is no design to copy: " + why + ".");
+        tk::MessagePopup("Copy Design as Command", "There is no design to copy: " + why + ".",
+                         tk::MessageKind::Warning);
       else
         tk::SetClipboardText(line);
       break;

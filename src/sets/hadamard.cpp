@@ -271,7 +271,8 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
     tk::SetWaitCursor(0);
     tk::MessagePopup(kTitle,
                      "The frequency list is empty: add a frequency or read a peak list first. "
-                     "Nothing was changed.");
+                     "Nothing was changed.",
+                     tk::MessageKind::Warning);
     return 0;
   }
   if (batch) {
@@ -286,9 +287,11 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   if (built) AppendDesignOperationAndShow(HadamardOperation(panel, row));
   tk::SetWaitCursor(0);
   if (!built) {
-    tk::MessagePopup(kTitle, "Row " + std::to_string(row) +
-                                 " of the Hadamard matrix could not be made: it is outside the "
-                                 "matrix, or there is not enough memory. Nothing was changed.");
+    tk::MessagePopup(kTitle,
+                     "Row " + std::to_string(row) +
+                         " of the Hadamard matrix could not be made: it is outside the "
+                         "matrix, or there is not enough memory. Nothing was changed.",
+                     tk::MessageKind::Warning);
   }
   return 0;
 }

@@ -132,5 +132,6 @@ void ReportBatchFailures(const BatchOutcome& outcome) {
   }
   if (text.empty()) return;
   tk::SetWaitCursor(0);
-  tk::MessagePopup("Save Batch", text);
+  tk::MessagePopup("Save Batch", text,
+                   outcome.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
 }

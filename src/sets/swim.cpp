@@ -69,7 +69,7 @@ std::string NumberText(double value) {
 }
 
 void ReportRefusal(const std::string& why) {
-  tk::MessagePopup(kTitle, why + " Nothing was changed.");
+  tk::MessagePopup(kTitle, why + " Nothing was changed.", tk::MessageKind::Warning);
 }
 
 // The two ends in the units of the mode, lower frequency first. In m/z the larger m/z is the

@@ -211,7 +211,9 @@ void ShowSummary(const BatchReport& r) {
             " files hold an all-zero waveform: the member's spectrum was empty (an eject width "
             "no larger than the notch width, or windows outside the band).";
   }
-  if (!text.empty()) tk::MessagePopup(kTitle, text);
+  if (!text.empty())
+    tk::MessagePopup(kTitle, text,
+                     r.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
 }
 
 }  // namespace
@@ -230,14 +232,14 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   core::DirectoryLock lock;
   if (refusal.empty() && !lock.Take(s.directory)) refusal = lock.error();
   if (!refusal.empty()) {
-    tk::MessagePopup(kTitle, refusal + "\nNo file was written.");
+    tk::MessagePopup(kTitle, refusal + "\nNo file was written.", tk::MessageKind::Warning);
     if (reportOut != nullptr) *reportOut = report;
     return 0;
   }
   const int bins = s.dataPoints / 2;
   if (s.smooth) {
     const std::string notice = IgnoredWindowNotice(s.smoothWindow, bins);
-    if (!notice.empty()) tk::MessagePopup(kTitle, notice);
+    if (!notice.empty()) tk::MessagePopup(kTitle, notice, tk::MessageKind::Warning);
   }
   // A series stopped before its first file leaves the workspace as it found it: the design (or
   // waveform) there keeps its own count, band and generator.

@@ -366,9 +366,11 @@ void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPat
   if (!DesignFilesWanted()) return;
   std::string error;
   if (!WriteDesignFile(swfPath, std::move(file), &error))
-    tk::MessagePopup(title, "The waveform was saved as\n" + swfPath +
-                                "\nbut its design file could not be written:\n" +
-                                DesignFilePath(swfPath) + "\n" + error);
+    tk::MessagePopup(title,
+                     "The waveform was saved as\n" + swfPath +
+                         "\nbut its design file could not be written:\n" + DesignFilePath(swfPath) +
+                         "\n" + error,
+                     tk::MessageKind::Warning);
 }
 
 DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath) {

@@ -135,7 +135,8 @@ void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callb
   core::ReleaseKeptArrays();
   if (!profile.ok()) {
     tk::SetWaitCursor(0);
-    tk::MessagePopup(kTitle, "There is no excitation profile to show: " + profile.error + ".");
+    tk::MessagePopup(kTitle, "There is no excitation profile to show: " + profile.error + ".",
+                     tk::MessageKind::Warning);
     return;
   }
   std::vector<double> designLevels;

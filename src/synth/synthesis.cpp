@@ -155,11 +155,13 @@ ProcessNotice ProcessMessage(const ProcessResult& result) {
     case ProcessStatus::kOutOfMemory:
       notice.text = "Not enough memory to synthesize a waveform of " + samples +
                     " samples.\nThe design is kept as it was.";
+      notice.kind = tk::MessageKind::Error;
       break;
     case ProcessStatus::kTransformFailed:
       notice.text = "The Fourier transform of " + samples +
                     " samples could not be set up (not enough memory?).\nThe design is kept as "
                     "it was.";
+      notice.kind = tk::MessageKind::Error;
       break;
   }
   return notice;
@@ -186,7 +188,8 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
     tk::MessagePopup("Process Swift",
                      "There is no spectrum design to process: a waveform was made, a series run or "
                      "a data file converted since the last Set/Reset.\nChoose Set/Reset to start a "
-                     "design.");
+                     "design.",
+                     tk::MessageKind::Warning);
     return 0;
   }
   const tk::LongWork work(tk::LongWorkRequest{"Process"});
@@ -221,7 +224,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
     tk::SetStatusText(w.swiftPanel, tk::StatusField::Message,
                       "Processed: " + std::to_string(w.numPoints) + " samples");
   const ProcessNotice notice = ProcessMessage(result);
-  if (!notice.text.empty()) tk::MessagePopup(notice.title, notice.text);
+  if (!notice.text.empty()) tk::MessagePopup(notice.title, notice.text, notice.kind);
   return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "ui/toolkit/toolkit.h"
+
 // The axes of the waveform popups ("Swift Waveform", "Check Data"): the sample index along x,
 // the waveform in units of full scale.
 inline constexpr const char* kSampleAxis = "Sample";
@@ -53,6 +55,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
 struct ProcessNotice {
   std::string title;
   std::string text;
+  tk::MessageKind kind = tk::MessageKind::Warning;  // Error when nothing could be made
 };
 ProcessNotice ProcessMessage(const ProcessResult& result);
 

@@ -249,9 +249,11 @@ int MakeGraph(const double* values, int n, int kind) {
     copy = std::make_shared<std::vector<double>>(data.begin(), data.end());
   } catch (const std::bad_alloc&) {
     (kind == kSpectrumPlot ? w.spectrumPlotShown : w.outputPlotShown) = 0;
-    tk::MessagePopup("Graph", "There is not enough memory to draw the " +
-                                  std::string(kind == kSpectrumPlot ? "spectrum" : "output") +
-                                  " of " + std::to_string(count) + " points.");
+    tk::MessagePopup("Graph",
+                     "There is not enough memory to draw the " +
+                         std::string(kind == kSpectrumPlot ? "spectrum" : "output") + " of " +
+                         std::to_string(count) + " points.",
+                     tk::MessageKind::Error);
     return 0;
   }
   return MakeGraphOf(*copy, copy, kind);
@@ -279,9 +281,11 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title) {
   const bool existed = w.spectrumAllocated != 0;
   if (!ResizeSpectrum(bins)) {
     const std::uint64_t mib = ArrayBytes(bins) >> 20;
-    tk::MessagePopup(title, "There is not enough memory for a spectrum of " + std::to_string(bins) +
-                                " points (" + std::to_string(mib) +
-                                " MiB). Nothing was changed; choose fewer data points.");
+    tk::MessagePopup(title,
+                     "There is not enough memory for a spectrum of " + std::to_string(bins) +
+                         " points (" + std::to_string(mib) +
+                         " MiB). Nothing was changed; choose fewer data points.",
+                     tk::MessageKind::Error);
     return false;
   }
   if (existed) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_IMMEDIATE_DRAW);
@@ -298,13 +302,15 @@ bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2
   for (double f : kHz) inside = inside && f >= 0.0 && f <= w.bandwidthKHz;
   if (!inside) {
     const char* unit = w.mzMode ? " m/z" : " kHz";
-    tk::MessagePopup(
-        title, "The cursors are not both on the band of 0 to " +
-                   tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) + " kHz (cursor 1 at " +
-                   tk::NumberText(x[0], tk::ValType::Double, 3) + unit + ", cursor 2 at " +
-                   tk::NumberText(x[1], tk::ValType::Double, 3) + unit +
-                   ").\nMove them onto the band, or untick \"Use Cursor "
-                   "Positions\". The spectrum was not changed.");
+    tk::MessagePopup(title,
+                     "The cursors are not both on the band of 0 to " +
+                         tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) +
+                         " kHz (cursor 1 at " + tk::NumberText(x[0], tk::ValType::Double, 3) +
+                         unit + ", cursor 2 at " + tk::NumberText(x[1], tk::ValType::Double, 3) +
+                         unit +
+                         ").\nMove them onto the band, or untick \"Use Cursor "
+                         "Positions\". The spectrum was not changed.",
+                     tk::MessageKind::Warning);
     return false;
   }
   if (cursor1KHz != nullptr) *cursor1KHz = kHz[0];

@@ -130,6 +130,7 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
     EXPECT_EQ(ws().spectrum, before);
     ASSERT_EQ(popups.messages().size(), 1u);
     EXPECT_EQ(popups.messages()[0].title, "Smooth Spectrum");
+    EXPECT_EQ(popups.messages()[0].kind, tk::MessageKind::Warning);
     EXPECT_NE(popups.messages()[0].text.find(c.says), std::string::npos)
         << popups.messages()[0].text;
     EXPECT_TRUE(tk::IsPanelVisible(ws().smoothPanel));

@@ -386,3 +386,30 @@ TEST_F(ProcessTest, SynthesisIntoTheOldWaveformNeedsNoStorageOfItsSize) {
 }
 
 }  // namespace
+
+// A refusal or an all-zero result warns; a synthesis that could not be made at all is an error.
+TEST(ProcessMessage, KindFitsWhatHappened) {
+  struct Case {
+    ProcessStatus status;
+    bool said;
+    tk::MessageKind kind;
+  };
+  const Case cases[] = {
+      {ProcessStatus::kOk, false, tk::MessageKind::Warning},
+      {ProcessStatus::kEmptySpectrum, true, tk::MessageKind::Warning},
+      {ProcessStatus::kBadSpectrum, true, tk::MessageKind::Warning},
+      {ProcessStatus::kNotInDesign, true, tk::MessageKind::Warning},
+      {ProcessStatus::kOutOfMemory, true, tk::MessageKind::Error},
+      {ProcessStatus::kTransformFailed, true, tk::MessageKind::Error},
+  };
+  for (const Case& c : cases) {
+    ProcessResult result;
+    result.status = c.status;
+    result.numPoints = 1024;
+    const ProcessNotice notice = ProcessMessage(result);
+    EXPECT_EQ(!notice.text.empty(), c.said) << static_cast<int>(c.status);
+    if (c.said) {
+      EXPECT_EQ(notice.kind, c.kind) << static_cast<int>(c.status);
+    }
+  }
+}
