@@ -1,6 +1,7 @@
 #include "synth/batch_notch.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -216,6 +217,14 @@ void ShowSummary(const BatchReport& r) {
                      r.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
 }
 
+// "Batch: 100 files in DIR in 1.3 s, 0 failed" (", cancelled" when it was), for the status bar.
+std::string SeriesNotice(const BatchSettings& s, const BatchReport& r) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", r.wallS);
+  return "Batch: " + std::to_string(r.written) + " files in " + s.directory + " in " + seconds +
+         ", " + std::to_string(r.failed) + " failed" + (r.cancelled ? ", cancelled" : "");
+}
+
 }  // namespace
 
 int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
@@ -291,6 +300,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
   if (report.written > 0) WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB);
+  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message, SeriesNotice(s, report));
   ShowSummary(report);
   if (reportOut != nullptr) *reportOut = report;
   return report.cancelled;

@@ -277,6 +277,10 @@ TEST_F(BatchTest, WritesOneFilePerCentreAndMovesTheProgressSlide) {
   EXPECT_EQ(file.contents.numPoints, 8192);
   EXPECT_EQ(file.contents.bandwidthHz, 1000000.0);
   EXPECT_TRUE(popups.messages().empty());
+  // The status bar says what was written, where, and how long it took.
+  const std::string said = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
+  EXPECT_EQ(said.rfind("Batch: 4 files in " + dir.string() + " in ", 0), 0u) << said;
+  EXPECT_EQ(said.substr(said.size() - std::string(" s, 0 failed").size()), " s, 0 failed") << said;
 }
 
 struct IdentityCase {
@@ -360,6 +364,9 @@ TEST_F(BatchTest, CancelBetweenMembersKeepsTheFilesWrittenAndStopsBeforeTheNext)
 void BatchTest::ExpectCancelledAfterTwoMembers(const fs::path& dir) {
   EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"Mass 200.0000 Width0.5000.swf",
                                                       "Mass 200.3000 Width0.5000.swf"}));
+  const std::string said = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
+  EXPECT_EQ(said.rfind("Batch: 2 files in " + dir.string(), 0), 0u) << said;
+  EXPECT_NE(said.find(", 0 failed, cancelled"), std::string::npos) << said;
   int request = 1;
   tk::GetCtrlVal(panel(), BATCH_CANCEL2, &request);
   EXPECT_EQ(request, 0);
