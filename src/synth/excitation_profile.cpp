@@ -129,7 +129,13 @@ void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callb
                                 int /*panel*/) {
   tk::SetWaitCursor(1);
   bool withDesign = false;
-  synth::ExcitationProfile profile = ProfileOfWorkspace(&withDesign);
+  synth::ExcitationProfile profile;
+  {
+    // Off the user-interface thread, so the window keeps painting; the popup is outside it.
+    const tk::LongWork work(tk::LongWorkRequest{kTitle});
+    tk::SetLongWorkStep("excitation profile");
+    tk::RunOffUiThread([&] { profile = ProfileOfWorkspace(&withDesign); });
+  }
   // The profile's record (512 MiB at 64M samples) is kept for a next profile of its size; while
   // the popup is up it would only stand beside the popup's curves.
   core::ReleaseKeptArrays();

@@ -62,6 +62,7 @@ void DrawActualOutput(int threads) {
   const std::size_t length = 2 * w.spectrum.size();
   std::shared_ptr<synth::DoubleBuffer> output;
   std::span<double> shown;
+  const tk::LongWork work(tk::LongWorkRequest{"Process"});
   tk::SetLongWorkStep("actual output");
   tk::RunOffUiThread([&] {
     output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(length));
@@ -106,16 +107,20 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   // bytes of a file never depend on a display option.
   // Off the user-interface thread: in the window it keeps painting meanwhile (headless this runs
   // here); the fresh waveform's first touch is part of the work.
-  tk::SetLongWorkStep("synthesis of " + std::to_string(samples) + " samples");
-  tk::RunOffUiThread([&] {
-    if (!reuse && !synth::ResizeInHugePages(fresh, samples)) {
-      result.status = ProcessStatus::kOutOfMemory;
-      return;
-    }
-    const std::span<double> target =
-        reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
-    result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
-  });
+  {
+    // The work's scope ends with the kernel: the popups that follow are the operator's again.
+    const tk::LongWork work(tk::LongWorkRequest{"Process"});
+    tk::SetLongWorkStep("synthesis of " + std::to_string(samples) + " samples");
+    tk::RunOffUiThread([&] {
+      if (!reuse && !synth::ResizeInHugePages(fresh, samples)) {
+        result.status = ProcessStatus::kOutOfMemory;
+        return;
+      }
+      const std::span<double> target =
+          reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
+      result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
+    });
+  }
   if (!result.Synthesized()) return result;
 
   if (!reuse) w.waveform.swap(fresh);  // the old waveform goes with `fresh`
@@ -192,7 +197,6 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
                      tk::MessageKind::Warning);
     return 0;
   }
-  const tk::LongWork work(tk::LongWorkRequest{"Process"});
   tk::SetWaitCursor(1);
   int displaySwift = 0;
   int displayOut = 0;

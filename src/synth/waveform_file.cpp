@@ -81,8 +81,12 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   std::string error;
   std::string note;
-  const tk::LongWork work(tk::LongWorkRequest{"Save Swift"});
-  if (!StoreSwift(path, &error, &note)) {
+  bool stored = false;
+  {
+    const tk::LongWork work(tk::LongWorkRequest{"Save Swift"});
+    stored = StoreSwift(path, &error, &note);
+  }
+  if (!stored) {
     tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error,
                      tk::MessageKind::Error);
     return;

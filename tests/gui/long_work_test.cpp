@@ -64,4 +64,27 @@ TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileProcessRuns) {
   EXPECT_EQ(StatusLabel("status-message")->text().toStdString(), StatusMessage());
 }
 
+// The excitation profile is computed off the user-interface thread too; its popup comes after.
+TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileTheProfileIsComputed) {
+  Main()->show();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(ws().processPanel, PROCESS_OK);
+
+  int busyTicks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { busyTicks += tk::IsLongWorkActive(); });
+  timer.start(1);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+  timer.stop();
+  EXPECT_GT(busyTicks, 0);
+  EXPECT_FALSE(tk::IsLongWorkActive());
+  ASSERT_EQ(popups.multiGraphs().size(), 1u);
+  EXPECT_EQ(popups.multiGraphs()[0].title, "Excitation Profile");
+}
+
 }  // namespace
