@@ -1,18 +1,15 @@
-// Long work in the real window: the window keeps processing events while a kernel runs, the
-// progress display and its Cancel, and what the status bar says when the work ends.
+// Long work in the real window: the window keeps processing events while a kernel runs, and the
+// status bar says what the work did when it ends.
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 #include <string>
 
 #include "gui_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class LongWorkTest : public GuiTest {
  protected:
@@ -22,26 +19,23 @@ class LongWorkTest : public GuiTest {
   QLabel* StatusLabel(const char* name) const {
     return Main()->StatusBar()->findChild<QLabel*>(name);
   }
-  fs::path TempDir(const std::string& name) const {
-    const fs::path dir =
-        fs::temp_directory_path() / ("swift-long-work-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+  // A 4M design in the shown window with the Process dialog open: long enough a synthesis to
+  // see the loop go on during it on any machine.
+  void ShowDesignWithProcessOpen() {
+    Main()->show();
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+    tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+    tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
   }
 };
 
 // A timer keeps firing while the synthesis runs: the window's loop goes on meanwhile, with
-// every menu refused, and gives the menus back when it ends. 4M samples take long enough to
-// see on any machine (tens of milliseconds); the 64M case is measured in bench_responsiveness.
+// every menu refused, and gives the menus back when it ends.
 TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileProcessRuns) {
-  Main()->show();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  ShowDesignWithProcessOpen();
 
   int busyTicks = 0;
   bool menusRefused = true;
@@ -66,13 +60,7 @@ TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileProcessRuns) {
 
 // The excitation profile is computed off the user-interface thread too; its popup comes after.
 TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileTheProfileIsComputed) {
-  Main()->show();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  ShowDesignWithProcessOpen();
   tk::op::Click(ws().processPanel, PROCESS_OK);
 
   int busyTicks = 0;
