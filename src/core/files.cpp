@@ -52,7 +52,9 @@ bool ResolveLinks(const std::string& path, std::string& resolved, struct stat& i
 
 // A new file next to target that no one else has: the rename is atomic only within one file
 // system, so it must be in the same directory. A stale file of an earlier process with the same
-// number is stepped over.
+// number is stepped over. The name is registered for removal on a signal before the file is
+// made, so no signal can come between its making and its registration; on success it stays
+// registered.
 int CreateTemporary(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path dir = std::filesystem::path(target).parent_path();
@@ -60,8 +62,13 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
     const std::string name = kTemporaryPrefix + std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1)) + kTemporarySuffix;
     tempPath = (dir / name).string();
+    const bool registered = RegisterCleanupPath(tempPath);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    const int why = errno;
+    if (registered) UnregisterCleanupPath(tempPath);
+    errno = why;
+    if (why != EEXIST) return -1;
   }
   errno = EEXIST;
   return -1;
@@ -246,7 +253,6 @@ bool OutputFile::Open(const std::string& path) {
     inPlaceReason_ = "no temporary file could be made in its directory (" + SystemText(why) + ")";
     return true;
   }
-  RegisterCleanupPath(tempPath_);
   if (exists) {
     ::fchmod(fd_, info.st_mode & 07777);
     if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
@@ -314,6 +320,8 @@ bool DirectoryLock::Take(const std::string& directory) {
       [[maybe_unused]] const ssize_t written = ::write(fd, pid.data(), pid.size());
       ::close(fd);
       path_ = path;
+      // Registered only once it is ours: a signal must never remove another series' lock. A
+      // lock left by a signal in between is stale and taken over by the next series.
       RegisterCleanupPath(path_);
       return true;
     }
