@@ -30,14 +30,16 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   // Checked before the file is asked for: every line would be refused anyway.
   if (DesignCommandRefused(kTitle)) return 0;
 
-  tk::FileSelectRequest request;
-  request.title = "Load Text file with frequency pairs";
-  request.defaultSpec = "*.txt";
-  request.button = tk::FileButton::Load;
-  request.allowCancel = true;
-  request.allowMakeDirectory = false;
-  request.restrictDirectory = false;
-  request.restrictExtension = false;
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = "*.txt",
+                                      .suggestedName = "",
+                                      .typeList = "",
+                                      .title = "Load Text file with frequency pairs",
+                                      .button = tk::FileButton::Load,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = false,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = false};
   std::string path;
   const int chosen = tk::FileSelectPopup(request, &path);
   if (chosen != tk::VAL_EXISTING_FILE_SELECTED) {

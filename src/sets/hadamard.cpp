@@ -62,12 +62,16 @@ void AddToFloatList(int panel, int control, float value) {
 }
 
 void ReadList(int panel, int control) {
-  tk::FileSelectRequest request;
-  request.defaultSpec = "*.pks";
-  request.button = tk::FileButton::Select;
-  request.restrictExtension = true;
-  request.allowCancel = true;
-  request.allowMakeDirectory = false;
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = "*.pks",
+                                      .suggestedName = "",
+                                      .typeList = "",
+                                      .title = "",
+                                      .button = tk::FileButton::Select,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = true,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) != tk::VAL_EXISTING_FILE_SELECTED) return;
   const sets::PksReadResult read = sets::ReadPksFile(path);

@@ -45,13 +45,16 @@ std::string BatchMemberPath(const BatchPath& parts, unsigned number) {
 }  // namespace sets
 
 bool AskBatchPath(std::string* path) {
-  tk::FileSelectRequest request;
-  request.defaultSpec = "*.swf";
-  request.title = "Save Batch";
-  request.button = tk::FileButton::Save;
-  request.restrictExtension = true;
-  request.allowCancel = true;
-  request.allowMakeDirectory = false;
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = "*.swf",
+                                      .suggestedName = "",
+                                      .typeList = "",
+                                      .title = "Save Batch",
+                                      .button = tk::FileButton::Save,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = true,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = false};
   tk::SetWaitCursor(0);
   const int chosen = tk::FileSelectPopup(request, path);
   tk::SetWaitCursor(1);

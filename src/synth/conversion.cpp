@@ -71,14 +71,16 @@ void TakeConvertedWaveform(int choice, synth::DatReadResult& data) {
 // any extension accepted, with a cancel button. False when no file was chosen.
 bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
                 bool allowMakeDirectory, std::string* path) {
-  tk::FileSelectRequest request;
-  request.title = title;
-  request.button = button;
-  request.defaultSpec = pattern;
-  request.typeList = pattern;
-  request.restrictExtension = false;
-  request.allowCancel = true;
-  request.allowMakeDirectory = allowMakeDirectory;
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = pattern,
+                                      .suggestedName = "",
+                                      .typeList = pattern,
+                                      .title = title,
+                                      .button = button,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = false,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = allowMakeDirectory};
   return tk::FileSelectPopup(request, path) > 0;
 }
 

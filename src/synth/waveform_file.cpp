@@ -70,13 +70,16 @@ std::string SavedNotice(const std::string& path) {
 }  // namespace
 
 void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
-  tk::FileSelectRequest request;
-  request.defaultSpec = "*.swf";
-  request.suggestedName = SuggestedSwiftName();
-  request.button = tk::FileButton::Save;
-  request.restrictExtension = true;
-  request.allowCancel = true;
-  request.allowMakeDirectory = false;
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = "*.swf",
+                                      .suggestedName = SuggestedSwiftName(),
+                                      .typeList = "",
+                                      .title = "",
+                                      .button = tk::FileButton::Save,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = true,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   std::string error;

@@ -77,12 +77,16 @@ TEST_F(PopupTest, FileDialogTellsExistingFilesFromNewNames) {
       {nullptr, "", tk::VAL_NO_FILE_SELECTED},            // cancelled
   };
   for (const Case& c : cases) {
-    tk::FileSelectRequest request;
-    request.defaultDirectory = Dir().string();
-    request.defaultSpec = "*.swf";
-    request.title = "Save Swift File";
-    request.button = tk::FileButton::Save;
-    request.restrictExtension = true;
+    const tk::FileSelectRequest request{.defaultDirectory = Dir().string(),
+                                        .defaultSpec = "*.swf",
+                                        .suggestedName = "",
+                                        .typeList = "",
+                                        .title = "Save Swift File",
+                                        .button = tk::FileButton::Save,
+                                        .restrictDirectory = false,
+                                        .restrictExtension = true,
+                                        .allowCancel = true,
+                                        .allowMakeDirectory = false};
     QString title;
     QStringList filters;
     std::string path = "unchanged";

@@ -325,12 +325,16 @@ TEST_F(HadamardTest, ReadFromFileAddsThePeaksInKHz) {
     const std::size_t n = expected.size();
     EXPECT_EQ(SelectorMaximum(), n == 1 ? 1.0 : n < 4 ? 3.0 : 7.0);
   }
-  tk::FileSelectRequest pks;
-  pks.defaultSpec = "*.pks";
-  pks.button = tk::FileButton::Select;
-  pks.restrictExtension = true;
-  pks.allowCancel = true;
-  pks.allowMakeDirectory = false;
+  const tk::FileSelectRequest pks{.defaultDirectory = "",
+                                  .defaultSpec = "*.pks",
+                                  .suggestedName = "",
+                                  .typeList = "",
+                                  .title = "",
+                                  .button = tk::FileButton::Select,
+                                  .restrictDirectory = false,
+                                  .restrictExtension = true,
+                                  .allowCancel = true,
+                                  .allowMakeDirectory = false};
   EXPECT_TRUE(sets_test::RequestIs(popups.fileRequests().back(), pks));
 }
 

@@ -83,14 +83,16 @@ inline testing::AssertionResult RequestIs(const tk::FileSelectRequest& asked,
 
 // The "Save Batch" dialog of both sets.
 inline tk::FileSelectRequest SaveBatchRequest() {
-  tk::FileSelectRequest r;
-  r.defaultSpec = "*.swf";
-  r.title = "Save Batch";
-  r.button = tk::FileButton::Save;
-  r.restrictExtension = true;
-  r.allowCancel = true;
-  r.allowMakeDirectory = false;
-  return r;
+  return {.defaultDirectory = "",
+          .defaultSpec = "*.swf",
+          .suggestedName = "",
+          .typeList = "",
+          .title = "Save Batch",
+          .button = tk::FileButton::Save,
+          .restrictDirectory = false,
+          .restrictExtension = true,
+          .allowCancel = true,
+          .allowMakeDirectory = false};
 }
 
 // Events an OK button also receives that are no activation.
