@@ -49,12 +49,32 @@ std::optional<BinRange> MzNotchBins(double lowMz, double highMz, double coeffA, 
                             core::KHzOfMzPoint(coeffA, coeffB, lowMz), bandwidthKHz, numBins);
 }
 
-SmoothStatus SmoothSpectrum(std::span<double> spectrum, int window) {
+SmoothStatus SmoothWindowStatus(int window, std::size_t bins) {
   if (window < 1) return SmoothStatus::kWindowBelowOne;
   if (window % 2 == 0) return SmoothStatus::kWindowEven;
+  if (static_cast<std::size_t>(window) > bins) return SmoothStatus::kWindowTooLarge;
+  return SmoothStatus::kDone;
+}
+
+std::string SmoothWindowRefusal(int window, std::size_t bins) {
+  const std::string size = "The smoothing window " + std::to_string(window);
+  switch (SmoothWindowStatus(window, bins)) {
+    case SmoothStatus::kWindowBelowOne:
+      return size + " is below 1.";
+    case SmoothStatus::kWindowEven:
+      return size + " is even; smoothing needs an odd window, centred on its bin.";
+    case SmoothStatus::kWindowTooLarge:
+      return size + " is larger than the spectrum's " + std::to_string(bins) + " bins.";
+    default:
+      return {};
+  }
+}
+
+SmoothStatus SmoothSpectrum(std::span<double> spectrum, int window) {
   const std::size_t n = spectrum.size();
+  if (const SmoothStatus refused = SmoothWindowStatus(window, n); refused != SmoothStatus::kDone)
+    return refused;
   const std::size_t w = static_cast<std::size_t>(window);
-  if (w > n) return SmoothStatus::kWindowTooLarge;
 
   // Each mean is written back as soon as it is final, so the original of a bin is kept only
   // while it is still to leave the window: h + 1 values in a ring instead of a second array of

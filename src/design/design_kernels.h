@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 namespace design {
 
@@ -49,6 +50,15 @@ enum class SmoothStatus {
   kWindowTooLarge,  // window larger than the number of bins
   kNoMemory,        // the working memory could not be allocated
 };
+
+// Whether a window can smooth `bins` bins: it needs a centre bin (odd, at least 1) and room in
+// the spectrum. kDone when it can, else the window status SmoothSpectrum refuses it with. The
+// dialog, the batch series and the kernel all ask here, so they refuse the same windows.
+SmoothStatus SmoothWindowStatus(int window, std::size_t bins);
+
+// Why SmoothWindowStatus refuses the window, in one sentence for the operator ("The smoothing
+// window 4 is even; ..."); empty when the window can smooth the bins.
+std::string SmoothWindowRefusal(int window, std::size_t bins);
 
 // Centred moving average of an odd window, in place, in one pass of a running sum. With
 // h = (window - 1) / 2, bins h .. size - h - 1 become the mean of their window as it was before

@@ -16,26 +16,13 @@ constexpr const char* kTitle = "Smooth Spectrum";
 // of 1001 is larger than the 512 bins of the smallest set-up; the operator is told why nothing
 // happened instead of getting a spectrum read outside its bins.
 void ReportRefusal(int status, int windowSize) {
-  const std::string window = std::to_string(windowSize);
   switch (status) {
     case kSmoothWindowEven:
-      tk::MessagePopup(kTitle,
-                       "The window size " + window +
-                           " is even; smoothing needs an odd window, centred on its "
-                           "bin. The spectrum was not changed.",
-                       tk::MessageKind::Warning);
-      break;
     case kSmoothWindowBelowOne:
-      tk::MessagePopup(kTitle,
-                       "The window size must be at least 1. The spectrum was not "
-                       "changed.",
-                       tk::MessageKind::Warning);
-      break;
     case kSmoothWindowTooLarge:
       tk::MessagePopup(kTitle,
-                       "The window size " + window + " is larger than the spectrum's " +
-                           std::to_string(gWorkspace.numPoints) +
-                           " bins. The spectrum was not changed.",
+                       design::SmoothWindowRefusal(windowSize, gWorkspace.spectrum.size()) +
+                           " The spectrum was not changed.",
                        tk::MessageKind::Warning);
       break;
     case kSmoothNoMemory:

@@ -1,5 +1,6 @@
 #include "synth/batch_notch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "core/stopwatch.h"
 #include "core/design_log.h"
 #include "core/workspace.h"
+#include "design/design_kernels.h"
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/design_file.h"
@@ -85,20 +87,9 @@ void RestoreGenerator(const GeneratorFields& before) {
 // centre or hold. Each member would be refused silently, so the operator hears it once, before
 // the first file, and the batch is written unsmoothed rather than not at all.
 std::string IgnoredWindowNotice(int window, int bins) {
-  const std::string size = std::to_string(window);
-  std::string reason;
-  if (window < 1) {
-    reason = "The smoothing window " + size + " is below 1.";
-  } else if (window % 2 == 0) {
-    reason = "The smoothing window " + size +
-             " is even; smoothing needs an odd window, centred on its bin.";
-  } else if (window > bins) {
-    reason = "The smoothing window " + size + " is larger than the " + std::to_string(bins) +
-             " bins of each member.";
-  } else {
-    return {};
-  }
-  return reason + "\nThe files are written without smoothing.";
+  const std::string reason =
+      design::SmoothWindowRefusal(window, static_cast<std::size_t>(std::max(bins, 0)));
+  return reason.empty() ? reason : reason + "\nThe files are written without smoothing.";
 }
 
 // Reads and clears the cancel request that BATCH_CANCEL sets.
@@ -344,10 +335,10 @@ int BatchLoad_callback(int panel, int /*control*/, int event, void* /*callbackDa
                        int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   tk::SetCtrlAttribute(panel, BATCH_OK, tk::Attr::Dimmed, 1);
-  tk::DirSelectRequest request;
-  request.title = "Select Directory to Store SWIFT Files";
-  request.allowCancel = true;
-  request.allowMakeDirectory = true;
+  const tk::DirSelectRequest request{.defaultDirectory = "",
+                                     .title = "Select Directory to Store SWIFT Files",
+                                     .allowCancel = true,
+                                     .allowMakeDirectory = true};
   std::string directory;
   if (tk::DirSelectPopup(request, &directory) == tk::VAL_DIRECTORY_SELECTED) {
     tk::SetCtrlVal(panel, BATCH_DIRECTORY, directory);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -195,27 +196,37 @@ TEST(SmoothSpectrum, MatchesTheRunningSumToTheLastBit) {
   }
 }
 
-TEST(SmoothSpectrum, BadWindowsLeaveTheSpectrumUnchanged) {
+// A bad window is refused with the reason the operator is told, and the spectrum is unchanged.
+TEST(SmoothSpectrum, BadWindowsAreRefusedWithTheirReasonAndLeaveTheSpectrumUnchanged) {
   struct Case {
     int window;
     std::size_t bins;
     design::SmoothStatus status;
+    const char* says;
   };
   const Case cases[] = {
-      {4, 100, design::SmoothStatus::kWindowEven},
-      {0, 100, design::SmoothStatus::kWindowBelowOne},
-      {-3, 100, design::SmoothStatus::kWindowBelowOne},
-      {INT_MIN, 100, design::SmoothStatus::kWindowBelowOne},
-      {101, 100, design::SmoothStatus::kWindowTooLarge},
-      {INT_MAX, 100, design::SmoothStatus::kWindowTooLarge},
-      {1, 0, design::SmoothStatus::kWindowTooLarge},
+      {4, 100, design::SmoothStatus::kWindowEven, "The smoothing window 4 is even"},
+      {0, 100, design::SmoothStatus::kWindowBelowOne, "The smoothing window 0 is below 1."},
+      {-3, 100, design::SmoothStatus::kWindowBelowOne, "window -3 is below 1"},
+      {INT_MIN, 100, design::SmoothStatus::kWindowBelowOne, "is below 1"},
+      {101, 100, design::SmoothStatus::kWindowTooLarge,
+       "The smoothing window 101 is larger than the spectrum's 100 bins."},
+      {INT_MAX, 100, design::SmoothStatus::kWindowTooLarge, "larger than the spectrum's 100 bins"},
+      {1, 0, design::SmoothStatus::kWindowTooLarge, "larger than the spectrum's 0 bins"},
   };
   for (const Case& c : cases) {
     std::vector<double> spectrum(c.bins);
     for (std::size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = (i % 2) ? 100.0 : 0.0;
     const std::vector<double> before = spectrum;
+    EXPECT_EQ(design::SmoothWindowStatus(c.window, c.bins), c.status) << c.window;
+    EXPECT_NE(design::SmoothWindowRefusal(c.window, c.bins).find(c.says), std::string::npos)
+        << design::SmoothWindowRefusal(c.window, c.bins);
     EXPECT_EQ(design::SmoothSpectrum(spectrum, c.window), c.status) << c.window;
     EXPECT_EQ(spectrum, before) << c.window;
+  }
+  for (int window : {1, 3, 99}) {
+    EXPECT_EQ(design::SmoothWindowStatus(window, 100), design::SmoothStatus::kDone) << window;
+    EXPECT_EQ(design::SmoothWindowRefusal(window, 100), "") << window;
   }
 }
 
