@@ -70,29 +70,19 @@ void RunInfo(const Arguments& a) {
   const bool tektronix = guess.tektronix;
   const std::string& source = guess.source;
 
-  long lo = 0, hi = 0;
-  double peak = 0.0, sumSquares = 0.0;
-  for (size_t i = 0; i < c.codes.size(); ++i) {
-    const long code = tektronix ? c.codes[i] : static_cast<int16_t>(c.codes[i]);
-    if (i == 0 || code < lo) lo = code;
-    if (i == 0 || code > hi) hi = code;
-    const double x =
-        synth::DecodeSample(c.codes[i], tektronix ? synth::Generator::kTektronix
-                                                  : synth::Generator::kNationalInstruments);
-    peak = std::max(peak, std::fabs(x));
-    sumSquares += x * x;
-  }
-  const double rms = c.codes.empty() ? 0.0 : std::sqrt(sumSquares / c.codes.size());
+  const synth::Generator generator =
+      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  const synth::CodeFigures figures = synth::FiguresOfCodes(c.codes, generator, 0);
   std::printf("file: %s\n", path.c_str());
   std::printf("header: %zu bytes\n", c.headerBytes);
   std::printf("data points: %d\n", c.numPoints);
   std::printf("bandwidth: %.6f Hz (%.6f kHz)\n", c.bandwidthHz, c.bandwidthHz / 1000.0);
   std::printf("generator: %s (%s)\n", tektronix ? "tek" : "ni", source.c_str());
-  std::printf("codes: %ld to %ld\n", lo, hi);
-  std::printf("peak: %.6f\n", peak);
-  std::printf("rms: %.6f\n", rms);
-  if (rms > 0)
-    std::printf("crest factor: %.4f\n", peak / rms);
+  std::printf("codes: %d to %d\n", figures.lowestCode, figures.highestCode);
+  std::printf("peak: %.6f\n", figures.peak);
+  std::printf("rms: %.6f\n", figures.rms);
+  if (figures.rms > 0)
+    std::printf("crest factor: %.4f\n", figures.crestFactor);
   else
     std::printf("crest factor: none (silent waveform)\n");
 
@@ -108,8 +98,7 @@ void RunInfo(const Arguments& a) {
   }
   synth::ProfileRequest request;
   request.codes = c.codes;
-  request.generator =
-      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  request.generator = generator;
   request.bandwidthKHz = c.bandwidthHz / 1000.0;
   request.namedNotches = named;
   request.threads = 0;

@@ -215,22 +215,23 @@ std::string CheckRequest(const ProfileRequest& request) {
   return {};
 }
 
-// Code extremes, clipped count, peak, RMS, crest factor and mean; writes the
-// decoded samples into x (on every thread: the first touch of fresh pages).
-// One pass over the codes: each block counts the samples at its own extremes,
-// and the blocks whose extremes are the waveform's make the clipped count.
-template <class CodeAt>
-void CodeFigures(const ProfileRequest& request, CodeAt codes, std::span<double> x,
-                 ExcitationProfile* p) {
-  const Generator g = request.generator;
-  const std::size_t n = x.size();
+// The figures of n codes; keep(i, x) receives each decoded sample (the profile
+// writes them into its record, on every thread: the first touch of fresh
+// pages). One pass over the codes: each block counts the samples at its own
+// extremes, and the blocks whose extremes are the waveform's make the clipped
+// count. Sums are taken block by block and then over the blocks in order, so
+// the figures do not depend on the number of threads.
+template <class CodeAt, class Keep>
+CodeFigures MeasureCodes(std::size_t n, Generator g, int threads, CodeAt codes, Keep keep) {
+  CodeFigures out;
+  if (n == 0) return out;
   struct BlockFigures {
     int low, high;
     std::size_t atLow, atHigh;
     double sum, sumOfSquares;
   };
   std::vector<BlockFigures> blocks((n + kSumBlock - 1) / kSumBlock);
-  ForBlocks(n, request.threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
+  ForBlocks(n, threads, [&](std::size_t b, std::size_t lo, std::size_t hi) {
     BlockFigures f{SignedCode(codes(lo), g), SignedCode(codes(lo), g), 0, 0, 0.0, 0.0};
     for (std::size_t i = lo; i < hi; ++i) {
       const int c = SignedCode(codes(i), g);
@@ -244,18 +245,19 @@ void CodeFigures(const ProfileRequest& request, CodeAt codes, std::span<double> 
       }
       f.atLow += c == f.low;
       f.atHigh += c == f.high;
-      x[i] = DecodeSample(codes(i), g);
-      f.sum += x[i];
-      f.sumOfSquares += x[i] * x[i];
+      const double x = DecodeSample(codes(i), g);
+      keep(i, x);
+      f.sum += x;
+      f.sumOfSquares += x * x;
     }
     blocks[b] = f;
   });
-  p->lowestCode = blocks[0].low;
-  p->highestCode = blocks[0].high;
+  out.lowestCode = blocks[0].low;
+  out.highestCode = blocks[0].high;
   double sum = 0.0, sumOfSquares = 0.0;
   for (const BlockFigures& f : blocks) {
-    p->lowestCode = std::min(p->lowestCode, f.low);
-    p->highestCode = std::max(p->highestCode, f.high);
+    out.lowestCode = std::min(out.lowestCode, f.low);
+    out.highestCode = std::max(out.highestCode, f.high);
     sum += f.sum;
     sumOfSquares += f.sumOfSquares;
   }
@@ -263,16 +265,16 @@ void CodeFigures(const ProfileRequest& request, CodeAt codes, std::span<double> 
   // is at most one of the waveform's two, unless the waveform has one code.
   std::size_t clipped = 0;
   for (const BlockFigures& f : blocks)
-    clipped += (f.low == p->lowestCode ? f.atLow : 0) + (f.high == p->highestCode ? f.atHigh : 0);
-  if (p->lowestCode == p->highestCode) clipped = n;
-  p->clippedSamples = clipped;
-  p->clippedShare = static_cast<double>(clipped) / static_cast<double>(n);
+    clipped += (f.low == out.lowestCode ? f.atLow : 0) + (f.high == out.highestCode ? f.atHigh : 0);
+  if (out.lowestCode == out.highestCode) clipped = n;
+  out.clippedSamples = clipped;
   // Decoding is increasing in the code, so the peak is at one of the extremes.
-  p->peak = std::max(std::fabs(DecodeSample(static_cast<uint16_t>(p->lowestCode), g)),
-                     std::fabs(DecodeSample(static_cast<uint16_t>(p->highestCode), g)));
-  p->rms = std::sqrt(sumOfSquares / static_cast<double>(n));
-  p->meanLevel = sum / static_cast<double>(n);
-  p->crestFactor = p->rms > 0.0 ? p->peak / p->rms : 0.0;
+  out.peak = std::max(std::fabs(DecodeSample(static_cast<uint16_t>(out.lowestCode), g)),
+                      std::fabs(DecodeSample(static_cast<uint16_t>(out.highestCode), g)));
+  out.rms = std::sqrt(sumOfSquares / static_cast<double>(n));
+  out.meanLevel = sum / static_cast<double>(n);
+  out.crestFactor = out.rms > 0.0 ? out.peak / out.rms : 0.0;
+  return out;
 }
 
 // The record of the last profile, kept for the next one of the same size (the
@@ -321,6 +323,12 @@ ExcitationProfile Failed(std::string error) {
 
 }  // namespace
 
+CodeFigures FiguresOfCodes(std::span<const uint16_t> codes, Generator generator, int threads) {
+  return MeasureCodes(
+      codes.size(), generator, threads, [codes](std::size_t i) { return codes[i]; },
+      [](std::size_t, double) {});
+}
+
 ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   if (std::string error = CheckRequest(request); !error.empty()) return Failed(error);
   const int threads = request.threads;
@@ -342,21 +350,31 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   }
   Record record = TakeRecord(2 * (bins + 1));
   if (!record.data) return Failed("not enough memory for the profile");
-  const std::span<double> samples(record.data.get(), p.samples);
+  double* const samples = record.data.get();
+  const auto keep = [samples](std::size_t i, double x) { samples[i] = x; };
+  CodeFigures figures;
   if (request.waveform.empty()) {
     const std::span<const uint16_t> codes = request.codes;
-    CodeFigures(
-        request, [codes](std::size_t i) { return codes[i]; }, samples, &p);
+    figures = MeasureCodes(
+        p.samples, request.generator, threads, [codes](std::size_t i) { return codes[i]; }, keep);
   } else {
     const std::span<const double> w = request.waveform;
     const bool tek = request.generator == Generator::kTektronix;
-    CodeFigures(
-        request,
+    figures = MeasureCodes(
+        p.samples, request.generator, threads,
         [w, tek](std::size_t i) {
           return tek ? CodeTekSample(w[i]) : static_cast<uint16_t>(CodeNISample(w[i]));
         },
-        samples, &p);
+        keep);
   }
+  p.lowestCode = figures.lowestCode;
+  p.highestCode = figures.highestCode;
+  p.clippedSamples = figures.clippedSamples;
+  p.clippedShare = static_cast<double>(figures.clippedSamples) / static_cast<double>(p.samples);
+  p.peak = figures.peak;
+  p.rms = figures.rms;
+  p.crestFactor = figures.crestFactor;
+  p.meanLevel = figures.meanLevel;
   double* power = p.levelDb.data();
   const bool transformed =
       RealForwardPowersInPlace(std::span<double>(record.data.get(), record.count), p.samples,

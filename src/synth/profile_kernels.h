@@ -147,6 +147,24 @@ struct ExcitationProfile {
   double meanLevel = 0.0;    // mean of the decoded samples: the DC offset the generator plays
 };
 
+// What the codes alone tell, as the profile reports it (the profile's fields of
+// the same names): the lowest and highest code (signed for National
+// Instruments), the samples at either, and peak, RMS, crest factor and mean of
+// the decoded samples. All zero for no codes.
+struct CodeFigures {
+  int lowestCode = 0;
+  int highestCode = 0;
+  std::size_t clippedSamples = 0;
+  double peak = 0.0;
+  double rms = 0.0;
+  double crestFactor = 0.0;  // peak / rms; 0 for a silent waveform
+  double meanLevel = 0.0;
+};
+
+// The figures of raw codes, as a .swf file holds them; the same bits on any
+// number of threads (<= 0: all).
+CodeFigures FiguresOfCodes(std::span<const uint16_t> codes, Generator generator, int threads);
+
 // The profile of the codes. Bad input gives a record whose error names the
 // problem and whose figures are left at their defaults: no samples, an odd
 // sample count, a bandwidth not finite or not above 0, a design of another

@@ -2,6 +2,8 @@
 // handlers write for the same actions, and each kind of error gives its exit
 // code and message and leaves no file.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -215,6 +217,69 @@ TEST_F(CliTest, InfoReportsTheFile) {
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_GE(std::stod(r.out.substr(at + 6)), 0.99996) << r.out;
   EXPECT_NE(r.out.find("crest factor: "), std::string::npos) << r.out;
+}
+
+// The figures info prints are those of the file's codes, computed here the plain way: one pass,
+// each code decoded on its generator's scale (National Instruments signed / 32767, Tektronix
+// unsigned / 4095 * 2 - 1), the sum of squares taken in file order.
+TEST_F(CliTest, InfoFiguresAreThoseOfTheCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> design;
+    bool tektronix;
+  };
+  const Case cases[] = {
+      {"ni-notch.swf",
+       {"--points", "512K", "--bandwidth", "10000", "--notch-freq", "1:100"},
+       false},
+      {"ni-flat.swf", {"--points", "8K", "--bandwidth", "1000", "--flat-top", "60"}, false},
+      {"tek-notch.swf",
+       {"--generator", "tek", "--points", "64K", "--bandwidth", "1000", "--notch-freq", "10:200"},
+       true},
+      {"tek-silent.swf", {"--generator", "tek", "--points", "4K", "--bandwidth", "1000"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"design", "--no-design"};
+    args.insert(args.end(), c.design.begin(), c.design.end());
+    args.insert(args.end(), {"-o", Path(c.name)});
+    const ToolRun made = Tool(args);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    const std::string bytes = Slurp(Path(c.name));
+    const std::size_t data = bytes.find("Data:\n");
+    ASSERT_NE(data, std::string::npos);
+    long lo = 0, hi = 0;
+    double peak = 0.0, sumOfSquares = 0.0;
+    const std::size_t first = data + 6, count = (bytes.size() - first) / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned raw = static_cast<unsigned char>(bytes[first + 2 * i]) |
+                           static_cast<unsigned char>(bytes[first + 2 * i + 1]) << 8;
+      const long code = c.tektronix ? static_cast<long>(raw) : static_cast<int16_t>(raw);
+      const double x = c.tektronix ? code / 4095.0 * 2.0 - 1.0 : code / 32767.0;
+      lo = i == 0 ? code : std::min(lo, code);
+      hi = i == 0 ? code : std::max(hi, code);
+      peak = std::max(peak, std::fabs(x));
+      sumOfSquares += x * x;
+    }
+    const double rms = std::sqrt(sumOfSquares / static_cast<double>(count));
+    char expected[256];
+    if (rms > 0)
+      std::snprintf(expected, sizeof expected,
+                    "codes: %ld to %ld\npeak: %.6f\nrms: %.6f\ncrest factor: %.4f\n", lo, hi, peak,
+                    rms, peak / rms);
+    else
+      std::snprintf(expected, sizeof expected,
+                    "codes: %ld to %ld\npeak: %.6f\nrms: %.6f\ncrest factor: none (silent "
+                    "waveform)\n",
+                    lo, hi, peak, rms);
+
+    const ToolRun r = Tool({"info", Path(c.name), "--generator", c.tektronix ? "tek" : "ni"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(expected), std::string::npos) << "expected\n"
+                                                       << expected << "in\n"
+                                                       << r.out;
+  }
 }
 
 TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessageAndNoFile) {
