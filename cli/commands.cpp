@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
 
-#include "core/stopwatch.h"
+#include "core/design_log.h"
 #include "core/files.h"
+#include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
@@ -107,12 +110,20 @@ struct NotchDialog {
   int cursor, low, high, amp, ok;
 };
 
+// A design dialog from its menu while that offers it, else the one left open (--open-dialog): a
+// notch dialog opened in one mode stays open and usable across a Set/Reset or a switch of mode,
+// though its menu is then dimmed.
+void UseDialog(Session& s, int menuItem, int panel, const std::string& notOffered) {
+  if (tk::op::IsMenuItemOffered(gWorkspace.menuBar, menuItem) || !tk::IsPanelVisible(panel))
+    s.ChooseMenu(menuItem, notOffered);
+}
+
 // LO:HI[:AMP] typed into the fields, or cursors[:AMP] for the graph cursors as they stand.
 void Notch(Session& s, const NotchDialog& d, const std::string& value) {
   const bool cursors = value == "cursors" || value.rfind("cursors:", 0) == 0;
   const auto f = SplitFields(d.option, value, ':', cursors ? 1 : 2, cursors ? 2 : 3);
-  s.ChooseMenu(d.menuItem, d.notOffered);
   const int p = gWorkspace.*d.panel;
+  UseDialog(s, d.menuItem, p, d.notOffered);
   s.SetToggle(p, d.cursor, cursors);
   if (!cursors) {
     s.Enter(p, d.low, ParseDouble(d.option, f[0]), d.option);
@@ -168,7 +179,8 @@ void SwitchMode(Session& s, const std::string& mode) {
 
 const NotchDialog kNotchFreq{"--notch-freq",
                              MENU_SPEC_NOTCHFREQ,
-                             "--notch-freq is offered in frequency mode only",
+                             "--notch-freq is offered in frequency mode only (in m/z mode: "
+                             "--open-dialog notch-freq before the set-up or the switch of mode)",
                              &Workspace::notchFreqPanel,
                              NOTCHFREQ_CURSOR,
                              NOTCHFREQ_LOWFREQUENCY,
@@ -177,7 +189,8 @@ const NotchDialog kNotchFreq{"--notch-freq",
                              NOTCHFREQ_OK};
 const NotchDialog kNotchMz{"--notch-mz",
                            MENU_SPEC_NOTCHMZ,
-                           "--notch-mz is offered in m/z mode only (--mode mz)",
+                           "--notch-mz is offered in m/z mode only (--mode mz; in frequency "
+                           "mode: --open-dialog notch-mz before the switch of mode)",
                            &Workspace::notchMzPanel,
                            NOTCHMZ_CURSOR,
                            NOTCHMZ_LOWMZ,
@@ -185,13 +198,55 @@ const NotchDialog kNotchMz{"--notch-mz",
                            NOTCHMZ_AMP,
                            NOTCHMZ_OK};
 
-void NotchFile(Session& s, const std::string& path) {
-  RequireReadable("--notch-file", path);
-  s.ChooseMenu(MENU_SPEC_NOTCHES, "--notch-file is offered in frequency mode only");
+void NotchFile(Session& s, const std::string& option, const std::string& path) {
+  RequireReadable(option, path);
+  UseDialog(s, MENU_SPEC_NOTCHES, gWorkspace.notchesPanel,
+            option +
+                " is offered in frequency mode only (in m/z mode: --open-dialog notch-file "
+                "before the set-up or the switch of mode)");
   s.popups().OpenFile(path);
   s.Click(gWorkspace.notchesPanel, NOTCHES_FILELOAD);
   if (tk::IsPanelVisible(gWorkspace.notchesPanel))
     s.Click(gWorkspace.notchesPanel, NOTCHES_CANCEL);  // a file of no lines leaves it up
+}
+
+// LO:HI:AMP,...: the applied lines of a notch list, loaded through the notch list dialog from a
+// file of exactly these lines, so that each is applied as a line of the operator's file was.
+// Every number is written as the shortest text that reads back as the same double.
+void NotchList(Session& s, const std::string& value) {
+  std::string text;
+  for (const std::string& line : SplitFields("--notch-list", value, ',', 1, 1u << 20)) {
+    const auto f = SplitFields("--notch-list", line, ':', 3, 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+      text += core::ExactNumber(ParseDouble("--notch-list", f[i]));
+      text += i < 2 ? " - " : "\n";
+    }
+  }
+  char pattern[] = "/tmp/swiftgen-notches-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0)
+    throw OperationError(std::string("--notch-list: no temporary file: ") + std::strerror(errno));
+  const std::string path = pattern;
+  core::RegisterCleanupPath(path);
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  struct Remove {
+    std::string path;
+    ~Remove() {
+      std::remove(path.c_str());
+      core::UnregisterCleanupPath(path);
+    }
+  } remove{path};
+  if (!written) throw OperationError("--notch-list: the temporary file could not be written");
+  NotchFile(s, "--notch-list", path);
+}
+
+// A design dialog shown as the operator left it open, for the next operation to use.
+void OpenDialog(const std::string& name) {
+  const Workspace& w = gWorkspace;
+  tk::DisplayPanel(name == "notch-freq" ? w.notchFreqPanel
+                   : name == "notch-mz" ? w.notchMzPanel
+                                        : w.notchesPanel);
 }
 
 void Smooth(Session& s, const std::string& value) {
@@ -465,6 +520,12 @@ void CheckDesignWords(const Arguments& a) {
   CheckNumbers(a, "--calibrate", ',', 2, 4);
   for (const Option& o : a.options) {
     if (o.name == "--switch-mode") CheckWord(o.name, o.value, {"freq", "mz"});
+    if (o.name == "--open-dialog")
+      CheckWord(o.name, o.value, {"notch-freq", "notch-mz", "notch-file"});
+    if (o.name == "--notch-list")
+      for (const std::string& line : SplitFields(o.name, o.value, ',', 1, 1u << 20))
+        for (const std::string& field : SplitFields(o.name, line, ':', 3, 3))
+          ParseDouble(o.name, field);
     if (o.name != "--hadamard") continue;
     const auto f = SplitFields("--hadamard", o.value, ':', 3, 3);
     ParseInteger("--hadamard", f[0]);
@@ -507,7 +568,11 @@ void CheckSetWords(const Arguments& a, bool swim) {
     CheckNumbers(a, "--width");
     return;
   }
-  CheckNumbers(a, "--range", ':', 2, 2);
+  CheckChoice(a, "--mode", {"freq", "mz"});
+  CheckNumbers(a, "--cursors", ':', 2, 2);
+  if (a.Get("--range") != "cursors") CheckNumbers(a, "--range", ':', 2, 2);
+  if (a.Get("--range") == "cursors" && !a.Has("--cursors"))
+    throw UsageError("--range cursors takes the cursors that --cursors X1:X2 places");
   for (const char* option : {"--min", "--max"}) CheckNumbers(a, option);
   if (auto shape = a.Get("--shape")) ShapeCode(*shape);
   if (auto nodes = a.Get("--nodes")) {
@@ -543,7 +608,11 @@ void RunDesign(const Arguments& a) {
     else if (o.name == "--notch-mz")
       Notch(s, kNotchMz, o.value);
     else if (o.name == "--notch-file")
-      NotchFile(s, o.value);
+      NotchFile(s, "--notch-file", o.value);
+    else if (o.name == "--notch-list")
+      NotchList(s, o.value);
+    else if (o.name == "--open-dialog")
+      OpenDialog(o.value);
     else if (o.name == "--smooth")
       Smooth(s, o.value);
     else if (o.name == "--swim")
@@ -604,9 +673,14 @@ void RunSet(const Arguments& a, bool swim) {
   const fs::path out = a.Require("-o");
   Session s(!a.Has("--quiet"));
   ChooseDesignFiles(a);
-  SetUp(s, a, false);
+  // A SWIM set's members come from the bins of its range, read in the mode of the set-up; a
+  // Hadamard set's members do not depend on the mode.
+  SetUp(s, a, swim);
   if (swim) {
-    const auto range = SplitFields("--range", a.Require("--range"), ':', 2, 2);
+    if (auto cursors = a.Get("--cursors")) Cursors(s, *cursors);
+    const std::string rangeText = a.Require("--range");
+    const auto range = rangeText == "cursors" ? std::vector<std::string>{"cursors", ""}
+                                              : SplitFields("--range", rangeText, ':', 2, 2);
     const auto nodes = SplitFields("--nodes", a.Require("--nodes"), ':', 2, 2);
     s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
     const int p = gWorkspace.swimPanel;

@@ -47,19 +47,20 @@ const char* const kToolHelp =
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"design",
-       {{"--generator",    "--points",      "--bandwidth",    "--mode",     "--calib",
-         "--trap-voltage", "--cutoff",      "--notch-freq",   "--notch-mz", "--notch-file",
-         "--smooth",       "--swim",        "--hadamard-row", "--freqs",    "--pks",
-         "--width",        "--direction",   "--flat-top",     "-o",         "--cursors",
-         "--calibrate",    "--switch-mode", "--hadamard"},
+       {{"--generator",    "--points",      "--bandwidth",    "--mode",       "--calib",
+         "--trap-voltage", "--cutoff",      "--notch-freq",   "--notch-mz",   "--notch-file",
+         "--smooth",       "--swim",        "--hadamard-row", "--freqs",      "--pks",
+         "--width",        "--direction",   "--flat-top",     "-o",           "--cursors",
+         "--calibrate",    "--switch-mode", "--hadamard",     "--notch-list", "--open-dialog"},
         {"--display-output", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--notch-freq", "--notch-mz", "--smooth",
          "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth", "--cursors",
-         "--calibrate", "--hadamard"},
+         "--calibrate", "--hadamard", "--notch-list"},
         cli::RunDesign,
         "usage: swiftgen design --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
         "         [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"
         "         [--notch-freq LO:HI[:AMP]] [--notch-mz LO:HI[:AMP]] [--notch-file FILE]\n"
+        "         [--notch-list LO:HI:AMP,...] [--open-dialog notch-freq|notch-mz|notch-file]\n"
         "         [--smooth W] [--swim LO:HI:MIN:MAX:NODES:SHAPE]\n"
         "         [--hadamard-row R (--freqs F1,F2,... | --pks FILE) [--width HZ]]\n"
         "         [--hadamard R:WIDTH:F1,F2,...] [--cursors X1:X2] [--calibrate A,B[,V,CUTOFF]]\n"
@@ -73,7 +74,11 @@ const std::map<std::string, Command>& Commands() {
         "\"cursors:MIN:MAX:NODES:SHAPE\" then uses them. --hadamard empties the frequency\n"
         "list and fills it with the given ones for one row. --calibrate A,B types the\n"
         "coefficients the next operations read; A,B,V,CUTOFF confirms the calibration\n"
-        "dialog. --switch-mode is the Set/Reset mode switch during the design. OUT.swf.design\n"
+        "dialog. --switch-mode is the Set/Reset mode switch during the design. --notch-list\n"
+        "applies lines (kHz, in either mode) as a notch list file's lines are applied.\n"
+        "--open-dialog shows a notch dialog as one opened earlier and left open: the next\n"
+        "notch then uses it where its menu is dimmed (a frequency notch dialog left open into\n"
+        "m/z mode takes its two ends as m/z). OUT.swf.design\n"
         "says how the file was made (--no-design: not written).\n"
         "\n"
         "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
@@ -95,16 +100,19 @@ const std::map<std::string, Command>& Commands() {
         "example: swiftgen batch-notch --init 200 --final 201 --step 0.25 --width 0.5 \\\n"
         "           --eject 10 --points 512K --bandwidth 10000 --dir runs/\n"}},
       {"swim-set",
-       {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
-         "--range", "--min", "--max", "--nodes", "--shape", "-o"},
+       {{"--generator", "--points", "--bandwidth", "--mode", "--calib", "--trap-voltage",
+         "--cutoff", "--cursors", "--range", "--min", "--max", "--nodes", "--shape", "-o"},
         {"--smooth", "--quiet", "--no-design"},
-        {"--calib", "--trap-voltage", "--cutoff", "--range", "--min", "--max", "--nodes",
-         "--bandwidth"},
+        {"--calib", "--trap-voltage", "--cutoff", "--cursors", "--range", "--min", "--max",
+         "--nodes", "--bandwidth"},
         cli::RunSwimSet,
-        "usage: swiftgen swim-set --generator ni|tek --points P --bandwidth KHZ --range LO:HI\n"
-        "         --min A --max A --nodes K1:K2 --shape SHAPE [--smooth] [--quiet] -o BASE.swf\n"
+        "usage: swiftgen swim-set --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
+        "         [--calib A,B] [--trap-voltage V] [--cutoff MZ] [--cursors X1:X2]\n"
+        "         --range LO:HI|cursors --min A --max A --nodes K1:K2 --shape SHAPE [--smooth]\n"
+        "         [--quiet] -o BASE.swf\n"
         "\n"
-        "Writes BASE_0001.swf ... one file per node count from K1 to K2.\n"
+        "Writes BASE_0001.swf ... one file per node count from K1 to K2. The range is in kHz,\n"
+        "or in m/z with --mode mz; --range cursors takes the graph cursors --cursors places.\n"
         "\n"
         "example: swiftgen swim-set --generator ni --points 512K --bandwidth 10000 \\\n"
         "           --range 100:1000 --min 0 --max 100 --nodes 1:8 --shape sine -o mod.swf\n"}},

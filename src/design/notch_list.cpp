@@ -58,6 +58,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   op.kind = core::OperationKind::kNotchList;
   op.file = path;
   op.fileSha256 = core::FileSha256Hex(path).value_or("");
+  op.mzMode = w.mzMode;
   int notAsWritten = 0;
   std::string firstNotAsWritten;
   for (const design::NotchLine& line : list.notches) {

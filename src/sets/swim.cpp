@@ -130,23 +130,30 @@ core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double en
   return op;
 }
 
-// The set's design file beside its first member. `swiftgen swim-set` types the range into the
-// fields in frequency mode; a set from the cursors or in m/z mode has no such command.
+// The set's design file beside its first member. Each member is made from the bins of the range
+// alone, so the command sets up in the mode in force when the set ran, with the calibration the
+// range was read with, and types the range or places the cursors it was read from.
 void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsigned nodesMax,
                             const core::DesignOperation& op) {
   const core::DesignLog& log = core::gDesignLog;
   std::vector<std::string> words;
-  std::string why = "a SWIM set from the graph cursors or in m/z mode has no swim-set command";
-  if (!log.active) {
-    why = "no design since start";
-  } else if (!op.fromCursors && !op.mzMode && !log.setUp.mzMode) {
+  std::string why = "no design since start";
+  if (log.active) {
+    core::SetUpRecord setUp = log.setUp;
+    setUp.mzMode = op.mzMode != 0;
+    setUp.coeffA = op.coeffA;
+    setUp.coeffB = op.coeffB;
     words = {"swiftgen", "swim-set"};
-    const std::vector<std::string> setUp = synth::SetUpWords(log.setUp);
-    words.insert(words.end(), setUp.begin(), setUp.end());
+    const std::vector<std::string> setUpWords = synth::SetUpWords(setUp);
+    words.insert(words.end(), setUpWords.begin(), setUpWords.end());
+    const std::string ends = core::ExactNumber(op.end1) + ":" + core::ExactNumber(op.end2);
+    if (op.fromCursors)
+      words.insert(words.end(), {"--cursors", ends, "--range", "cursors"});
+    else
+      words.insert(words.end(), {"--range", ends});
     words.insert(words.end(),
-                 {"--range", core::ExactNumber(op.end1) + ":" + core::ExactNumber(op.end2), "--min",
-                  core::ExactNumber(r.minAmp), "--max", core::ExactNumber(r.maxAmp), "--nodes",
-                  std::to_string(r.nodes) + ":" + std::to_string(nodesMax), "--shape",
+                 {"--min", core::ExactNumber(r.minAmp), "--max", core::ExactNumber(r.maxAmp),
+                  "--nodes", std::to_string(r.nodes) + ":" + std::to_string(nodesMax), "--shape",
                   std::to_string(r.code)});
     if (r.smooth) words.push_back("--smooth");
     words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});

@@ -60,16 +60,24 @@ class CommandWriter {
     switch (op.kind) {
       case OperationKind::kNotchFreq:
         Calibration(op);
+        if (op.mzMode) KeptOpen("notch-freq");
         Ends(op, "--notch-freq", ":" + ExactNumber(op.amplitude));
         break;
       case OperationKind::kNotchMz:
         Calibration(op);
+        if (!op.mzMode) KeptOpen("notch-mz");
         Ends(op, "--notch-mz", ":" + ExactNumber(op.amplitude));
         break;
-      case OperationKind::kNotchList:
-        for (const core::NotchLine& l : op.lines)
-          Add({"--notch-freq", Pair(l.lowKHz, l.highKHz) + ":" + ExactNumber(l.amplitude)});
+      case OperationKind::kNotchList: {
+        if (op.mzMode) KeptOpen("notch-file");
+        std::string lines;
+        for (const core::NotchLine& l : op.lines) {
+          if (!lines.empty()) lines += ',';
+          lines += Pair(l.lowKHz, l.highKHz) + ":" + ExactNumber(l.amplitude);
+        }
+        Add({"--notch-list", lines});
         break;
+      }
       case OperationKind::kSmooth:
         Add({"--smooth", std::to_string(op.window)});
         break;
@@ -102,6 +110,10 @@ class CommandWriter {
 
  private:
   void Add(std::initializer_list<std::string> more) { words.insert(words.end(), more); }
+
+  // A notch dialog used in the mode whose menu does not offer it: the operator opened it before
+  // and left it open across the Set/Reset or the switch of mode.
+  void KeptOpen(const char* dialog) { Add({"--open-dialog", dialog}); }
 
   // Ends typed into the fields, or the graph cursors placed first and then used.
   void Ends(const DesignOperation& op, const char* option, const std::string& rest) {

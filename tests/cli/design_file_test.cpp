@@ -117,23 +117,22 @@ TEST_F(DesignFileCliTest, VerifyRefusesMissingAndMalformedDesignFiles) {
 }
 
 TEST_F(DesignFileCliTest, SeriesAndConversionsAreVerifiedFromTheirFirstFile) {
-  // The window's sets: a Hadamard set in frequency mode has a command; a SWIM set made in m/z
-  // mode has none, and its design file says so.
+  // The window's sets, each verified from its first member: a Hadamard set; SWIM sets set up in
+  // m/z mode, from the graph cursors, and in m/z mode reached by a switch with the calibration
+  // typed but not confirmed.
   const std::vector<window_designs::Design> designs = window_designs::Designs();
   struct Case {
     std::size_t design;
     const char* firstMember;
-    int exitCode;
   };
-  for (const Case& c : {Case{2, "had_0001.swf", 0}, Case{3, "swim_0001.swf", 1}}) {
+  for (const Case& c : {Case{2, "had_0001.swf"}, Case{3, "swim_0001.swf"}, Case{6, "swim_0002.swf"},
+                        Case{7, "swim_0001.swf"}}) {
     const fs::path dir = TempDir() / ("set " + std::to_string(c.design));
     fs::create_directories(dir);
     MakeAndSave(designs[c.design], dir / "after.swf");
     const ToolRun run = Tool({"verify", (dir / c.firstMember).string()});
-    EXPECT_EQ(run.exitCode, c.exitCode) << designs[c.design].name << ": " << run.err;
-    if (c.exitCode == 1) {
-      EXPECT_NE(run.err.find("names no command"), std::string::npos);
-    }
+    EXPECT_EQ(run.exitCode, 0) << designs[c.design].name << ": " << run.err << "\n"
+                               << DesignOf(dir / c.firstMember).command;
   }
   // A batch notch series from the command line, and a change in its second member.
   const fs::path runs = TempDir() / "runs";

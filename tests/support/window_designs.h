@@ -55,10 +55,18 @@ inline Step SetUp(bool tek, const std::string& points, const std::string& bandwi
           }};
 }
 
-inline Step Notch(bool mzDialog, double low, double high, double amplitude, bool cursors = false) {
+// A dialog opened from its menu and left open, for a later step to use after the mode changed.
+inline Step OpenDialog(int menuItem) {
+  return {"dialog left open",
+          [=](tk::ScriptedPopups&, const std::filesystem::path&) { Menu(menuItem); }};
+}
+
+// keptOpen: the dialog opened earlier and left open (OpenDialog), whatever its menu offers now.
+inline Step Notch(bool mzDialog, double low, double high, double amplitude, bool cursors = false,
+                  bool keptOpen = false) {
   return {mzDialog ? "notch m/z" : "notch kHz",
           [=](tk::ScriptedPopups&, const std::filesystem::path&) {
-            Menu(mzDialog ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
+            if (!keptOpen) Menu(mzDialog ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
             const int p = mzDialog ? W().notchMzPanel : W().notchFreqPanel;
             tk::op::SetValue(p, NOTCHFREQ_CURSOR, cursors ? 1 : 0);  // same ids in both dialogs
             if (!cursors) {
@@ -77,11 +85,11 @@ inline Step Cursors(double x1, double x2) {
           }};
 }
 
-inline Step NotchList(const std::string& lines) {
+inline Step NotchList(const std::string& lines, bool keptOpen = false) {
   return {"notch list", [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
             const std::filesystem::path file = dir / "notches.txt";
             std::ofstream(file) << lines;
-            Menu(MENU_SPEC_NOTCHES);
+            if (!keptOpen) Menu(MENU_SPEC_NOTCHES);
             popups.OpenFile(file.string());
             tk::op::Click(W().notchesPanel, NOTCHES_FILELOAD);
           }};
@@ -209,6 +217,19 @@ inline std::vector<Design> Designs() {
        {SetUp(false, "16K", "10 MHz", true), TypeCalibration(145000000.0, -360000000.0),
         Notch(true, 300, 400, 0), TypeCalibration(143000000.0, -340000000.0),
         Notch(true, 500, 650, 30), Process(false, false, 99)}},
+      {"NI, notch dialogs left open across a Set/Reset and a switch of mode",
+       {SetUp(false, "16K", "10 MHz", false), OpenDialog(MENU_SPEC_NOTCHFREQ),
+        OpenDialog(MENU_SPEC_NOTCHES), SetUp(false, "16K", "10 MHz", true),
+        Notch(false, 900, 600, 40, false, true), NotchList("100 - 200 - 10\n", true),
+        OpenDialog(MENU_SPEC_NOTCHMZ), SwitchMode(false), Notch(true, 500, 700, 20, false, true),
+        Process(true, false, 99)}},
+      {"NI, a SWIM set from the cursors, then a synthesis",
+       {SetUp(false, "16K", "5 MHz", false), Cursors(500, 1500), Swim(0, 0, 10, 90, 2, 4, true, 4),
+        Process(true, true, 90)}},
+      {"NI, a switch to m/z, then a SWIM set and a synthesis after it",
+       {SetUp(false, "8K", "10 MHz", false), SwitchMode(true),
+        TypeCalibration(144000000.0, -350000000.0), Swim(800, 400, 0, 100, 1, 2, false, 2),
+        SwitchMode(false), Process(false, false, 99)}},
   };
 }
 
