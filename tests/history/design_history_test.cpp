@@ -93,7 +93,9 @@ class DesignHistoryTest : public AppTest {
           << step.name << ": " << (popups.messages().empty() ? "" : popups.messages()[0].text);
       const core::DesignLog& log = core::gDesignLog;
       if (log.active && log.current == states.size()) states.push_back(Take());
-      if (log.active && log.current == 0) states = {Take()};  // a Set/Reset starts again
+      // A second Set/Reset starts again. A cursor drag is no operation: Undo back to the set-up
+      // gives the cursors as the set-up left them.
+      if (step.name == "Set/Reset" && log.active && log.current == 0) states = {Take()};
     }
     EXPECT_EQ(states.size(), core::gDesignLog.operations.size() + 1) << d.name;
     return states;
