@@ -3,7 +3,9 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -119,6 +121,79 @@ TEST_F(PopupTest, FileDialogTellsExistingFilesFromNewNames) {
     EXPECT_EQ(title.toStdString(), "Save Swift File");
     EXPECT_EQ(filters, QStringList{"*.swf"}) << typed;
   }
+}
+
+// Each kind of file keeps its own folder from one run to the next, and Save Swift proposes a
+// name made from the design. The second run reads a copy of the first run's settings file, so
+// only what reached the disk counts.
+TEST_F(PopupTest, FileDialogsRememberTheFolderOfEachKindAcrossRuns) {
+  namespace fs = std::filesystem;
+  const fs::path waveforms = Dir() / "waveforms", calibrations = Dir() / "calibrations";
+  fs::create_directories(waveforms);
+  fs::create_directories(calibrations);
+  std::ofstream(calibrations / "vorna.ini") << "Source Coeff0: 150000000\nTrap Voltage: 1\n";
+  tk::SetPopups(view.get());
+
+  struct Shown {
+    std::string folder, name;
+  };
+  // Runs a command whose file dialog comes up: notes the folder and the proposed name, then
+  // chooses `file` in `folder`, or cancels when `file` is empty.
+  const auto Choose = [&](const std::function<void()>& command, const fs::path& folder,
+                          const char* file) {
+    Shown shown;
+    WithModal(
+        [&](QWidget* modal) {
+          auto* dialog = qobject_cast<QFileDialog*>(modal);
+          auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+          if (!name) return false;
+          shown = {QFileInfo(dialog->directory().absolutePath()).canonicalFilePath().toStdString(),
+                   name->text().toStdString()};
+          if (*file == '\0') {
+            dialog->reject();
+            return true;
+          }
+          dialog->setDirectory(QString::fromStdString(folder.string()));
+          name->setText(file);
+          static_cast<QDialog*>(dialog)->accept();
+          return true;
+        },
+        command);
+    return shown;
+  };
+  // The calibration is offered on a design, Save Swift once it is synthesized.
+  const auto LoadIni = [&] {
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
+    tk::op::Click(ws().calibPanel, CALIB_INIREAD);
+  };
+  const auto SaveSwift = [&] {
+    std::fill(ws().spectrum.begin(), ws().spectrum.end(), 1.0);  // a flat band
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+    tk::op::Click(ws().processPanel, PROCESS_OK);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  };
+  const std::string here = fs::current_path().string();
+
+  // The first run: nothing remembered yet; a calibration read, then a waveform saved.
+  EXPECT_EQ(Choose(LoadIni, calibrations, "vorna.ini").folder, here);
+  const Shown firstSave = Choose(SaveSwift, waveforms, "first.swf");
+  EXPECT_EQ(firstSave.folder, here);
+  EXPECT_EQ(firstSave.name, "swift_NI_512K_10000kHz.swf");
+  EXPECT_TRUE(fs::exists(waveforms / "first.swf"));
+
+  // The next run, from the settings file as the first one left it.
+  const QString nextRun = QString::fromStdString((Dir() / "next-run.ini").string());
+  view->UseSettingsFile(settingsFile + ".unused");  // the first run's settings are written out
+  ASSERT_TRUE(QFile::copy(settingsFile, nextRun));
+  view->UseSettingsFile(nextRun);
+  EXPECT_EQ(Choose(LoadIni, calibrations, "").folder, fs::canonical(calibrations).string());
+  const Shown nextSave = Choose(SaveSwift, waveforms, "");
+  EXPECT_EQ(nextSave.folder, fs::canonical(waveforms).string());
+  EXPECT_EQ(nextSave.name, "swift_NI_512K_10000kHz.swf");
+  tk::SetPopups(&popups);
+  QFile::remove(settingsFile + ".unused");
 }
 
 TEST_F(PopupTest, MessageShowsItsTitleTextAndTheIconOfItsKind) {

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
@@ -49,11 +50,19 @@ QString FolderKey(const QString& kind) {
 
 }  // namespace
 
+// The folder a file dialog opens in: the request's own, else the one last used for this kind of
+// file, else the current directory. Never the folder of another kind: QFileDialog given no folder
+// would open where any dialog of the run was last.
+QString QtView::StartFolder(const std::string& requested, const QString& key) const {
+  if (!requested.empty()) return QString::fromStdString(requested);
+  const QString remembered = Settings().value(key).toString();
+  return remembered.isEmpty() ? QDir::currentPath() : remembered;
+}
+
 int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) {
   const DefaultName proposed = ParseDefaultName(request.defaultSpec);
   const QString key = FolderKey(proposed.suffix);
-  QString folder = QString::fromStdString(request.defaultDirectory);
-  if (folder.isEmpty()) folder = Settings().value(key).toString();
+  const QString folder = StartFolder(request.defaultDirectory, key);
   QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), folder);
   QStringList filters;
   if (!proposed.pattern.isEmpty()) filters << proposed.pattern;
@@ -97,8 +106,7 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
 
 int QtView::DirSelect(const tk::DirSelectRequest& request, std::string* path) {
   const QString key = FolderKey("directory");
-  QString folder = QString::fromStdString(request.defaultDirectory);
-  if (folder.isEmpty()) folder = Settings().value(key).toString();
+  const QString folder = StartFolder(request.defaultDirectory, key);
   QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), folder);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -68,6 +68,7 @@ class QtView : public tk::View, public tk::Popups {
   void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:
+  QString StartFolder(const std::string& requested, const QString& key) const;
   QWidget* DialogParent() const;  // the active panel's window, for centring dialogs
   // First shown: inside the main window under its menu bar, beside the other
   // dialogs that are up; later: where the operator left it.
