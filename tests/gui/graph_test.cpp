@@ -3,10 +3,15 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "gui_fixture.h"
 
@@ -42,12 +47,41 @@ class GraphTest : public GuiTest {
     const QCPRange r = MainGraph()->xAxis->range();
     return r.size() / MainGraph()->axisRect()->width();
   }
-  void Drag(double fromX, double toX) {
+  void Drag(double fromX, double toX, Qt::KeyboardModifiers keys = {}) {
     QCustomPlot* plot = MainGraph();
-    QTest::mousePress(plot, Qt::LeftButton, {}, PixelOf(fromX, 50));
+    QTest::mousePress(plot, Qt::LeftButton, keys, PixelOf(fromX, 50));
     QTest::mouseMove(plot, PixelOf((fromX + toX) / 2, 50));
     QTest::mouseMove(plot, PixelOf(toX, 50));
-    QTest::mouseRelease(plot, Qt::LeftButton, {}, PixelOf(toX, 50));
+    QTest::mouseRelease(plot, Qt::LeftButton, keys, PixelOf(toX, 50));
+  }
+  void Click(double x, Qt::KeyboardModifiers keys = {}) {
+    QTest::mousePress(MainGraph(), Qt::LeftButton, keys, PixelOf(x, 50));
+    QTest::mouseRelease(MainGraph(), Qt::LeftButton, keys, PixelOf(x, 50));
+  }
+  // The default set-up (262144 bins over 10000 kHz) through its dialog, in the shown window.
+  void SetUpDesign() {
+    Main()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+    QTest::mouseClick(Control<QPushButton>(ws().setResetPanel, SRESET_OK), Qt::LeftButton);
+    MainGraph()->replot();
+  }
+  std::string StatusLabel(const char* name) const {
+    return Main()->StatusBar()->findChild<QLabel*>(name)->text().toStdString();
+  }
+  // "N: 1234.567 kHz (m/z ...), bin B": the start of cursor N's part of the readout, with its bin
+  // as truncated from the frequency over the default band.
+  static std::string CursorPart(int cursor, double kHz) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d: %.3f kHz (m/z", cursor, kHz);
+    const long long bin = static_cast<long long>(std::trunc(kHz / 10000.0 * 262144.0));
+    return std::string(text) + "|bin " + std::to_string(bin) + ",";
+  }
+  // The readout holds both pieces of a CursorPart, the bin after the position.
+  static bool Reads(const std::string& readout, const std::string& part) {
+    const std::size_t bar = part.find('|');
+    const std::size_t at = readout.find(part.substr(0, bar));
+    return at != std::string::npos && readout.find(part.substr(bar + 1), at) != std::string::npos;
   }
 };
 
@@ -114,8 +148,11 @@ TEST_F(GraphTest, DraggingCursorsSetsTheModelCursors) {
   EXPECT_NEAR(ModelCursor(2), 3000.0, PixelWidth());
   // Cursors set by the program move the lines on the widget.
   tk::SetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1234.0, 0.0);
-  auto* line = dynamic_cast<QCPItemStraightLine*>(MainGraph()->item(1));
-  ASSERT_NE(line, nullptr);
+  std::vector<QCPItemStraightLine*> lines;
+  for (int i = 0; i < MainGraph()->itemCount(); ++i)
+    if (auto* l = dynamic_cast<QCPItemStraightLine*>(MainGraph()->item(i))) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u);
+  QCPItemStraightLine* line = lines[1];
   EXPECT_EQ(line->point1->coords().x(), 1234.0);
 }
 
@@ -219,6 +256,180 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
   EXPECT_FALSE(mz->isChecked());
   EXPECT_FALSE(Window(ws().calibPanel)->isVisible());
   EXPECT_EQ(plot->xAxis->label().toStdString(), "Frequency (kHz)");
+}
+
+// A press near either cursor takes it where it is and the drag moves it; a press away from both
+// brings the nearer; Shift and Ctrl name cursor 2 and cursor 1 wherever the press is, so a cursor
+// left at the view's edge or under the other one is always brought back. The status bar follows.
+TEST_F(GraphTest, PressesTakeTheNearerOrTheNamedCursorAndTheReadoutFollows) {
+  SetUpDesign();
+  const double one = 10000.0 / 3, two = 20000.0 / 3;
+  ASSERT_EQ(ModelCursor(1), one);
+  ASSERT_EQ(ModelCursor(2), two);
+  const double grab = 3 * PixelWidth();  // within the few pixels that take a cursor
+
+  Click(two + grab);  // taken, not moved
+  EXPECT_EQ(ModelCursor(2), two);
+  EXPECT_EQ(ModelCursor(1), one);
+  Drag(two - grab, 8000.0);
+  EXPECT_NEAR(ModelCursor(2), 8000.0, PixelWidth());
+  EXPECT_EQ(ModelCursor(1), one);
+  std::string readout = StatusLabel("status-cursors");
+  EXPECT_TRUE(Reads(readout, CursorPart(2, ModelCursor(2)))) << readout;
+  EXPECT_TRUE(Reads(readout, CursorPart(1, one))) << readout;
+
+  Click(7000.0);  // away from both: the nearer, cursor 2, comes
+  EXPECT_NEAR(ModelCursor(2), 7000.0, PixelWidth());
+  EXPECT_EQ(ModelCursor(1), one);
+
+  struct Case {
+    Qt::KeyboardModifiers keys;
+    double at;
+    int moved;
+  };
+  const Case cases[] = {
+      {Qt::ShiftModifier, one, 2},       // on cursor 1, Shift still takes cursor 2
+      {Qt::ControlModifier, 9000.0, 1},  // Ctrl takes cursor 1 across the view
+      {Qt::ShiftModifier, 500.0, 2},
+  };
+  for (const Case& c : cases) {
+    const double still = ModelCursor(3 - c.moved);
+    Click(c.at, c.keys);
+    EXPECT_NEAR(ModelCursor(c.moved), c.at, PixelWidth()) << c.at;
+    EXPECT_EQ(ModelCursor(3 - c.moved), still) << c.at;
+    readout = StatusLabel("status-cursors");
+    EXPECT_TRUE(Reads(readout, CursorPart(c.moved, ModelCursor(c.moved)))) << readout;
+  }
+
+  // Both on one spot: a press there takes cursor 1, which a drag takes off cursor 2.
+  Click(4000.0, Qt::ShiftModifier);
+  Click(4000.0, Qt::ControlModifier);
+  ASSERT_EQ(ModelCursor(1), ModelCursor(2));
+  Drag(4000.0, 5000.0);
+  EXPECT_NEAR(ModelCursor(1), 5000.0, PixelWidth());
+  EXPECT_EQ(ModelCursor(2), ModelCursor(2));
+  EXPECT_NEAR(ModelCursor(2), 4000.0, PixelWidth());
+
+  // A view that leaves cursor 2 behind puts it on its edge, where the frame hides it: a press
+  // near the edge takes it, and Shift+press brings it from anywhere.
+  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 4500.0, 6000.0,
+                   tk::VAL_NO_CHANGE, 0, 0);
+  MainGraph()->replot();
+  EXPECT_EQ(ModelCursor(2), 4500.0);
+  Drag(4500.0 + grab, 4700.0);
+  EXPECT_NEAR(ModelCursor(2), 4700.0, PixelWidth());
+  EXPECT_NEAR(ModelCursor(1), 5000.0, PixelWidth());
+  Click(5900.0, Qt::ShiftModifier);
+  EXPECT_NEAR(ModelCursor(2), 5900.0, PixelWidth());
+  EXPECT_TRUE(Reads(StatusLabel("status-cursors"), CursorPart(2, ModelCursor(2))));
+}
+
+// The pointer's readout follows the mouse over the plot area and goes when the mouse leaves.
+TEST_F(GraphTest, ThePointerIsReadWhileTheMouseIsOverThePlot) {
+  SetUpDesign();
+  EXPECT_EQ(StatusLabel("status-pointer"), "");
+  for (double x : {1200.0, 7777.0}) {
+    QTest::mouseMove(MainGraph(), PixelOf(x, 50));
+    const double at = MainGraph()->xAxis->pixelToCoord(PixelOf(x, 50).x());
+    const std::string pointer = StatusLabel("status-pointer");
+    EXPECT_EQ(pointer.rfind("Pointer: ", 0), 0u) << pointer;
+    EXPECT_TRUE(Reads(pointer, CursorPart(0, at).substr(3))) << pointer;
+  }
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(MainGraph(), &leave);
+  EXPECT_EQ(StatusLabel("status-pointer"), "");
+}
+
+// Each cursor's number stands at the top of its line inside the plot area, at either end of the
+// view too.
+TEST_F(GraphTest, CursorNumbersStayOnThePlotArea) {
+  SetUpDesign();
+  QCustomPlot* plot = MainGraph();
+  const QRect area = plot->axisRect()->rect();
+  for (const double at : {0.0, 5000.0, 10000.0}) {
+    Drag(5000.0, 2 * at - 5000.0, Qt::ShiftModifier);  // past the ends: on them
+    ASSERT_EQ(ModelCursor(2), at);
+    plot->replot();
+    QCPItemText* label = nullptr;
+    for (int i = 0; i < plot->itemCount(); ++i)
+      if (auto* text = dynamic_cast<QCPItemText*>(plot->item(i)); text && text->text() == "2")
+        label = text;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->position->coords().x(), ModelCursor(2)) << at;
+    const QPointF left = label->topLeft->pixelPosition(),
+                  right = label->bottomRight->pixelPosition();
+    EXPECT_GE(left.x(), area.left()) << at;
+    EXPECT_LE(right.x(), area.right() + 1) << at;
+    EXPECT_GE(left.y(), area.top()) << at;
+    EXPECT_LE(std::abs(left.x() - plot->xAxis->coordToPixel(ModelCursor(2))),
+              1.0 + right.x() - left.x())
+        << at;  // beside its own line
+  }
+}
+
+// "Display Actual Output": the legend names both curves in a row above the plot area, off the
+// curves, and the design stays to be seen under the output lying on it.
+TEST_F(GraphTest, TheActualOutputIsShownOverTheDesignWithALegendOffTheCurves) {
+  SetUpDesign();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1000.0);
+  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 5000.0);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  QCustomPlot* plot = MainGraph();
+  plot->replot();
+  EXPECT_FALSE(plot->legend->visible());  // one curve needs no legend
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  tk::op::Toggle(ws().processPanel, PROCESS_DISPLAYOUT);
+  QTest::mouseClick(Control<QPushButton>(ws().processPanel, PROCESS_OK), Qt::LeftButton);
+  ASSERT_EQ(ws().numPoints, 524288);
+  ASSERT_EQ(plot->graphCount(), 2);
+  plot->replot();
+
+  ASSERT_TRUE(plot->legend->visible());
+  ASSERT_EQ(plot->legend->itemCount(), 2);
+  std::vector<std::string> names;
+  for (int i = 0; i < 2; ++i)
+    names.push_back(dynamic_cast<QCPPlottableLegendItem*>(plot->legend->item(i))
+                        ->plottable()
+                        ->name()
+                        .toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Design (%)", "Actual output (% of its peak)"}));
+  const QRect area = plot->axisRect()->outerRect();
+  EXPECT_FALSE(plot->legend->outerRect().intersects(area));
+  EXPECT_LE(plot->legend->outerRect().bottom(), area.top());
+
+  // Down the column at 3000 kHz near the 100 % line: the output's blue and the design's red
+  // beside it.
+  const QImage image = plot->toPixmap().toImage();
+  const int column = PixelOf(3000.0, 100.0).x(), row = PixelOf(3000.0, 100.0).y();
+  bool blue = false, red = false;
+  for (int y = row - 4; y <= row + 4; ++y) {
+    const QColor c = image.pixelColor(column, y);
+    blue = blue || (c.blue() > 180 && c.red() < 120);
+    red = red || (c.red() > 180 && c.blue() < 200 && c.red() > c.blue() + 40);
+  }
+  EXPECT_TRUE(blue);
+  EXPECT_TRUE(red);
+
+  // Back to the design alone: the legend goes with the output plot.
+  tk::DeleteGraphPlot(ws().swiftPanel, SWIFT_WAVEFORM, ws().outputPlot, tk::VAL_IMMEDIATE_DRAW);
+  plot->replot();
+  EXPECT_FALSE(plot->legend->visible());
+  EXPECT_EQ(plot->plotLayout()->rowCount(), 1);
+}
+
+// Long texts in the status bar are cut to the room it has: the window keeps the size the
+// operator gave it.
+TEST_F(GraphTest, StatusTextsNeverWidenTheWindow) {
+  SetUpDesign();
+  const QSize size = Main()->size();
+  const std::string wide(400, 'x');
+  for (tk::StatusField field :
+       {tk::StatusField::Cursors, tk::StatusField::Pointer, tk::StatusField::Message})
+    tk::SetStatusText(ws().swiftPanel, field, wide);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Main()->size(), size);
+  EXPECT_LE(Main()->minimumSizeHint().width(), size.width());
 }
 
 }  // namespace

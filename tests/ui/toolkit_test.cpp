@@ -212,6 +212,44 @@ TEST_F(ToolkitTest, CursorDragReachesTheGraphHandler) {
   EXPECT_EQ(gLastEvent, tk::EVENT_VAL_CHANGED);
 }
 
+// A press takes the nearer cursor (cursor 1 on a tie) or the one named; within the reach it
+// stays where it is and the handler hears nothing, beyond it the cursor comes to the press.
+TEST_F(ToolkitTest, APressTakesTheNearerOrTheNamedCursor) {
+  using tk::op::PressPick;
+  struct Case {
+    double one, two, at;
+    PressPick pick;
+    int taken;
+    double oneAfter, twoAfter;
+  };
+  const Case cases[] = {
+      {20.0, 60.0, 55.0, PressPick::kNearer, 2, 20.0, 55.0},
+      {20.0, 60.0, 59.0, PressPick::kNearer, 2, 20.0, 60.0},  // within reach: not moved
+      {20.0, 60.0, 58.0, PressPick::kNearer, 2, 20.0, 60.0},  // at the reach's end
+      {20.0, 60.0, 40.0, PressPick::kNearer, 1, 40.0, 60.0},  // as near: cursor 1
+      {30.0, 30.0, 30.0, PressPick::kNearer, 1, 30.0, 30.0},  // one spot: cursor 1
+      {30.0, 30.0, 30.0, PressPick::kCursor2, 2, 30.0, 30.0},
+      {20.0, 60.0, 21.0, PressPick::kCursor2, 2, 20.0, 21.0},  // on cursor 1, still cursor 2
+      {20.0, 60.0, 90.0, PressPick::kCursor1, 1, 90.0, 60.0},
+  };
+  tk::DisplayPanel(panel);
+  for (const Case& c : cases) {
+    tk::SetGraphCursor(panel, 5, 1, c.one, 0.0);
+    tk::SetGraphCursor(panel, 5, 2, c.two, 0.0);
+    gLastEvent = -1;
+    EXPECT_EQ(tk::op::PressGraph(panel, 5, c.at, c.pick, 2.0), c.taken) << c.at;
+    double one = 0, two = 0;
+    tk::GetGraphCursor(panel, 5, 1, &one, nullptr);
+    tk::GetGraphCursor(panel, 5, 2, &two, nullptr);
+    EXPECT_EQ(one, c.oneAfter) << c.at;
+    EXPECT_EQ(two, c.twoAfter) << c.at;
+    const bool moved = one != c.one || two != c.two;
+    EXPECT_EQ(gLastEvent, moved ? tk::EVENT_VAL_CHANGED : -1) << c.at;
+  }
+  tk::SetCtrlAttribute(panel, 5, tk::Attr::Dimmed, 1);
+  EXPECT_THROW(tk::op::PressGraph(panel, 5, 10.0, PressPick::kNearer, 2.0), tk::Error);
+}
+
 TEST_F(ToolkitTest, UnansweredPopupFailsInsteadOfHanging) {
   std::string path;
   EXPECT_THROW(tk::FileSelectPopup({}, &path), tk::UnansweredPopup);

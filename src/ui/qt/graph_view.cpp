@@ -46,6 +46,14 @@ GraphView::GraphView(int panel, int control, QWidget* parent)
     cursors_[i]->setLayer("overlay");  // buffered apart: a drag repaints only the cursors
     cursors_[i]->setPen(QPen(colors[i], 1.0, Qt::DashLine));
     cursors_[i]->setSelectable(false);
+    cursorLabels_[i] = new QCPItemText(plot_);
+    cursorLabels_[i]->setLayer("overlay");
+    cursorLabels_[i]->setSelectable(false);
+    cursorLabels_[i]->setText(QString::number(i + 1));
+    cursorLabels_[i]->setColor(colors[i]);
+    cursorLabels_[i]->setPadding(QMargins(3, 1, 3, 1));
+    cursorLabels_[i]->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    cursorLabels_[i]->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
   }
   QObject::connect(plot_, &QCustomPlot::mousePress, &context_,
                    [this](QMouseEvent* e) { Press(e); });
@@ -101,6 +109,14 @@ void GraphView::SyncPlots() {
   for (const auto& old : curves_)
     if (old) plot_->removeGraph(old->graph);
   curves_ = std::move(kept);
+  // A line under later ones is drawn wider and lighter, so a later line lying on it (the actual
+  // output over the design it was made from) leaves it showing at both sides and stands out.
+  for (std::size_t i = 0; i < curves_.size() && i < plots.size(); ++i) {
+    const bool under = i + 1 < curves_.size();
+    const tk::Color c = plots[i].color;
+    curves_[i]->graph->setPen(
+        QPen(QColor(c.r, c.g, c.b, under ? kUnderAlpha : 255), under ? kUnderWidth : 1.0));
+  }
   SyncLegend();
   ApplyRange();
 }
@@ -153,6 +169,7 @@ void GraphView::ApplyRange() {
   }
   plot_->xAxis->setRange(xLo, xHi);
   plot_->yAxis->setRange(yLo, yHi + (yHi - yLo) * kTopRoom);
+  SyncCursors();
   ResampleAll();
   plot_->replot();
 }
@@ -167,28 +184,33 @@ void GraphView::SyncCursors() {
   for (int i = 0; i < 2; ++i) {
     cursors_[i]->point1->setCoords(g.cursorX[i], 0.0);
     cursors_[i]->point2->setCoords(g.cursorX[i], 1.0);
+    // Cursor 2's number sits a line lower, so two cursors close together keep both readable.
+    // The number stands right of its line, or left of it in the view's right half, so a cursor
+    // at either end of the view keeps its number inside the plot area.
+    cursorLabels_[i]->position->setCoords(g.cursorX[i], 0.0);
+    cursorLabels_[i]->setPadding(QMargins(3, 1 + 14 * i, 3, 1));
+    const bool rightHalf = g.cursorX[i] > plot_->xAxis->range().center();
+    cursorLabels_[i]->setPositionAlignment((rightHalf ? Qt::AlignRight : Qt::AlignLeft) |
+                                           Qt::AlignTop);
   }
   plot_->layer("overlay")->replot();
 }
 
-int GraphView::CursorForPress(double px, Qt::KeyboardModifiers modifiers) const {
-  if (modifiers & Qt::ShiftModifier) return 2;
-  if (modifiers & Qt::ControlModifier) return 1;
-  const tk::GraphState& g = StateOf(panel_, control_);
-  const double d1 = std::abs(plot_->xAxis->coordToPixel(g.cursorX[0]) - px);
-  const double d2 = std::abs(plot_->xAxis->coordToPixel(g.cursorX[1]) - px);
-  return d2 < d1 ? 2 : 1;
-}
-
-// A press on a cursor takes it where it is; a press elsewhere brings the cursor to the mouse,
-// so a cursor out of sight is never out of reach.
+// A press takes a cursor through the operator door (the nearer one, or the one Shift or Ctrl
+// names) and the drag that follows moves it.
 void GraphView::Press(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPointF pos = event->position();
   if (!plot_->axisRect()->rect().contains(pos.toPoint())) return;
-  dragging_ = CursorForPress(pos.x(), event->modifiers());
-  const double at = plot_->xAxis->coordToPixel(StateOf(panel_, control_).cursorX[dragging_ - 1]);
-  if (std::abs(at - pos.x()) > kGrabPixels) DragTo(pos.x(), pos.y());
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  const tk::op::PressPick pick = keys & Qt::ShiftModifier     ? tk::op::PressPick::kCursor2
+                                 : keys & Qt::ControlModifier ? tk::op::PressPick::kCursor1
+                                                              : tk::op::PressPick::kNearer;
+  const double x = AxisXOfPixel(pos.x());
+  const double reach = kGrabPixels * plot_->xAxis->range().size() / plot_->axisRect()->width();
+  int cursor = 0;
+  if (Guarded([&] { cursor = tk::op::PressGraph(panel_, control_, x, pick, reach); }))
+    dragging_ = cursor;
 }
 
 void GraphView::Move(QMouseEvent* event) {
@@ -212,9 +234,15 @@ void GraphView::Leave() {
   Guarded([&] { tk::op::MovePointer(panel_, control_, false, 0.0); });
 }
 
+// A pixel's x on the axis, kept on it: the cursors never leave the view by a drag.
+double GraphView::AxisXOfPixel(double px) const {
+  const QCPRange xr = plot_->xAxis->range();
+  return std::clamp(plot_->xAxis->pixelToCoord(px), xr.lower, xr.upper);
+}
+
 void GraphView::DragTo(double px, double py) {
-  const QCPRange xr = plot_->xAxis->range(), yr = plot_->yAxis->range();
-  const double x = std::clamp(plot_->xAxis->pixelToCoord(px), xr.lower, xr.upper);
+  const QCPRange yr = plot_->yAxis->range();
+  const double x = AxisXOfPixel(px);
   const double y = std::clamp(plot_->yAxis->pixelToCoord(py), yr.lower, yr.upper);
   const int cursor = dragging_;
   if (!Guarded([&] { tk::op::MoveCursor(panel_, control_, cursor, x, y); })) dragging_ = 0;

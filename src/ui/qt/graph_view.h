@@ -2,9 +2,10 @@
 // their colours, axis labels and ranges from the model, and the two cursors as
 // vertical lines the operator drags (each drag goes through tk::op::MoveCursor,
 // so the graph's handler sees value-changed as it would from any operator). The
-// pointer's position goes the same way (tk::op::MovePointer). A legend of the
-// named plots sits above the plot area, never over the curves; both ends of the
-// x axis carry a labelled tick.
+// pointer's position goes the same way (tk::op::MovePointer). Each cursor carries its number at
+// the top of the plot area, so the status bar's "1:" and "2:" can be told apart on the graph. A
+// legend of the named plots sits above the plot area, never over the curves; both ends of the x
+// axis carry a labelled tick.
 #pragma once
 
 #include <QObject>
@@ -16,6 +17,7 @@
 
 class QCustomPlot;
 class QCPItemStraightLine;
+class QCPItemText;
 class QMouseEvent;
 class QWidget;
 
@@ -44,16 +46,16 @@ class GraphView {
   // Room above the top of the y range, as a share of it, so a plateau at the top is seen
   // below the frame rather than on it.
   static constexpr double kTopRoom = 0.05;
-
-  // The cursor a press at pixel x with these modifiers takes: Shift cursor 2, Ctrl cursor 1,
-  // otherwise the nearer (cursor 1 when both are as near).
-  int CursorForPress(double px, Qt::KeyboardModifiers modifiers) const;
+  // The pen width of a line that other lines are drawn over.
+  static constexpr double kUnderWidth = 3.0;
+  static constexpr int kUnderAlpha = 110;
 
  private:
   void ApplyRange();
   void SyncLegend();
   void Press(QMouseEvent* event);
   void Move(QMouseEvent* event);
+  double AxisXOfPixel(double px) const;
   void DragTo(double px, double py);
   void Hover(double px, double py);
   void Leave();
@@ -63,7 +65,8 @@ class GraphView {
   QCustomPlot* plot_ = nullptr;
   std::vector<std::unique_ptr<SampledCurve>> curves_;
   QCPItemStraightLine* cursors_[2] = {nullptr, nullptr};
-  int dragging_ = 0;  // cursor number (1 or 2) while dragging
+  QCPItemText* cursorLabels_[2] = {nullptr, nullptr};  // "1" and "2" at the top of each line
+  int dragging_ = 0;                                   // cursor number (1 or 2) while dragging
   int sampledWidth_ = -1;
   bool pointerShown_ = false;  // the model was told the pointer is over the plot
 };

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -227,28 +228,40 @@ void PanelWindow::reject() {
   }
 }
 
-// Left: the cursors' readout, which gets the room; then the pointer; then what the last long
-// work did; the progress display takes the right end while work runs.
+// The cursors' readout has a line of its own, the longest text there is; under it the pointer
+// and what the last long work did. The progress display takes the right end while work runs.
+// Every text is cut to the room it has rather than widening the window, and the bar keeps its
+// height whether the texts are there or not.
 void PanelWindow::BuildStatusBar() {
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("status-bar");
   statusBar_->setSizeGripEnabled(false);
+  auto* readouts = new QWidget(statusBar_);
+  auto* grid = new QGridLayout(readouts);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setVerticalSpacing(1);
   const char* names[3] = {"status-cursors", "status-pointer", "status-message"};
   for (int i = 0; i < 3; ++i) {
-    status_[i] = new QLabel(statusBar_);
+    status_[i] = new QLabel(readouts);
     status_[i]->setObjectName(names[i]);
     status_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_[i]->setMinimumWidth(1);
+    status_[i]->setMinimumHeight(status_[i]->fontMetrics().height());
   }
   status_[0]->setToolTip(
       "Cursor 1 and cursor 2: position in both units, bin and designed amplitude, and the "
       "distance between them.\nOn the graph a press grabs the nearer cursor, and a press away "
       "from both brings the nearer one there; Shift+press moves cursor 2, Ctrl+press cursor 1.");
   status_[1]->setToolTip("The mouse pointer over the graph.");
-  statusBar_->addWidget(status_[0], 3);
-  statusBar_->addWidget(status_[1], 2);
-  statusBar_->addWidget(status_[2], 2);
+  grid->addWidget(status_[0], 0, 0, 1, 2);
+  grid->addWidget(status_[1], 1, 0);
+  grid->addWidget(status_[2], 1, 1);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  statusBar_->addWidget(readouts, 1);
   workText_ = new QLabel(statusBar_);
   workText_->setObjectName("work-step");
+  workText_->setMinimumWidth(1);
   workBar_ = new QProgressBar(statusBar_);
   workBar_->setObjectName("work-progress");
   workBar_->setMaximumWidth(220);

@@ -166,6 +166,17 @@ int MoveCursor(int panel, int control, int cursor, double x, double y) {
   return Fire(panel, control, EVENT_VAL_CHANGED);
 }
 
+int PressGraph(int panel, int control, double x, PressPick pick, double grabReach) {
+  Reachable(panel, control);
+  double at[2] = {0.0, 0.0};
+  GetGraphCursor(panel, control, 1, &at[0], nullptr);
+  GetGraphCursor(panel, control, 2, &at[1], nullptr);
+  int cursor = pick == PressPick::kCursor2 ? 2 : 1;
+  if (pick == PressPick::kNearer && std::abs(at[1] - x) < std::abs(at[0] - x)) cursor = 2;
+  if (!(std::abs(at[cursor - 1] - x) <= grabReach)) MoveCursor(panel, control, cursor, x);
+  return cursor;
+}
+
 int MovePointer(int panel, int control, bool inside, double x) {
   Reachable(panel, control);
   SetGraphPointer(panel, control, inside, x);

@@ -35,6 +35,16 @@ int Toggle(int panel, int control);                            // flip a toggle 
 // Drag a graph cursor; the graph sends value-changed to its handler.
 int MoveCursor(int panel, int control, int cursor, double x, double y = 0.0);
 
+// Which cursor a press on the graph's plot area takes: the nearer one (cursor 1 when both are as
+// near), or the one a modifier names (Shift cursor 2, Ctrl cursor 1 in the window).
+enum class PressPick { kNearer, kCursor1, kCursor2 };
+
+// A press at x: the cursor it takes stays where it is when it lies within `grabReach` of x (in
+// units of the x axis; the window's few pixels), and otherwise comes to x as a drag would bring
+// it, so a cursor out of sight or under the other is never out of reach. Returns the cursor
+// taken, which the drag that follows moves with MoveCursor.
+int PressGraph(int panel, int control, double x, PressPick pick, double grabReach);
+
 // The mouse pointer over the graph's plot area (inside) or gone from it; the graph sends
 // EVENT_MOUSE_POINTER_MOVE to its handler.
 int MovePointer(int panel, int control, bool inside, double x);
