@@ -37,6 +37,8 @@ void MakeDesign() {
   tk::op::Click(w.smoothPanel, SMOOTH_OK);
   tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 1500.0);
   tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 1700.0);
+  // The status bar as it reads with the mouse over the plot.
+  tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 3000.0);
 }
 
 void TakeScreenshot(const qtview::QtView& view, const QString& path, int panel) {
@@ -66,6 +68,17 @@ void TakeProfileScreenshot(const QString& path, int ms) {
   tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_PROFILE);
 }
 
+// Synthesizes the design with "Display Actual Output" on, so the graph shows the output over the
+// design.
+void ProcessWithActualOutput() {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
+  int shown = 0;
+  tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYOUT, &shown);
+  if (!shown) tk::op::Toggle(w.processPanel, PROCESS_DISPLAYOUT);
+  tk::op::Click(w.processPanel, PROCESS_OK);
+}
+
 }  // namespace
 
 void ScheduleScreenshot(const qtview::QtView& view) {
@@ -83,31 +96,35 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const std::string ofPanel = dialog ? dialog : "";
   const char* history = std::getenv("SWIFT_SCREENSHOT_HISTORY");
   const bool ofHistory = history && std::string(history) == "1";
+  const char* output = std::getenv("SWIFT_SCREENSHOT_OUTPUT");
+  const bool ofOutput = output && std::string(output) == "1";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent(
-      [&view, ms, withDesign, ofProfile, ofHistory, ofPanel, file = QString::fromLocal8Bit(path)] {
-        if (withDesign || ofProfile || ofHistory || !ofPanel.empty()) qtview::Guarded(MakeDesign);
-        if (ofProfile) {
-          qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
-          return;
-        }
-        int panel = gWorkspace.swiftPanel;
-        if (!ofPanel.empty()) {
-          qtview::Guarded([&] {
-            if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_LVORNA);
-            for (int loaded : tk::LoadedPanels())
-              if (ofPanel == tk::GetPanelDef(loaded).constant) panel = loaded;
-            tk::DisplayPanel(panel);
-          });
-        }
-        if (ofHistory) {
-          // The smoothing taken back, so the history shows the mark above its last line.
-          qtview::Guarded([] {
-            tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_UNDO);
-            tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_HISTORY);
-          });
-          panel = gWorkspace.historyPanel;
-        }
-        QTimer::singleShot(ms, [&view, file, panel] { TakeScreenshot(view, file, panel); });
+  tk::PostEvent([&view, ms, withDesign, ofProfile, ofHistory, ofOutput, ofPanel,
+                 file = QString::fromLocal8Bit(path)] {
+    if (withDesign || ofProfile || ofHistory || ofOutput || !ofPanel.empty())
+      qtview::Guarded(MakeDesign);
+    if (ofOutput) qtview::Guarded(ProcessWithActualOutput);
+    if (ofProfile) {
+      qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
+      return;
+    }
+    int panel = gWorkspace.swiftPanel;
+    if (!ofPanel.empty()) {
+      qtview::Guarded([&] {
+        if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_LVORNA);
+        for (int loaded : tk::LoadedPanels())
+          if (ofPanel == tk::GetPanelDef(loaded).constant) panel = loaded;
+        tk::DisplayPanel(panel);
       });
+    }
+    if (ofHistory) {
+      // The smoothing taken back, so the history shows the mark above its last line.
+      qtview::Guarded([] {
+        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_UNDO);
+        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_HISTORY);
+      });
+      panel = gWorkspace.historyPanel;
+    }
+    QTimer::singleShot(ms, [&view, file, panel] { TakeScreenshot(view, file, panel); });
+  });
 }

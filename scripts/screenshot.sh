@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--design | --profile | --history | --dialog PANEL] [out.png]
+#   scripts/screenshot.sh [--design | --output | --profile | --history | --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
-# "Excitation Profile" dialog instead of the main window; --history takes the
+# "Excitation Profile" dialog instead of the main window; --output synthesizes it
+# with "Display Actual Output" on, so the graph shows the output over the design; --history takes the
 # smoothing back with Undo and pictures the "Design History" window. Builds the application first if it is not
 # there. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
 # picture is taken (default 1500).
@@ -16,6 +17,9 @@ if [ "${1:-}" = "--design" ]; then
   shift
 elif [ "${1:-}" = "--profile" ]; then
   export SWIFT_SCREENSHOT_PROFILE=1
+  shift
+elif [ "${1:-}" = "--output" ]; then
+  export SWIFT_SCREENSHOT_OUTPUT=1
   shift
 elif [ "${1:-}" = "--history" ]; then
   export SWIFT_SCREENSHOT_HISTORY=1
