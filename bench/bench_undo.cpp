@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app_fixture.h"
+#include "app/handlers.h"
 #include "core/design_log.h"
+#include "core/workspace.h"
+#include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
 #include "window_designs.h"
 
 namespace {
