@@ -181,7 +181,8 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
   }
   const BatchOutcome outcome =
       RunBatchSet(path, r.nodes, nodesMax, r.smooth != 0, [&](unsigned nodes) {
-        return CalcSwim(bins.first, bins.second, r.minAmp, r.maxAmp, nodes, r.code) == 0;
+        CalcSwim(bins.first, bins.second, r.minAmp, r.maxAmp, nodes, r.code);
+        return true;
       });
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
@@ -198,14 +199,13 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
 
 }  // namespace
 
-int CalcSwim(int startBin, int endBin, double minAmp, double maxAmp, unsigned nodes, int code) {
+void CalcSwim(int startBin, int endBin, double minAmp, double maxAmp, unsigned nodes, int code) {
   Workspace& w = gWorkspace;
   const std::size_t bins =
       std::min(w.spectrum.size(), static_cast<std::size_t>(std::max(w.numPoints, 0)));
   sets::SwimShape(std::span<double>(w.spectrum).first(bins), startBin, endBin, minAmp, maxAmp,
                   static_cast<std::uint32_t>(nodes), code);
   NoteSpectrumChanged();
-  return 0;
 }
 
 // A refusal (no Design, an end without a frequency) changes nothing at all: the calibration,

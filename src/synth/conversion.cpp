@@ -144,11 +144,11 @@ int AwgPCallback(int panel, int event, void* /*callbackData*/, int /*eventData1*
   return 0;
 }
 
-int FinishSwiftSave(int choice) {
+void FinishSwiftSave(int choice) {
   std::string dataPath;
   if (!AskForFile("Please Select Dat File for Processing", tk::FileButton::Load, "*.dat", false,
                   &dataPath))
-    return 0;
+    return;
 
   // The file is read and checked whole before the workspace takes anything from it.
   tk::SetWaitCursor(1);
@@ -160,7 +160,7 @@ int FinishSwiftSave(int choice) {
                          "\nNothing was converted: the workspace is as it was and no "
                          "file was written.",
                      tk::MessageKind::Error);
-    return 0;
+    return;
   }
   synth::Normalize(data.samples, 0);
   Workspace& w = gWorkspace;
@@ -176,13 +176,13 @@ int FinishSwiftSave(int choice) {
   std::string swfPath;
   if (!AskForFile("Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
                   &swfPath))
-    return 0;
+    return;
   std::string error;
   std::string note;
   if (!StoreSwift(swfPath, &error, &note)) {
     tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error,
                      tk::MessageKind::Error);
-    return 0;
+    return;
   }
   const std::string points = PointsWarning(choice, w.numPoints);
   for (const std::string& said : {points, note})
@@ -190,7 +190,6 @@ int FinishSwiftSave(int choice) {
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,
                        tk::MessageKind::Warning);
   synth::WriteDesignFileIfWanted(kTitle, swfPath, ConversionDesignFile(dataPath, swfPath, choice));
-  return 0;
 }
 
 void RegisterConversionHandlers() {

@@ -15,7 +15,7 @@ int AwgPCallback(int panel, int event, void* callbackData, int eventData1, int e
 // The conversion for generator choice 1 (Tektronix) or 2 (National Instruments); 0 reads no
 // bandwidth (320 kHz) and codes for the workspace's generator. Asks for the data file, checks
 // it whole before the workspace takes anything (a bad file gets a message and changes nothing),
-// shows the "Check Data" plot, asks for the output name and stores the file. Always 0.
-int FinishSwiftSave(int choice);
+// shows the "Check Data" plot, asks for the output name and stores the file.
+void FinishSwiftSave(int choice);
 
 void RegisterConversionHandlers();

@@ -200,7 +200,7 @@ namespace {
 
 // Draws `values` as the plot of `kind`, replacing the earlier one; the plot reads them through
 // `source` whenever the graph is drawn.
-int DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
+void DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
   Workspace& w = gWorkspace;
   const bool spectrumPlot = kind == kSpectrumPlot;
   int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
@@ -221,7 +221,6 @@ int DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
                   spectrumPlot ? kDesignLegend : kOutputLegend);
   shown = 1;
   if (spectrumPlot) ReadCursors();
-  return 0;
 }
 
 }  // namespace
@@ -229,9 +228,9 @@ int DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
 // The spectrum is drawn by reference: the plot reads the workspace's bins at each drawing, and the
 // spectrum's change count tells the view when to rebuild what it derives from them. Other values
 // (which the caller may free) are copied for the plot to own.
-int MakeGraph(const double* values, int n, int kind) {
+void MakeGraph(const double* values, int n, int kind) {
   Workspace& w = gWorkspace;
-  if (kind != kSpectrumPlot && kind != kOutputPlot) return 0;
+  if (kind != kSpectrumPlot && kind != kOutputPlot) return;
   const std::size_t count = (values != nullptr && n > 0) ? static_cast<std::size_t>(n) : 0;
   const std::span<const double> data(values, count);
   tk::PlotSource source;
@@ -242,7 +241,8 @@ int MakeGraph(const double* values, int n, int kind) {
     };
     source.source = spectrum;
     source.changes = &w.spectrumChanges;
-    return DrawPlot(data, std::move(source), kind);
+    DrawPlot(data, std::move(source), kind);
+    return;
   }
   std::shared_ptr<std::vector<double>> copy;
   try {
@@ -254,26 +254,25 @@ int MakeGraph(const double* values, int n, int kind) {
                          std::string(kind == kSpectrumPlot ? "spectrum" : "output") + " of " +
                          std::to_string(count) + " points.",
                      tk::MessageKind::Error);
-    return 0;
+    return;
   }
-  return MakeGraphOf(*copy, copy, kind);
+  MakeGraphOf(*copy, copy, kind);
 }
 
-int MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind) {
-  if (kind != kSpectrumPlot && kind != kOutputPlot) return 0;
+void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind) {
+  if (kind != kSpectrumPlot && kind != kOutputPlot) return;
   tk::PlotSource source;
   source.values = [values] { return values; };
   source.owner = std::move(owner);
-  return DrawPlot(values, std::move(source), kind);
+  DrawPlot(values, std::move(source), kind);
 }
 
 // After a synthesis numPoints counts samples, twice the bins: the spectrum is drawn with its own
 // length then, which is also the count its bins were designed for.
-int ResetMainPanel(int /*panel*/, int /*event*/) {
+void ResetMainPanel(int /*panel*/, int /*event*/) {
   const Workspace& w = gWorkspace;
   const std::size_t bins = std::min<std::size_t>(w.spectrum.size(), std::max(w.numPoints, 0));
   MakeGraph(w.spectrum.data(), static_cast<int>(bins), kSpectrumPlot);
-  return 0;
 }
 
 bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title) {

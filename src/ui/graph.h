@@ -14,12 +14,12 @@ inline constexpr const char* kDesignLegend = "Design (%)";
 inline constexpr const char* kOutputLegend = "Actual output (% of its peak)";
 
 // Draws the first n values as the plot of the given kind against the x axis of
-// the current mode (replacing the earlier plot of that kind). Always 0.
-int MakeGraph(const double* values, int n, int kind);
+// the current mode (replacing the earlier plot of that kind).
+void MakeGraph(const double* values, int n, int kind);
 // MakeGraph of values that `owner` keeps alive and the plot takes over without a copy.
-int MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind);
+void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind);
 // MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
-int ResetMainPanel(int panel, int event);
+void ResetMainPanel(int panel, int event);
 
 // The two graph cursors as frequencies in kHz (in m/z mode through the calibration). A command
 // that takes its range from the cursors uses them only when both lie on the band, 0 to

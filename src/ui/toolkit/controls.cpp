@@ -55,7 +55,7 @@ double Coerce(const Control& c, double v) {
   return v;
 }
 
-int SetNumber(int panel, int control, ValType type, double v) {
+void SetNumber(int panel, int control, ValType type, double v) {
   Control& c = ControlRef(panel, control);
   CheckType(c, type, panel, control);
   if (c.def->kind == CtrlKind::Ring || c.def->kind == CtrlKind::BinarySwitch) {
@@ -70,7 +70,6 @@ int SetNumber(int panel, int control, ValType type, double v) {
     c.number = Coerce(c, v);
   }
   Notify([&](View& view) { view.ControlChanged(panel, control); });
-  return 0;
 }
 
 double GetNumber(int panel, int control, ValType type) {
@@ -119,52 +118,46 @@ std::string ShownText(int panel, int control) {
   return NumberText(c.number, c.def->type, c.def->precision);
 }
 
-int GetCtrlVal(int panel, int control, int* value) {
+void GetCtrlVal(int panel, int control, int* value) {
   *value = static_cast<int>(GetNumber(panel, control, ValType::Int));
-  return 0;
 }
-int GetCtrlVal(int panel, int control, unsigned* value) {
+void GetCtrlVal(int panel, int control, unsigned* value) {
   *value = static_cast<unsigned>(GetNumber(panel, control, ValType::UInt));
-  return 0;
 }
-int GetCtrlVal(int panel, int control, double* value) {
+void GetCtrlVal(int panel, int control, double* value) {
   *value = GetNumber(panel, control, ValType::Double);
-  return 0;
 }
-int GetCtrlVal(int panel, int control, float* value) {
+void GetCtrlVal(int panel, int control, float* value) {
   *value = static_cast<float>(GetNumber(panel, control, ValType::Float));
-  return 0;
 }
-int GetCtrlVal(int panel, int control, std::string* value) {
+void GetCtrlVal(int panel, int control, std::string* value) {
   Control& c = ControlRef(panel, control);
   CheckType(c, ValType::Text, panel, control);
   *value = c.text;
-  return 0;
 }
-int SetCtrlVal(int panel, int control, int value) {
-  return SetNumber(panel, control, ValType::Int, value);
+void SetCtrlVal(int panel, int control, int value) {
+  SetNumber(panel, control, ValType::Int, value);
 }
-int SetCtrlVal(int panel, int control, unsigned value) {
-  return SetNumber(panel, control, ValType::UInt, value);
+void SetCtrlVal(int panel, int control, unsigned value) {
+  SetNumber(panel, control, ValType::UInt, value);
 }
-int SetCtrlVal(int panel, int control, double value) {
-  return SetNumber(panel, control, ValType::Double, value);
+void SetCtrlVal(int panel, int control, double value) {
+  SetNumber(panel, control, ValType::Double, value);
 }
-int SetCtrlVal(int panel, int control, float value) {
-  return SetNumber(panel, control, ValType::Float, value);
+void SetCtrlVal(int panel, int control, float value) {
+  SetNumber(panel, control, ValType::Float, value);
 }
-int SetCtrlVal(int panel, int control, const std::string& value) {
+void SetCtrlVal(int panel, int control, const std::string& value) {
   Control& c = ControlRef(panel, control);
   CheckType(c, ValType::Text, panel, control);
   c.text = value;
   Notify([&](View& v) { v.ControlChanged(panel, control); });
-  return 0;
 }
-int SetCtrlVal(int panel, int control, const char* value) {
-  return SetCtrlVal(panel, control, std::string(value));
+void SetCtrlVal(int panel, int control, const char* value) {
+  SetCtrlVal(panel, control, std::string(value));
 }
 
-int SetCtrlAttribute(int panel, int control, Attr attr, double value) {
+void SetCtrlAttribute(int panel, int control, Attr attr, double value) {
   Control& c = ControlRef(panel, control);
   switch (attr) {
     case Attr::Dimmed:
@@ -188,10 +181,9 @@ int SetCtrlAttribute(int panel, int control, Attr attr, double value) {
       throw Error("attribute takes text: " + Ids(panel, control));
   }
   Notify([&](View& v) { v.ControlChanged(panel, control); });
-  return 0;
 }
 
-int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value) {
+void SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value) {
   Control& c = ControlRef(panel, control);
   switch (attr) {
     case Attr::LabelText:
@@ -207,10 +199,9 @@ int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value
       throw Error("attribute takes a number: " + Ids(panel, control));
   }
   Notify([&](View& v) { v.ControlChanged(panel, control); });
-  return 0;
 }
 
-int GetCtrlAttribute(int panel, int control, Attr attr, double* value) {
+void GetCtrlAttribute(int panel, int control, Attr attr, double* value) {
   Control& c = ControlRef(panel, control);
   switch (attr) {
     case Attr::Dimmed:
@@ -231,10 +222,9 @@ int GetCtrlAttribute(int panel, int control, Attr attr, double* value) {
     default:
       throw Error("attribute is text: " + Ids(panel, control));
   }
-  return 0;
 }
 
-int GetCtrlAttribute(int panel, int control, Attr attr, std::string* value) {
+void GetCtrlAttribute(int panel, int control, Attr attr, std::string* value) {
   Control& c = ControlRef(panel, control);
   switch (attr) {
     case Attr::LabelText:
@@ -249,7 +239,6 @@ int GetCtrlAttribute(int panel, int control, Attr attr, std::string* value) {
     default:
       throw Error("attribute is a number: " + Ids(panel, control));
   }
-  return 0;
 }
 
 const ControlDef& GetControlDef(int panel, int control) { return *ControlRef(panel, control).def; }
@@ -259,12 +248,9 @@ std::vector<RingItem> GetRingItems(int panel, int control) {
   return ControlRef(panel, control).items;
 }
 
-int GetCtrlIndex(int panel, int control, int* index) {
-  *index = ControlRef(panel, control).index;
-  return 0;
-}
+void GetCtrlIndex(int panel, int control, int* index) { *index = ControlRef(panel, control).index; }
 
-int SetCtrlIndex(int panel, int control, int index) {
+void SetCtrlIndex(int panel, int control, int index) {
   Control& c = ControlRef(panel, control);
   if (c.def->kind == CtrlKind::ListBox) {
     if (index < 0 || index >= static_cast<int>(c.list.size()))
@@ -277,7 +263,6 @@ int SetCtrlIndex(int panel, int control, int index) {
     c.number = c.items[index].value;
   }
   Notify([&](View& v) { v.ControlChanged(panel, control); });
-  return 0;
 }
 
 static Control& ListRef(int panel, int control) {
@@ -287,7 +272,7 @@ static Control& ListRef(int panel, int control) {
   return c;
 }
 
-int InsertListItem(int panel, int control, int index, const std::string& text, float value) {
+void InsertListItem(int panel, int control, int index, const std::string& text, float value) {
   Control& c = ListRef(panel, control);
   const int n = static_cast<int>(c.list.size());
   if (index < -1 || index > n)
@@ -299,10 +284,9 @@ int InsertListItem(int panel, int control, int index, const std::string& text, f
   else if (at <= c.index && n > 0)
     ++c.index;
   Notify([&](View& v) { v.ControlChanged(panel, control); });
-  return 0;
 }
 
-int DeleteListItem(int panel, int control, int index, int count) {
+void DeleteListItem(int panel, int control, int index, int count) {
   Control& c = ListRef(panel, control);
   const int n = static_cast<int>(c.list.size());
   if (index < 0 || index >= n)
@@ -315,28 +299,24 @@ int DeleteListItem(int panel, int control, int index, int count) {
   else if (c.index >= left)
     c.index = left - 1;
   Notify([&](View& v) { v.ControlChanged(panel, control); });
-  return 0;
 }
 
-int GetNumListItems(int panel, int control, int* count) {
+void GetNumListItems(int panel, int control, int* count) {
   *count = static_cast<int>(ListRef(panel, control).list.size());
-  return 0;
 }
 
-int GetValueFromIndex(int panel, int control, int index, float* value) {
+void GetValueFromIndex(int panel, int control, int index, float* value) {
   Control& c = ListRef(panel, control);
   if (index < 0 || index >= static_cast<int>(c.list.size()))
     throw Error("list index " + std::to_string(index) + " out of range: " + Ids(panel, control));
   *value = c.list[index].value;
-  return 0;
 }
 
-int GetLabelFromIndex(int panel, int control, int index, std::string* text) {
+void GetLabelFromIndex(int panel, int control, int index, std::string* text) {
   Control& c = ListRef(panel, control);
   if (index < 0 || index >= static_cast<int>(c.list.size()))
     throw Error("list index " + std::to_string(index) + " out of range: " + Ids(panel, control));
   *text = c.list[index].text;
-  return 0;
 }
 
 }  // namespace tk

@@ -36,14 +36,13 @@ void PutSetting(const std::string& key, const std::string& value) {
     m.runSettings[key] = value;
 }
 
-int SetWaitCursor(int on) {
+void SetWaitCursor(int on) {
   Model& m = TheModel();
   const bool want = on != 0;
   if (m.waitCursor != want) {
     m.waitCursor = want;
     Notify([&](View& v) { v.WaitCursorChanged(want); });
   }
-  return 0;
 }
 
 int GetWaitCursor() { return TheModel().waitCursor ? 1 : 0; }
@@ -69,24 +68,22 @@ int RunUserInterface() {
   return m.quitValue;
 }
 
-int QuitUserInterface(int value) {
+void QuitUserInterface(int value) {
   Model& m = TheModel();
   m.quitRequested = true;
   m.quitValue = value;
   if (m.view) m.view->QuitLoop(value);
-  return 0;
 }
 
-int ProcessSystemEvents() {
+void ProcessSystemEvents() {
   if (View* v = TheModel().view) v->ProcessEvents();
   RunPosted();
-  return 0;
 }
 
 // With a window attached the wait lets it paint (the splash is up during it).
-int Delay(double seconds) {
+void Delay(double seconds) {
   const double s = seconds * TheModel().delayScale;
-  if (!(s > 0)) return 0;
+  if (!(s > 0)) return;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point until =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
@@ -95,7 +92,6 @@ int Delay(double seconds) {
     const Clock::duration slice = std::chrono::milliseconds(10);
     std::this_thread::sleep_for(std::min(until - now, slice));
   }
-  return 0;
 }
 
 void SetDelayScale(double scale) { TheModel().delayScale = scale; }

@@ -77,7 +77,7 @@ std::shared_ptr<const MinMaxPyramid> PlotPyramid(int panel, int control, const P
   return built.pyramid;
 }
 
-int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
+void DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
   GraphState& g = GraphRef(panel, control);
   const size_t before = g.plots.size();
   if (plotHandle == -1) {
@@ -87,7 +87,6 @@ int DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
     std::erase_if(g.plots, [&](const Plot& p) { return p.handle == plotHandle; });
   }
   if (g.plots.size() != before) Notify([&](View& v) { v.GraphPlotsChanged(panel, control); });
-  return 0;
 }
 
 // One axis: a manual range is taken only if it is finite and not empty, so a bad request keeps
@@ -128,8 +127,8 @@ int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, in
   return xTaken && yTaken ? 0 : -1;
 }
 
-int GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax, int* yMode,
-                 double* yMin, double* yMax) {
+void GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax, int* yMode,
+                  double* yMin, double* yMax) {
   GraphState& g = GraphRef(panel, control);
   if (xMode) *xMode = g.xAuto ? VAL_AUTOSCALE : VAL_MANUAL;
   if (xMin) *xMin = g.xMin;
@@ -137,16 +136,14 @@ int GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax,
   if (yMode) *yMode = g.yAuto ? VAL_AUTOSCALE : VAL_MANUAL;
   if (yMin) *yMin = g.yMin;
   if (yMax) *yMax = g.yMax;
-  return 0;
 }
 
-int GetGraphCursor(int panel, int control, int cursor, double* x, double* y) {
+void GetGraphCursor(int panel, int control, int cursor, double* x, double* y) {
   GraphState& g = GraphRef(panel, control);
   if (cursor < 1 || cursor > 2)
     throw Error("no cursor " + std::to_string(cursor) + ": " + Ids(panel, control));
   if (x) *x = g.cursorX[cursor - 1];
   if (y) *y = g.cursorY[cursor - 1];
-  return 0;
 }
 
 int SetGraphCursor(int panel, int control, int cursor, double x, double y) {
@@ -160,10 +157,9 @@ int SetGraphCursor(int panel, int control, int cursor, double x, double y) {
   return 0;
 }
 
-int RefreshGraph(int panel, int control) {
+void RefreshGraph(int panel, int control) {
   GraphRef(panel, control);
   Notify([&](View& v) { v.GraphPlotsChanged(panel, control); });
-  return 0;
 }
 
 std::vector<Plot> GetPlots(int panel, int control) { return GraphRef(panel, control).plots; }

@@ -119,7 +119,7 @@ int LoadPanel(int /*parent*/, const std::string& fileName, int resource) {
   return handle;
 }
 
-int DisplayPanel(int panel) {
+void DisplayPanel(int panel) {
   Panel& p = PanelRef(panel);
   p.visible = true;
   TheModel().active = panel;
@@ -127,17 +127,15 @@ int DisplayPanel(int panel) {
     v.PanelShown(panel, true);
     v.PanelActivated(panel);
   });
-  return 0;
 }
 
-int HidePanel(int panel) {
+void HidePanel(int panel) {
   Panel& p = PanelRef(panel);
   p.visible = false;
   Notify([&](View& v) { v.PanelShown(panel, false); });
-  return 0;
 }
 
-int DiscardPanel(int panel) {
+void DiscardPanel(int panel) {
   Model& m = TheModel();
   Panel& p = PanelRef(panel);
   Notify([&](View& v) { v.PanelDiscarded(panel); });
@@ -145,16 +143,14 @@ int DiscardPanel(int panel) {
   m.panels.erase(panel);
   m.loadOrder.erase(std::remove(m.loadOrder.begin(), m.loadOrder.end(), panel), m.loadOrder.end());
   if (m.active == panel) m.active = 0;
-  return 0;
 }
 
 int GetPanelMenuBar(int panel) { return PanelRef(panel).menuBar; }
 
-int SetActivePanel(int panel) {
+void SetActivePanel(int panel) {
   PanelRef(panel);
   TheModel().active = panel;
   Notify([&](View& v) { v.PanelActivated(panel); });
-  return 0;
 }
 
 int GetActivePanel() { return TheModel().active; }
@@ -178,31 +174,28 @@ static MenuItemState& MenuItemOf(int menuBar, int item, Attr attr) {
   return it->second;
 }
 
-int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value) {
+void SetMenuBarAttribute(int menuBar, int item, Attr attr, double value) {
   MenuItemState& state = MenuItemOf(menuBar, item, attr);
   (attr == Attr::Checked ? state.checked : state.dimmed) = value != 0.0;
   Notify([&](View& v) { v.MenuItemChanged(menuBar, item); });
-  return 0;
 }
 
-int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
+void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
   const MenuItemState& state = MenuItemOf(menuBar, item, attr);
   *value = attr == Attr::Checked ? state.checked : state.dimmed;
-  return 0;
 }
 
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar) { return *MenuBarRef(menuBar).defs; }
 bool MenuBarExists(int menuBar) { return TheModel().menuBars.count(menuBar) != 0; }
 
 // A panel's status bar.
-int SetStatusText(int panel, StatusField field, const std::string& text) {
+void SetStatusText(int panel, StatusField field, const std::string& text) {
   Panel& p = PanelRef(panel);
   if (!p.def->statusBar) throw Error("panel has no status bar: " + std::to_string(panel));
   std::string& held = p.status[static_cast<std::size_t>(field)];
-  if (held == text) return 0;
+  if (held == text) return;
   held = text;
   Notify([&](View& v) { v.StatusChanged(panel); });
-  return 0;
 }
 
 std::string GetStatusText(int panel, StatusField field) {

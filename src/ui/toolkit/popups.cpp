@@ -22,30 +22,25 @@ int FileSelectPopup(const FileSelectRequest& request, std::string* path) {
 int DirSelectPopup(const DirSelectRequest& request, std::string* path) {
   return PopupsOrThrow("directory dialog \"" + request.title + "\"").DirSelect(request, path);
 }
-int MessagePopup(const std::string& title, const std::string& text, MessageKind kind) {
+void MessagePopup(const std::string& title, const std::string& text, MessageKind kind) {
   PopupsOrThrow("message \"" + title + "\": " + text).Message(title, text, kind);
-  return 0;
 }
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes) {
   return PopupsOrThrow("question \"" + title + "\": " + text).Confirm(title, text, yes) ? 1 : 0;
 }
-int YGraphPopup(const std::string& title, std::span<const double> values) {
+void YGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, false);
-  return 0;
 }
-int YGraphPopup(const std::string& title, std::span<const double> values,
-                const std::string& indexName, const std::string& valueName) {
+void YGraphPopup(const std::string& title, std::span<const double> values,
+                 const std::string& indexName, const std::string& valueName) {
   PopupsOrThrow("graph \"" + title + "\"")
       .TitledGraphPopup(title, values, false, indexName, valueName);
-  return 0;
 }
-int XGraphPopup(const std::string& title, std::span<const double> values) {
+void XGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);
-  return 0;
 }
-int MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
+void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
   PopupsOrThrow("graph \"" + title + "\"").MultiGraphPopup(title, content);
-  return 0;
 }
 
 void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {

@@ -52,8 +52,8 @@ MenuBarState& MenuBarRef(int menuBar) {
 
 // ------------------------------------------------------------------ analysis
 
-int MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
-             int* minIndex) {
+void MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
+              int* minIndex) {
   double hi = 0.0, lo = 0.0;
   int hiAt = 0, loAt = 0;
   if (!values.empty()) {
@@ -73,7 +73,6 @@ int MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double*
   if (maxIndex) *maxIndex = hiAt;
   if (min) *min = lo;
   if (minIndex) *minIndex = loAt;
-  return 0;
 }
 
 // ------------------------------------------------------------------ view

@@ -138,11 +138,11 @@ bool IsCallbackRegistered(const std::string& name);
 // ---------------------------------------------------------------- panels
 
 int LoadPanel(int parent, const std::string& fileName, int resource);
-int DisplayPanel(int panel);
-int HidePanel(int panel);
-int DiscardPanel(int panel);
+void DisplayPanel(int panel);
+void HidePanel(int panel);
+void DiscardPanel(int panel);
 int GetPanelMenuBar(int panel);
-int SetActivePanel(int panel);
+void SetActivePanel(int panel);
 int GetActivePanel();
 bool PanelExists(int panel);
 bool IsPanelVisible(int panel);
@@ -151,17 +151,17 @@ std::vector<int> LoadedPanels();  // in load order
 
 // ---------------------------------------------------------------- controls
 
-int GetCtrlVal(int panel, int control, int* value);
-int GetCtrlVal(int panel, int control, unsigned* value);
-int GetCtrlVal(int panel, int control, double* value);
-int GetCtrlVal(int panel, int control, float* value);
-int GetCtrlVal(int panel, int control, std::string* value);
-int SetCtrlVal(int panel, int control, int value);
-int SetCtrlVal(int panel, int control, unsigned value);
-int SetCtrlVal(int panel, int control, double value);
-int SetCtrlVal(int panel, int control, float value);
-int SetCtrlVal(int panel, int control, const std::string& value);
-int SetCtrlVal(int panel, int control, const char* value);
+void GetCtrlVal(int panel, int control, int* value);
+void GetCtrlVal(int panel, int control, unsigned* value);
+void GetCtrlVal(int panel, int control, double* value);
+void GetCtrlVal(int panel, int control, float* value);
+void GetCtrlVal(int panel, int control, std::string* value);
+void SetCtrlVal(int panel, int control, int value);
+void SetCtrlVal(int panel, int control, unsigned value);
+void SetCtrlVal(int panel, int control, double value);
+void SetCtrlVal(int panel, int control, float value);
+void SetCtrlVal(int panel, int control, const std::string& value);
+void SetCtrlVal(int panel, int control, const char* value);
 
 enum class Attr {
   Dimmed,     // int 0/1
@@ -174,10 +174,10 @@ enum class Attr {
   YName,      // text: graph y-axis label
   Checked,    // int 0/1: a checkable menu item's tick
 };
-int SetCtrlAttribute(int panel, int control, Attr attr, double value);
-int SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value);
-int GetCtrlAttribute(int panel, int control, Attr attr, double* value);
-int GetCtrlAttribute(int panel, int control, Attr attr, std::string* value);
+void SetCtrlAttribute(int panel, int control, Attr attr, double value);
+void SetCtrlAttribute(int panel, int control, Attr attr, const std::string& value);
+void GetCtrlAttribute(int panel, int control, Attr attr, double* value);
+void GetCtrlAttribute(int panel, int control, Attr attr, std::string* value);
 const ControlDef& GetControlDef(int panel, int control);
 std::vector<int> ControlIds(int panel);  // in definition order
 
@@ -194,20 +194,20 @@ double ReadNumberText(const std::string& text, ValType type);
 
 // Ring and switch items as the operator sees them.
 std::vector<RingItem> GetRingItems(int panel, int control);
-int GetCtrlIndex(int panel, int control, int* index);  // rings and list boxes
-int SetCtrlIndex(int panel, int control, int index);
+void GetCtrlIndex(int panel, int control, int* index);  // rings and list boxes
+void SetCtrlIndex(int panel, int control, int index);
 
 // List boxes: each item has a text and a single-precision value.
-int InsertListItem(int panel, int control, int index, const std::string& text, float value);
-int DeleteListItem(int panel, int control, int index, int count);
-int GetNumListItems(int panel, int control, int* count);
-int GetValueFromIndex(int panel, int control, int index, float* value);
-int GetLabelFromIndex(int panel, int control, int index, std::string* text);
+void InsertListItem(int panel, int control, int index, const std::string& text, float value);
+void DeleteListItem(int panel, int control, int index, int count);
+void GetNumListItems(int panel, int control, int* count);
+void GetValueFromIndex(int panel, int control, int index, float* value);
+void GetLabelFromIndex(int panel, int control, int index, std::string* text);
 
 // ---------------------------------------------------------------- menus
 
-int SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Dimmed, Checked
-int GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
+void SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Dimmed, Checked
+void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar);
 bool MenuBarExists(int menuBar);
 
@@ -263,18 +263,18 @@ int PlotXY(int panel, int control, std::vector<double> x, std::vector<double> y,
 // The plot references its data (see PlotSource).
 int PlotReferenced(int panel, int control, PlotAxis x, PlotSource y, Color color);
 // plotHandle -1 deletes every plot; a handle no longer on the graph is ignored.
-int DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
+void DeleteGraphPlot(int panel, int control, int plotHandle, int refresh);
 // A range that is not finite or not increasing leaves that axis as it was and
 // makes the call return -1: the graph never holds an unusable range. Cursors
 // stay inside a manual x range: a new range moves those it leaves behind to
 // its nearer end, and a cursor set beyond it lands on that end.
 int SetAxisRange(int panel, int control, int xMode, double xMin, double xMax, int yMode,
                  double yMin, double yMax);
-int GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax, int* yMode,
-                 double* yMin, double* yMax);
-int GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
+void GetAxisRange(int panel, int control, int* xMode, double* xMin, double* xMax, int* yMode,
+                  double* yMin, double* yMax);
+void GetGraphCursor(int panel, int control, int cursor, double* x, double* y);
 int SetGraphCursor(int panel, int control, int cursor, double x, double y);
-int RefreshGraph(int panel, int control);
+void RefreshGraph(int panel, int control);
 std::vector<Plot> GetPlots(int panel, int control);
 // The legend text of a plot. A graph shows a legend while two or more of its plots have one.
 int SetPlotName(int panel, int control, int plotHandle, const std::string& name);
@@ -288,7 +288,7 @@ void SetGraphPointer(int panel, int control, bool inside, double x);
 // The fields of a panel's status bar: what the graph cursors read, where the pointer is, and
 // what the last long piece of work did.
 enum class StatusField { Cursors, Pointer, Message };
-int SetStatusText(int panel, StatusField field, const std::string& text);
+void SetStatusText(int panel, StatusField field, const std::string& text);
 std::string GetStatusText(int panel, StatusField field);
 
 // ---------------------------------------------------------------- long work
@@ -447,15 +447,15 @@ Popups* GetPopups();
 
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 int DirSelectPopup(const DirSelectRequest& request, std::string* path);
-int MessagePopup(const std::string& title, const std::string& text,
-                 MessageKind kind = MessageKind::Information);
+void MessagePopup(const std::string& title, const std::string& text,
+                  MessageKind kind = MessageKind::Information);
 // 1 when the operator answers `yes`, 0 otherwise.
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
-int YGraphPopup(const std::string& title, std::span<const double> values);
-int YGraphPopup(const std::string& title, std::span<const double> values,
-                const std::string& indexName, const std::string& valueName);
-int XGraphPopup(const std::string& title, std::span<const double> values);
-int MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
+void YGraphPopup(const std::string& title, std::span<const double> values);
+void YGraphPopup(const std::string& title, std::span<const double> values,
+                 const std::string& indexName, const std::string& valueName);
+void XGraphPopup(const std::string& title, std::span<const double> values);
+void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 
 // ---------------------------------------------------------------- clipboard and settings
 
@@ -478,13 +478,13 @@ void PutSetting(const std::string& key, const std::string& value);
 
 // ---------------------------------------------------------------- event loop
 
-int SetWaitCursor(int on);
+void SetWaitCursor(int on);
 int GetWaitCursor();
 int RunUserInterface();
-int QuitUserInterface(int value);
-int ProcessSystemEvents();
+void QuitUserInterface(int value);
+void ProcessSystemEvents();
 // Waits the given seconds (scaled by SetDelayScale, so tests need not wait).
-int Delay(double seconds);
+void Delay(double seconds);
 void SetDelayScale(double scale);
 
 // Work posted from outside a handler (an operator script, a view) runs at the
@@ -494,8 +494,8 @@ void PostEvent(std::function<void()> action);
 // ---------------------------------------------------------------- analysis
 
 // Largest and smallest value with their first indices; n == 0 gives zeros.
-int MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
-             int* minIndex);
+void MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
+              int* minIndex);
 
 // ---------------------------------------------------------------- view
 
