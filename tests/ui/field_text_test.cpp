@@ -42,7 +42,8 @@ TEST_F(FieldTextTest, TypedTextGivesItsValueOrARefusalNamingWhy) {
       // whole numbers 3 … 1001; an even window is the smoothing's to refuse
       {&Workspace::smoothPanel, SMOOTH_WSIZE, "1e2", true, 100, ""},
       {&Workspace::smoothPanel, SMOOTH_WSIZE, "4", true, 4, ""},
-      {&Workspace::smoothPanel, SMOOTH_WSIZE, "2.5", false, 0, "Window Size takes whole numbers"},
+      {&Workspace::smoothPanel, SMOOTH_WSIZE, "2.5", false, 0,
+       "Window Size takes whole numbers (3 … 1001 bins); 2.5 is not one."},
       {&Workspace::smoothPanel, SMOOTH_WSIZE, "1002", false, 0,
        "Window Size 1002 bins is outside 3 … 1001 bins."},
       {&Workspace::swimPanel, SWIM_NODES, "-5", false, 0, "Nodes -5 is outside 0 … 1024."},

@@ -449,16 +449,20 @@ TEST_F(ToolkitTest, CursorsStayInsideTheXRange) {
   EXPECT_EQ(x1, 60.0);
 }
 
-// Text that is no number leaves a field as it was and raises no event; a number is entered.
-TEST_F(ToolkitTest, MalformedTextLeavesAFieldAsItWas) {
+// Typed text goes by the field's rule: a number it can take is entered, anything else leaves the
+// field as it was and raises no event, and so does its own value typed again.
+TEST_F(ToolkitTest, TypedTextIsEnteredOrRefusedByTheFieldsRule) {
   tk::DisplayPanel(panel);
-  for (const char* text : {"", "abc", "1,5", "12kHz", "1e400"}) {
-    EXPECT_EQ(tk::op::EnterNumberText(panel, 2, text), 0) << text;
+  for (const char* text : {"", "abc", "1,5", "12kHz", "1e400", "11", "-0.5", "5"}) {
+    EXPECT_EQ(tk::op::TypeNumber(panel, 2, text).accepted, std::string(text) == "5") << text;
     double value = 0;
     tk::GetCtrlVal(panel, 2, &value);
     EXPECT_EQ(value, 5.0) << text;
   }
   EXPECT_EQ(gCalls, 0);
-  EXPECT_EQ(tk::op::EnterNumberText(panel, 2, " 7.5 "), 7);
+  EXPECT_TRUE(tk::op::TypeNumber(panel, 2, " 7.5e0 ").accepted);
   EXPECT_EQ(gCalls, 1);
+  double value = 0;
+  tk::GetCtrlVal(panel, 2, &value);
+  EXPECT_EQ(value, 7.5);
 }

@@ -1,12 +1,14 @@
 #include "operator_walk.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -33,6 +35,13 @@ struct Broken : std::runtime_error {
 std::string Num(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+// A number as an operator types it: six significant digits.
+std::string Short(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", v);
   return buffer;
 }
 
@@ -124,47 +133,92 @@ class Walk {
     Log("choose " + Constant(panel, control) + " \"" + label + "\"");
     tk::op::Choose(panel, control, label);
   }
-  // A number typed into a field and Enter: inside the range, at its limits, beyond them.
+  // Text typed into a number field and Enter, as at the window: numbers inside the range, at its
+  // limits and beyond them, with and without an exponent, and text that is no number. The field
+  // takes a number it can hold as typed (to its shown decimals) and refuses everything else,
+  // keeping its value and saying why; it never puts another number in place of the typed one.
   void Type(int panel, int control, double lo, double hi) {
     const tk::Control& c = tk::ControlRef(panel, control);
-    if (Chance(0.1)) {
-      // Malformed text: the field keeps its value.
-      const std::string text =
-          Pick(std::vector<std::string>{"", "abc", "1,5", "12kHz", "1.2.3", "--1", "1e400"});
-      Log("type \"" + text + "\" into " + Constant(panel, control));
-      const double before = c.number;
-      tk::op::EnterNumberText(panel, control, text);
-      if (tk::ControlRef(panel, control).number != before)
-        throw Broken(Constant(panel, control) + " took the malformed text \"" + text + "\"");
-      return;
-    }
-    double v = 0.0;
-    switch (Uniform(0, 5)) {
+    std::string text;
+    switch (Uniform(0, 7)) {
       case 0:
-        v = c.minimum;
+        text = Short(c.minimum);
         break;
       case 1:
-        v = c.maximum;
+        text = Short(c.maximum);
         break;
       case 2:
-        v = std::isfinite(c.maximum) ? c.maximum * 1.5 + 1.0 : hi * 10.0;
+        text = Short(std::isfinite(c.maximum) ? c.maximum * 1.5 + 1.0 : hi * 10.0);
         break;
       case 3:
-        v = std::isfinite(c.minimum) ? c.minimum - 1.0 : -hi;
+        text = Short(std::isfinite(c.minimum) ? c.minimum - 1.0 : -hi);
+        break;
+      case 4: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.2e", UniformReal(lo, hi));
+        text = buffer;
+        break;
+      }
+      case 5:
+        text = Pick(std::vector<std::string>{"", "abc", "12,5", "1,5", "12kHz", "1.2.3", "--1",
+                                             "1e400", "0x10", "5 5", "e3"});
         break;
       default:
-        v = UniformReal(lo, hi);
+        text = Short(UniformReal(lo, hi));
         break;
     }
-    if (!std::isfinite(v)) v = UniformReal(lo, hi);
-    Log("type " + Num(v) + " into " + Constant(panel, control));
-    tk::op::Enter(panel, control, v);
+    Log("type \"" + text + "\" into " + Constant(panel, control) + " and Enter");
+    const double before = c.number;
+    const tk::FieldReading reading = tk::op::TypeNumber(panel, control, text);
+    CheckFieldRule(panel, control, text, before, reading);
   }
   void Retype(int panel, int control) {
     const std::string text = tk::ShownText(panel, control);
     Log("press Enter again in " + Constant(panel, control) + " showing \"" + text + "\"");
-    tk::op::Enter(panel, control,
-                  tk::ReadNumberText(text, tk::ControlRef(panel, control).def->type));
+    const double before = tk::ControlRef(panel, control).number;
+    const tk::FieldReading reading = tk::op::TypeNumber(panel, control, text);
+    if (!reading.accepted || tk::ControlRef(panel, control).number != before)
+      throw Broken(Constant(panel, control) + " did not take back the text it shows, \"" + text +
+                   "\"");
+  }
+  // The rule, judged from the typed text alone: a number the field can hold (within its range,
+  // whole where it takes whole numbers, within half its last shown decimal) is held as typed;
+  // anything else is refused with a reason, and the field keeps its value.
+  void CheckFieldRule(int panel, int control, const std::string& text, double before,
+                      const tk::FieldReading& reading) {
+    const tk::Control& c = tk::ControlRef(panel, control);
+    const std::string where = Constant(panel, control) + " given \"" + text + "\"";
+    double typed = std::numeric_limits<double>::quiet_NaN();
+    const char* end = text.data() + text.size();
+    if (std::from_chars(text.data(), end, typed).ptr != end || text.empty())
+      typed = std::numeric_limits<double>::quiet_NaN();
+    const bool whole = c.def->type == tk::ValType::Int || c.def->type == tk::ValType::UInt;
+    const double slack = c.def->precision >= 0 ? 0.5 * std::pow(10.0, -c.def->precision) : 0.0;
+    const double scale = std::max(1.0, std::fabs(typed)) * 1e-6;  // float fields, shown rounding
+    const bool clearlyTaken = std::isfinite(typed) && (!whole || typed == std::trunc(typed)) &&
+                              typed >= c.minimum + slack && typed <= c.maximum - slack;
+    const bool clearlyRefused = !std::isfinite(typed) || (whole && typed != std::trunc(typed)) ||
+                                typed < c.minimum - slack - scale ||
+                                typed > c.maximum + slack + scale;
+    // What a handler makes of a value it was given (the Tektronix bandwidth moves to the clock's
+    // grid) is its own rule, shown in the field; the field's rule is what it reads.
+    if (reading.accepted) {
+      if (clearlyRefused) throw Broken(where + " took it as " + Num(reading.value));
+      if (std::fabs(reading.value - typed) > slack + scale)
+        throw Broken(where + " read it as " + Num(reading.value));
+      return;
+    }
+    if (clearlyTaken) throw Broken(where + " refused it: " + reading.problem);
+    if (!(c.number == before))
+      throw Broken(where + " refused it but changed from " + Num(before) + " to " + Num(c.number));
+    if (reading.problem.empty()) throw Broken(where + " refused it without a reason");
+    // A refused number names the range, or the one limit a one-ended range has.
+    const std::string& why = reading.problem;
+    const bool namesRange = why.find(tk::FieldRangeText(panel, control)) != std::string::npos ||
+                            why.find("the minimum") != std::string::npos ||
+                            why.find("the maximum") != std::string::npos;
+    if (std::isfinite(typed) && !namesRange)
+      throw Broken(where + " was refused without the range: " + why);
   }
   void Drag(int cursor) {
     double lo = 0.0, hi = 0.0;

@@ -69,8 +69,8 @@ bool NumberField::Commit() {
   if (!edited_ || isReadOnly()) return true;
   edited_ = false;
   if (!tk::PanelExists(panel_)) return true;
-  const tk::FieldReading reading =
-      tk::ReadFieldText(panel_, control_, lineEdit()->text().toStdString());
+  const std::string text = lineEdit()->text().toStdString();
+  const tk::FieldReading reading = tk::ReadFieldText(panel_, control_, text);
   if (!reading.accepted) {
     ShowModelValue();
     Mark(QString::fromStdString(reading.problem));
@@ -80,9 +80,8 @@ bool NumberField::Commit() {
   Unmark();
   // An edit that lands after its panel went away or was dimmed is dropped; an
   // operator could not have made it.
-  if (reading.value != tk::ControlRef(panel_, control_).number &&
-      tk::op::IsOperable(panel_, control_))
-    Guarded([&] { tk::op::Enter(panel_, control_, reading.value); });
+  if (tk::op::IsOperable(panel_, control_))
+    Guarded([&] { tk::op::TypeNumber(panel_, control_, text); });
   if (tk::PanelExists(panel_)) ShowModelValue();
   return true;
 }

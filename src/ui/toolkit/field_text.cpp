@@ -131,7 +131,8 @@ FieldReading ReadFieldText(int panel, int control, const std::string& text) {
     return Refused("\"" + t + "\" is too large a number for " + NameOf(c) + ".");
   const bool whole = c.def->type == ValType::Int || c.def->type == ValType::UInt;
   if (whole && value != std::trunc(value))
-    return Refused(NameOf(c) + " takes whole numbers; " + t + " is not one.");
+    return Refused(NameOf(c) + " takes whole numbers (" + FieldRangeText(panel, control) + "); " +
+                   t + " is not one.");
   // The value the field will show, to its last decimal.
   const double taken =
       c.def->precision >= 0 && !whole

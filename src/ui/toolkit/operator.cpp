@@ -129,11 +129,11 @@ int EnterText(int panel, int control, const std::string& text) {
   return Fire(panel, control, EVENT_COMMIT);
 }
 
-int EnterNumberText(int panel, int control, const std::string& text) {
+FieldReading TypeNumber(int panel, int control, const std::string& text) {
   const Control& c = Editable(panel, control);
-  const double value = ReadNumberText(text, c.def->type);
-  if (std::isnan(value)) return 0;
-  return Enter(panel, control, value);
+  const FieldReading reading = ReadFieldText(panel, control, text);
+  if (reading.accepted && reading.value != c.number) Enter(panel, control, reading.value);
+  return reading;
 }
 
 int Choose(int panel, int control, const std::string& label) {

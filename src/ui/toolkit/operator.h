@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "ui/toolkit/field_text.h"
+
 namespace tk::op {
 
 // Set a control's value as typed or picked; numerics are coerced into their
@@ -24,10 +26,10 @@ int Commit(int panel, int control);
 // Type a value and press Enter, or click a button / toggle.
 int Enter(int panel, int control, double value);
 int EnterText(int panel, int control, const std::string& text);
-// Text typed into a number field and Enter, read as the field reads it (ReadNumberText): a number
-// is entered as Enter does; text that is no number leaves the field as it was and raises no
-// event, as the window's field goes back to its value.
-int EnterNumberText(int panel, int control, const std::string& text);
+// Text typed into a number field and Enter, by the window's rule (ReadFieldText): a number the
+// field can take is entered as Enter does (its own value again raises no event); anything else
+// is refused, the field keeps its value and raises no event. The reading says which, and why.
+FieldReading TypeNumber(int panel, int control, const std::string& text);
 int Choose(int panel, int control, const std::string& label);  // ring pick + commit
 int Click(int panel, int control);                             // buttons: commit
 int Toggle(int panel, int control);                            // flip a toggle + commit
