@@ -158,21 +158,9 @@ int BuildHadamard(int panel, int r) {
 
 int BuildHadamardRow(std::span<const float> values, int r) {
   Workspace& w = gWorkspace;
-  const int items = static_cast<int>(values.size());
-  if (items < 1 || !SpectrumInDesign()) return -1;
-  const int order = MatrixOrder(items);
-  const int rows = HadamardRows(items);
-  if (rows <= 0 || r < 0 || r >= rows) return -1;
-  const std::unique_ptr<float[]> mask(new (std::nothrow) float[static_cast<std::size_t>(rows)]());
-  if (!mask) return -1;
-  mask[static_cast<std::size_t>(r)] = 1.0f;
-  if (Hadamard(mask.get(), order) != 0) return -1;
-  for (int p = 0; p < items; ++p) {
-    if (!(mask[static_cast<std::size_t>(p) + 1] > 0.0f)) continue;
-    const sets::BinRange window =
-        sets::HadamardWindow(values[p], w.hadamardWidthHz, w.bandwidthKHz, w.numPoints);
-    design::FillBins(w.spectrum, window.first, window.last + 1, 100.0);
-  }
+  if (!SpectrumInDesign() ||
+      !sets::HadamardRowSpectrum(values, r, w.hadamardWidthHz, w.bandwidthKHz, w.spectrum))
+    return -1;
   NoteSpectrumChanged();
   return 0;
 }
@@ -228,9 +216,14 @@ int BatchHadamard(int panel) {
   std::string path;
   if (!AskBatchPath(&path)) return 0;
   // Row 0 switches every item on and is no part of the set; each file is numbered by its row.
-  const BatchOutcome outcome = RunBatchSet(path, 1, rows - 1, true, [panel](unsigned row) {
-    return BuildHadamard(panel, static_cast<int>(row)) == 0;
-  });
+  const std::vector<float> values = ListValues(panel, HADAMARD_FREQLIST);
+  const double widthHz = gWorkspace.hadamardWidthHz;
+  const double bandwidthKHz = gWorkspace.bandwidthKHz;
+  const BatchOutcome outcome = RunBatchSet(
+      "Hadamard set", path, 1, rows - 1, true, [&](unsigned row, std::span<double> spectrum) {
+        return sets::HadamardRowSpectrum(values, static_cast<int>(row), widthHz, bandwidthKHz,
+                                         spectrum);
+      });
   if (outcome.members > 0) WriteHadamardSetDesignFile(panel, path);
   // The spectrum now holds the last member, which the design log starts from.
   if (outcome.members > 0) {

@@ -1,15 +1,21 @@
 #include "sets/set_files.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cctype>
+#include <filesystem>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "core/files.h"
+#include "core/stopwatch.h"
 #include "core/workspace.h"
-#include "design/smoothing.h"
+#include "design/design_kernels.h"
+#include "synth/buffer.h"
+#include "synth/swf_file.h"
+#include "synth/swift_kernels.h"
 #include "synth/synthesis.h"
-#include "synth/waveform_file.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace sets {
@@ -64,6 +70,9 @@ bool AskBatchPath(std::string* path) {
 
 namespace {
 
+using core::Clock;
+using core::SecondsSince;
+
 void CountFailure(BatchOutcome* outcome, const std::string& path, const std::string& why) {
   if (outcome->failed++ == 0) {
     outcome->firstFailedPath = path;
@@ -71,53 +80,122 @@ void CountFailure(BatchOutcome* outcome, const std::string& path, const std::str
   }
 }
 
-void MakeMember(const std::string& path, unsigned number, bool smooth,
-                const std::function<bool(unsigned)>& design, BatchOutcome* outcome) {
-  Workspace& w = gWorkspace;
-  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
-  NoteSpectrumChanged();
-  w.spectrumPlotShown = 0;
-  w.outputPlotShown = 0;
+// The arrays members are made in, and what every member is written with.
+struct MemberWork {
+  std::vector<double> spectrum;
+  std::vector<double> waveform;
+  synth::SynthOptions options;
+  double bandwidthKHz = 0.0;
+  bool tektronix = false;
+  bool smooth = false;
+  bool designed = false;     // spectrum holds a member
+  bool synthesized = false;  // waveform holds a member
+};
+
+// One member, off the user-interface thread.
+void MakeMember(const std::string& path, unsigned number, const MemberSpectrum& design,
+                MemberWork& work, BatchOutcome* outcome) {
+  std::fill(work.spectrum.begin(), work.spectrum.end(), 0.0);
+  work.designed = true;
   ++outcome->members;
-  if (!design(number)) {
+  if (!design(number, work.spectrum)) {
     CountFailure(outcome, path, "its spectrum could not be made (not enough memory)");
     return;
   }
-  if (smooth) SmoothData(3);
-  const ProcessResult processed = ProcessSwift(0, 0, -1, 0, 0.0f);
-  if (!processed.Synthesized()) {
-    CountFailure(outcome, path, ProcessMessage(processed).text);
+  if (work.smooth) design::SmoothSpectrum(work.spectrum, 3);
+  const synth::SynthStatus status =
+      synth::SynthesizeWaveform(work.spectrum, work.options, work.waveform).status;
+  if (status != synth::SynthStatus::kOk && status != synth::SynthStatus::kEmptySpectrum &&
+      status != synth::SynthStatus::kBadSpectrum) {
+    CountFailure(outcome, path, synth::MemberSynthesisFailure(status));
     return;
   }
-  if (processed.status != ProcessStatus::kOk) ++outcome->emptyMembers;
-  std::string error;
-  if (!StoreSwift(path, &error)) CountFailure(outcome, path, error);
-  tk::SetWaitCursor(1);  // StoreSwift ends with the cursor off; the set is not over
-  w.numPoints /= 2;
+  work.synthesized = true;
+  if (status != synth::SynthStatus::kOk) ++outcome->emptyMembers;
+  const synth::WriteResult written =
+      synth::WriteSwf(path, static_cast<int>(work.waveform.size()), work.bandwidthKHz,
+                      work.tektronix, work.waveform, 0);
+  if (written.ok)
+    ++outcome->written;
+  else
+    CountFailure(outcome, path, written.errorText);
 }
 
 }  // namespace
 
-BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last, bool smooth,
-                         const std::function<bool(unsigned number)>& design) {
+BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath, unsigned first,
+                         unsigned last, bool smooth, const MemberSpectrum& design) {
+  const Clock::time_point start = Clock::now();
   BatchOutcome outcome;
   if (first > last) {
     outcome.refused = "The first number of the set (" + std::to_string(first) +
                       ") is above the last (" + std::to_string(last) + ").";
     return outcome;
   }
+  Workspace& w = gWorkspace;
+  if (!SpectrumInDesign()) {
+    outcome.refused = "There is no spectrum design to make the set from: the point count (" +
+                      std::to_string(w.numPoints) + ") is not the number of spectrum bins (" +
+                      std::to_string(w.spectrum.size()) + ").";
+    return outcome;
+  }
   // Another series writing into the same directory would mix its members with these.
+  const std::string directory = std::filesystem::path(chosenPath).parent_path().string();
   core::DirectoryLock lock;
-  if (!lock.Take(std::filesystem::path(chosenPath).parent_path().string())) {
+  if (!lock.Take(directory)) {
     outcome.refused = lock.error();
     return outcome;
   }
   const sets::BatchPath parts = sets::SplitBatchPath(chosenPath);
-  // Counted so that a last number at the top of the unsigned range still ends the loop.
-  for (unsigned number = first;; ++number) {
-    MakeMember(sets::BatchMemberPath(parts, number), number, smooth, design, &outcome);
-    if (number == last) break;
+  const std::size_t bins = w.spectrum.size();
+  MemberWork work;
+  work.options.direction = -1;
+  work.options.threads = 0;  // all cores, as Process
+  work.bandwidthKHz = w.bandwidthKHz;
+  work.tektronix = w.useTekArb != 0;
+  work.smooth = smooth;
+  // A waveform of the members' size is reused, as Process reuses it.
+  const bool reuse = w.waveform.size() == 2 * bins;
+  if (reuse) work.waveform.swap(w.waveform);
+  const long long count = static_cast<long long>(last) - first + 1;
+  const int total = static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max()));
+  {
+    tk::LongWorkRequest request;
+    request.title = kind;
+    request.cancellable = true;
+    const tk::LongWork busy(request);
+    tk::SetLongWorkStep("file");
+    tk::SetLongWorkCount(0, total);
+    tk::RunOffUiThread([&] {
+      if (!synth::ResizeInHugePages(work.spectrum, bins) ||
+          (!reuse && !synth::ResizeInHugePages(work.waveform, 2 * bins))) {
+        outcome.refused = "Not enough memory to make members of " + std::to_string(bins) +
+                          " bins and " + std::to_string(2 * bins) + " samples.";
+        return;
+      }
+      // Counted so that a last number at the top of the unsigned range still ends the loop.
+      int done = 0;
+      for (unsigned number = first;; ++number) {
+        if (tk::LongWorkBetweenItems(done, total)) {
+          outcome.cancelled = true;
+          break;
+        }
+        MakeMember(sets::BatchMemberPath(parts, number), number, design, work, &outcome);
+        done = static_cast<int>(std::min<long long>(done + 1LL, total));
+        if (number == last) break;
+      }
+    });
   }
+  if (reuse || work.synthesized) w.waveform.swap(work.waveform);
+  if (work.designed) {
+    w.spectrum.swap(work.spectrum);
+    NoteSpectrumChanged();
+    w.spectrumPlotShown = 0;
+    w.outputPlotShown = 0;
+  }
+  if (outcome.refused.empty())
+    ShowSeriesSummary(kind, static_cast<int>(outcome.written), directory.empty() ? "." : directory,
+                      SecondsSince(start), static_cast<int>(outcome.failed), outcome.cancelled);
   return outcome;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace sets {
@@ -37,26 +38,38 @@ bool AskBatchPath(std::string* path);
 // its file cannot be written; the set goes on past it.
 struct BatchOutcome {
   unsigned members = 0;
+  unsigned written = 0;
   unsigned failed = 0;
   unsigned emptyMembers = 0;  // written as all-zero waveforms: their spectrum was empty
-  std::string refused;        // why no member was made: the directory is in use, or the range
-                              // runs backwards
+  bool cancelled = false;     // the operator stopped the set between two files
+  std::string refused;        // why no member was made: the directory is in use, the range
+                              // runs backwards, no design or not enough memory
   std::string firstFailedPath;
   std::string firstError;  // why, in the system's words where the system refused
 };
 
+// Writes the design of member `number` into `spectrum` (the set's bins, cleared); false when it
+// could not. It runs off the user-interface thread, so it touches neither the workspace nor the
+// platform: what it needs is captured before the set begins.
+using MemberSpectrum = std::function<bool(unsigned number, std::span<double> spectrum)>;
+
 // One member per number from first to last inclusive, counting as unsigned (none when first >
-// last; the set is then refused, as it is when another series holds the directory). For each: every
-// spectrum bin set to 0.0; spectrumPlotShown and outputPlotShown cleared (the plots stay on the
-// graph, untracked); design(number) writes the member's spectrum (false: it could not, and the
-// member is counted failed without a file, since a file named for it would not hold it);
-// SmoothData(3) when smooth; ProcessSwift(0, 0, -1, 0, 0.0); StoreSwift to the member path named by
-// the number; numPoints halved back to the bin count. A spectrum left all zero is synthesized and
-// stored as the all-zero waveform. Expects the Design state; a member that finds another is not
-// synthesized and counts as failed. The busy cursor stays on throughout. Does not redraw:
-// afterwards spectrum and waveform hold the last member.
-BatchOutcome RunBatchSet(const std::string& chosenPath, unsigned first, unsigned last, bool smooth,
-                         const std::function<bool(unsigned number)>& design);
+// last; the set is then refused, as it is outside the Design state and when another series holds
+// the directory). For each: a cleared spectrum of the design's bins; design(number) writes the
+// member's design (false: the member is counted failed without a file, since a file named for
+// it would not hold it); the 3-bin smoothing when smooth; the synthesis "Process" makes with no
+// displays, sweep "Down" and no flat top; the waveform written as Save Swift writes it for the
+// workspace's generator and band, to the member path named by the number. A spectrum left all
+// zero is synthesized and stored as the all-zero waveform.
+//
+// The members are made off the user-interface thread in arrays of their own, so the graph keeps
+// showing the design meanwhile; the progress display, titled `kind` ("SWIM set"), counts the
+// files and offers Cancel, which stops the set between two files. Afterwards spectrum and
+// waveform hold the last member made (spectrumPlotShown and outputPlotShown cleared, the plots
+// left on the graph, untracked), numPoints is the bin count, nothing is redrawn, and the status
+// bar says what was written. The busy cursor stays on throughout.
+BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath, unsigned first,
+                         unsigned last, bool smooth, const MemberSpectrum& design);
 
 // After a set that was refused, had failed members or wrote all-zero members, the busy cursor
 // off and one message box with how many failed, the first failed path and why, and how many are

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "design/design_kernels.h"
+#include "sets/fasthadamard.h"
 
 namespace sets {
 namespace {
@@ -80,6 +83,26 @@ BinRange HadamardWindow(float freqKHz, double widthHz, double bandwidthKHz, int 
   BinRange range{*first < 0 ? 0 : *first, *last};
   if (range.last >= numBins) range.last = static_cast<long long>(numBins) - 1;
   return range;
+}
+
+bool HadamardRowSpectrum(std::span<const float> freqsKHz, int row, double widthHz,
+                         double bandwidthKHz, std::span<double> spectrum) {
+  const int items = static_cast<int>(freqsKHz.size());
+  if (items < 1) return false;
+  const int order = Log_2_N(items) + 1;
+  const int rows = Exp_2_N(order);
+  if (rows <= 0 || row < 0 || row >= rows) return false;
+  const std::unique_ptr<float[]> mask(new (std::nothrow) float[static_cast<std::size_t>(rows)]());
+  if (!mask) return false;
+  mask[static_cast<std::size_t>(row)] = 1.0f;
+  if (Hadamard(mask.get(), order) != 0) return false;
+  const int bins = static_cast<int>(spectrum.size());
+  for (int p = 0; p < items; ++p) {
+    if (!(mask[static_cast<std::size_t>(p) + 1] > 0.0f)) continue;
+    const BinRange window = HadamardWindow(freqsKHz[p], widthHz, bandwidthKHz, bins);
+    design::FillBins(spectrum, window.first, window.last + 1, 100.0);
+  }
+  return true;
 }
 
 std::string FloatListItemText(float valueKHz) {

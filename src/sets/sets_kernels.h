@@ -41,6 +41,15 @@ struct BinRange {
 // A bound without a finite bin (zero bandwidth, non-finite width) gives an empty range.
 BinRange HadamardWindow(float freqKHz, double widthHz, double bandwidthKHz, int numBins);
 
+// Row `row` of the encoding of the listed frequencies (kHz, ascending) into the spectrum: the
+// matrix has N = 2^(floor(log2 n) + 1) rows for n items, and item p is on when element p + 1 of
+// H_N e_row is positive; the HadamardWindow of every item that is on is set to 100.0 over the
+// spectrum's bins, and every other bin keeps its value. False, with the spectrum unchanged, for
+// an empty list, a row outside 0 .. N - 1, or when the mask or the transform's scratch memory
+// cannot be had.
+bool HadamardRowSpectrum(std::span<const float> freqsKHz, int row, double widthHz,
+                         double bandwidthKHz, std::span<double> spectrum);
+
 // The list item text of a frequency in kHz: fixed point with six decimals, right-aligned in a
 // field of 15 characters (wider values keep all their digits), with "." as decimal point
 // whatever the locale.

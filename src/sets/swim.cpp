@@ -180,10 +180,12 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
     return;
   }
   const BatchOutcome outcome =
-      RunBatchSet(path, r.nodes, nodesMax, r.smooth != 0, [&](unsigned nodes) {
-        CalcSwim(bins.first, bins.second, r.minAmp, r.maxAmp, nodes, r.code);
-        return true;
-      });
+      RunBatchSet("SWIM set", path, r.nodes, nodesMax, r.smooth != 0,
+                  [&](unsigned nodes, std::span<double> spectrum) {
+                    sets::SwimShape(spectrum, bins.first, bins.second, r.minAmp, r.maxAmp,
+                                    static_cast<std::uint32_t>(nodes), r.code);
+                    return true;
+                  });
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
   if (outcome.members > 0) {

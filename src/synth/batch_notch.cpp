@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -15,6 +14,7 @@
 #include "synth/batch_notch_kernels.h"
 #include "synth/design_file.h"
 #include "synth/swf_file.h"
+#include "synth/synthesis.h"
 #include "ui/history_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -92,20 +92,6 @@ std::string IgnoredWindowNotice(int window, int bins) {
   return reason.empty() ? reason : reason + "\nThe files are written without smoothing.";
 }
 
-// Reads and clears the cancel request that BATCH_CANCEL sets.
-int TakeCancelRequest(int panel) {
-  int cancelled = 0;
-  tk::GetCtrlVal(panel, BATCH_CANCEL2, &cancelled);
-  if (cancelled) tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
-  return cancelled;
-}
-
-std::string SynthesisFailure(synth::SynthStatus status) {
-  return status == synth::SynthStatus::kFftFailed
-             ? "the Fourier transform could not be set up (not enough memory?)"
-             : "not enough memory to synthesize the member";
-}
-
 // Writes member m to its file; a failure is counted and the first one kept for the summary.
 void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& report) {
   const double centre = synth::MemberCentre(s.series, m.index);
@@ -113,7 +99,7 @@ void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& re
       std::filesystem::path(s.directory) / synth::MemberFileName(centre, s.series.widthMz);
   std::string failure;
   if (!m.Synthesized()) {
-    failure = SynthesisFailure(m.status);
+    failure = synth::MemberSynthesisFailure(m.status);
   } else {
     if (m.status != synth::SynthStatus::kOk) ++report.emptyMembers;
     const Clock::time_point start = Clock::now();
@@ -208,14 +194,6 @@ void ShowSummary(const BatchReport& r) {
                      r.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
 }
 
-// "Batch: 100 files in DIR in 1.3 s, 0 failed" (", cancelled" when it was), for the status bar.
-std::string SeriesNotice(const BatchSettings& s, const BatchReport& r) {
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f s", r.wallS);
-  return "Batch: " + std::to_string(r.written) + " files in " + s.directory + " in " + seconds +
-         ", " + std::to_string(r.failed) + " failed" + (r.cancelled ? ", cancelled" : "");
-}
-
 }  // namespace
 
 int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
@@ -260,26 +238,41 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   job.count = members.count;
   synth::Member last;
   {
-    synth::MemberPipeline pipeline;
-    report.workers = synth::PipelineWorkers(threads, members.count, bins);
-    synth::StartMembers(pipeline, job, report.workers);
-    report.workers = static_cast<int>(pipeline.workers.size());
-    for (int i = 0; i < members.count; ++i) {
-      tk::SetCtrlVal(panel, BATCH_PROGRESS, i);
-      tk::ProcessSystemEvents();
-      report.cancelled = TakeCancelRequest(panel);
-      if (report.cancelled) break;
-      const Clock::time_point waiting = Clock::now();
-      synth::Member& member = synth::WaitForMember(pipeline, i);
-      report.waitS += SecondsSince(waiting);
-      WriteMember(s, member, report);
-      report.designS += member.designS;
-      report.synthS += member.synthS;
-      // The slot gets the storage of the member before, which has the same size.
-      std::swap(last, member);
-      synth::ReleaseMember(pipeline, i);
-    }
+    // The members are made and written off the user-interface thread; the window keeps painting
+    // and moves the slide and the progress display as files are done. Only the panel's Cancel
+    // (and its close box, and the progress display's Cancel, which press it) stays usable, and a
+    // cancel is taken between files, so no file is left half written.
+    tk::LongWorkRequest request;
+    request.title = "Batch";
+    request.cancelPanel = panel;
+    request.cancelControl = BATCH_CANCEL;
+    request.countPanel = panel;
+    request.countControl = BATCH_PROGRESS;
+    const tk::LongWork work(request);
+    tk::SetLongWorkStep("file");
+    tk::SetLongWorkCount(0, members.count);
+    tk::RunOffUiThread([&] {
+      synth::MemberPipeline pipeline;
+      report.workers = synth::PipelineWorkers(threads, members.count, bins);
+      synth::StartMembers(pipeline, job, report.workers);
+      report.workers = static_cast<int>(pipeline.workers.size());
+      for (int i = 0; i < members.count; ++i) {
+        report.cancelled = tk::LongWorkBetweenItems(i, members.count) ? 1 : 0;
+        if (report.cancelled) break;
+        const Clock::time_point waiting = Clock::now();
+        synth::Member& member = synth::WaitForMember(pipeline, i);
+        report.waitS += SecondsSince(waiting);
+        WriteMember(s, member, report);
+        report.designS += member.designS;
+        report.synthS += member.synthS;
+        // The slot gets the storage of the member before, which has the same size.
+        std::swap(last, member);
+        synth::ReleaseMember(pipeline, i);
+      }
+    });
   }
+  // A Cancel pressed after the last file has nothing left to stop: the request goes with it.
+  tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
   // The workspace holds the batch's last member now, with the batch's generator and count.
   if (report.made > 0) {
@@ -291,7 +284,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
   if (report.written > 0) WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB);
-  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message, SeriesNotice(s, report));
+  ShowSeriesSummary("Batch", report.written, s.directory, report.wallS, report.failed,
+                    report.cancelled != 0);
   ShowSummary(report);
   if (reportOut != nullptr) *reportOut = report;
   return report.cancelled;
@@ -303,6 +297,7 @@ int BatchSWIFT(int panel) { return BatchSWIFTWithThreads(panel, 0); }
 void CancelBatch(int panel) {
   tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
   tk::SetCtrlVal(panel, BATCH_CANCEL2, 1);
+  tk::CancelLongWork();
   tk::HidePanel(gWorkspace.batchPanel);
 }
 

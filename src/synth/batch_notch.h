@@ -3,9 +3,11 @@
 // the directory chosen on the "Batch Create SWIFT Files" panel.
 //
 // Members are independent, so several are synthesized at once on worker threads
-// (synth/batch_notch_kernels.h) while this thread writes them in order. Between files it moves the
-// "File Progress" slide and lets pending events through once, as a one-member-at-a-time loop
-// would, so Cancel stops the batch before its next file and every file already written stays.
+// (synth/batch_notch_kernels.h) while one more writes them in order, off the user-interface
+// thread. Between files the "File Progress" slide and the progress display move, and Cancel is
+// looked at (headless, pending events are let through there once, as a one-member-at-a-time
+// loop would let them): Cancel stops the batch before its next file and every file already
+// written stays.
 #pragma once
 
 #include <string>

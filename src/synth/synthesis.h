@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "synth/swift_kernels.h"
 #include "ui/toolkit/toolkit.h"
 
 // The axes of the waveform popups ("Swift Waveform", "Check Data"): the sample index along x,
@@ -58,6 +59,12 @@ struct ProcessNotice {
   tk::MessageKind kind = tk::MessageKind::Warning;  // Error when nothing could be made
 };
 ProcessNotice ProcessMessage(const ProcessResult& result);
+
+namespace synth {
+// Why a member of a series has no waveform, for the series' summary: its synthesis ended with
+// `status`, which is not a synthesis.
+std::string MemberSynthesisFailure(SynthStatus status);
+}  // namespace synth
 
 // The menus after a synthesis: "Save Swift" and zoom offered, the design commands and "Mass
 // Calibration" dimmed until the next Set/Reset OK.

@@ -1,5 +1,7 @@
 #include "ui/shell.h"
 
+#include <cstdio>
+
 #include "core/calibration.h"
 #include "core/workspace.h"
 #include "ui/history_view.h"
@@ -157,6 +159,16 @@ void ReportFileGaveNothing(const std::string& title, const std::string& path,
                            const std::string& why, const std::string& kept) {
   tk::MessagePopup(title, path + "\n" + why + "\nThe " + kept + " was not changed.",
                    tk::MessageKind::Warning);
+}
+
+void ShowSeriesSummary(const std::string& kind, int written, const std::string& directory,
+                       double seconds, int failed, bool cancelled) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f s", seconds);
+  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message,
+                    kind + ": " + std::to_string(written) + " files in " + directory + " in " +
+                        time + ", " + std::to_string(failed) + " failed" +
+                        (cancelled ? ", cancelled" : ""));
 }
 
 void RegisterShellHandlers() {

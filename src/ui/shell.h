@@ -35,6 +35,12 @@ std::string AboutText();
 void ReportFileGaveNothing(const std::string& title, const std::string& path,
                            const std::string& why, const std::string& kept);
 
+// What a series wrote, in the main window's status bar: "Batch: 100 files in DIR in 1.3 s, 0
+// failed", with ", cancelled" when the operator stopped it. `kind` names the series ("Batch",
+// "SWIM set", "Hadamard set").
+void ShowSeriesSummary(const std::string& kind, int written, const std::string& directory,
+                       double seconds, int failed, bool cancelled);
+
 // Whether a command that discards the waveform may go on: true when no
 // synthesized waveform waits to be saved, or when the operator agrees to lose
 // it. `command` titles the question.

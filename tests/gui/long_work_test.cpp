@@ -3,11 +3,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "gui_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,6 +83,181 @@ TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileTheProfileIsComputed) {
   EXPECT_FALSE(tk::IsLongWorkActive());
   ASSERT_EQ(popups.multiGraphs().size(), 1u);
   EXPECT_EQ(popups.multiGraphs()[0].title, "Excitation Profile");
+}
+
+// The three series of the window, each started from its own dialog as an operator starts it.
+enum class Series { kBatch, kSwim, kHadamard };
+
+struct SeriesCase {
+  Series series;
+  const char* kind;  // as the progress display and the status bar name it
+  int files;
+};
+
+class SeriesWindowTest : public LongWorkTest {
+ protected:
+  // Everything up to the OK that starts the series into dir; returns that OK.
+  QPushButton* PrepareSeries(Series series, const fs::path& dir, const char* points = "8K",
+                             unsigned swimNodesMax = 6) {
+    Main()->show();
+    const Workspace& w = ws();
+    if (series == Series::kBatch) {
+      // The batch command asks for the calibration first; its OK opens the batch panel.
+      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
+      tk::op::Click(w.calibPanel, CALIB_OK);
+      const int p = w.batchPanel;
+      tk::op::SetValue(p, BATCH_INITMZ, 200.0);
+      tk::op::SetValue(p, BATCH_FINALMZ, 201.7);
+      tk::op::SetValue(p, BATCH_STEP, 0.3);  // six members
+      tk::op::SelectItem(p, BATCH_DATAPNI, "8K");
+      tk::op::SelectItem(p, BATCH_BANDWIDTHNI, "1 MHz");
+      popups.ChooseDir(dir.string());
+      tk::op::Click(p, BATCH_LOAD);
+      return Control<QPushButton>(p, BATCH_OK);
+    }
+    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+    tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, points);
+    tk::op::Click(w.setResetPanel, SRESET_OK);
+    if (series == Series::kSwim) {
+      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
+      const int p = w.swimPanel;
+      tk::op::SetValue(p, SWIM_LOWFREQUENCY, 100.0);
+      tk::op::SetValue(p, SWIM_HIGHFREQUENCY, 2000.0);
+      tk::op::SetValue(p, SWIM_NODES, 1);
+      int batch = 0;
+      tk::GetCtrlVal(p, SWIM_BATCH, &batch);
+      if (!batch) tk::op::Toggle(p, SWIM_BATCH);
+      tk::op::SetValue(p, SWIM_NODESMAX, swimNodesMax);
+      popups.SaveFile((dir / "swim.swf").string());
+      return Control<QPushButton>(p, SWIM_OK);
+    }
+    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
+    const int p = w.hadamardPanel;
+    for (double kHz : {500.0, 1000.0, 1500.0, 2000.0, 2500.0}) {  // seven rows
+      tk::op::SetValue(p, HADAMARD_FREQVAL, kHz);
+      tk::op::Click(p, HADAMARD_ADDTOLIST);
+    }
+    popups.SaveFile((dir / "had.swf").string());
+    return Control<QPushButton>(p, HADAMARD_DO);
+  }
+
+  fs::path NewDirectory() {
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    return fs::path(dirs.back()->path().toStdString());
+  }
+
+  static std::vector<std::string> WaveformFiles(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() == ".swf") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  QLabel* WorkText() const { return Main()->StatusBar()->findChild<QLabel*>("work-step"); }
+  QPushButton* WorkCancel() const {
+    return Main()->StatusBar()->findChild<QPushButton*>("work-cancel");
+  }
+
+  // Runs `action` between the files of a series, after its pass-th file (0: before the first).
+  void AtPass(int pass, std::function<void()> action) {
+    if (pass == 0) {
+      tk::PostEvent(std::move(action));
+    } else {
+      tk::PostEvent([this, pass, action] { AtPass(pass - 1, action); });
+    }
+  }
+
+  void ExpectSummary(const SeriesCase& c, int files, const fs::path& dir, bool cancelled) {
+    const std::string said = StatusMessage();
+    const std::string head =
+        std::string(c.kind) + ": " + std::to_string(files) + " files in " + dir.string() + " in ";
+    const std::string tail = cancelled ? " s, 0 failed, cancelled" : " s, 0 failed";
+    EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+    ASSERT_GE(said.size(), head.size() + tail.size()) << said;
+    EXPECT_EQ(said.substr(said.size() - tail.size()), tail) << said;
+    EXPECT_EQ(StatusLabel("status-message")->text().toStdString(), said);
+  }
+
+  std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+};
+
+// Each series runs off the user-interface thread: a timer keeps firing while it runs, and the
+// progress display names the file in hand. Cancel pressed on the progress display between the
+// second and the third file stops the series there: the two files written are complete, the
+// bytes of the whole series' first two, and the status bar says what was written.
+TEST_F(SeriesWindowTest, SeriesRunOffTheWindowAndStopBetweenFilesOnCancel) {
+  const SeriesCase cases[] = {{Series::kBatch, "Batch", 6},
+                              {Series::kSwim, "SWIM set", 6},
+                              {Series::kHadamard, "Hadamard set", 7}};
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path whole = NewDirectory();
+    QPushButton* ok = PrepareSeries(c.series, whole);
+    int busyTicks = 0;
+    std::string fileShown;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!tk::IsLongWorkActive()) return;
+      ++busyTicks;
+      const std::string text = WorkText()->text().toStdString();
+      if (text.find(": file ") != std::string::npos) fileShown = text;
+    });
+    timer.start(1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    timer.stop();
+    EXPECT_GT(busyTicks, 0);
+    EXPECT_EQ(fileShown.rfind(std::string(c.kind) + ": file ", 0), 0u) << fileShown;
+    EXPECT_FALSE(tk::IsLongWorkActive());
+    const std::vector<std::string> names = WaveformFiles(whole);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(c.files));
+    ExpectSummary(c, c.files, whole, false);
+
+    const fs::path stopped = NewDirectory();
+    ok = PrepareSeries(c.series, stopped);
+    std::string shownAtCancel;
+    bool cancelOffered = false;
+    AtPass(2, [&] {
+      shownAtCancel = WorkText()->text().toStdString();
+      cancelOffered = WorkCancel()->isVisible() && WorkCancel()->isEnabled();
+      QTest::mouseClick(WorkCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(cancelOffered);
+    const std::string expected =
+        std::string(c.kind) + ": file 3 of " + std::to_string(c.files) + ", ";
+    EXPECT_EQ(shownAtCancel.rfind(expected, 0), 0u) << shownAtCancel;
+    EXPECT_NE(shownAtCancel.find(" s left"), std::string::npos) << shownAtCancel;
+    ASSERT_EQ(WaveformFiles(stopped), std::vector<std::string>(names.begin(), names.begin() + 2));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(Bytes(stopped / names[i]) == Bytes(whole / names[i])) << names[i];
+    ExpectSummary(c, 2, stopped, true);
+    EXPECT_FALSE(WorkCancel()->isVisible());
+  }
+}
+
+// The window goes on while a member is made, not only between files: with members of 2M samples
+// the timer fires many times while the progress display names the same file. (Events let
+// through only between files would give it one tick or two per file.)
+TEST_F(SeriesWindowTest, TheWindowKeepsProcessingEventsWhileAMemberIsMade) {
+  QPushButton* ok = PrepareSeries(Series::kSwim, NewDirectory(), "2M", 2);
+  std::map<std::string, int> ticksPerFile;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (tk::IsLongWorkActive()) ++ticksPerFile[WorkText()->text().toStdString().substr(0, 20)];
+  });
+  timer.start(1);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  timer.stop();
+  int most = 0;
+  for (const auto& [shown, ticks] : ticksPerFile) most = std::max(most, ticks);
+  EXPECT_GE(most, 5);
+  EXPECT_EQ(StatusMessage().rfind("SWIM set: 2 files in ", 0), 0u) << StatusMessage();
 }
 
 }  // namespace

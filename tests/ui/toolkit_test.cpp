@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -59,7 +60,18 @@ const std::vector<tk::PanelDef>& TestPanels() {
     flt.defaultNumber = 99.9;
     flt.noEvents = true;
     flt.callback = "Counter";
-    p.controls = {num, ring, list, graph, flt};
+    tk::ControlDef count;  // a series' progress slide
+    count.id = 7;
+    count.constant = "P_COUNT";
+    count.type = tk::ValType::Int;
+    count.maximum = 100;
+    count.indicator = true;
+    tk::ControlDef stop;  // a series' own Cancel
+    stop.id = 8;
+    stop.constant = "P_STOP";
+    stop.kind = tk::CtrlKind::Button;
+    stop.callback = "Counter";
+    p.controls = {num, ring, list, graph, flt, count, stop};
     return std::vector<tk::PanelDef>{p};
   }();
   return panels;
@@ -387,6 +399,90 @@ TEST_F(ToolkitTest, RunOffUiThreadWaitsWithTheViewAndCarriesExceptions) {
   EXPECT_THROW(tk::RunOffUiThread([] { throw std::runtime_error("kernel failed"); }),
                std::runtime_error);
   tk::SetView(nullptr);
+}
+
+// A series asks between its items whether to go on. Whether it runs on the caller (headless) or
+// on a worker while a view waits, the count reaches the progress slide before the posted actions
+// of a scripted operator are let through, they run between the same two items, and a Cancel
+// they press stops the series before its next item.
+TEST_F(ToolkitTest, BetweenItemsShowTheCountAndLetPostedActionsThroughOnAnyThread) {
+  struct WaitingView : tk::View {};
+  for (const bool withView : {false, true}) {
+    SCOPED_TRACE(withView ? "worker, view waiting" : "headless");
+    WaitingView view;
+    tk::SetView(withView ? &view : nullptr);
+    tk::DisplayPanel(panel);
+    tk::LongWorkRequest request;
+    request.title = "Series";
+    request.cancellable = true;
+    request.countPanel = panel;
+    request.countControl = 7;
+    const tk::LongWork work(request);
+    std::vector<int> slideSeen;
+    const auto readSlide = [&] {
+      int value = -1;
+      tk::GetCtrlVal(panel, 7, &value);
+      slideSeen.push_back(value);
+    };
+    tk::PostEvent([&] {
+      readSlide();
+      tk::PostEvent([&] {
+        readSlide();
+        tk::op::CancelWork();
+      });
+    });
+    int made = 0;
+    std::thread::id ranOn;
+    tk::RunOffUiThread([&] {
+      ranOn = std::this_thread::get_id();
+      for (int i = 0; i < 5; ++i) {
+        if (tk::LongWorkBetweenItems(i, 5)) break;
+        ++made;
+      }
+    });
+    EXPECT_EQ(ranOn != std::this_thread::get_id(), withView);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(slideSeen, (std::vector<int>{0, 1}));
+    EXPECT_EQ(tk::GetLongWork().done, 1);
+    EXPECT_EQ(tk::GetLongWork().total, 5);
+    EXPECT_TRUE(tk::LongWorkCancelRequested());
+    tk::SetView(nullptr);
+  }
+}
+
+// The progress display's Cancel and the close box of the window holding the work's own Cancel
+// press that Cancel; every other close box is refused, and a Cancel is refused where the work
+// offers none.
+TEST_F(ToolkitTest, ProgressCancelAndCloseBoxPressTheWorksOwnCancel) {
+  const int other = tk::LoadPanel(0, "test.uir", 1);
+  tk::DisplayPanel(panel);
+  tk::DisplayPanel(other);
+  {
+    tk::LongWorkRequest request;
+    request.cancelPanel = panel;
+    request.cancelControl = 8;
+    const tk::LongWork work(request);
+    tk::op::CancelWork();
+    EXPECT_EQ(gCalls, 1);
+    tk::op::ClosePanel(panel);
+    EXPECT_EQ(gCalls, 2);
+    EXPECT_TRUE(tk::IsPanelVisible(panel));  // the Cancel's handler decides what is hidden
+    EXPECT_THROW(tk::op::ClosePanel(other), tk::Error);
+  }
+  {
+    tk::LongWorkRequest request;
+    request.cancellable = true;
+    const tk::LongWork work(request);
+    tk::op::CancelWork();
+    EXPECT_TRUE(tk::LongWorkCancelRequested());
+  }
+  {
+    const tk::LongWork work(tk::LongWorkRequest{"Process"});
+    EXPECT_THROW(tk::op::CancelWork(), tk::Error);
+    EXPECT_FALSE(tk::LongWorkCancelRequested());
+  }
+  EXPECT_THROW(tk::op::CancelWork(), tk::Error);
+  EXPECT_EQ(gCalls, 2);
 }
 
 TEST(MaxMin1D, FindsBothEnds) {

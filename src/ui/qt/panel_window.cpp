@@ -269,12 +269,7 @@ void PanelWindow::BuildStatusBar() {
   workCancel_->setObjectName("work-cancel");
   connect(workCancel_, &QPushButton::clicked, this, [] {
     Guarded([] {
-      const tk::LongWorkState work = tk::GetLongWork();
-      if (!work.active) return;
-      if (work.request.cancelControl != 0)
-        tk::op::Click(work.request.cancelPanel, work.request.cancelControl);
-      else
-        tk::CancelLongWork();
+      if (tk::IsLongWorkActive()) tk::op::CancelWork();
     });
   });
   statusBar_->addPermanentWidget(workText_);
@@ -300,7 +295,9 @@ QString WorkText(const tk::LongWorkState& work) {
       QString::fromStdString(work.request.title.empty() ? "Working" : work.request.title);
   if (!work.step.empty()) text += ": " + QString::fromStdString(work.step);
   if (work.total > 0) {
-    text += QString(" %1 of %2").arg(work.done).arg(work.total);
+    // The item in hand ("file 3 of 100" while the third is made); the time left comes from the
+    // items finished.
+    text += QString(" %1 of %2").arg(std::min(work.done + 1, work.total)).arg(work.total);
     if (work.done > 0 && work.done < work.total) {
       const double left = work.elapsedS / work.done * (work.total - work.done);
       text += QString(", %1 s left").arg(std::ceil(left), 0, 'f', 0);
@@ -401,9 +398,7 @@ void PanelWindow::PressCloseBox() {
   if (!tk::PanelExists(panel_) || !tk::IsPanelVisible(panel_)) return;
   if (tk::IsLongWorkActive()) {
     const tk::LongWorkState work = tk::GetLongWork();
-    if (work.request.cancelPanel == panel_ && work.request.cancelControl != 0)
-      Guarded([&] { tk::op::Click(panel_, work.request.cancelControl); });
-    return;
+    if (work.request.cancelPanel != panel_ || work.request.cancelControl == 0) return;
   }
   Guarded([&] { tk::op::ClosePanel(panel_); });
 }

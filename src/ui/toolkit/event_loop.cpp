@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -47,15 +50,23 @@ void SetWaitCursor(int on) {
 
 int GetWaitCursor() { return TheModel().waitCursor ? 1 : 0; }
 
+// How many posted actions wait, for a series' worker to see (it may not look at the queue).
+static std::atomic<std::size_t>& PostedWaiting() {
+  static std::atomic<std::size_t> count{0};
+  return count;
+}
+
 static void RunPosted() {
   Model& m = TheModel();
   // Only what was pending when called: work posted by a handler waits its turn.
   std::deque<std::function<void()>> pending;
   pending.swap(m.posted);
+  PostedWaiting().store(0);
   while (!pending.empty()) {
     auto action = std::move(pending.front());
     pending.pop_front();
     action();
+    PostedWaiting().store(m.posted.size());
   }
 }
 
@@ -96,12 +107,36 @@ void Delay(double seconds) {
 
 void SetDelayScale(double scale) { TheModel().delayScale = scale; }
 
-void PostEvent(std::function<void()> action) { TheModel().posted.push_back(std::move(action)); }
+void PostEvent(std::function<void()> action) {
+  Model& m = TheModel();
+  m.posted.push_back(std::move(action));
+  PostedWaiting().store(m.posted.size());
+}
 
 // Long work.
 std::atomic<bool>& LongWorkCancelFlag() {
   static std::atomic<bool> flag{false};
   return flag;
+}
+
+// A count a worker left (LongWorkBetweenItems): total in the high half, done in the low;
+// kNoCount once the window has taken it.
+constexpr std::uint64_t kNoCount = ~std::uint64_t{0};
+static std::atomic<std::uint64_t>& LeftCount() {
+  static std::atomic<std::uint64_t> count{kNoCount};
+  return count;
+}
+
+// A worker between two items that waits for the user-interface thread to let the posted
+// actions through once (LongWorkBetweenItems).
+struct HandOver {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool asked = false;
+};
+static HandOver& TheHandOver() {
+  static HandOver handOver;
+  return handOver;
 }
 
 LongWork::LongWork(const LongWorkRequest& request) {
@@ -111,6 +146,8 @@ LongWork::LongWork(const LongWorkRequest& request) {
     r.step.clear();
     r.done = r.total = 0;
     r.start = std::chrono::steady_clock::now();
+    r.owner = std::this_thread::get_id();
+    LeftCount().store(kNoCount);
     LongWorkCancelFlag().store(false);
   } else if (!request.title.empty()) {
     r.step = request.title;
@@ -157,7 +194,15 @@ void SetLongWorkCount(int done, int total) {
   if (r.depth == 0) return;
   r.done = done;
   r.total = total;
+  if (r.request.countControl != 0) SetCtrlVal(r.request.countPanel, r.request.countControl, done);
   Notify([](View& v) { v.LongWorkChanged(); });
+}
+
+// On the user-interface thread: the count a worker left, if there is a new one.
+static void ShowLeftCount() {
+  const std::uint64_t left = LeftCount().exchange(kNoCount);
+  if (left == kNoCount) return;
+  SetLongWorkCount(static_cast<int>(left & 0xffffffffu), static_cast<int>(left >> 32));
 }
 
 void CancelLongWork() {
@@ -167,6 +212,51 @@ void CancelLongWork() {
 }
 
 bool LongWorkCancelRequested() { return LongWorkCancelFlag().load(); }
+
+// Posted actions are a scripted operator's (tests, the walk, the screenshots): between items they
+// are let through as they would be with the series on the user-interface thread, so a script
+// acts at the same file whichever thread the series runs on. An operator's own clicks need no
+// such wait; without posted actions the worker never stops here.
+bool LongWorkBetweenItems(int done, int total) {
+  LongWorkRecord& r = TheModel().work;
+  if (std::this_thread::get_id() != r.owner) {
+    LeftCount().store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(total)) << 32 |
+                      static_cast<std::uint32_t>(done));
+    if (PostedWaiting().load() > 0) {
+      HandOver& h = TheHandOver();
+      std::unique_lock<std::mutex> lock(h.mutex);
+      h.asked = true;
+      h.done.wait(lock, [&] { return !h.asked; });
+    }
+    return LongWorkCancelRequested();
+  }
+  SetLongWorkCount(done, total);
+  ProcessSystemEvents();
+  return LongWorkCancelRequested();
+}
+
+// On the user-interface thread while a kernel runs: a waiting worker's count shown and the
+// posted actions let through. An action that throws cancels the work; what it threw is kept
+// for the caller.
+static void AnswerHandOver(std::exception_ptr& thrown) {
+  ShowLeftCount();
+  HandOver& h = TheHandOver();
+  {
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    if (!h.asked) return;
+  }
+  try {
+    ProcessSystemEvents();
+  } catch (...) {
+    if (!thrown) thrown = std::current_exception();
+    LongWorkCancelFlag().store(true);
+  }
+  {
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    h.asked = false;
+  }
+  h.done.notify_all();
+}
 
 void View::WaitUntil(const std::function<bool()>& finished) {
   while (!finished()) {
@@ -198,8 +288,14 @@ void RunOffUiThread(const std::function<void()>& kernel) {
     kernel();  // no thread to be had: the work is done all the same, the window waits
     return;
   }
-  view->WaitUntil([&] { return finished.load(); });
+  std::exception_ptr thrown;  // by a posted action let through meanwhile
+  view->WaitUntil([&] {
+    AnswerHandOver(thrown);
+    return finished.load();
+  });
   worker.join();
+  ShowLeftCount();
+  if (thrown) std::rethrow_exception(thrown);
   if (error) std::rethrow_exception(error);
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/toolkit/plot_sampler.h"
@@ -92,6 +93,7 @@ struct LongWorkRecord {
   std::string step;
   int done = 0, total = 0;
   std::chrono::steady_clock::time_point start;
+  std::thread::id owner;  // the user-interface thread, which began the work
 };
 
 // Written by the view's Cancel, read by the work's own threads.

@@ -197,12 +197,29 @@ void ChooseMenuItem(int menuBar, int item) {
 int ClosePanel(int panel) {
   Panel& p = PanelRef(panel);
   if (!p.visible) throw Error("panel is not shown: " + std::to_string(panel));
-  RefuseWhileBusy("close box of panel " + std::to_string(panel));
+  if (IsLongWorkActive()) {
+    const LongWorkRequest& r = TheModel().work.request;
+    if (r.cancelPanel != panel || r.cancelControl == 0)
+      RefuseWhileBusy("close box of panel " + std::to_string(panel));
+    return Click(panel, r.cancelControl);
+  }
   if (!p.callback) {
     HidePanel(panel);
     return 0;
   }
   return p.callback(panel, EVENT_CLOSE, nullptr, 0, 0);
+}
+
+void CancelWork() {
+  const LongWorkState work = GetLongWork();
+  if (!work.active) throw Error("no long work to cancel");
+  if (work.request.cancelControl != 0) {
+    Click(work.request.cancelPanel, work.request.cancelControl);
+    return;
+  }
+  if (!work.request.cancellable)
+    throw Error("the work \"" + work.request.title + "\" offers no Cancel");
+  CancelLongWork();
 }
 
 }  // namespace tk::op

@@ -54,8 +54,13 @@ int MovePointer(int panel, int control, bool inside, double x);
 // Everything but the control a long piece of work leaves usable is refused while it runs.
 // Choose a menu item; throws if it is dimmed.
 void ChooseMenuItem(int menuBar, int item);
-// The window's close box: the panel handler decides, a dialog without one is hidden.
+// The window's close box: the panel handler decides, a dialog without one is hidden. While long
+// work runs only the window of the control it leaves usable can be closed, and that cancels the
+// work as the control does.
 int ClosePanel(int panel);
+// The progress display's Cancel: clicks the control the work leaves usable, or asks the work to
+// stop when it has none. Throws when no work that can be cancelled runs.
+void CancelWork();
 
 bool IsOperable(int panel, int control);
 bool IsMenuItemOffered(int menuBar, int item);

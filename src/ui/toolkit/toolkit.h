@@ -306,13 +306,17 @@ struct LongWorkRequest {
   // progress display's Cancel clicks it.
   int cancelPanel = 0;
   int cancelControl = 0;
+  // A control that shows how many items are done (a series' progress slide), set with every
+  // count; 0: none.
+  int countPanel = 0;
+  int countControl = 0;
 };
 
 struct LongWorkState {
   bool active = false;
   LongWorkRequest request;
   std::string step;         // what is being done now
-  int done = 0, total = 0;  // items (files) done of total; total 0: no count
+  int done = 0, total = 0;  // items (files) finished of total; total 0: no count
   bool cancelRequested = false;
   double elapsedS = 0.0;
 };
@@ -334,8 +338,14 @@ void SetLongWorkCount(int done, int total);
 // The operator's Cancel; read by the work, from any thread.
 void CancelLongWork();
 bool LongWorkCancelRequested();
-// Runs kernel off the user-interface thread (see above). The kernel must not call the
-// platform; what it throws is thrown here.
+// Between two items of a series, from whichever thread runs the series: `done` of `total` are
+// finished. On the user-interface thread (headless, kernels run there) the count is shown at once
+// and pending events are let through, so that an operator's Cancel is seen; on a worker the count
+// is left for the waiting window to show. Returns whether Cancel has been asked for: the series
+// then stops before its next item.
+bool LongWorkBetweenItems(int done, int total);
+// Runs kernel off the user-interface thread (see above). The kernel must not call the platform,
+// except LongWorkBetweenItems and LongWorkCancelRequested; what it throws is thrown here.
 void RunOffUiThread(const std::function<void()>& kernel);
 
 struct MinMaxPyramid;
