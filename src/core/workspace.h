@@ -1,16 +1,25 @@
 // The shared record of the design. Every handler reads and writes these
 // fields directly. ResetWorkspace resets this record only; a few modules keep
 // state of their own beside it, each in its own source file:
+// - src/core/design_log.cpp: the design log since the last Set/Reset, which
+//   Undo and Redo replay and the .design file prints;
 // - src/design/setup.cpp: the last valid Tektronix bandwidth and its arrow step
-//   (what a typed bandwidth with no divider goes back to);
+//   (what a typed bandwidth with no divider goes back to), and the bin count
+//   of the last set-up (a set-up of another size gives the kept arrays back);
 // - src/synth/excitation_profile.cpp: what made the workspace waveform (a
 //   design or a stored file, and for which generator), valid while the
 //   waveform array is that one;
 // - src/synth/swift_kernels.cpp and src/synth/profile_kernels.cpp: the working
-//   arrays kept for the next synthesis or profile of the same size (storage
-//   only, no result depends on them);
+//   arrays kept for the next synthesis or profile of the same size, listed in
+//   src/core/big_arrays.cpp so they can be given back before an allocation
+//   that would fail (storage only, no result depends on them);
+// - src/synth/fft.cpp: FFTW's planner lock and whether its threads started;
 // - src/synth/swf_file.cpp: the observer told of every file written;
+// - src/core/files.cpp: the temporary files to remove if a signal ends the
+//   process;
 // - cli/commands.cpp: the command line's count of the files of a series.
+// The user-interface platform (src/ui/toolkit) keeps the panels, controls,
+// menus, graph and event loop in its own model.
 //
 // The point-count protocol. `numPoints` is the only count of both arrays and
 // its meaning follows the state of the design:

@@ -217,9 +217,9 @@ int SetResetSWIFT() {
     if (cutoff > 0) w.mzHigh = cutoff;
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(w.numPoints, 0));
-  // Arrays kept for a next operation of the old design's size serve no operation of the new
-  // one. (The data-point ring has resized the spectrum already: the size of the design before is
-  // remembered here.)
+  // Arrays kept for a next operation of the last set-up's size serve no operation of a set-up
+  // of another size, so they are given back first. (The last set-up's size is remembered: a
+  // batch or a calibration may have changed the spectrum's length since.)
   static std::size_t lastBins = 0;
   if (bins != lastBins) core::ReleaseKeptArrays();
   if (!ResizeSpectrumForDesign(bins, kTitle)) {

@@ -67,7 +67,9 @@ TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
     Type(field, c.typed, Qt::Key_unknown);
     // Marked while typing, before anything is entered.
     EXPECT_EQ(field->Marked(), !c.taken);
-    if (!c.taken) EXPECT_TRUE(field->toolTip().contains("0 … 10000 kHz"));
+    if (!c.taken) {
+      EXPECT_TRUE(field->toolTip().contains("0 … 10000 kHz"));
+    }
     QTest::keyClick(field, Qt::Key_Tab);  // leave the field
     EXPECT_EQ(field->text().toStdString(), c.shown);
     EXPECT_EQ(field->Marked(), !c.taken);
@@ -252,9 +254,10 @@ TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
       if (!widget || def.kind == tk::CtrlKind::TextMsg || !def.visible) continue;
       SCOPED_TRACE(def.constant);
       EXPECT_FALSE(widget->toolTip().isEmpty());
-      if (def.kind == tk::CtrlKind::Numeric)
+      if (def.kind == tk::CtrlKind::Numeric) {
         EXPECT_TRUE(widget->toolTip().contains(
             QString::fromStdString(tk::FieldRangeHelp(panel, id))));
+      }
     }
   }
   // "Percent FT" means something only with the flat top on.
@@ -286,8 +289,11 @@ TEST_F(DialogTest, MenusAndCommandsHaveMnemonicsAndF10OpensTheMenuBar) {
   QMenuBar* bar = Main()->MenuBar();
   for (QAction* title : bar->actions()) {
     EXPECT_TRUE(title->text().contains('&')) << title->text().toStdString();
-    for (QAction* item : title->menu()->actions())
-      if (!item->isSeparator()) EXPECT_TRUE(item->text().contains('&')) << item->text().toStdString();
+    for (QAction* item : title->menu()->actions()) {
+      if (!item->isSeparator()) {
+        EXPECT_TRUE(item->text().contains('&')) << item->text().toStdString();
+      }
+    }
   }
   EXPECT_EQ(bar->actions().front()->text().toStdString(), "&File");
   EXPECT_EQ(MenuAction(MENU_FILE_EXIT)->text().toStdString(), "E&xit");

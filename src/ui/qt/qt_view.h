@@ -71,7 +71,7 @@ class QtView : public tk::View, public tk::Popups {
   QString StartFolder(const std::string& requested, const QString& key) const;
   QWidget* DialogParent() const;  // the active panel's window, for centring dialogs
   // First shown: inside the main window under its menu bar, beside the other
-  // dialogs that are up; later: where the operator left it.
+  // dialogs that are up; afterwards where the operator left it.
   void Place(PanelWindow* w);
 
   std::map<int, PanelWindow*> windows_;
