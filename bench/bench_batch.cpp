@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "synth/batch_notch.h"
 #include "synth/parallel.h"
@@ -36,9 +36,9 @@ void StartApplication() {
 double CodingSeconds(const std::vector<double>& waveform) {
   std::vector<int16_t> codes(waveform.size());
   synth::CodeNI(waveform, codes, 1);  // pages touched before timing
-  const auto start = std::chrono::steady_clock::now();
+  const core::Clock::time_point start = core::Clock::now();
   for (int repeat = 0; repeat < 10; ++repeat) synth::CodeNI(waveform, codes, 1);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 10;
+  return core::SecondsSince(start) / 10;
 }
 
 // Arg: threads (0 = all hardware threads).

@@ -15,11 +15,7 @@
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
-#include "core/workspace.h"
-#include "ui/toolkit/operator.h"
-#include "ui/toolkit/scripted_popups.h"
-#include "ui/toolkit/toolkit.h"
-#include "ui/veldran.h"
+#include "window_designs.h"
 
 namespace {
 
@@ -28,13 +24,10 @@ void BM_NotchList(benchmark::State& state) {
   tk::ScriptedPopups popups;
   StartHeadlessApplication(&popups);
   const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***64M");
-  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
-  tk::op::Click(w.setResetPanel, SRESET_OK);
-
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("bench_notch_list_" + std::to_string(::getpid()) + ".txt");
+  window_designs::SetUp(false, "***64M", "10 MHz", false).run(popups, path.parent_path());
+
   {
     std::ofstream list(path);
     for (int i = 0; i < lines; ++i) {

@@ -7,11 +7,11 @@
 // without a flat top as the Process dialog's defaults do, for both generators.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/stopwatch.h"
 #include "design/design_kernels.h"
 #include "synth/parallel.h"
 #include "synth/profile_kernels.h"
@@ -82,7 +82,8 @@ void PrintDefaultFigures() {
   std::fflush(stdout);
 }
 
-using Clock = std::chrono::steady_clock;
+using core::Clock;
+using core::SecondsSince;
 
 // The synthesis keeps its storage and transform plan for the next synthesis
 // of a size: the first iteration pays what an operator's first Process pays
@@ -108,7 +109,7 @@ void BM_Synthesis(benchmark::State& state) {
   for (auto _ : state) {
     const auto begin = Clock::now();
     const synth::SynthResult r = synth::SynthesizeWaveform(design, options, waveform);
-    (runs++ == 0 ? firstS : warmS) += std::chrono::duration<double>(Clock::now() - begin).count();
+    (runs++ == 0 ? firstS : warmS) += SecondsSince(begin);
     if (r.status != synth::SynthStatus::kOk) state.SkipWithError("synthesis failed");
   }
   synth::ReleaseSynthesisStorage();
@@ -126,7 +127,7 @@ void BM_Profile(benchmark::State& state) {
   for (auto _ : state) {
     const auto begin = Clock::now();
     const synth::ExcitationProfile p = Profile(codes, false, design, threads);
-    (runs++ == 0 ? firstS : warmS) += std::chrono::duration<double>(Clock::now() - begin).count();
+    (runs++ == 0 ? firstS : warmS) += SecondsSince(begin);
     if (!p.ok() || p.notches.empty()) {
       state.SkipWithError("no profile");
       break;

@@ -15,11 +15,7 @@
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
-#include "core/workspace.h"
-#include "ui/toolkit/operator.h"
-#include "ui/toolkit/scripted_popups.h"
-#include "ui/toolkit/toolkit.h"
-#include "ui/veldran.h"
+#include "window_designs.h"
 
 namespace {
 
@@ -30,10 +26,8 @@ void BM_HadamardSet512K(benchmark::State& state) {
   tk::ScriptedPopups popups;
   StartHeadlessApplication(&popups);
   const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "512K");
-  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  window_designs::SetUp(false, "512K", "10 MHz", false)
+      .run(popups, std::filesystem::temp_directory_path());
   const int panel = w.hadamardPanel;
   tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
   for (int i = 1; i <= kFrequencies; ++i) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../tests/synth/test_designs.h"
+#include "core/stopwatch.h"
 #include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/parallel.h"
@@ -62,8 +63,7 @@ void BM_SynthesisAndSave(benchmark::State& state) {
       state.SkipWithError("no memory for the waveform");
       break;
     }
-    waveformAllocS +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    waveformAllocS += core::SecondsSince(start);
     const synth::SynthResult result = synth::SynthesizeWaveform(spectrum, options, waveform);
     if (result.status != synth::SynthStatus::kOk) {
       state.SkipWithError("synthesis failed");

@@ -3,7 +3,6 @@
 //   operator_walk [--seconds S] [--steps N] [--first-seed X] [--print 1]
 // (--print 1 prints every walk's steps, passing or not.)
 // Exit status: 0 when every walk passed, 1 when one failed.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "core/stopwatch.h"
 #include "operator_walk.h"
 
 int main(int argc, char** argv) {
@@ -35,10 +35,9 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("swift-walk-" + std::to_string(seed));
-  const auto start = std::chrono::steady_clock::now();
+  const core::Clock::time_point start = core::Clock::now();
   long walks = 0, totalSteps = 0, failed = 0;
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-         seconds) {
+  while (core::SecondsSince(start) < seconds) {
     const walk::WalkResult result = walk::RunWalkTwice(seed, steps, directory);
     ++walks;
     totalSteps += 2L * result.steps;
