@@ -157,7 +157,7 @@ int MainPanelCallback(int /*panel*/, int event, void* /*callbackData*/, int /*ev
 
 void ReportFileGaveNothing(const std::string& title, const std::string& path,
                            const std::string& why, const std::string& kept) {
-  tk::MessagePopup(title, path + "\n" + why + "\nThe " + kept + " was not changed.",
+  tk::MessagePopup(title, path + "\n" + why + ".\nThe " + kept + " was not changed.",
                    tk::MessageKind::Warning);
 }
 

@@ -234,7 +234,8 @@ TEST_F(IniTest, AFileThatGivesNothingChangesNothingAndSaysSo) {
   const Case cases[] = {
       {"missing", (TempDir() / "missing.ini").string(),
        "missing.ini\ncould not be read: No such file"},
-      {"no key", WriteIni("[VORNA]\nSource: 1e8\n"), "holds no"},
+      {"no key", WriteIni("[VORNA]\nSource: 1e8\n"),
+       "line with a usable number.\nThe calibration was not changed."},
       {"no finite value", WriteIni("Source Coeff0: inf\nTrap Voltage: nan\n"), "holds no"},
   };
   OpenCalibration();
