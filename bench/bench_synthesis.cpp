@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "../tests/synth/test_designs.h"
 #include "core/stopwatch.h"
 #include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/parallel.h"
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
+#include "test_designs.h"
 
 namespace {
 
