@@ -20,7 +20,7 @@ inline constexpr int kShapeSinOneOverX = 5;
 // Writes the modulation of the given shape code between lo and hi (percent) with the given
 // node count over start <= j < end. The shape is that of the whole range start .. end, but only
 // the bins of the range that lie inside the spectrum are written, so a range reaching past the
-// band is cut to it and the part inside looks as it would in a wider spectrum. A code outside
+// band is cut to it and what lies inside looks as it would in a wider spectrum. A code outside
 // 1 .. 5 or start >= end writes nothing. All arithmetic is double, with pi = 4 atan(1).
 // "Sin(1/x)" has no value at bin 0 (its phase divides by the bin): a range starting there gives
 // bin 0 lo, the value every shape takes at its start bin.

@@ -119,7 +119,7 @@ TEST(SwimShape, SinOneOverXAtBinZeroGivesTheMinimum) {
 }
 
 TEST(SwimShape, RangesOutsideTheSpectrumAreClamped) {
-  // The part inside looks as it would in a spectrum large enough for the whole range.
+  // What lies inside looks as it would in a spectrum large enough for the whole range.
   std::vector<double> wide(300, -1.0);
   sets::SwimShape(wide, 50, 250, kLo, kHi, 4, sets::kShapeSinusoidal);
   std::vector<double> storage(102, -1.0);
