@@ -38,8 +38,8 @@ class DialogTest : public GuiTest {
   }
   // The dialog panels of the program, as the workspace names them.
   std::vector<int> Dialogs() const {
-    return {ws().setResetPanel, ws().calibPanel,  ws().notchFreqPanel, ws().notchMzPanel,
-            ws().notchesPanel,  ws().processPanel, ws().smoothPanel,   ws().swimPanel,
+    return {ws().setResetPanel, ws().calibPanel,   ws().notchFreqPanel, ws().notchMzPanel,
+            ws().notchesPanel,  ws().processPanel, ws().smoothPanel,    ws().swimPanel,
             ws().hadamardPanel, ws().batchPanel};
   }
 };
@@ -53,8 +53,9 @@ TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
   };
   // 0 … 10000 kHz, at 100 to begin with.
   const Case cases[] = {
-      {"20000", false, "100", 100}, {"1e3", true, "1000", 1000},  {"12,5", false, "1000", 1000},
-      {"-5", false, "1000", 1000},  {"2.5E-2", true, "0.025", 0.025}, {"abc", false, "0.025", 0.025},
+      {"20000", false, "100", 100},     {"1e3", true, "1000", 1000},
+      {"12,5", false, "1000", 1000},    {"-5", false, "1000", 1000},
+      {"2.5E-2", true, "0.025", 0.025}, {"abc", false, "0.025", 0.025},
       {"12.5", true, "12.5", 12.5},
   };
   const int panel = ws().notchFreqPanel;
@@ -62,6 +63,7 @@ TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
   auto* field = Control<qtview::NumberField>(panel, NOTCHFREQ_HIGHFREQUENCY);
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->text().toStdString(), "100");
+  const QSize size = field->sizeHint();  // the mark changes neither the field's size nor arrows
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Type(field, c.typed, Qt::Key_unknown);
@@ -73,6 +75,7 @@ TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
     QTest::keyClick(field, Qt::Key_Tab);  // leave the field
     EXPECT_EQ(field->text().toStdString(), c.shown);
     EXPECT_EQ(field->Marked(), !c.taken);
+    EXPECT_EQ(field->sizeHint(), size);
     double value = 0;
     tk::GetCtrlVal(panel, NOTCHFREQ_HIGHFREQUENCY, &value);
     EXPECT_EQ(value, c.value);
@@ -110,10 +113,14 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
     int ok;  // the default button's control
   };
   const Case cases[] = {
-      {ws().setResetPanel, SRESET_OK},     {ws().calibPanel, CALIB_OK},
-      {ws().notchFreqPanel, NOTCHFREQ_OK}, {ws().notchMzPanel, NOTCHMZ_OK},
-      {ws().notchesPanel, NOTCHES_FILELOAD}, {ws().smoothPanel, SMOOTH_OK},
-      {ws().swimPanel, SWIM_OK},           {ws().hadamardPanel, HADAMARD_DO},
+      {ws().setResetPanel, SRESET_OK},
+      {ws().calibPanel, CALIB_OK},
+      {ws().notchFreqPanel, NOTCHFREQ_OK},
+      {ws().notchMzPanel, NOTCHMZ_OK},
+      {ws().notchesPanel, NOTCHES_FILELOAD},
+      {ws().smoothPanel, SMOOTH_OK},
+      {ws().swimPanel, SWIM_OK},
+      {ws().hadamardPanel, HADAMARD_DO},
       {ws().processPanel, PROCESS_OK},  // last: it ends the design
   };
   for (const Case& c : cases) {

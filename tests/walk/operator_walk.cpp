@@ -167,8 +167,11 @@ class Walk {
         text = Short(UniformReal(lo, hi));
         break;
     }
+    TypeText(panel, control, text);
+  }
+  void TypeText(int panel, int control, const std::string& text) {
     Log("type \"" + text + "\" into " + Constant(panel, control) + " and Enter");
-    const double before = c.number;
+    const double before = tk::ControlRef(panel, control).number;
     const tk::FieldReading reading = tk::op::TypeNumber(panel, control, text);
     CheckFieldRule(panel, control, text, before, reading);
   }
@@ -500,12 +503,11 @@ void SetBatchRange(Walk& w) {
   const int members = w.Uniform(0, 3);
   const double step = w.Chance(0.1) ? 0.0 : w.UniformReal(0.2, 5.0);
   const double fin = init + members * step + (w.Chance(0.5) ? 0.0 : step / 2);
-  w.Log("batch range " + Num(init) + " .. " + Num(fin) + " step " + Num(step));
-  tk::op::SetValue(p, BATCH_INITMZ, init);
-  tk::op::SetValue(p, BATCH_FINALMZ, fin);
-  tk::op::SetValue(p, BATCH_STEP, step);
-  tk::op::SetValue(p, BATCH_WIDTH, w.UniformReal(0.1, 2.0));
-  tk::op::SetValue(p, BATCH_EJECT, w.UniformReal(1.0, 20.0));
+  w.TypeText(p, BATCH_INITMZ, Short(init));
+  w.TypeText(p, BATCH_FINALMZ, Short(fin));
+  w.TypeText(p, BATCH_STEP, Short(step));
+  w.TypeText(p, BATCH_WIDTH, Short(w.UniformReal(0.1, 2.0)));
+  w.TypeText(p, BATCH_EJECT, Short(w.UniformReal(1.0, 20.0)));
 }
 
 const std::vector<StepKind>& StepKinds() {
@@ -543,8 +545,24 @@ const std::vector<StepKind>& StepKinds() {
       // Calibration
       {"open calibration", MenuOffered(MENU_SPEC_CALIB),
        [](W& w) { w.Menu(MENU_SPEC_CALIB, "Mass Calibration"); }},
-      {"type cutoff", PanelUp(&Workspace::calibPanel),
-       [](W& w) { w.Type(w.ws().calibPanel, CALIB_HMASS, 100.0, 5000.0); }},
+      {"type calibration", PanelUp(&Workspace::calibPanel),
+       [](W& w) {
+         const int p = w.ws().calibPanel;
+         switch (w.Uniform(0, 3)) {
+           case 0:
+             w.Type(p, CALIB_ACOEF, 1.0e8, 2.0e8);
+             break;
+           case 1:
+             w.Type(p, CALIB_BCOEF, -5.0e8, 0.0);
+             break;
+           case 2:
+             w.Type(p, CALIB_TRAPV, 0.5, 2.0);
+             break;
+           default:
+             w.Type(p, CALIB_HMASS, 100.0, 5000.0);
+             break;
+         }
+       }},
       {"calibration OK", PanelUp(&Workspace::calibPanel),
        [](W& w) { w.Click(w.ws().calibPanel, CALIB_OK); }},
       {"load vorna.ini", PanelUp(&Workspace::calibPanel),
@@ -669,9 +687,9 @@ const std::vector<StepKind>& StepKinds() {
            default: {
              // Few nodes and a set of at most four members keep the walk quick.
              const int nodes = w.Uniform(0, 8);
-             w.Log("nodes " + std::to_string(nodes) + " .. " + std::to_string(nodes + 3));
-             tk::op::SetValue(p, SWIM_NODES, nodes);
-             if (w.Operable(p, SWIM_NODESMAX)) tk::op::SetValue(p, SWIM_NODESMAX, nodes + 3);
+             w.TypeText(p, SWIM_NODES, std::to_string(nodes));
+             if (w.Operable(p, SWIM_NODESMAX))
+               w.TypeText(p, SWIM_NODESMAX, std::to_string(nodes + 3));
              break;
            }
          }

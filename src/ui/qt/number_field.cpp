@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolTip>
 #include <algorithm>
 
@@ -14,7 +15,7 @@ namespace qtview {
 
 namespace {
 
-const char* const kMarkStyle = "QAbstractSpinBox { border: 2px solid #d00000; }";
+const QColor kMarkColor(0xd0, 0x00, 0x00);
 
 }  // namespace
 
@@ -54,14 +55,14 @@ void NumberField::SetHelp(const QString& help) {
 
 void NumberField::Mark(const QString& problem) {
   marked_ = true;
-  setStyleSheet(kMarkStyle);
+  update();
   setToolTip(problem + "\n" + help_);
 }
 
 void NumberField::Unmark() {
   if (!marked_) return;
   marked_ = false;
-  setStyleSheet(QString());
+  update();
   setToolTip(help_);
 }
 
@@ -118,6 +119,16 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractSpinBox::keyPressEvent(event);
+}
+
+// The mark is drawn over the style's own frame rather than set as a style sheet, which would
+// change the field's size and arrows as it comes and goes.
+void NumberField::paintEvent(QPaintEvent* event) {
+  QAbstractSpinBox::paintEvent(event);
+  if (!marked_) return;
+  QPainter painter(this);
+  painter.setPen(QPen(kMarkColor, 2));
+  painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {
