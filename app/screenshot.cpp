@@ -79,6 +79,38 @@ void ProcessWithActualOutput() {
   tk::op::Click(w.processPanel, PROCESS_OK);
 }
 
+// A batch notch series of 100 members of 1M samples into `directory`, pictured while it runs:
+// the main window with the design on its graph and the progress display in its status bar.
+// The series is cancelled once the picture is taken.
+void TakeSeriesScreenshot(const qtview::QtView& view, const QString& path,
+                          const std::string& directory, int ms) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
+  tk::op::Click(w.calibPanel, CALIB_OK);
+  const int p = w.batchPanel;
+  tk::op::SetValue(p, BATCH_INITMZ, 500.0);
+  tk::op::SetValue(p, BATCH_FINALMZ, 525.0);
+  tk::op::SetValue(p, BATCH_STEP, 0.25);
+  tk::op::SelectItem(p, BATCH_DATAPNI, "1M");
+  // What "Load Directory" leaves when its dialog returns the directory.
+  tk::SetCtrlVal(p, BATCH_DIRECTORY, directory);
+  tk::SetCtrlAttribute(p, BATCH_OK, tk::Attr::Dimmed, 0);
+  bool saved = false;
+  QTimer picture;  // goes with this call, should the series end before it fires
+  picture.setSingleShot(true);
+  QObject::connect(&picture, &QTimer::timeout, [&] {
+    qtview::PanelWindow* window = view.Window(w.swiftPanel);
+    saved = tk::IsLongWorkActive() && window && window->grab().save(path);
+    if (!saved)
+      std::fprintf(stderr, "swift-designer: could not picture the series in %s\n",
+                   qPrintable(path));
+    if (tk::IsLongWorkActive()) tk::op::CancelWork();
+  });
+  picture.start(ms);
+  tk::op::Click(p, BATCH_OK);
+  tk::QuitUserInterface(saved ? 0 : 1);
+}
+
 }  // namespace
 
 void ScheduleScreenshot(const qtview::QtView& view) {
@@ -98,12 +130,21 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const bool ofHistory = history && std::string(history) == "1";
   const char* output = std::getenv("SWIFT_SCREENSHOT_OUTPUT");
   const bool ofOutput = output && std::string(output) == "1";
+  // SWIFT_SCREENSHOT_SERIES=DIR: a batch notch series into DIR, pictured while it runs.
+  const char* series = std::getenv("SWIFT_SCREENSHOT_SERIES");
+  const std::string seriesDirectory = series ? series : "";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent([&view, ms, withDesign, ofProfile, ofHistory, ofOutput, ofPanel,
+  tk::PostEvent([&view, ms, withDesign, ofProfile, ofHistory, ofOutput, ofPanel, seriesDirectory,
                  file = QString::fromLocal8Bit(path)] {
-    if (withDesign || ofProfile || ofHistory || ofOutput || !ofPanel.empty())
+    if (withDesign || ofProfile || ofHistory || ofOutput || !ofPanel.empty() ||
+        !seriesDirectory.empty())
       qtview::Guarded(MakeDesign);
     if (ofOutput) qtview::Guarded(ProcessWithActualOutput);
+    if (!seriesDirectory.empty()) {
+      if (!qtview::Guarded([&] { TakeSeriesScreenshot(view, file, seriesDirectory, ms); }))
+        tk::QuitUserInterface(1);
+      return;
+    }
     if (ofProfile) {
       qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
       return;

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--design | --output | --profile | --history | --dialog PANEL] [out.png]
+#   scripts/screenshot.sh [--design | --output | --profile | --history | --series |
+#                          --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
 # "Excitation Profile" dialog instead of the main window; --output synthesizes it
 # with "Display Actual Output" on, so the graph shows the output over the design; --history takes the
-# smoothing back with Undo and pictures the "Design History" window. Builds the application first if it is not
+# smoothing back with Undo and pictures the "Design History" window; --series starts a batch notch
+# series of 100 files of 1M samples into a temporary directory after the small design and pictures
+# the window while it runs, then cancels it. Builds the application first if it is not
 # there. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
 # picture is taken (default 1500).
 set -euo pipefail
@@ -20,6 +23,11 @@ elif [ "${1:-}" = "--profile" ]; then
   shift
 elif [ "${1:-}" = "--output" ]; then
   export SWIFT_SCREENSHOT_OUTPUT=1
+  shift
+elif [ "${1:-}" = "--series" ]; then
+  series_dir=$(mktemp -d)
+  trap 'rm -rf "$series_dir"' EXIT
+  export SWIFT_SCREENSHOT_SERIES=$series_dir
   shift
 elif [ "${1:-}" = "--history" ]; then
   export SWIFT_SCREENSHOT_HISTORY=1

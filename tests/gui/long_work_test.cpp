@@ -12,10 +12,13 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/sha256.h"
 #include "gui_fixture.h"
+#include "synth/design_file.h"
 
 namespace fs = std::filesystem;
 
@@ -238,6 +241,16 @@ TEST_F(SeriesWindowTest, SeriesRunOffTheWindowAndStopBetweenFilesOnCancel) {
       EXPECT_TRUE(Bytes(stopped / names[i]) == Bytes(whole / names[i])) << names[i];
     ExpectSummary(c, 2, stopped, true);
     EXPECT_FALSE(WorkCancel()->isVisible());
+    // The design file beside the first member is written for a stopped series too.
+    const auto designOf = [&](const fs::path& dir) {
+      std::string error;
+      const std::optional<synth::DesignFile> file =
+          synth::ParseDesignFile(Bytes(synth::DesignFilePath((dir / names[0]).string())), &error);
+      EXPECT_TRUE(file) << error;
+      return file ? file->sha256 : std::string();
+    };
+    EXPECT_EQ(designOf(stopped), core::Sha256Hex(Bytes(stopped / names[0])));
+    EXPECT_EQ(designOf(stopped), designOf(whole));
   }
 }
 

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -451,6 +453,65 @@ void ProcessOk(Walk& w) {
   if (inDesign && w.ws().numPoints == 2 * bins) w.waveform = w.design;
 }
 
+// A press of Cancel while a series runs, after a few of its files: pressed once the series has
+// let events through `pass` times (0: before its first file). Disarmed when the series is over,
+// so a press it never reached stays unpressed.
+struct CancelDuringSeries {
+  std::function<void()> press;
+  bool armed = true;
+  bool pressed = false;
+};
+
+void PostCancelAtPass(int pass, const std::shared_ptr<CancelDuringSeries>& cancel) {
+  tk::PostEvent([pass, cancel] {
+    if (!cancel->armed) return;
+    if (pass > 0) {
+      PostCancelAtPass(pass - 1, cancel);
+      return;
+    }
+    if (!tk::IsLongWorkActive()) return;
+    cancel->pressed = true;
+    cancel->press();
+  });
+}
+
+// Now and then a Cancel while the series that `start` begins runs: one of `presses` (the
+// progress display's Cancel is always one), after 0 to 3 files. A press the series took must
+// show in the status bar's summary.
+void RunSeriesMaybeCancelled(Walk& w, const std::function<void()>& start,
+                             std::vector<std::pair<const char*, std::function<void()>>> presses) {
+  presses.emplace_back("Cancel of the progress display", [] { tk::op::CancelWork(); });
+  std::shared_ptr<CancelDuringSeries> cancel;
+  if (w.Chance(0.25)) {
+    const auto& [name, press] = w.Pick(presses);
+    const int pass = w.Uniform(0, 3);
+    w.Log("  (during the run, after " + std::to_string(pass) + " files: " + name + ")");
+    cancel = std::make_shared<CancelDuringSeries>();
+    cancel->press = press;
+    PostCancelAtPass(pass, cancel);
+  }
+  start();
+  if (!cancel) return;
+  cancel->armed = false;
+  const std::string said = tk::GetStatusText(w.ws().swiftPanel, tk::StatusField::Message);
+  const std::string tail = ", cancelled";
+  if (cancel->pressed &&
+      (said.size() < tail.size() || said.compare(said.size() - tail.size(), tail.size(), tail)))
+    throw Broken("Cancel was pressed while the series ran, and the status bar says \"" + said +
+                 "\"");
+}
+
+// The OK of the SWIM or Hadamard dialog: a set when its batch box is on, a single design
+// otherwise.
+void SetOk(Walk& w, int panel, int ok, int batchBox) {
+  int batch = 0;
+  tk::GetCtrlVal(panel, batchBox, &batch);
+  if (batch)
+    RunSeriesMaybeCancelled(w, [&] { w.Click(panel, ok); }, {});
+  else
+    w.Click(panel, ok);
+}
+
 void BatchOk(Walk& w) {
   const int p = w.ws().batchPanel;
   Generator g;
@@ -460,19 +521,6 @@ void BatchOk(Walk& w) {
   std::string directory;
   tk::GetCtrlVal(p, BATCH_DIRECTORY, &directory);
   w.allowedMessages = 1;  // an empty series or a bad smoothing window is refused with a message
-  if (w.Chance(0.2)) {
-    // A close box or a Cancel pressed while the series runs, between two files.
-    const bool closeBox = w.Chance(0.5);
-    w.Log(closeBox ? "  (during the run: close box of the batch window)"
-                   : "  (during the run: Cancel)");
-    tk::PostEvent([closeBox, p] {
-      if (!tk::IsPanelVisible(p)) return;
-      if (closeBox)
-        tk::op::ClosePanel(p);
-      else
-        tk::op::Click(p, BATCH_CANCEL);
-    });
-  }
   const auto Listing = [&] {
     std::map<fs::path, fs::file_time_type> files;
     for (const auto& entry : fs::directory_iterator(directory))
@@ -480,7 +528,9 @@ void BatchOk(Walk& w) {
     return files;
   };
   const std::map<fs::path, fs::file_time_type> before = Listing();
-  w.Click(p, BATCH_OK);
+  RunSeriesMaybeCancelled(w, [&] { w.Click(p, BATCH_OK); },
+                          {{"close box of the batch window", [p] { tk::op::ClosePanel(p); }},
+                           {"Cancel", [p] { tk::op::Click(p, BATCH_CANCEL); }}});
   const std::map<fs::path, fs::file_time_type> after = Listing();
   for (const auto& [path, time] : after) w.expectedFiles[path] = g;
   // The workspace keeps the last member: Save Swift then writes it for the batch's generator.
@@ -706,7 +756,7 @@ const std::vector<StepKind>& StepKinds() {
        },
        [](W& w) {
          w.allowedMessages = 2;  // no design, cursors off the band, no file name
-         w.Click(w.ws().swimPanel, SWIM_OK);
+         SetOk(w, w.ws().swimPanel, SWIM_OK, SWIM_BATCH);
        }},
       {"SWIM CANCEL", PanelUp(&Workspace::swimPanel),
        [](W& w) { w.Click(w.ws().swimPanel, SWIM_CANCEL); }},
@@ -738,7 +788,7 @@ const std::vector<StepKind>& StepKinds() {
        },
        [](W& w) {
          w.allowedMessages = 2;  // no design, an empty list, no file name
-         w.Click(w.ws().hadamardPanel, HADAMARD_DO);
+         SetOk(w, w.ws().hadamardPanel, HADAMARD_DO, HADAMARD_BATCH);
        }},
       {"Hadamard Cancel", PanelUp(&Workspace::hadamardPanel),
        [](W& w) { w.Click(w.ws().hadamardPanel, HADAMARD_CANCEL); }},

@@ -215,7 +215,8 @@ int QtView::RunLoop() {
   loop_ = &loop;
   QTimer posted;
   QObject::connect(&posted, &QTimer::timeout, &posted, [] {
-    // Work posted while long work runs waits for it to end, as a person's clicks would.
+    // Work posted while long work runs waits for it to end, or for a series to let it through
+    // between two files (tk::LongWorkBetweenItems).
     if (!tk::TheModel().posted.empty() && !tk::IsLongWorkActive())
       Guarded([] { tk::ProcessSystemEvents(); });
   });
