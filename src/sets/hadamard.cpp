@@ -179,11 +179,14 @@ core::DesignOperation HadamardOperation(int panel, int row) {
 
 // The set's design file beside its first member, with the hadamard-set command of the list and
 // the width (the members do not depend on the design mode).
-void WriteHadamardSetDesignFile(int panel, const std::string& path) {
+void WriteHadamardSetDesignFile(int panel, const std::string& path, const std::string& cancelled) {
   const core::DesignLog& log = core::gDesignLog;
   const core::DesignOperation op = HadamardOperation(panel, 1);
   std::vector<std::string> words;
-  if (log.active) {
+  std::string why = "no design since start";
+  if (!cancelled.empty()) {
+    why = cancelled;
+  } else if (log.active) {
     words = {"swiftgen", "hadamard-set"};
     const std::vector<std::string> setUp = synth::SetUpWords(log.setUp, false);
     words.insert(words.end(), setUp.begin(), setUp.end());
@@ -201,9 +204,8 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path) {
   history.push_back("Hadamard set of rows 1 to " +
                     std::to_string(HadamardRows(static_cast<int>(op.frequencies.size())) - 1) +
                     ", width " + core::ExactNumber(op.widthHz) + " Hz");
-  synth::WriteDesignFileIfWanted(
-      kTitle, first,
-      synth::SeriesDesignFile(first, words, "no design since start", std::move(history)));
+  synth::WriteDesignFileIfWanted(kTitle, first,
+                                 synth::SeriesDesignFile(first, words, why, std::move(history)));
 }
 
 }  // namespace
@@ -224,7 +226,9 @@ int BatchHadamard(int panel) {
         return sets::HadamardRowSpectrum(values, static_cast<int>(row), widthHz, bandwidthKHz,
                                          spectrum);
       });
-  if (outcome.members > 0) WriteHadamardSetDesignFile(panel, path);
+  if (outcome.members > 0)
+    WriteHadamardSetDesignFile(
+        panel, path, synth::CancelledSeriesNote(outcome.cancelled, outcome.written, rows - 1));
   // The spectrum now holds the last member, which the design log starts from.
   if (outcome.members > 0) {
     core::DesignOperation member = HadamardOperation(panel, static_cast<int>(rows - 1));

@@ -134,7 +134,7 @@ core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double en
 // alone, so the command sets up in the mode in force when the set ran, with the calibration the
 // range was read with, and types the range or places the cursors it was read from.
 void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsigned nodesMax,
-                            const core::DesignOperation& op) {
+                            const core::DesignOperation& op, const std::string& cancelled) {
   const core::DesignLog& log = core::gDesignLog;
   std::vector<std::string> words;
   std::string why = "no design since start";
@@ -157,6 +157,10 @@ void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsig
                   std::to_string(r.code)});
     if (r.smooth) words.push_back("--smooth");
     words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
+  }
+  if (!cancelled.empty()) {
+    words.clear();
+    why = cancelled;
   }
   const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), r.nodes);
   std::vector<std::string> history = core::DescribeDesignLog(log).lines;
@@ -189,7 +193,9 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
   if (outcome.members > 0) {
-    WriteSwimSetDesignFile(path, r, nodesMax, member);
+    WriteSwimSetDesignFile(
+        path, r, nodesMax, member,
+        synth::CancelledSeriesNote(outcome.cancelled, outcome.written, nodesMax - r.nodes + 1));
     member.kind = core::OperationKind::kSetReplaced;
     member.swimSet = true;
     member.nodes = nodesMax;

@@ -141,8 +141,9 @@ void KeepLastMember(const BatchSettings& s, synth::Member& last) {
 }
 
 // The series' design file beside its first member, with the batch-notch command of the panel's
-// settings and the calibration the members were placed with.
-void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB) {
+// settings and the calibration the members were placed with (none for a cancelled series).
+void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB,
+                           const std::string& cancelled) {
   const std::filesystem::path first =
       std::filesystem::path(s.directory) /
       synth::MemberFileName(synth::MemberCentre(s.series, 0), s.series.widthMz);
@@ -164,17 +165,19 @@ void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB)
     words.push_back("--no-smooth");
   words.insert(words.end(),
                {"--calib", ExactNumber(coeffA) + "," + ExactNumber(coeffB), "--dir", s.directory});
+  std::string why = "a Tektronix batch notch series has no batch-notch command";
   if (!s.useNIArb) words.clear();  // the command line's series is for National Instruments
+  if (!cancelled.empty()) {
+    words.clear();
+    why = cancelled;
+  }
   const std::vector<std::string> history = {
       "Batch notch series: m/z " + ExactNumber(n.initMz) + " to " + ExactNumber(n.finalMz) +
       " in steps of " + ExactNumber(n.stepMz) + ", notch " + ExactNumber(n.widthMz) +
       " m/z wide in " + ExactNumber(n.ejectMz) + " m/z, " + std::to_string(s.dataPoints) +
       " points, " + ExactNumber(s.bandwidthKHz) + " kHz"};
-  synth::WriteDesignFileIfWanted(
-      kTitle, first.string(),
-      synth::SeriesDesignFile(first.string(), words,
-                              "a Tektronix batch notch series has no batch-notch command",
-                              history));
+  synth::WriteDesignFileIfWanted(kTitle, first.string(),
+                                 synth::SeriesDesignFile(first.string(), words, why, history));
 }
 
 void ShowSummary(const BatchReport& r) {
@@ -283,7 +286,11 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   }
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
-  if (report.written > 0) WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB);
+  if (report.written > 0)
+    WriteSeriesDesignFile(
+        s, job.design.coeffA, job.design.coeffB,
+        synth::CancelledSeriesNote(report.cancelled != 0, static_cast<unsigned>(report.written),
+                                   static_cast<unsigned>(report.count)));
   ShowSeriesSummary("Batch", report.written, s.directory, report.wallS, report.failed,
                     report.cancelled != 0);
   ShowSummary(report);

@@ -405,4 +405,10 @@ DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<st
   return f;
 }
 
+std::string CancelledSeriesNote(bool cancelled, unsigned written, unsigned count) {
+  if (!cancelled) return {};
+  return "the series was cancelled after " + std::to_string(written) + " of " +
+         std::to_string(count) + " files, and its command writes them all";
+}
+
 }  // namespace synth

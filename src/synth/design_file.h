@@ -67,4 +67,8 @@ DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPat
 DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<std::string>& words,
                             const std::string& why, std::vector<std::string> history);
 
+// Why a series its operator cancelled has no command ("" when it ran to its end): the series'
+// command would write every member, not the `written` files that are there.
+std::string CancelledSeriesNote(bool cancelled, unsigned written, unsigned count);
+
 }  // namespace synth

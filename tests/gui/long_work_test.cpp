@@ -241,16 +241,22 @@ TEST_F(SeriesWindowTest, SeriesRunOffTheWindowAndStopBetweenFilesOnCancel) {
       EXPECT_TRUE(Bytes(stopped / names[i]) == Bytes(whole / names[i])) << names[i];
     ExpectSummary(c, 2, stopped, true);
     EXPECT_FALSE(WorkCancel()->isVisible());
-    // The design file beside the first member is written for a stopped series too.
+    // The design file beside the first member is written for a stopped series too, naming that
+    // member; it gives no command, since the series' command would write every member.
     const auto designOf = [&](const fs::path& dir) {
       std::string error;
-      const std::optional<synth::DesignFile> file =
+      std::optional<synth::DesignFile> file =
           synth::ParseDesignFile(Bytes(synth::DesignFilePath((dir / names[0]).string())), &error);
       EXPECT_TRUE(file) << error;
-      return file ? file->sha256 : std::string();
+      return file.value_or(synth::DesignFile{});
     };
-    EXPECT_EQ(designOf(stopped), core::Sha256Hex(Bytes(stopped / names[0])));
-    EXPECT_EQ(designOf(stopped), designOf(whole));
+    const synth::DesignFile stoppedDesign = designOf(stopped);
+    EXPECT_EQ(stoppedDesign.sha256, core::Sha256Hex(Bytes(stopped / names[0])));
+    EXPECT_EQ(stoppedDesign.sha256, designOf(whole).sha256);
+    EXPECT_EQ(stoppedDesign.command, "");
+    EXPECT_EQ(stoppedDesign.noCommand, "the series was cancelled after 2 of " +
+                                           std::to_string(c.files) +
+                                           " files, and its command writes them all");
   }
 }
 
