@@ -40,7 +40,7 @@ class DialogTest : public GuiTest {
   std::vector<int> Dialogs() const {
     return {ws().setResetPanel, ws().calibPanel,   ws().notchFreqPanel, ws().notchMzPanel,
             ws().notchesPanel,  ws().processPanel, ws().smoothPanel,    ws().swimPanel,
-            ws().hadamardPanel, ws().batchPanel};
+            ws().hadamardPanel, ws().batchPanel,   ws().historyPanel};
   }
 };
 
@@ -148,6 +148,10 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
   EXPECT_TRUE(tk::IsPanelVisible(ws().batchPanel));
   QTest::keyClick(batch, Qt::Key_Escape);
   EXPECT_FALSE(tk::IsPanelVisible(ws().batchPanel));
+  // The design history has no OK (Undo and Redo stand side by side); Escape is its Close.
+  qtview::PanelWindow* history = Open(ws().historyPanel);
+  QTest::keyClick(history, Qt::Key_Escape);
+  EXPECT_FALSE(tk::IsPanelVisible(ws().historyPanel));
   // The AWG panel has no CANCEL: Escape is its close box, and its handler ends the conversion.
   popups.AnswerQuestion(true);  // Enter on Process made a waveform; it may go
   tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
@@ -166,7 +170,8 @@ TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {
       const std::string label = b->text().toUpper().toStdString();
       const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
       EXPECT_EQ(role == QDialogButtonBox::AcceptRole, label == "OK") << label;
-      EXPECT_EQ(role == QDialogButtonBox::RejectRole, label == "CANCEL") << label;
+      EXPECT_EQ(role == QDialogButtonBox::RejectRole, label == "CANCEL" || label == "CLOSE")
+          << label;
     }
   }
 }
@@ -262,8 +267,8 @@ TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
       SCOPED_TRACE(def.constant);
       EXPECT_FALSE(widget->toolTip().isEmpty());
       if (def.kind == tk::CtrlKind::Numeric) {
-        EXPECT_TRUE(widget->toolTip().contains(
-            QString::fromStdString(tk::FieldRangeHelp(panel, id))));
+        EXPECT_TRUE(
+            widget->toolTip().contains(QString::fromStdString(tk::FieldRangeHelp(panel, id))));
       }
     }
   }
