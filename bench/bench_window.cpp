@@ -8,15 +8,28 @@
 //   Profile          "Excitation Profile" to its popup on the screen, and the peak memory
 //   Exit             "Exit" to the end of the loop and the view, the workspace and the platform
 //                    gone
+//   SeriesStall/0    a batch notch series of 20 members of 1M samples (NI, 1 MHz), m/z 500 to
+//                    505 in steps of 0.25
+//   SeriesStall/1    a SWIM set of 4 members of 4M samples (NI, 10 MHz), nodes 1 to 4 over
+//                    100 ... 5000 kHz
+//   SeriesStall/2    a Hadamard set of 7 rows of 1M samples (NI, 10 MHz), five frequencies
+//                    Each series is started from its dialog and written into a temporary
+//                    directory while a 1 ms timer runs; max_stall_ms is the longest gap between
+//                    two of its ticks from the click on OK to the end of its handler (the
+//                    series, its summary and the design file beside its first member): the
+//                    longest the window went without handling an event. files_per_s as well.
 // Counters: seconds, the peak (VmHWM) and the memory held afterwards (VmRSS) in MiB, the
 // threads the process may use.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "app/handlers.h"
 #include "core/parallel.h"
@@ -26,6 +39,7 @@
 #include "ui/qt/qt_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -157,9 +171,112 @@ void BM_Exit(benchmark::State& state) {
   Report(state, seconds);
 }
 
+// The series' file dialogs are answered from a script, into a temporary directory.
+tk::ScriptedPopups gSeriesPopups;
+
+void SetUpSeriesDesign(const char* points) {
+  Workspace& w = gWorkspace;
+  w.waveformUnsaved = 0;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, points);
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+}
+
+// Everything up to the OK that starts the series into dir; returns the OK as panel and control,
+// and the number of files the series writes.
+struct SeriesStart {
+  int panel;
+  int ok;
+  int files;
+};
+
+SeriesStart PrepareSeries(int kind, const std::string& dir) {
+  const Workspace& w = gWorkspace;
+  if (kind == 0) {
+    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
+    tk::op::Click(w.calibPanel, CALIB_OK);
+    const int p = w.batchPanel;
+    tk::op::SetValue(p, BATCH_INITMZ, 500.0);
+    tk::op::SetValue(p, BATCH_FINALMZ, 505.0);
+    tk::op::SetValue(p, BATCH_STEP, 0.25);
+    tk::op::SelectItem(p, BATCH_DATAPNI, "1M");
+    tk::op::SelectItem(p, BATCH_BANDWIDTHNI, "1 MHz");
+    gSeriesPopups.ChooseDir(dir);
+    tk::op::Click(p, BATCH_LOAD);
+    return {p, BATCH_OK, 20};
+  }
+  if (kind == 1) {
+    SetUpSeriesDesign("4 M");
+    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
+    const int p = w.swimPanel;
+    tk::op::SetValue(p, SWIM_LOWFREQUENCY, 100.0);
+    tk::op::SetValue(p, SWIM_HIGHFREQUENCY, 5000.0);
+    tk::op::SetValue(p, SWIM_NODES, 1);
+    int batch = 0;
+    tk::GetCtrlVal(p, SWIM_BATCH, &batch);
+    if (!batch) tk::op::Toggle(p, SWIM_BATCH);
+    tk::op::SetValue(p, SWIM_NODESMAX, 4);
+    gSeriesPopups.SaveFile(dir + "/swim.swf");
+    return {p, SWIM_OK, 4};
+  }
+  SetUpSeriesDesign("1M");
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
+  const int p = w.hadamardPanel;
+  for (double kHz : {500.0, 1000.0, 1500.0, 2000.0, 2500.0}) {
+    tk::op::SetValue(p, HADAMARD_FREQVAL, kHz);
+    tk::op::Click(p, HADAMARD_ADDTOLIST);
+  }
+  gSeriesPopups.SaveFile(dir + "/had.swf");
+  return {p, HADAMARD_DO, 7};
+}
+
+void BM_SeriesStall(benchmark::State& state) {
+  tk::SetPopups(&gSeriesPopups);
+  double longestS = 0.0;
+  double seconds = 0.0;
+  int files = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    const SeriesStart start =
+        PrepareSeries(static_cast<int>(state.range(0)), dir.path().toStdString());
+    files = start.files;
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    // Every tick comes from inside the click: the window's loop runs only in the series' waits.
+    Clock::time_point last = Clock::now();
+    const Clock::time_point begun = last;
+    const auto tick = [&] {
+      const Clock::time_point now = Clock::now();
+      longestS = std::max(longestS, std::chrono::duration<double>(now - last).count());
+      last = now;
+    };
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    timer.start(1);
+    tk::op::Click(start.panel, start.ok);
+    tick();
+    timer.stop();
+    seconds = SecondsSince(begun);
+  }
+  state.counters["max_stall_ms"] = 1000.0 * longestS;
+  state.counters["files_per_s"] = files / seconds;
+  state.counters["threads"] = core::HardwareThreads();
+  tk::SetPopups(gView.get());
+}
+
 BENCHMARK(BM_Process)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ActualOutput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Profile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Before Exit, which takes the window away.
+BENCHMARK(BM_SeriesStall)
+    ->ArgName("kind")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Exit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

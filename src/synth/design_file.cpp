@@ -377,7 +377,15 @@ void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPat
                              DesignFile file) {
   if (!DesignFilesWanted()) return;
   std::string error;
-  if (!WriteDesignFile(swfPath, std::move(file), &error))
+  bool written = false;
+  {
+    // The waveform is read back whole for its digest: at 64M samples that is 128 MiB, so the
+    // window goes on meanwhile.
+    const tk::LongWork work(tk::LongWorkRequest{title});
+    tk::SetLongWorkStep("design file");
+    tk::RunOffUiThread([&] { written = WriteDesignFile(swfPath, std::move(file), &error); });
+  }
+  if (!written)
     tk::MessagePopup(title,
                      "The waveform was saved as\n" + swfPath +
                          "\nbut its design file could not be written:\n" + DesignFilePath(swfPath) +
