@@ -82,7 +82,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
       continue;
     }
     core::DesignOperation used;
-    if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz, &used) == kNotchDone) {
+    if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz, &used) == NotchStatus::kDone) {
       ++applied;
       op.lines.push_back({used.low, used.high, used.amplitude});
     }

@@ -27,12 +27,12 @@ std::optional<BinRange> FrequencyRange(double lowKHz, double highKHz) {
   return design::FrequencyNotchBins(lowKHz, highKHz, w.bandwidthKHz, w.numPoints);
 }
 
-int FillRange(const std::optional<BinRange>& range, double amplitude) {
-  if (!SpectrumInDesign()) return kNotchNotInDesign;
-  if (!range) return kNotchNoFiniteBin;
+NotchStatus FillRange(const std::optional<BinRange>& range, double amplitude) {
+  if (!SpectrumInDesign()) return NotchStatus::kNotInDesign;
+  if (!range) return NotchStatus::kNoFiniteBin;
   design::FillBins(gWorkspace.spectrum, range->start, range->end, amplitude);
   NoteSpectrumChanged();
-  return kNotchDone;
+  return NotchStatus::kDone;
 }
 
 // Both handlers place bins with the calibration in the dialog's fields at the moment of OK,
@@ -98,10 +98,10 @@ std::optional<double> ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, c
   return amplitude;
 }
 
-void ReportRefusal(int status, const char* title) {
-  if (status == kNotchNotInDesign) {
+void ReportRefusal(NotchStatus status, const char* title) {
+  if (status == NotchStatus::kNotInDesign) {
     ReportSpectrumNotInDesign(title);
-  } else if (status == kNotchNoFiniteBin) {
+  } else if (status == NotchStatus::kNoFiniteBin) {
     tk::MessagePopup(title,
                      "A bound of the notch has no frequency: an m/z must be above 0 and within "
                      "reach of the mass calibration (A*A + 4*B*m/z not negative). The spectrum "
@@ -122,8 +122,8 @@ struct SavedCursors {
 };
 
 // Ends an OK path: a made notch is shown, a refused one leaves no trace.
-void Conclude(int status, int dialog, const SavedCursors& saved, bool redraw = true) {
-  if (status == kNotchDone) {
+void Conclude(NotchStatus status, int dialog, const SavedCursors& saved, bool redraw = true) {
+  if (status == NotchStatus::kDone) {
     FinishNotch(dialog, redraw);
   } else {
     saved.Restore();
@@ -133,7 +133,7 @@ void Conclude(int status, int dialog, const SavedCursors& saved, bool redraw = t
 
 }  // namespace
 
-int MakeNotchMz(double lowMz, double highMz, double amplitude) {
+NotchStatus MakeNotchMz(double lowMz, double highMz, double amplitude) {
   const Workspace& w = gWorkspace;
   return FillRange(
       design::MzNotchBins(lowMz, highMz, w.coeffA, w.coeffB, w.bandwidthKHz, w.numPoints),
@@ -159,25 +159,25 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
       ReadNotchDialog({dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false,
                       "Make Notch - m/z", &op);
   if (!amplitude) {
-    Conclude(kNotchCursorsOffBand, dialog, saved);
+    Conclude(NotchStatus::kCursorsOffBand, dialog, saved);
     return 0;
   }
   // Cursor positions are m/z values here in either design mode; the lower comes first.
   if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
   op.low = w.cursor1X;
   op.high = w.cursor2X;
-  const int status = MakeNotchMz(w.cursor1X, w.cursor2X, *amplitude);
+  const NotchStatus status = MakeNotchMz(w.cursor1X, w.cursor2X, *amplitude);
   Conclude(status, dialog, saved);
-  if (status == kNotchDone) AppendDesignOperationAndShow(std::move(op));
+  if (status == NotchStatus::kDone) AppendDesignOperationAndShow(std::move(op));
   ReportRefusal(status, "Make Notch - m/z");
   return 0;
 }
 
-int MakeNotchFreq(double lowKHz, double highKHz, double amplitude) {
+NotchStatus MakeNotchFreq(double lowKHz, double highKHz, double amplitude) {
   return FillRange(FrequencyRange(lowKHz, highKHz), amplitude);
 }
 
-int MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used) {
+NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used) {
   Workspace& w = gWorkspace;
   const int dialog = w.notchFreqPanel;
   const bool listLine = bounds == FreqNotchBounds::kFieldsInKHz;
@@ -189,8 +189,8 @@ int MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used) {
       {dialog, NOTCHFREQ_AMP, NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY},
       listLine, "Make Notch - Frequency", &op);
   if (!amplitude) {
-    Conclude(kNotchCursorsOffBand, dialog, saved);
-    return kNotchCursorsOffBand;
+    Conclude(NotchStatus::kCursorsOffBand, dialog, saved);
+    return NotchStatus::kCursorsOffBand;
   }
   // In m/z the larger value is the lower frequency; either way the lower frequency comes first,
   // and equal values stay as they are.
@@ -203,7 +203,7 @@ int MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used) {
   }
   op.low = w.cursor1X;
   op.high = w.cursor2X;
-  const int status = MakeNotchFreq(w.cursor1X, w.cursor2X, *amplitude);
+  const NotchStatus status = MakeNotchFreq(w.cursor1X, w.cursor2X, *amplitude);
   Conclude(status, dialog, saved, !listLine);
   if (used != nullptr) *used = std::move(op);
   return status;
@@ -216,8 +216,8 @@ int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callba
     tk::HidePanel(gWorkspace.notchFreqPanel);
   } else if (control == NOTCHFREQ_OK && !DesignCommandRefused("Make Notch - Frequency")) {
     core::DesignOperation op;
-    const int status = MakeNotchFreqOk(FreqNotchBounds::kDialog, &op);
-    if (status == kNotchDone) AppendDesignOperationAndShow(std::move(op));
+    const NotchStatus status = MakeNotchFreqOk(FreqNotchBounds::kDialog, &op);
+    if (status == NotchStatus::kDone) AppendDesignOperationAndShow(std::move(op));
     ReportRefusal(status, "Make Notch - Frequency");
   }
   return 0;

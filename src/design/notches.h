@@ -7,24 +7,26 @@
 
 // What a notch did. The dialogs tell the operator about a refusal; the batch series, which calls
 // MakeNotchMz directly, reads only the value.
-inline constexpr int kNotchDone = 0;
-// A bound has no finite bin (an m/z of 0 or below, or one the calibration cannot place because
-// A*A + 4*m*B is negative): the spectrum is unchanged, since a range with an open end would
-// silently fill or skip the whole band.
-inline constexpr int kNotchNoFiniteBin = -1;
-// numPoints is not the spectrum's length: the spectrum is unchanged.
-inline constexpr int kNotchNotInDesign = -2;
-// "Use Cursor Positions" with a cursor off the band: the spectrum is unchanged and the message
-// saying where the cursors are has been shown.
-inline constexpr int kNotchCursorsOffBand = -3;
+enum class NotchStatus {
+  kDone,
+  // A bound has no finite bin (an m/z of 0 or below, or one the calibration cannot place because
+  // A*A + 4*m*B is negative): the spectrum is unchanged, since a range with an open end would
+  // silently fill or skip the whole band.
+  kNoFiniteBin,
+  // numPoints is not the spectrum's length: the spectrum is unchanged.
+  kNotInDesign,
+  // "Use Cursor Positions" with a cursor off the band: the spectrum is unchanged and the message
+  // saying where the cursors are has been shown.
+  kCursorsOffBand,
+};
 
 // Fills bin(f(highMz)) <= i < bin(f(lowMz)) with the amplitude, clamped to the spectrum,
 // with the workspace's coeffA, coeffB, bandwidthKHz and numPoints as they stand. Reads no
-// dialog, does not redraw. Returns one of the kNotch values.
-int MakeNotchMz(double lowMz, double highMz, double amplitude);
+// dialog, does not redraw.
+NotchStatus MakeNotchMz(double lowMz, double highMz, double amplitude);
 
 // Fills bin(lowKHz) <= i < bin(highKHz) the same way, in kHz.
-int MakeNotchFreq(double lowKHz, double highKHz, double amplitude);
+NotchStatus MakeNotchFreq(double lowKHz, double highKHz, double amplitude);
 
 // Where the OK path of the frequency notch takes its bounds from.
 enum class FreqNotchBounds {
@@ -36,9 +38,9 @@ enum class FreqNotchBounds {
 // The OK path of the frequency notch dialog: refreshes the calibration from its dialog, fills
 // the range with the dialog's amplitude and, when the notch is made, deletes the output plot,
 // redraws, hides the dialog and dims "Mass Calibration". Shows no message (but the one about
-// cursors off the band); returns a kNotch value. `used`, when given, receives what the notch
+// cursors off the band). `used`, when given, receives what the notch
 // read and where its bins were placed from.
-int MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used = nullptr);
+NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used = nullptr);
 
 int MakeNotchMz_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                          int eventData2);

@@ -15,23 +15,23 @@ constexpr const char* kTitle = "Smooth Spectrum";
 // The dialog offers 3 to 1001 in steps of 2, but an even value can still be typed and a window
 // of 1001 is larger than the 512 bins of the smallest set-up; the operator is told why nothing
 // happened instead of getting a spectrum read outside its bins.
-void ReportRefusal(int status, int windowSize) {
+void ReportRefusal(design::SmoothStatus status, int windowSize) {
   switch (status) {
-    case kSmoothWindowEven:
-    case kSmoothWindowBelowOne:
-    case kSmoothWindowTooLarge:
+    case design::SmoothStatus::kWindowEven:
+    case design::SmoothStatus::kWindowBelowOne:
+    case design::SmoothStatus::kWindowTooLarge:
       tk::MessagePopup(kTitle,
                        design::SmoothWindowRefusal(windowSize, gWorkspace.spectrum.size()) +
                            " The spectrum was not changed.",
                        tk::MessageKind::Warning);
       break;
-    case kSmoothNoMemory:
+    case design::SmoothStatus::kNoMemory:
       tk::MessagePopup(kTitle,
                        "There is not enough memory to smooth the spectrum. The "
                        "spectrum was not changed.",
                        tk::MessageKind::Error);
       break;
-    case kSmoothNotInDesign:
+    case design::SmoothStatus::kNotInDesign:
       ReportSpectrumNotInDesign(kTitle);
       break;
     default:
@@ -41,9 +41,9 @@ void ReportRefusal(int status, int windowSize) {
 
 }  // namespace
 
-int SmoothData(int windowSize) {
-  if (!SpectrumInDesign()) return kSmoothNotInDesign;
-  const int result = static_cast<int>(design::SmoothSpectrum(gWorkspace.spectrum, windowSize));
+design::SmoothStatus SmoothData(int windowSize) {
+  if (!SpectrumInDesign()) return design::SmoothStatus::kNotInDesign;
+  const design::SmoothStatus result = design::SmoothSpectrum(gWorkspace.spectrum, windowSize);
   NoteSpectrumChanged();
   return result;
 }
@@ -61,9 +61,9 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
   tk::SetWaitCursor(1);
   int windowSize = 0;
   tk::GetCtrlVal(dialog, SMOOTH_WSIZE, &windowSize);
-  const int status = SmoothData(windowSize);
+  const design::SmoothStatus status = SmoothData(windowSize);
   // A refused window leaves the dialog up so the operator can correct it.
-  if (status == kSmoothDone) {
+  if (status == design::SmoothStatus::kDone) {
     RemoveOutputPlot();
     RedrawSpectrum();
     tk::HidePanel(dialog);

@@ -289,15 +289,15 @@ TEST_F(NotchTest, MakeNotchMzUsesTheWorkspaceAndTellsOnlyThroughItsValue) {
   const std::vector<int> drawn = design_test::PlotHandles();
   struct Case {
     double low, high;
-    int status;
+    NotchStatus status;
     std::size_t start, end;
   };
   const Case cases[] = {
-      {100, 1500, kNotchDone, 2521, 37825},
-      {1500, 100, kNotchDone, 0, 0},  // the caller gives the lower m/z first
-      {0, 1500, kNotchNoFiniteBin, 0, 0},
-      {-20, 1500, kNotchNoFiniteBin, 0, 0},
-      {100, 2e7, kNotchNoFiniteBin, 0, 0},  // A*A + 4*m*B < 0 with the default calibration
+      {100, 1500, NotchStatus::kDone, 2521, 37825},
+      {1500, 100, NotchStatus::kDone, 0, 0},  // the caller gives the lower m/z first
+      {0, 1500, NotchStatus::kNoFiniteBin, 0, 0},
+      {-20, 1500, NotchStatus::kNoFiniteBin, 0, 0},
+      {100, 2e7, NotchStatus::kNoFiniteBin, 0, 0},  // A*A + 4*m*B < 0 with the default calibration
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
@@ -312,7 +312,7 @@ TEST_F(NotchTest, MakeNotchMzUsesTheWorkspaceAndTellsOnlyThroughItsValue) {
   // The workspace coefficients, not the dialog's fields.
   ws().coeffA *= 2.0;
   std::fill(ws().spectrum.begin(), ws().spectrum.end(), 0.0);
-  ASSERT_EQ(MakeNotchMz(100, 1500, 100.0), kNotchDone);
+  ASSERT_EQ(MakeNotchMz(100, 1500, 100.0), NotchStatus::kDone);
   const auto bin = [&](double mz) {
     return static_cast<std::size_t>(
         design::BinOfFrequency(core::FrequencyOfMz(ws().coeffA, ws().coeffB, mz), 10000.0, 262144));
@@ -335,7 +335,7 @@ TEST_F(NotchTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   EXPECT_TRUE(tk::IsPanelVisible(ws().notchFreqPanel));
   EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
 
-  EXPECT_EQ(MakeNotchMz(100, 1500, 100.0), kNotchNotInDesign);
+  EXPECT_EQ(MakeNotchMz(100, 1500, 100.0), NotchStatus::kNotInDesign);
   EXPECT_EQ(ws().spectrum.size(), 262144u);
   EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 7.0));
 }

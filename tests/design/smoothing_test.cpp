@@ -42,21 +42,21 @@ TEST_F(SmoothingTest, SmoothDataSmoothsTheWorkspaceSpectrum) {
   std::vector<double>& s = ws().spectrum;
 
   s[1000] = 100.0;
-  ASSERT_EQ(SmoothData(3), kSmoothDone);
+  ASSERT_EQ(SmoothData(3), design::SmoothStatus::kDone);
   for (std::size_t i = 998; i <= 1002; ++i) {
     EXPECT_EQ(s[i], (i >= 999 && i <= 1001) ? 100.0 / 3.0 : 0.0) << "bin " << i;
   }
 
   std::fill(s.begin(), s.begin() + 1000, 0.0);
   std::fill(s.begin() + 1000, s.end(), 100.0);
-  ASSERT_EQ(SmoothData(5), kSmoothDone);
+  ASSERT_EQ(SmoothData(5), design::SmoothStatus::kDone);
   EXPECT_EQ(std::vector<double>(s.begin() + 997, s.begin() + 1004),
             (std::vector<double>{0, 20, 40, 60, 80, 100, 100}));
 
   // Alternating 0 and 100: every bin a window of 1001 reaches changes, the 500 at each end keep.
   for (std::size_t i = 0; i < s.size(); ++i) s[i] = (i % 2) * 100.0;
   const std::vector<double> before = s;
-  ASSERT_EQ(SmoothData(1001), kSmoothDone);
+  ASSERT_EQ(SmoothData(1001), design::SmoothStatus::kDone);
   const std::size_t n = s.size();
   EXPECT_TRUE(std::equal(s.begin(), s.begin() + 500, before.begin()));
   EXPECT_TRUE(std::equal(s.end() - 500, s.end(), before.end() - 500));
@@ -72,13 +72,15 @@ TEST_F(SmoothingTest, BadWindowsInTheBatchPathChangeNothingSilently) {
   std::fill(ws().spectrum.begin(), ws().spectrum.begin() + 256, 30.0);
   const std::vector<double> before = ws().spectrum;
   const std::vector<int> drawn = design_test::PlotHandles();
+  using design::SmoothStatus;
   struct Case {
     int window;
-    int status;
+    SmoothStatus status;
   };
   const Case cases[] = {
-      {4, kSmoothWindowEven},      {512, kSmoothWindowEven},     {0, kSmoothWindowBelowOne},
-      {-3, kSmoothWindowBelowOne}, {513, kSmoothWindowTooLarge}, {1001, kSmoothWindowTooLarge},
+      {4, SmoothStatus::kWindowEven},       {512, SmoothStatus::kWindowEven},
+      {0, SmoothStatus::kWindowBelowOne},   {-3, SmoothStatus::kWindowBelowOne},
+      {513, SmoothStatus::kWindowTooLarge}, {1001, SmoothStatus::kWindowTooLarge},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SmoothData(c.window), c.status) << "window " << c.window;
@@ -88,7 +90,7 @@ TEST_F(SmoothingTest, BadWindowsInTheBatchPathChangeNothingSilently) {
   EXPECT_EQ(design_test::PlotHandles(), drawn);
 
   // The largest window that fits.
-  EXPECT_EQ(SmoothData(511), kSmoothDone);
+  EXPECT_EQ(SmoothData(511), design::SmoothStatus::kDone);
   EXPECT_NE(ws().spectrum, before);
 }
 
@@ -154,7 +156,7 @@ TEST_F(SmoothingTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   const std::vector<double> before = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
   ws().numPoints *= 2;  // as the synthesis leaves it
-  EXPECT_EQ(SmoothData(3), kSmoothNotInDesign);
+  EXPECT_EQ(SmoothData(3), design::SmoothStatus::kNotInDesign);
   EXPECT_TRUE(popups.messages().empty());
   tk::op::Click(ws().smoothPanel, SMOOTH_OK);
   ASSERT_EQ(popups.messages().size(), 1u);

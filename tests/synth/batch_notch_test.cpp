@@ -203,10 +203,10 @@ class BatchTest : public AppTest {
     w.numPoints = dataPoints;
     SetResetSWIFT();
     const double m = s.init + i * s.step;
-    EXPECT_EQ(MakeNotchMz(m - s.eject / 2, m - s.width / 2, 100.0), kNotchDone);
-    EXPECT_EQ(MakeNotchMz(m + s.width / 2, m + s.eject / 2, 100.0), kNotchDone);
+    EXPECT_EQ(MakeNotchMz(m - s.eject / 2, m - s.width / 2, 100.0), NotchStatus::kDone);
+    EXPECT_EQ(MakeNotchMz(m + s.width / 2, m + s.eject / 2, 100.0), NotchStatus::kDone);
     if (s.smooth) {
-      EXPECT_EQ(SmoothData(s.window), kSmoothDone);
+      EXPECT_EQ(SmoothData(s.window), design::SmoothStatus::kDone);
     }
     std::vector<double> waveform(2 * w.spectrum.size());
     synth::SynthOptions options;
