@@ -241,16 +241,22 @@ bool LongWorkBetweenItems(int done, int total) {
 static void AnswerHandOver(std::exception_ptr& thrown) {
   ShowLeftCount();
   HandOver& h = TheHandOver();
+  // The events let through may run a nested loop that waits here again; only the outer answer
+  // lets the worker go, once its events have run.
+  static bool answering = false;
+  if (answering) return;
   {
     const std::lock_guard<std::mutex> lock(h.mutex);
     if (!h.asked) return;
   }
+  answering = true;
   try {
     ProcessSystemEvents();
   } catch (...) {
     if (!thrown) thrown = std::current_exception();
     LongWorkCancelFlag().store(true);
   }
+  answering = false;
   {
     const std::lock_guard<std::mutex> lock(h.mutex);
     h.asked = false;
