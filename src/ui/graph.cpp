@@ -183,6 +183,14 @@ void LabelModeAxis() {
   const Workspace& w = gWorkspace;
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName,
                        w.mzMode ? "Mass (m/z)" : "Frequency (kHz)");
+  // The SWIM dialog's typed ends are read in the mode's unit, so their labels say which: a
+  // field that says kHz must not be read as m/z.
+  if (w.swimPanel <= 0 || !tk::PanelExists(w.swimPanel)) return;
+  for (const auto& [control, mzLabel] : {std::pair{SWIM_LOWFREQUENCY, "Low Mass (m/z)"},
+                                         std::pair{SWIM_HIGHFREQUENCY, "High Mass (m/z)"}})
+    tk::SetCtrlAttribute(
+        w.swimPanel, control, tk::Attr::LabelText,
+        w.mzMode ? std::string(mzLabel) : tk::GetControlDef(w.swimPanel, control).label);
 }
 
 void ShowModeOfDesign(int mzMode) {

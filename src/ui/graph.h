@@ -26,7 +26,7 @@ void ResetMainPanel(int panel, int event);
 // bandwidthKHz: otherwise a message titled `title` says where they are and false is returned.
 bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2KHz);
 
-// The x axis named for the design mode in force.
+// The x axis, and the SWIM dialog's range fields, named for the design mode in force.
 void LabelModeAxis();
 
 // The design mode set to mzMode as a switch sets it, without its calibration dialog and menus:

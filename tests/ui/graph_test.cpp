@@ -464,6 +464,11 @@ TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
     std::string label;
     tk::GetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &label);
     EXPECT_EQ(label, s.mzMode ? "Mass (m/z)" : "Frequency (kHz)");
+    // The SWIM ends are read in the mode's unit; their labels say so.
+    tk::GetCtrlAttribute(ws().swimPanel, SWIM_LOWFREQUENCY, tk::Attr::LabelText, &label);
+    EXPECT_EQ(label, s.mzMode ? "Low Mass (m/z)" : "Low Frequency (kHz)");
+    tk::GetCtrlAttribute(ws().swimPanel, SWIM_HIGHFREQUENCY, tk::Attr::LabelText, &label);
+    EXPECT_EQ(label, s.mzMode ? "High Mass (m/z)" : "High Frequency (kHz)");
     if (s.mzMode) {  // opened as "Mass Calibration" opens it
       EXPECT_EQ(Switch(ws().calibPanel, CALIB_BATCH), 0);
       EXPECT_NEAR(Field(ws().calibPanel, CALIB_), 9.396623012, 1e-9);
