@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 
 #include "core/design_log.h"
@@ -20,6 +22,7 @@
 #include "session.h"
 #include "sets/hadamard.h"
 #include "synth/swf_file.h"
+#include "synth/waveform_file.h"
 #include "ui/history_view.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
@@ -222,22 +225,12 @@ void NotchList(Session& s, const std::string& value) {
       text += i < 2 ? " - " : "\n";
     }
   }
-  char pattern[] = "/tmp/swiftgen-notches-XXXXXX";
-  const int fd = mkstemp(pattern);
-  if (fd < 0)
-    throw OperationError(std::string("--notch-list: no temporary file: ") + std::strerror(errno));
-  const std::string path = pattern;
-  core::RegisterCleanupPath(path);
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  struct Remove {
-    std::string path;
-    ~Remove() {
-      std::remove(path.c_str());
-      core::UnregisterCleanupPath(path);
-    }
-  } remove{path};
-  if (!written) throw OperationError("--notch-list: the temporary file could not be written");
+  const TemporaryDirectory temp("swiftgen-notches");
+  const std::string path = (fs::path(temp.path) / "notches.txt").string();
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) throw OperationError("--notch-list: the temporary file " + path + " was not written");
   NotchFile(s, "--notch-list", path);
 }
 
@@ -396,10 +389,16 @@ struct WatchWrites {
   bool AllWritten() const { return gWrites.failed == 0 && gWrites.written == gWrites.total; }
 };
 
-void Save(Session& s, const std::string& path) {
+// Save Swift. After a batch notch series the window offers it only when a synthesis before the
+// series did (the series changes no menu item); the waveform is the series' last member either
+// way, and afterSeries saves it without the menu.
+void Save(Session& s, const std::string& path, bool afterSeries = false) {
   const WatchWrites watch(1);
   s.popups().SaveFile(path);
-  s.ChooseMenuKeepingMessages(MENU_FILE_SAVESW, "Save Swift is not offered");
+  if (afterSeries)
+    SaveSwift_Callback(gWorkspace.menuBar, MENU_FILE_SAVESW, nullptr, gWorkspace.swiftPanel);
+  else
+    s.ChooseMenuKeepingMessages(MENU_FILE_SAVESW, "Save Swift is not offered");
   s.ConcludeMessages(watch.AllWritten());
   if (!watch.AllWritten()) throw OperationError(path + " was not written");
 }
@@ -407,7 +406,27 @@ void Save(Session& s, const std::string& path) {
 // Runs the click that starts a series of `total` files and prints the one-line summary whether
 // or not the series failed. A series that wrote all its files succeeds, and what it said is
 // printed as warnings; one that did not fails with the first message, or the count.
+// Cancel pressed once the series has let events through `pass` times: after `pass` files.
+void CancelAtPass(int pass) {
+  tk::PostEvent([pass] {
+    if (pass > 0)
+      CancelAtPass(pass - 1);
+    else if (tk::IsLongWorkActive())
+      tk::op::CancelWork();
+  });
+}
+
+// With --stop-after N the operator's Cancel stops the series after its first N files, as the
+// design file of a series stopped in the window records it.
 void RunSeries(Session& s, const Arguments& a, int panel, int control, int total, bool show) {
+  if (auto stop = a.Get("--stop-after")) {
+    const long long files = ParseInteger("--stop-after", *stop);
+    if (files < 1) throw UsageError("--stop-after takes a count of files from 1");
+    if (files < total) {
+      total = static_cast<int>(files);
+      CancelAtPass(total);
+    }
+  }
   const WatchWrites watch(total, show && !a.Has("--quiet") && isatty(STDERR_FILENO));
   auto summary = [&] {
     if (gWrites.show) std::fprintf(stderr, "\n");
@@ -551,6 +570,8 @@ void CheckDesignWords(const Arguments& a) {
 }
 
 void CheckBatchWords(const Arguments& a) {
+  CheckChoice(a, "--generator", {"ni", "tek"});
+  if (auto bandwidth = a.Get("--bandwidth"); bandwidth && IsTek(a)) TekBandwidth(*bandwidth);
   CheckNumbers(a, "--calib", ',', 2, 2);
   for (const char* option :
        {"--init", "--final", "--step", "--width", "--eject", "--trap-voltage", "--cutoff"})
@@ -632,10 +653,35 @@ void RunDesign(const Arguments& a) {
   Save(s, out);
 }
 
+// The panel's generator indicator is never switched by the operator, and its Tektronix fields
+// are never shown: the command line sets them as the program sets an indicator.
+void ChooseBatchGenerator(Session& s, const Arguments& a) {
+  const int p = gWorkspace.batchPanel;
+  const bool tek = IsTek(a);
+  tk::SetCtrlVal(p, BATCH_NIARB, tek ? 0 : 1);
+  tk::SetCtrlVal(p, BATCH_TEKARB, tek ? 1 : 0);
+  if (!tek) {
+    if (auto v = a.Get("--points")) s.Pick(p, BATCH_DATAPNI, *v, "--points");
+    if (auto v = a.Get("--bandwidth")) s.Pick(p, BATCH_BANDWIDTHNI, *v, "--bandwidth");
+    return;
+  }
+  if (auto v = a.Get("--points")) {
+    const int index = s.RingIndex(p, BATCH_DATAPTEK, *v, "--points");
+    tk::SetCtrlVal(p, BATCH_DATAPTEK,
+                   static_cast<int>(tk::GetRingItems(p, BATCH_DATAPTEK)[index].value));
+  }
+  if (auto v = a.Get("--bandwidth")) tk::SetCtrlVal(p, BATCH_BANDWIDTHTEK, TekBandwidth(*v));
+}
+
 void RunBatchNotch(const Arguments& a) {
   RequirePositional(a, 0, "batch-notch takes options only");
   CheckBatchWords(a);
-  const fs::path dir = a.Require("--dir");
+  const std::optional<std::string> out = a.Get("-o");
+  if (!out && !a.Has("--dir")) throw UsageError("batch-notch needs --dir DIR or -o OUT.swf");
+  // With -o alone the members go into a directory of their own that is removed afterwards.
+  std::optional<TemporaryDirectory> scratch;
+  if (!a.Has("--dir")) scratch.emplace("swiftgen-batch");
+  const fs::path dir = scratch ? fs::path(scratch->path) / "members" : fs::path(a.Require("--dir"));
   Session s(!a.Has("--quiet"));
   ChooseDesignFiles(a);
   const Workspace& w = gWorkspace;
@@ -648,8 +694,7 @@ void RunBatchNotch(const Arguments& a) {
   s.Enter(p, BATCH_STEP, ParseDouble("--step", a.Require("--step")), "--step");
   s.Enter(p, BATCH_WIDTH, ParseDouble("--width", a.Require("--width")), "--width");
   s.Enter(p, BATCH_EJECT, ParseDouble("--eject", a.Require("--eject")), "--eject");
-  if (auto v = a.Get("--points")) s.Pick(p, BATCH_DATAPNI, *v, "--points");
-  if (auto v = a.Get("--bandwidth")) s.Pick(p, BATCH_BANDWIDTHNI, *v, "--bandwidth");
+  ChooseBatchGenerator(s, a);
   if (auto v = a.Get("--sweep")) s.Pick(p, BATCH_SWEEP, *v, "--sweep");
   s.SetToggle(p, BATCH_SMOOTH, !a.Has("--no-smooth"));
   if (auto v = a.Get("--smooth"))
@@ -663,6 +708,8 @@ void RunBatchNotch(const Arguments& a) {
   s.Click(p, BATCH_LOAD);
   // The progress slide shows the count.
   RunSeries(s, a, p, BATCH_OK, synth::CountMembers(series).count, false);
+  // Save Swift after the series: the workspace holds its last member.
+  if (out) Save(s, *out, true);
 }
 
 namespace {

@@ -84,24 +84,30 @@ const std::map<std::string, Command>& Commands() {
         "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
         "           --notch-freq 1:100 --smooth 3 --direction down -o notch.swf\n"}},
       {"batch-notch",
-       {{"--init", "--final", "--step", "--width", "--eject", "--points", "--bandwidth", "--sweep",
-         "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir"},
+       {{"--init", "--final", "--step", "--width", "--eject", "--generator", "--points",
+         "--bandwidth", "--sweep", "--smooth", "--calib", "--trap-voltage", "--cutoff", "--dir",
+         "-o", "--stop-after"},
         {"--no-smooth", "--quiet", "--no-design"},
         {"--init", "--final", "--step", "--width", "--eject", "--smooth", "--calib",
          "--trap-voltage", "--cutoff", "--bandwidth"},
         cli::RunBatchNotch,
         "usage: swiftgen batch-notch --init MZ --final MZ --step MZ --width MZ --eject MZ\n"
-        "         [--points P] [--bandwidth KHZ] [--sweep up|down] [--smooth W | --no-smooth]\n"
-        "         [--calib A,B] [--trap-voltage V] [--cutoff MZ] [--quiet] --dir DIR\n"
+        "         [--generator ni|tek] [--points P] [--bandwidth KHZ] [--sweep up|down]\n"
+        "         [--smooth W | --no-smooth] [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"
+        "         [--stop-after N] [--quiet] (--dir DIR [-o OUT.swf] | -o OUT.swf)\n"
         "\n"
         "Writes \"Mass M Width W.swf\" files (four decimals) into DIR, for the National\n"
-        "Instruments generator.\n"
+        "Instruments generator unless --generator tek (which the window's panel never offers).\n"
+        "-o OUT.swf saves the last member as Save Swift after the series does; without --dir\n"
+        "the members themselves are not kept. --stop-after N presses Cancel after the first\n"
+        "N files, as a series stopped in the window.\n"
         "\n"
         "example: swiftgen batch-notch --init 200 --final 201 --step 0.25 --width 0.5 \\\n"
         "           --eject 10 --points 512K --bandwidth 10000 --dir runs/\n"}},
       {"swim-set",
        {{"--generator", "--points", "--bandwidth", "--mode", "--calib", "--trap-voltage",
-         "--cutoff", "--cursors", "--range", "--min", "--max", "--nodes", "--shape", "-o"},
+         "--cutoff", "--cursors", "--range", "--min", "--max", "--nodes", "--shape", "-o",
+         "--stop-after"},
         {"--smooth", "--quiet", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--cursors", "--range", "--min", "--max",
          "--nodes", "--bandwidth"},
@@ -109,23 +115,26 @@ const std::map<std::string, Command>& Commands() {
         "usage: swiftgen swim-set --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
         "         [--calib A,B] [--trap-voltage V] [--cutoff MZ] [--cursors X1:X2]\n"
         "         --range LO:HI|cursors --min A --max A --nodes K1:K2 --shape SHAPE [--smooth]\n"
-        "         [--quiet] -o BASE.swf\n"
+        "         [--stop-after N] [--quiet] -o BASE.swf\n"
         "\n"
         "Writes BASE_0001.swf ... one file per node count from K1 to K2. The range is in kHz,\n"
         "or in m/z with --mode mz; --range cursors takes the graph cursors --cursors places.\n"
+        "--stop-after N presses Cancel after the first N files.\n"
         "\n"
         "example: swiftgen swim-set --generator ni --points 512K --bandwidth 10000 \\\n"
         "           --range 100:1000 --min 0 --max 100 --nodes 1:8 --shape sine -o mod.swf\n"}},
       {"hadamard-set",
        {{"--generator", "--points", "--bandwidth", "--calib", "--trap-voltage", "--cutoff",
-         "--freqs", "--pks", "--width", "-o"},
+         "--freqs", "--pks", "--width", "-o", "--stop-after"},
         {"--quiet", "--no-design"},
         {"--calib", "--trap-voltage", "--cutoff", "--freqs", "--width", "--bandwidth"},
         cli::RunHadamardSet,
         "usage: swiftgen hadamard-set --generator ni|tek --points P --bandwidth KHZ\n"
-        "         (--freqs F1,F2,... | --pks FILE) [--width HZ] [--quiet] -o BASE.swf\n"
+        "         (--freqs F1,F2,... | --pks FILE) [--width HZ] [--stop-after N] [--quiet]\n"
+        "         -o BASE.swf\n"
         "\n"
         "Writes BASE_0001.swf ... one file per row 1 to N-1 of the Hadamard matrix.\n"
+        "--stop-after N presses Cancel after the first N files.\n"
         "\n"
         "example: swiftgen hadamard-set --generator ni --points 512K --bandwidth 10000 \\\n"
         "           --freqs 100,200,300,400,500 --width 500 -o had.swf\n"}},

@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "core/workspace.h"
@@ -60,6 +64,18 @@ void ProgressView::ControlChanged(int panel, int control) {
 void ProgressView::Finish() {
   if (shown_) std::fprintf(stderr, "\n");
   shown_ = false;
+}
+
+TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw OperationError(std::string("cannot make a temporary directory: ") + std::strerror(errno));
+  path = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
 }
 
 Session::Session(bool showProgress) {
@@ -119,7 +135,7 @@ void Session::Enter(int panel, int control, double value, const std::string& opt
   CheckMessages();
 }
 
-void Session::Pick(int panel, int control, const std::string& text, const std::string& option) {
+int Session::RingIndex(int panel, int control, const std::string& text, const std::string& option) {
   const std::vector<tk::RingItem> items = tk::GetRingItems(panel, control);
   // The word as typed: a label (its spaces and "*" need not be typed, any letter case) or a
   // value in the one number syntax of every option. Control characters and blanks before or
@@ -137,12 +153,7 @@ void Session::Pick(int panel, int control, const std::string& text, const std::s
   for (size_t i = 0; i < items.size() && plain; ++i) {
     const bool match =
         Normalized(items[i].label) == Normalized(text) || (number && *number == items[i].value);
-    if (match) {
-      tk::op::SelectIndex(panel, control, static_cast<int>(i));
-      tk::op::Fire(panel, control, tk::EVENT_COMMIT);
-      CheckMessages();
-      return;
-    }
+    if (match) return static_cast<int>(i);
   }
   std::string allowed;
   for (const tk::RingItem& item : items) {
@@ -152,6 +163,12 @@ void Session::Pick(int panel, int control, const std::string& text, const std::s
     allowed += label + " (" + NumberText(item.value) + ")";
   }
   throw UsageError(option + ": \"" + text + "\" is not one of " + allowed);
+}
+
+void Session::Pick(int panel, int control, const std::string& text, const std::string& option) {
+  tk::op::SelectIndex(panel, control, RingIndex(panel, control, text, option));
+  tk::op::Fire(panel, control, tk::EVENT_COMMIT);
+  CheckMessages();
 }
 
 void Session::Click(int panel, int control) {

@@ -24,6 +24,15 @@ class ProgressView : public tk::View {
   double startSeconds_ = -1.0;
 };
 
+// A directory of its own under the temporary directory, removed with what it holds.
+struct TemporaryDirectory {
+  std::string path;
+  explicit TemporaryDirectory(const std::string& prefix);
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+};
+
 class Session {
  public:
   explicit Session(bool showProgress);
@@ -42,6 +51,8 @@ class Session {
   // Picks a ring item by its label as shown (spaces and "*" ignored, any
   // letter case) or by its value; anything else is a usage error.
   void Pick(int panel, int control, const std::string& text, const std::string& option);
+  // The index of the item Pick would pick.
+  int RingIndex(int panel, int control, const std::string& text, const std::string& option);
   void Click(int panel, int control);
   // Presses a toggle once.
   void Toggle(int panel, int control);

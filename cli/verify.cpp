@@ -16,6 +16,7 @@
 
 #include "commands.h"
 #include "core/sha256.h"
+#include "session.h"
 #include "synth/design_file.h"
 
 namespace cli {
@@ -111,21 +112,6 @@ int RunSelf(const std::vector<std::string>& words, const fs::path& log) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "swiftgen-verify-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw OperationError(std::string("cannot make a temporary directory: ") +
-                           std::strerror(errno));
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 // The command's words with its output sent into `dir`; the files it will write there are
 // compared with those of the same names beside the verified file.
 std::vector<std::string> Redirected(std::vector<std::string> words, const fs::path& dir) {
@@ -133,9 +119,11 @@ std::vector<std::string> Redirected(std::vector<std::string> words, const fs::pa
   bool series = command == "batch-notch" || command == "swim-set" || command == "hadamard-set";
   bool out = false;
   for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-    if (command == "batch-notch" ? words[i] == "--dir" : words[i] == "-o") {
-      words[i + 1] = command == "batch-notch" ? dir.string()
-                                              : (dir / fs::path(words[i + 1]).filename()).string();
+    if (words[i] == "--dir") {
+      words[i + 1] = dir.string();
+      out = true;
+    } else if (words[i] == "-o") {
+      words[i + 1] = (dir / fs::path(words[i + 1]).filename()).string();
       out = true;
     }
   }
@@ -177,9 +165,9 @@ void RunVerify(const Arguments& a) {
                            " instead of " + design->dataSha256 + ")");
   }
 
-  const TempDir temp;
-  const fs::path log = temp.path / "command.log";
-  const fs::path made = temp.path / "made";
+  const TemporaryDirectory temp("swiftgen-verify");
+  const fs::path log = fs::path(temp.path) / "command.log";
+  const fs::path made = fs::path(temp.path) / "made";
   fs::create_directory(made);
   const int status = RunSelf(Redirected(*words, made), log);
   if (status != 0)

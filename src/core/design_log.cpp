@@ -34,6 +34,7 @@ void StartDesignLog(SetUpRecord setUp) {
   log.operations.clear();
   log.current = 0;
   log.endedBy.clear();
+  log.source = WaveformSource{};
 }
 
 void AppendDesignOperation(DesignOperation operation) {
@@ -45,12 +46,15 @@ void AppendDesignOperation(DesignOperation operation) {
   log.current = log.operations.size();
 }
 
-void EndDesignLog(const std::string& why) {
+void EndDesignLog(const std::string& why) { EndDesignLog(why, WaveformSource{}); }
+
+void EndDesignLog(const std::string& why, WaveformSource source) {
   DesignLog& log = gDesignLog;
   log.active = false;
   log.operations.clear();
   log.current = 0;
   log.endedBy = why;
+  log.source = std::move(source);
 }
 
 bool DesignLogSynthesized() {

@@ -112,6 +112,15 @@ struct DesignOperation {
   DesignState after;
 };
 
+// Where the waveform in the workspace came from when no design made it (a conversion, the last
+// member of a batch notch series): the swiftgen words that write the same waveform, whose last
+// word is the output file, and the data file a conversion read.
+struct WaveformSource {
+  std::vector<std::string> words;  // empty: nothing writes it again
+  std::string dataFile, dataSha256;
+  std::vector<std::string> history;
+};
+
 struct DesignLog {
   bool active = false;  // a Set/Reset OK started it and nothing has ended it since
   SetUpRecord setUp;
@@ -119,6 +128,8 @@ struct DesignLog {
   std::size_t current = 0;  // operations[0 .. current) are in force
   // Why there is no log since the last write, for a `.design` file that cannot name a command.
   std::string endedBy;
+  // While no log is active: what made the waveform, if anything did.
+  WaveformSource source;
 };
 
 extern DesignLog gDesignLog;
@@ -133,6 +144,9 @@ void AppendDesignOperation(DesignOperation operation);
 // Something that changed the workspace in a way the log cannot follow (a batch notch series, a
 // conversion): no log until the next Set/Reset. `why` says what, for the `.design` file.
 void EndDesignLog(const std::string& why);
+
+// The same, for a waveform that `source` says how to write again.
+void EndDesignLog(const std::string& why, WaveformSource source);
 
 // Whether the last operation in force is the synthesis.
 bool DesignLogSynthesized();

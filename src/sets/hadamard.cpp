@@ -178,15 +178,13 @@ core::DesignOperation HadamardOperation(int panel, int row) {
 }
 
 // The set's design file beside its first member, with the hadamard-set command of the list and
-// the width (the members do not depend on the design mode).
-void WriteHadamardSetDesignFile(int panel, const std::string& path, const std::string& cancelled) {
+// the width (the members do not depend on the design mode); a set stopped by Cancel after
+// `stoppedAfter` files (0: not stopped) is recorded with that Cancel.
+void WriteHadamardSetDesignFile(int panel, const std::string& path, unsigned stoppedAfter) {
   const core::DesignLog& log = core::gDesignLog;
   const core::DesignOperation op = HadamardOperation(panel, 1);
   std::vector<std::string> words;
-  std::string why = "no design since start";
-  if (!cancelled.empty()) {
-    why = cancelled;
-  } else if (log.active) {
+  if (log.active) {
     words = {"swiftgen", "hadamard-set"};
     const std::vector<std::string> setUp = synth::SetUpWords(log.setUp, false);
     words.insert(words.end(), setUp.begin(), setUp.end());
@@ -195,8 +193,9 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path, const std::s
       if (!list.empty()) list += ',';
       list += core::ExactNumber(f);
     }
-    words.insert(words.end(), {"--freqs", list, "--width", core::ExactNumber(op.widthHz), "-o",
-                               std::filesystem::path(path).filename().string()});
+    words.insert(words.end(), {"--freqs", list, "--width", core::ExactNumber(op.widthHz)});
+    if (stoppedAfter > 0) words.insert(words.end(), {"--stop-after", std::to_string(stoppedAfter)});
+    words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
   }
   const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), 1);
   std::vector<std::string> history = core::DescribeDesignLog(log).lines;
@@ -204,8 +203,9 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path, const std::s
   history.push_back("Hadamard set of rows 1 to " +
                     std::to_string(HadamardRows(static_cast<int>(op.frequencies.size())) - 1) +
                     ", width " + core::ExactNumber(op.widthHz) + " Hz");
-  synth::WriteDesignFileIfWanted(kTitle, first,
-                                 synth::SeriesDesignFile(first, words, why, std::move(history)));
+  synth::WriteDesignFileIfWanted(
+      kTitle, first,
+      synth::SeriesDesignFile(first, words, "no design since start", std::move(history)));
 }
 
 }  // namespace
@@ -227,11 +227,11 @@ int BatchHadamard(int panel) {
                                          spectrum);
       });
   if (outcome.members > 0)
-    WriteHadamardSetDesignFile(
-        panel, path, synth::CancelledSeriesNote(outcome.cancelled, outcome.written, rows - 1));
-  // The spectrum now holds the last member, which the design log starts from.
+    WriteHadamardSetDesignFile(panel, path, outcome.cancelled ? outcome.members : 0);
+  // The spectrum now holds the last member made (rows are numbered from 1), which the design log
+  // starts from.
   if (outcome.members > 0) {
-    core::DesignOperation member = HadamardOperation(panel, static_cast<int>(rows - 1));
+    core::DesignOperation member = HadamardOperation(panel, static_cast<int>(outcome.members));
     member.kind = core::OperationKind::kSetReplaced;
     member.smooth = true;
     AppendDesignOperationAndShow(std::move(member));

@@ -133,8 +133,9 @@ core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double en
 // The set's design file beside its first member. Each member is made from the bins of the range
 // alone, so the command sets up in the mode in force when the set ran, with the calibration the
 // range was read with, and types the range or places the cursors it was read from.
+// A set stopped by Cancel after `stoppedAfter` files (0: not stopped) is recorded with that Cancel.
 void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsigned nodesMax,
-                            const core::DesignOperation& op, const std::string& cancelled) {
+                            const core::DesignOperation& op, unsigned stoppedAfter) {
   const core::DesignLog& log = core::gDesignLog;
   std::vector<std::string> words;
   std::string why = "no design since start";
@@ -156,11 +157,8 @@ void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsig
                   "--nodes", std::to_string(r.nodes) + ":" + std::to_string(nodesMax), "--shape",
                   std::to_string(r.code)});
     if (r.smooth) words.push_back("--smooth");
+    if (stoppedAfter > 0) words.insert(words.end(), {"--stop-after", std::to_string(stoppedAfter)});
     words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
-  }
-  if (!cancelled.empty()) {
-    words.clear();
-    why = cancelled;
   }
   const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), r.nodes);
   std::vector<std::string> history = core::DescribeDesignLog(log).lines;
@@ -193,12 +191,11 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
   if (outcome.members > 0) {
-    WriteSwimSetDesignFile(
-        path, r, nodesMax, member,
-        synth::CancelledSeriesNote(outcome.cancelled, outcome.written, nodesMax - r.nodes + 1));
+    WriteSwimSetDesignFile(path, r, nodesMax, member, outcome.cancelled ? outcome.members : 0);
+    // The last member made: the last node count, or where Cancel stopped the set.
     member.kind = core::OperationKind::kSetReplaced;
     member.swimSet = true;
-    member.nodes = nodesMax;
+    member.nodes = r.nodes + outcome.members - 1;
     member.smooth = r.smooth != 0;
     AppendDesignOperationAndShow(std::move(member));
   }

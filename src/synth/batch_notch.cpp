@@ -140,44 +140,64 @@ void KeepLastMember(const BatchSettings& s, synth::Member& last) {
   }
 }
 
-// The series' design file beside its first member, with the batch-notch command of the panel's
-// settings and the calibration the members were placed with (none for a cancelled series).
-void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB,
-                           const std::string& cancelled) {
-  const std::filesystem::path first =
-      std::filesystem::path(s.directory) /
-      synth::MemberFileName(synth::MemberCentre(s.series, 0), s.series.widthMz);
-  if (!std::filesystem::exists(first)) return;
+// The batch-notch words of the panel's settings with the centres from initMz to finalMz and the
+// calibration the members were placed with; the caller adds where the files go.
+std::vector<std::string> SeriesWords(const BatchSettings& s, double initMz, double finalMz,
+                                     double coeffA, double coeffB) {
   using core::ExactNumber;
   const synth::NotchSeries& n = s.series;
-  std::vector<std::string> words = {"swiftgen",    "batch-notch",
-                                    "--init",      ExactNumber(n.initMz),
-                                    "--final",     ExactNumber(n.finalMz),
-                                    "--step",      ExactNumber(n.stepMz),
-                                    "--width",     ExactNumber(n.widthMz),
-                                    "--eject",     ExactNumber(n.ejectMz),
-                                    "--points",    std::to_string(s.dataPoints),
-                                    "--bandwidth", ExactNumber(s.bandwidthKHz),
-                                    "--sweep",     s.sweep == 1 ? "up" : "down"};
+  std::vector<std::string> words = {
+      "swiftgen", "batch-notch",          "--init",  ExactNumber(initMz),
+      "--final",  ExactNumber(finalMz),   "--step",  ExactNumber(n.stepMz),
+      "--width",  ExactNumber(n.widthMz), "--eject", ExactNumber(n.ejectMz)};
+  if (!s.useNIArb) words.insert(words.end(), {"--generator", "tek"});
+  words.insert(words.end(), {"--points", std::to_string(s.dataPoints), "--bandwidth",
+                             ExactNumber(s.bandwidthKHz), "--sweep", s.sweep == 1 ? "up" : "down"});
   if (s.smooth)
     words.insert(words.end(), {"--smooth", std::to_string(s.smoothWindow)});
   else
     words.push_back("--no-smooth");
-  words.insert(words.end(),
-               {"--calib", ExactNumber(coeffA) + "," + ExactNumber(coeffB), "--dir", s.directory});
-  std::string why = "a Tektronix batch notch series has no batch-notch command";
-  if (!s.useNIArb) words.clear();  // the command line's series is for National Instruments
-  if (!cancelled.empty()) {
-    words.clear();
-    why = cancelled;
-  }
-  const std::vector<std::string> history = {
-      "Batch notch series: m/z " + ExactNumber(n.initMz) + " to " + ExactNumber(n.finalMz) +
-      " in steps of " + ExactNumber(n.stepMz) + ", notch " + ExactNumber(n.widthMz) +
-      " m/z wide in " + ExactNumber(n.ejectMz) + " m/z, " + std::to_string(s.dataPoints) +
-      " points, " + ExactNumber(s.bandwidthKHz) + " kHz"};
-  synth::WriteDesignFileIfWanted(kTitle, first.string(),
-                                 synth::SeriesDesignFile(first.string(), words, why, history));
+  words.insert(words.end(), {"--calib", ExactNumber(coeffA) + "," + ExactNumber(coeffB)});
+  return words;
+}
+
+std::string SeriesHistory(const BatchSettings& s) {
+  using core::ExactNumber;
+  const synth::NotchSeries& n = s.series;
+  return "Batch notch series: m/z " + ExactNumber(n.initMz) + " to " + ExactNumber(n.finalMz) +
+         " in steps of " + ExactNumber(n.stepMz) + ", notch " + ExactNumber(n.widthMz) +
+         " m/z wide in " + ExactNumber(n.ejectMz) + " m/z, " + std::to_string(s.dataPoints) +
+         " points, " + ExactNumber(s.bandwidthKHz) + " kHz" + (s.useNIArb ? "" : ", Tektronix");
+}
+
+// The series' design file beside its first member; a series stopped by Cancel after
+// `stoppedAfter` files (0: not stopped) is recorded with that Cancel.
+void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB, int stoppedAfter) {
+  const std::filesystem::path first =
+      std::filesystem::path(s.directory) /
+      synth::MemberFileName(synth::MemberCentre(s.series, 0), s.series.widthMz);
+  if (!std::filesystem::exists(first)) return;
+  std::vector<std::string> words =
+      SeriesWords(s, s.series.initMz, s.series.finalMz, coeffA, coeffB);
+  if (stoppedAfter > 0) words.insert(words.end(), {"--stop-after", std::to_string(stoppedAfter)});
+  words.insert(words.end(), {"--dir", s.directory});
+  synth::WriteDesignFileIfWanted(
+      kTitle, first.string(),
+      synth::SeriesDesignFile(first.string(), words, "", {SeriesHistory(s)}));
+}
+
+// What Save Swift writes after the series: the last member made, which a series of that one
+// centre makes again (a member depends on its centre alone). A series counts its members as the
+// steps from the first centre to the last rounded up, so a final notch half a step on gives one.
+core::WaveformSource LastMemberSource(const BatchSettings& s, const synth::Member& last,
+                                      double coeffA, double coeffB) {
+  core::WaveformSource source;
+  const double centre = synth::MemberCentre(s.series, last.index);
+  source.history = {SeriesHistory(s), "Its last member made, at m/z " + core::ExactNumber(centre)};
+  if (!last.Synthesized()) return source;
+  source.words = SeriesWords(s, centre, centre + 0.5 * s.series.stepMz, coeffA, coeffB);
+  source.words.insert(source.words.end(), {"-o", ""});
+  return source;
 }
 
 void ShowSummary(const BatchReport& r) {
@@ -227,6 +247,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   const GeneratorFields before{gWorkspace.useNIArb, gWorkspace.useTekArb, gWorkspace.numPoints,
                                gWorkspace.bandwidthKHz};
   SetBatchGenerator(s);
+  // A series that makes no member leaves the design, and its log, as they were.
+  const core::DesignLog logBefore = core::gDesignLog;
   EndDesignLogAndShow("a batch notch series replaced the design");
   tk::SetWaitCursor(1);
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::MaxValue, members.count);
@@ -279,18 +301,19 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
   // The workspace holds the batch's last member now, with the batch's generator and count.
   if (report.made > 0) {
+    core::gDesignLog.source = LastMemberSource(s, last, job.design.coeffA, job.design.coeffB);
     KeepLastMember(s, last);
     WithdrawDesignCommands();
   } else {
     RestoreGenerator(before);
+    core::gDesignLog = logBefore;
+    ShowDesignLogMenus();
   }
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
   if (report.written > 0)
-    WriteSeriesDesignFile(
-        s, job.design.coeffA, job.design.coeffB,
-        synth::CancelledSeriesNote(report.cancelled != 0, static_cast<unsigned>(report.written),
-                                   static_cast<unsigned>(report.count)));
+    WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB,
+                          report.cancelled ? report.made : 0);
   ShowSeriesSummary("Batch", report.written, s.directory, report.wallS, report.failed,
                     report.cancelled != 0);
   ShowSummary(report);

@@ -84,23 +84,21 @@ bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
   return tk::FileSelectPopup(request, path) > 0;
 }
 
-// A conversion is made again from its data file, which the design file names by path and digest.
-synth::DesignFile ConversionDesignFile(const std::string& dataPath, const std::string& swfPath,
-                                       int choice) {
-  synth::DesignFile f;
-  f.waveform = std::filesystem::path(swfPath).filename().string();
-  f.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
-  f.dataSha256 = core::FileSha256Hex(dataPath).value_or("");
-  if (f.dataSha256.empty()) {
-    f.noCommand = "the data file could not be read back";
-  } else {
-    f.command = synth::CommandLine({"swiftgen", "convert", f.dataFile, "--awg",
-                                    choice == synth::kChoiceTek ? "tek" : "ni", "-o", f.waveform});
-  }
-  f.history = {"Converted from " + f.dataFile + " for the " +
-               std::string(choice == synth::kChoiceTek ? "Tektronix" : "National Instruments") +
-               " generator"};
-  return f;
+// A conversion is made again from its data file, which the design file names by path and by the
+// digest of the bytes just read (a data file written over afterwards is then seen as another).
+core::WaveformSource ConversionSource(const std::string& dataPath, int choice) {
+  core::WaveformSource source;
+  source.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
+  source.dataSha256 = core::FileSha256Hex(dataPath).value_or("");
+  if (!source.dataSha256.empty())
+    source.words = {
+        "swiftgen", "convert", source.dataFile, "--awg", choice == synth::kChoiceTek ? "tek" : "ni",
+        "-o",       ""};
+  source.history = {
+      "Converted from " + source.dataFile + " for the " +
+      std::string(choice == synth::kChoiceTek ? "Tektronix" : "National Instruments") +
+      " generator"};
+  return source;
 }
 
 }  // namespace
@@ -165,7 +163,10 @@ void FinishSwiftSave(int choice) {
   synth::Normalize(data.samples, 0);
   Workspace& w = gWorkspace;
   TakeConvertedWaveform(choice, data);
-  EndDesignLogAndShow("the waveform was converted from " + dataPath);
+  core::WaveformSource source = ConversionSource(dataPath, choice);
+  EndDesignLogAndShow(source.words.empty() ? "the data file could not be read back"
+                                           : "the waveform was converted from " + dataPath,
+                      std::move(source));
   w.waveformUnsaved = 0;  // the stored data holds it
   // The profile then shows the codes of the file written below, without a design.
   OfferExcitationProfile(false, w.useTekArb == 1);
@@ -189,7 +190,8 @@ void FinishSwiftSave(int choice) {
     if (!said.empty())
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,
                        tk::MessageKind::Warning);
-  synth::WriteDesignFileIfWanted(kTitle, swfPath, ConversionDesignFile(dataPath, swfPath, choice));
+  synth::WriteDesignFileIfWanted(kTitle, swfPath,
+                                 synth::DesignFileOfLog(core::gDesignLog, swfPath));
 }
 
 void RegisterConversionHandlers() {

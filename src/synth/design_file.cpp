@@ -190,24 +190,30 @@ std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const st
     return std::vector<std::string>{};
   };
   if (!log.active) return none(log.endedBy.empty() ? "no design since start" : log.endedBy);
-  if (log.current == 0 || log.operations[log.current - 1].kind != OperationKind::kProcess)
+  // The waveform is the last synthesis in force; a switch of mode or a calibration after it
+  // leaves it as it is.
+  std::size_t end = log.current;
+  while (end > 0 && (log.operations[end - 1].kind == OperationKind::kModeSwitch ||
+                     log.operations[end - 1].kind == OperationKind::kCalibration))
+    --end;
+  if (end == 0 || log.operations[end - 1].kind != OperationKind::kProcess)
     return none("the design in force was not processed");
   // A set's last member replaced everything designed before it; what set the mode and the
   // calibration before it still counts.
   std::size_t from = 0;
-  for (std::size_t i = 0; i < log.current; ++i)
+  for (std::size_t i = 0; i < end; ++i)
     if (log.operations[i].kind == OperationKind::kSetReplaced) from = i;
   CommandWriter writer(log.setUp);
   writer.words = {"swiftgen", "design"};
   const std::vector<std::string> setUp = SetUpWords(log.setUp);
   writer.words.insert(writer.words.end(), setUp.begin(), setUp.end());
-  for (std::size_t i = 0; i < log.current; ++i) {
+  for (std::size_t i = 0; i < end; ++i) {
     const DesignOperation& op = log.operations[i];
     const bool stateOnly =
         op.kind == OperationKind::kModeSwitch || op.kind == OperationKind::kCalibration;
     if (i >= from || stateOnly) writer.Operation(op);
   }
-  const DesignOperation& process = log.operations[log.current - 1];
+  const DesignOperation& process = log.operations[end - 1];
   std::vector<std::string>& w = writer.words;
   w.insert(w.end(), {"--direction", process.direction == 1 ? "up" : "down"});
   if (process.flatTop) w.insert(w.end(), {"--flat-top", ExactNumber(process.percent)});
@@ -396,6 +402,16 @@ void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPat
 DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath) {
   DesignFile f;
   f.waveform = std::filesystem::path(swfPath).filename().string();
+  const core::WaveformSource& source = log.source;
+  if (!log.active && !source.words.empty()) {
+    std::vector<std::string> words = source.words;
+    words.back() = f.waveform;
+    f.command = CommandLine(words);
+    f.dataFile = source.dataFile;
+    f.dataSha256 = source.dataSha256;
+    f.history = source.history;
+    return f;
+  }
   f.command = CommandLine(DesignCommandWords(log, f.waveform, &f.noCommand));
   core::DesignHistoryText history = core::DescribeDesignLog(log);
   if (!history.lines.empty()) history.lines.resize(history.marked + 1);  // what is in force
@@ -411,12 +427,6 @@ DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<st
   f.noCommand = words.empty() ? why : "";
   f.history = std::move(history);
   return f;
-}
-
-std::string CancelledSeriesNote(bool cancelled, unsigned written, unsigned count) {
-  if (!cancelled) return {};
-  return "the series was cancelled after " + std::to_string(written) + " of " +
-         std::to_string(count) + " files, and its command writes them all";
 }
 
 }  // namespace synth

@@ -59,16 +59,13 @@ bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* e
 // was saved.
 void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPath, DesignFile file);
 
-// The design file of the log in force for a waveform Save Swift wrote.
+// The design file of the log in force for a waveform Save Swift wrote; while no log is in force,
+// of what made the waveform (a conversion, a batch notch series).
 DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath);
 
 // The design file of a series, beside its first member: `words` the series' command (empty,
 // with `why`, when none writes it), `history` what made it.
 DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<std::string>& words,
                             const std::string& why, std::vector<std::string> history);
-
-// Why a series its operator cancelled has no command ("" when it ran to its end): the series'
-// command would write every member, not the `written` files that are there.
-std::string CancelledSeriesNote(bool cancelled, unsigned written, unsigned count);
 
 }  // namespace synth

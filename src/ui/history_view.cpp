@@ -73,8 +73,8 @@ void AppendDesignOperationAndShow(core::DesignOperation operation) {
   ShowDesignLogMenus();
 }
 
-void EndDesignLogAndShow(const std::string& why) {
-  core::EndDesignLog(why);
+void EndDesignLogAndShow(const std::string& why, core::WaveformSource source) {
+  core::EndDesignLog(why, std::move(source));
   ShowDesignLogMenus();
 }
 

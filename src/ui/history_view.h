@@ -16,7 +16,7 @@ void StartDesignLogAndShow(core::SetUpRecord setUp);
 void AppendDesignOperationAndShow(core::DesignOperation operation);
 
 // core::EndDesignLog, then ShowDesignLogMenus.
-void EndDesignLogAndShow(const std::string& why);
+void EndDesignLogAndShow(const std::string& why, core::WaveformSource source = {});
 
 // Whether a `.design` file goes beside each waveform file written: the check box, on unless the
 // operator turned it off (the choice is remembered between runs).

@@ -21,7 +21,8 @@ class DesignFileCliTest : public AppTest {
     for (const window_designs::Step& step : d.steps) step.run(popups, swf.parent_path());
     popups.SaveFile(swf.string());
     tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
-    EXPECT_TRUE(popups.messages().empty()) << d.name;
+    EXPECT_TRUE(popups.messages().empty())
+        << d.name << ": " << (popups.messages().empty() ? "" : popups.messages()[0].text);
   }
 
   ToolRun Tool(const std::vector<std::string>& args) {
@@ -63,6 +64,60 @@ TEST_F(DesignFileCliTest, TheRecordedCommandWritesTheSameBytes) {
               words->size() + 1)
         << d.name;
     fs::remove(again);
+  }
+}
+
+// Save Swift after what ends the design (a conversion, a batch notch series) writes the waveform
+// the workspace holds then, and its design file names the command that writes it again; a series
+// that makes no member leaves the design and its log as they were.
+TEST_F(DesignFileCliTest, SaveSwiftAfterAConversionOrASeriesNamesTheCommandOfItsWaveform) {
+  using namespace window_designs;
+  struct Case {
+    Design run;
+    const char* expectedCommand;  // the command's first words
+    const char* firstMember;      // of a series, verified too; "" for none
+  };
+  // Save Swift is offered after them when a synthesis before them offered it.
+  const Step setUp = window_designs::SetUp(false, "8K", "10 MHz", false);
+  const Step notch = Notch(false, 100, 900, 30);
+  const Step process = Process(false, false, 99);
+  const Case cases[] = {
+      {{"a conversion for NI", {setUp, notch, process, Convert(false)}}, "swiftgen convert", ""},
+      {{"a conversion for Tektronix", {setUp, notch, process, Convert(true)}},
+       "swiftgen convert",
+       ""},
+      {{"a batch notch series", {setUp, notch, process, BatchNotch(200, 201, 0.5, "8K")}},
+       "swiftgen batch-notch --init 200.5 --final 200.75 ",
+       "batch/Mass 200.0000 Width0.5000.swf"},
+      {{"a Tektronix batch notch series",
+        {setUp, notch, process, BatchNotch(300, 300.25, 0.25, "8192", true)}},
+       "swiftgen batch-notch --init 300 --final 300.125 --step 0.25 --width 0.5 --eject 10 "
+       "--generator tek",
+       "batch/Mass 300.0000 Width0.5000.swf"},
+      {{"a batch notch series stopped by Cancel after two files",
+        {setUp, notch, process, BatchNotch(200, 203, 0.5, "8K", false, 2)}},
+       "swiftgen batch-notch --init 200.5 --final 200.75 ",
+       "batch/Mass 200.0000 Width0.5000.swf"},
+      {{"a batch cancelled before its first file, then the design synthesized",
+        {setUp, notch, BatchNotch(200, 201, 0.5, "8K", false, 0), process}},
+       "swiftgen design ",
+       ""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const fs::path dir = TempDir() / ("ended " + std::to_string(i));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path swf = dir / "saved after.swf";
+    MakeAndSave(c.run, swf);
+    const synth::DesignFile f = DesignOf(swf);
+    EXPECT_EQ(f.command.rfind(c.expectedCommand, 0), 0u) << c.run.name << ": " << f.command;
+    ToolRun run = Tool({"verify", swf.string()});
+    EXPECT_EQ(run.exitCode, 0) << c.run.name << ": " << run.err << "\n" << f.command;
+    if (*c.firstMember == '\0') continue;
+    run = Tool({"verify", (dir / c.firstMember).string()});
+    EXPECT_EQ(run.exitCode, 0) << c.run.name << ": " << run.err << "\n"
+                               << DesignOf(dir / c.firstMember).command;
   }
 }
 
@@ -119,14 +174,15 @@ TEST_F(DesignFileCliTest, VerifyRefusesMissingAndMalformedDesignFiles) {
 TEST_F(DesignFileCliTest, SeriesAndConversionsAreVerifiedFromTheirFirstFile) {
   // The window's sets, each verified from its first member: a Hadamard set; SWIM sets set up in
   // m/z mode, from the graph cursors, and in m/z mode reached by a switch with the calibration
-  // typed but not confirmed.
+  // typed but not confirmed; a SWIM set and a Hadamard set stopped by Cancel.
   const std::vector<window_designs::Design> designs = window_designs::Designs();
   struct Case {
     std::size_t design;
     const char* firstMember;
   };
-  for (const Case& c : {Case{2, "had_0001.swf"}, Case{3, "swim_0001.swf"}, Case{6, "swim_0002.swf"},
-                        Case{7, "swim_0001.swf"}}) {
+  for (const Case& c :
+       {Case{2, "had_0001.swf"}, Case{3, "swim_0001.swf"}, Case{6, "swim_0002.swf"},
+        Case{8, "swim_0001.swf"}, Case{8, "had_0001.swf"}, Case{9, "swim_0001.swf"}}) {
     const fs::path dir = TempDir() / ("set " + std::to_string(c.design));
     fs::create_directories(dir);
     MakeAndSave(designs[c.design], dir / "after.swf");

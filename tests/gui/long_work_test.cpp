@@ -242,7 +242,7 @@ TEST_F(SeriesWindowTest, SeriesRunOffTheWindowAndStopBetweenFilesOnCancel) {
     ExpectSummary(c, 2, stopped, true);
     EXPECT_FALSE(WorkCancel()->isVisible());
     // The design file beside the first member is written for a stopped series too, naming that
-    // member; it gives no command, since the series' command would write every member.
+    // member, with the series' command stopped by Cancel after the files it wrote.
     const auto designOf = [&](const fs::path& dir) {
       std::string error;
       std::optional<synth::DesignFile> file =
@@ -253,10 +253,10 @@ TEST_F(SeriesWindowTest, SeriesRunOffTheWindowAndStopBetweenFilesOnCancel) {
     const synth::DesignFile stoppedDesign = designOf(stopped);
     EXPECT_EQ(stoppedDesign.sha256, core::Sha256Hex(Bytes(stopped / names[0])));
     EXPECT_EQ(stoppedDesign.sha256, designOf(whole).sha256);
-    EXPECT_EQ(stoppedDesign.command, "");
-    EXPECT_EQ(stoppedDesign.noCommand, "the series was cancelled after 2 of " +
-                                           std::to_string(c.files) +
-                                           " files, and its command writes them all");
+    const synth::DesignFile wholeDesign = designOf(whole);
+    EXPECT_EQ(wholeDesign.command.find("--stop-after"), std::string::npos) << wholeDesign.command;
+    EXPECT_NE(stoppedDesign.command.find(" --stop-after 2 "), std::string::npos)
+        << stoppedDesign.command;
   }
 }
 

@@ -1014,13 +1014,16 @@ void Walk::CheckNewFiles() {
   }
 }
 
-// A design file written with a waveform names that waveform by its digest.
+// A design file written with a waveform names that waveform by its digest, and a command that
+// writes it again.
 void Walk::CheckDesignFile(const fs::path& swf, const std::string& bytes) {
   const fs::path path = synth::DesignFilePath(swf.string());
   if (!fs::exists(path) || fs::last_write_time(path) < fs::last_write_time(swf)) return;
   std::string error;
   const std::optional<synth::DesignFile> f = synth::ParseDesignFile(ReadFileBytes(path), &error);
   if (!f) throw Broken(path.filename().string() + " is malformed: " + error);
+  if (f->command.empty())
+    throw Broken(path.filename().string() + " names no command: " + f->noCommand);
   if (f->waveform == swf.filename().string() && f->sha256 != core::Sha256Hex(bytes))
     throw Broken(path.filename().string() + " names another SHA-256 than its waveform's");
 }

@@ -58,8 +58,8 @@ TEST_P(PlainSeeds, Pass) {
 
 INSTANTIATE_TEST_SUITE_P(OperatorWalk, PlainSeeds, testing::Range(0, 4));
 
-// Every design file the walks leave beside the waveform it still describes (same SHA-256) and
-// that names a command: the command run through swiftgen writes the same bytes.
+// Every design file the walks leave beside the waveform it still describes (same SHA-256) names
+// a command, and that command run through swiftgen writes the same bytes.
 TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
   int verified = 0;
   for (std::uint64_t seed = 2000; seed < 2010; ++seed) {
@@ -73,7 +73,9 @@ TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
           synth::ParseDesignFile(Slurp(entry.path()), &error);
       ASSERT_TRUE(f) << entry.path() << ": " << error;
       const std::filesystem::path swf = entry.path().parent_path() / f->waveform;
-      if (f->command.empty() || core::Sha256Hex(Slurp(swf)) != f->sha256) continue;
+      if (core::Sha256Hex(Slurp(swf)) != f->sha256) continue;
+      EXPECT_FALSE(f->command.empty())
+          << "seed " << seed << ", " << swf.filename() << " names no command: " << f->noCommand;
       const ToolRun run = RunTool(SWIFTGEN_PATH, {"verify", swf.string()}, directory);
       EXPECT_EQ(run.exitCode, 0) << "seed " << seed << ", " << swf.filename() << ": " << run.err
                                  << "\n"

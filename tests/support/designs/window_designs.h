@@ -3,7 +3,9 @@
 // SWIM from fields and cursors, a Hadamard row, a mode switch, a calibration OK, a SWIM set and a
 // Hadamard set that the design goes on from) on both generators and in both modes, each ending
 // with a synthesis; and the calibration dialog kept open while its coefficients change between
-// notches. The design log and the `.design` file are tested against them.
+// notches; notch dialogs left open across a change of mode. The design log and the `.design` file
+// are tested against them. Conversions and batch notch series, which end the design, are steps
+// for the tests of what they leave.
 #pragma once
 
 #include <filesystem>
@@ -103,9 +105,21 @@ inline Step Smooth(int window) {
           }};
 }
 
-// A single SWIM design, or (setLast > 0) the set of node counts nodes .. setLast into `dir`.
+// Cancel pressed on the progress display once the series has let events through `pass` times:
+// after its first `pass` files. Nothing is pressed when no series is running by then.
+inline void CancelAtPass(int pass) {
+  tk::PostEvent([pass] {
+    if (pass > 0)
+      CancelAtPass(pass - 1);
+    else if (tk::IsLongWorkActive())
+      tk::op::CancelWork();
+  });
+}
+
+// A single SWIM design, or (setLast > 0) the set of node counts nodes .. setLast into `dir`,
+// stopped by Cancel after cancelAfter files when that is 0 or more.
 inline Step Swim(double low, double high, double minAmp, double maxAmp, unsigned nodes, int shape,
-                 bool cursors = false, unsigned setLast = 0) {
+                 bool cursors = false, unsigned setLast = 0, int cancelAfter = -1) {
   return {setLast ? "SWIM set" : "SWIM",
           [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
             Menu(MENU_SPEC_SWIM);
@@ -124,12 +138,15 @@ inline Step Swim(double low, double high, double minAmp, double maxAmp, unsigned
               tk::op::Enter(p, SWIM_NODESMAX, setLast);
               popups.SaveFile((dir / "swim.swf").string());
             }
+            if (cancelAfter >= 0) CancelAtPass(cancelAfter);
             tk::op::Click(p, SWIM_OK);
           }};
 }
 
-// One row of the list, or (row < 0) the whole set into `dir`.
-inline Step Hadamard(int row, double widthHz, const std::vector<double>& frequencies) {
+// One row of the list, or (row < 0) the whole set into `dir`, stopped by Cancel after
+// cancelAfter files when that is 0 or more.
+inline Step Hadamard(int row, double widthHz, const std::vector<double>& frequencies,
+                     int cancelAfter = -1) {
   return {row < 0 ? "Hadamard set" : "Hadamard",
           [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
             Menu(MENU_SPEC_HADAMARD);
@@ -146,6 +163,7 @@ inline Step Hadamard(int row, double widthHz, const std::vector<double>& frequen
             SetToggle(p, HADAMARD_BATCH, row < 0);
             if (row >= 0) tk::op::Enter(p, HADAMARD_HADAM_N, row);
             if (row < 0) popups.SaveFile((dir / "had.swf").string());
+            if (cancelAfter >= 0) CancelAtPass(cancelAfter);
             tk::op::Click(p, HADAMARD_DO);
           }};
 }
@@ -194,6 +212,57 @@ inline Step Process(bool up, bool flatTop, double percent) {
           }};
 }
 
+// Load VORNA dat File: a small stored acquisition converted for the generator and saved.
+inline Step Convert(bool tek) {
+  return {"conversion", [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
+            const std::filesystem::path dat = dir / "scan.dat";
+            std::string data = "Data Points:1024\nBandwidth:2000000\nData:\n";
+            for (int i = 0; i < 1024; ++i) {
+              const float v = static_cast<float>((i * 37 % 101) - 50) / 64.0f;
+              data.append(reinterpret_cast<const char*>(&v), sizeof v);
+            }
+            std::ofstream(dat, std::ios::binary) << data;
+            if (W().waveformUnsaved) popups.AnswerQuestion(true);  // discard it
+            Menu(MENU_FILE_LVORNA);
+            // A press records the choice: pressed until the panel holds the wanted generator.
+            for (int press = 0; press < 3 && W().convertArb != (tek ? 1 : 2); ++press)
+              tk::op::Toggle(W().awgPanel, tek ? AWG_TEKARB : AWG_NIARB);
+            popups.OpenFile(dat.string());
+            popups.SaveFile((dir / "converted.swf").string());
+            tk::op::Click(W().awgPanel, AWG_DONE);
+          }};
+}
+
+// Batch Create SWIFT into dir/batch: the calibration dialog confirmed, the series' fields, the
+// directory and OK. The panel's generator indicator cannot be switched by the operator; `tek`
+// sets it as the program would. Cancel is pressed after cancelAfter files when that is 0 or more.
+inline Step BatchNotch(double initMz, double finalMz, double stepMz, const std::string& points,
+                       bool tek = false, int cancelAfter = -1) {
+  return {"batch notch", [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
+            Menu(MENU_SPEC_BATCH);
+            tk::op::Click(W().calibPanel, CALIB_OK);
+            const int p = W().batchPanel;
+            tk::op::Enter(p, BATCH_INITMZ, initMz);
+            tk::op::Enter(p, BATCH_FINALMZ, finalMz);
+            tk::op::Enter(p, BATCH_STEP, stepMz);
+            tk::op::Enter(p, BATCH_WIDTH, 0.5);
+            tk::op::Enter(p, BATCH_EJECT, 10.0);
+            if (tek) {
+              tk::SetCtrlVal(p, BATCH_NIARB, 0);
+              tk::SetCtrlVal(p, BATCH_TEKARB, 1);
+              tk::SetCtrlVal(p, BATCH_DATAPTEK, std::stoi(points));
+            } else {
+              tk::op::Choose(p, BATCH_DATAPNI, points);
+            }
+            const std::filesystem::path batch = dir / "batch";
+            std::filesystem::create_directories(batch);
+            popups.ChooseDir(batch.string());
+            tk::op::Click(p, BATCH_LOAD);
+            if (cancelAfter >= 0) CancelAtPass(cancelAfter);
+            tk::op::Click(p, BATCH_OK);
+          }};
+}
+
 inline std::vector<Design> Designs() {
   return {
       {"NI, frequency mode",
@@ -226,6 +295,12 @@ inline std::vector<Design> Designs() {
       {"NI, a SWIM set from the cursors, then a synthesis",
        {SetUp(false, "16K", "5 MHz", false), Cursors(500, 1500), Swim(0, 0, 10, 90, 2, 4, true, 4),
         Process(true, true, 90)}},
+      {"NI, a switch to m/z after the synthesis",
+       {SetUp(false, "8K", "10 MHz", false), Notch(false, 100, 900, 30), Process(true, false, 99),
+        SwitchMode(true)}},
+      {"NI, a SWIM set and a Hadamard set stopped by Cancel, then on",
+       {SetUp(false, "16K", "10 MHz", false), Swim(1000, 3000, 0, 100, 1, 2, false, 5, 2),
+        Hadamard(-1, 500, {300, 900, 1700, 2500}, 3), Smooth(3), Process(true, false, 99)}},
       {"NI, a switch to m/z, then a SWIM set and a synthesis after it",
        {SetUp(false, "8K", "10 MHz", false), SwitchMode(true),
         TypeCalibration(144000000.0, -350000000.0), Swim(800, 400, 0, 100, 1, 2, false, 2),
