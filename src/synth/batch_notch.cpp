@@ -302,6 +302,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   // The workspace holds the batch's last member now, with the batch's generator and count.
   if (report.made > 0) {
     core::gDesignLog.source = LastMemberSource(s, last, job.design.coeffA, job.design.coeffB);
+    if (core::gDesignLog.source.words.empty())
+      core::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
     KeepLastMember(s, last);
     WithdrawDesignCommands();
   } else {
