@@ -78,9 +78,12 @@ TemporaryDirectory::~TemporaryDirectory() {
   std::filesystem::remove_all(path, ec);
 }
 
+// The progress view is attached only when it shows something: with a view, the toolkit runs long
+// work on a worker thread and polls for its end, which a command without a window only waits for.
 Session::Session(bool showProgress) {
-  view_.Enable(showProgress && isatty(STDERR_FILENO));
-  StartHeadlessApplication(&popups_, &view_);
+  const bool shown = showProgress && isatty(STDERR_FILENO);
+  view_.Enable(shown);
+  StartHeadlessApplication(&popups_, shown ? &view_ : nullptr);
 }
 
 Session::~Session() {

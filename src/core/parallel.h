@@ -1,17 +1,16 @@
 // Splitting an element-wise pass over a large array among threads. The
-// synthesis runs each of its passes once per waveform (up to 2^26 samples),
-// so threads are started per pass; that costs tens of microseconds, nothing
-// next to a pass. Only passes whose result does not depend on how the range
-// is cut may use this: each element is computed exactly as on one thread.
+// synthesis runs each of its passes once per waveform (up to 2^26 samples);
+// the passes share one pool of threads kept for the life of the process, so a
+// pass costs a wake-up, not a thread start. Only passes whose result does not depend on how the
+// range is cut may use this: each element is computed exactly as on one thread.
 #pragma once
 
 #include <sched.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <system_error>
+#include <functional>
 #include <thread>
-#include <vector>
 
 namespace core {
 
@@ -30,12 +29,18 @@ inline int HardwareThreads() {
 // threads <= 0 means all hardware threads.
 inline int ResolveThreads(int threads) { return threads <= 0 ? HardwareThreads() : threads; }
 
+// Calls task(i) once for every i in [0, count), on up to `threads` threads (<= 0: all hardware
+// threads) of the program's pool, the calling thread taking its share; returns when every task is
+// done. Tasks are claimed in index order but may finish in any order. Workers that cannot be
+// started leave their share to the caller, so this never throws for lack of threads; a task that
+// calls RunTasks itself is fine (its own caller runs whatever no worker takes).
+void RunTasks(std::size_t count, int threads, const std::function<void(std::size_t)>& task);
+
 // Calls work(begin, end) on disjoint chunks covering [0, n), on up to
 // `threads` threads (<= 0: all hardware threads), the calling thread taking
 // one chunk. Chunks hold at least minChunk elements and start on multiples of
-// 8 so that no two threads write the same cache line of a double array. If a
-// thread cannot be started, its chunk runs on the calling thread, so this
-// never throws for lack of threads.
+// 8 so that no two threads write the same cache line of a double array.
+// Never throws for lack of threads (see RunTasks).
 template <class Work>
 void ParallelChunks(std::size_t n, int threads, std::size_t minChunk, Work&& work) {
   if (n == 0) return;
@@ -47,19 +52,9 @@ void ParallelChunks(std::size_t n, int threads, std::size_t minChunk, Work&& wor
   }
   std::size_t chunk = (n + count - 1) / count;
   chunk = (chunk + 7) / 8 * 8;
-  std::vector<std::thread> helpers;
-  helpers.reserve(count);
-  std::size_t begin = chunk;  // chunk 0 is done by the calling thread last
-  for (; begin < n; begin += chunk) {
-    const std::size_t end = std::min(n, begin + chunk);
-    try {
-      helpers.emplace_back([&work, begin, end] { work(begin, end); });
-    } catch (const std::system_error&) {
-      work(begin, end);
-    }
-  }
-  work(std::size_t{0}, std::min(n, chunk));
-  for (std::thread& helper : helpers) helper.join();
+  const std::size_t chunks = (n + chunk - 1) / chunk;
+  RunTasks(chunks, static_cast<int>(chunks),
+           [&work, chunk, n](std::size_t c) { work(c * chunk, std::min(n, (c + 1) * chunk)); });
 }
 
 }  // namespace core

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace core {
 namespace {
 
@@ -21,13 +26,7 @@ constexpr std::uint32_t kRound[64] = {
 
 std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-}  // namespace
-
-Sha256::Sha256()
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
-
-void Sha256::Block(const std::uint8_t* p) {
+void PortableBlock(std::uint32_t* state, const std::uint8_t* p) {
   std::uint32_t m[64];
   for (int i = 0; i < 16; ++i)
     m[i] = std::uint32_t{p[4 * i]} << 24 | std::uint32_t{p[4 * i + 1]} << 16 |
@@ -37,8 +36,8 @@ void Sha256::Block(const std::uint8_t* p) {
     const std::uint32_t s1 = Rotr(m[i - 2], 17) ^ Rotr(m[i - 2], 19) ^ (m[i - 2] >> 10);
     m[i] = m[i - 16] + s0 + m[i - 7] + s1;
   }
-  std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4],
-                f = state_[5], g = state_[6], h = state_[7];
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5],
+                g = state[6], h = state[7];
   for (int i = 0; i < 64; ++i) {
     const std::uint32_t t1 =
         h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + m[i];
@@ -53,14 +52,93 @@ void Sha256::Block(const std::uint8_t* p) {
     b = a;
     a = t1 + t2;
   }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
-  state_[5] += f;
-  state_[6] += g;
-  state_[7] += h;
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+  state[5] += f;
+  state[6] += g;
+  state[7] += h;
+}
+
+#if defined(__x86_64__)
+// The state is kept as the two registers the SHA instructions take, ABEF and CDGH; each
+// sha256rnds2 does two rounds, each group of four message words is scheduled by sha256msg1 and
+// sha256msg2 from the four groups before it.
+__attribute__((target("sha,sse4.1,ssse3"))) void ShaExtensionBlocks(std::uint32_t* state,
+                                                                    const std::uint8_t* p,
+                                                                    std::size_t count) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+  __m128i efgh =
+      _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; count > 0; --count, p += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[4];
+    for (int group = 0; group < 16; ++group) {
+      __m128i& words = w[group % 4];
+      if (group < 4) {
+        words = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * group)),
+                                 byteSwap);
+      } else {
+        const __m128i earlier = _mm_sha256msg1_epu32(w[group % 4], w[(group + 1) % 4]);
+        const __m128i sevenBack = _mm_alignr_epi8(w[(group + 3) % 4], w[(group + 2) % 4], 4);
+        words = _mm_sha256msg2_epu32(_mm_add_epi32(earlier, sevenBack), w[(group + 3) % 4]);
+      }
+      __m128i withRound = _mm_add_epi32(
+          words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * group)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, withRound);
+      withRound = _mm_shuffle_epi32(withRound, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, withRound);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool ProcessorHasShaExtensions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  const bool sse = (c & bit_SSSE3) != 0 && (c & bit_SSE4_1) != 0;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return sse && (b & bit_SHA) != 0;
+}
+#else
+void ShaExtensionBlocks(std::uint32_t*, const std::uint8_t*, std::size_t) {}
+bool ProcessorHasShaExtensions() { return false; }
+#endif
+
+Sha256Engine BestEngine() {
+  static const Sha256Engine best =
+      ProcessorHasShaExtensions() ? Sha256Engine::kShaExtensions : Sha256Engine::kPortable;
+  return best;
+}
+
+}  // namespace
+
+bool Sha256EngineAvailable(Sha256Engine engine) {
+  return engine == Sha256Engine::kPortable || BestEngine() == Sha256Engine::kShaExtensions;
+}
+
+Sha256::Sha256() : Sha256(BestEngine()) {}
+
+Sha256::Sha256(Sha256Engine engine)
+    : engine_(engine), state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                              0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::Blocks(const std::uint8_t* data, std::size_t count) {
+  if (engine_ == Sha256Engine::kShaExtensions) {
+    ShaExtensionBlocks(state_.data(), data, count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) PortableBlock(state_.data(), data + 64 * i);
 }
 
 void Sha256::Update(const void* data, std::size_t size) {
@@ -73,10 +151,13 @@ void Sha256::Update(const void* data, std::size_t size) {
     p += take;
     size -= take;
     if (buffered_ < buffer_.size()) return;
-    Block(buffer_.data());
+    Blocks(buffer_.data(), 1);
     buffered_ = 0;
   }
-  for (; size >= 64; p += 64, size -= 64) Block(p);
+  const std::size_t whole = size / 64;
+  Blocks(p, whole);
+  p += 64 * whole;
+  size -= 64 * whole;
   std::memcpy(buffer_.data(), p, size);
   buffered_ = size;
 }

@@ -11,15 +11,24 @@
 
 namespace core {
 
+// The code that compresses the blocks: the processor's SHA extensions (x86 SHA-NI), about eight
+// times the speed of the portable code, where the processor has them. Both give the same digest.
+enum class Sha256Engine { kPortable, kShaExtensions };
+bool Sha256EngineAvailable(Sha256Engine engine);
+
 class Sha256 {
  public:
+  // The fastest engine this processor has.
   Sha256();
+  // That engine, which must be available.
+  explicit Sha256(Sha256Engine engine);
   void Update(const void* data, std::size_t size);
   // The digest of everything given; the object is spent afterwards.
   std::array<std::uint8_t, 32> Finish();
 
  private:
-  void Block(const std::uint8_t* block);
+  void Blocks(const std::uint8_t* data, std::size_t count);
+  Sha256Engine engine_;
   std::array<std::uint32_t, 8> state_;
   std::array<std::uint8_t, 64> buffer_{};
   std::size_t buffered_ = 0;

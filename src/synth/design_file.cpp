@@ -349,13 +349,15 @@ std::optional<DesignFile> ParseDesignFile(const std::string& text, std::string* 
 bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error) {
   file.program = std::string("swift-designer ") + kVersionLine;
   file.date = Now();
-  std::string why;
-  const std::optional<std::string> sha = core::FileSha256Hex(swfPath, &why);
-  if (!sha) {
-    if (error != nullptr) *error = "the waveform file cannot be read back: " + why;
-    return false;
+  if (file.sha256.empty()) {
+    std::string why;
+    const std::optional<std::string> sha = core::FileSha256Hex(swfPath, &why);
+    if (!sha) {
+      if (error != nullptr) *error = "the waveform file cannot be read back: " + why;
+      return false;
+    }
+    file.sha256 = *sha;
   }
-  file.sha256 = *sha;
   const std::string target = DesignFilePath(swfPath);
   const std::string temporary = target + "-" + std::to_string(getpid()) + ".tmp";
   const std::string text = DesignFileText(file);

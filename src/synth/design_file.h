@@ -50,7 +50,8 @@ std::vector<std::string> SetUpWords(const core::SetUpRecord& setUp, bool withMod
 // decimal that falls on the same clock divider.
 std::string TekBandwidthText(double bandwidthKHz);
 
-// Fills in the program, the date and the SHA-256 of the waveform, and writes the file beside it
+// Fills in the program, the date and, unless file.sha256 holds it already (the digest of the bytes
+// the writer wrote), the SHA-256 of the waveform file read back; and writes the file beside it
 // whole or not at all. False with *error (the system's words) when it cannot be written.
 bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error);
 

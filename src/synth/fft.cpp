@@ -8,9 +8,6 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "synth/parallel.h"
 
@@ -35,23 +32,15 @@ constexpr unsigned kPlanFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
 // FFTW's own threads never report a thread that could not be created: its
 // loop then waits forever for a worker that does not exist (seen under
 // `prlimit --nproc=1` and narrow address-space limits). Its loops are run
-// here instead: each job on a thread of its own, or on the calling thread
-// when no thread can be had, so a refused thread only makes the transform
-// use fewer. Jobs are independent, so where each runs does not change a bit.
+// on the program's pool instead (core::RunTasks), where a thread that cannot
+// be had only leaves its jobs to the caller; and a transform's loops then
+// cost a wake-up each, not a thread start. Jobs are independent, so where
+// each runs does not change a bit.
 void RunFftwJobs(void* (*work)(char*), char* jobData, std::size_t jobBytes, int jobs,
                  void* /*data*/) {
-  std::vector<std::thread> helpers;
-  helpers.reserve(jobs > 1 ? static_cast<std::size_t>(jobs - 1) : 0);
-  for (int j = 1; j < jobs; ++j) {
-    char* job = jobData + jobBytes * static_cast<std::size_t>(j);
-    try {
-      helpers.emplace_back([work, job] { work(job); });
-    } catch (const std::system_error&) {
-      work(job);
-    }
-  }
-  if (jobs > 0) work(jobData);
-  for (std::thread& helper : helpers) helper.join();
+  if (jobs <= 0) return;
+  core::RunTasks(static_cast<std::size_t>(jobs), jobs,
+                 [work, jobData, jobBytes](std::size_t j) { work(jobData + jobBytes * j); });
 }
 
 // Caller holds gPlannerMutex. Plans are also built from earlier plans'

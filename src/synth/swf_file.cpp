@@ -13,44 +13,69 @@
 #include <system_error>
 
 #include "core/files.h"
+#include "core/parallel.h"
+#include "core/sha256.h"
 #include "synth/swift_kernels.h"
 
 namespace synth {
 namespace {
 
-// Codes per block: 8 MiB of codes, large enough that starting the coding
-// threads once per block costs nothing, small next to a 128 MiB file.
+// Codes per block: 8 MiB of codes, small next to a 128 MiB file. Two blocks are in hand: one is
+// coded while the one before it is written and hashed.
 constexpr std::size_t kBlockSamples = std::size_t{1} << 22;
+// Samples coded per task: a quarter of a millisecond of work or so.
+constexpr std::size_t kCodeChunk = std::size_t{1} << 16;
+
 constexpr const char kFirstLine[] = "VORNA SWIFT File v3.0";
 
 WriteResult Failure(int errorNumber) {
-  return {false, errorNumber, std::generic_category().message(errorNumber), {}};
+  return {false, errorNumber, std::generic_category().message(errorNumber), {}, {}};
 }
 
-// Codes of one block, as little-endian bytes in memory.
-void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16_t> codes,
-               int threads) {
+// Codes of one stretch of samples, as little-endian bytes in memory, on this thread.
+void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16_t> codes) {
   if (tektronix) {
-    CodeTek(samples, codes, threads);
+    CodeTek(samples, codes, 1);
   } else {
     // int16_t and uint16_t may alias each other's objects.
-    CodeNI(samples, {reinterpret_cast<int16_t*>(codes.data()), codes.size()}, threads);
+    CodeNI(samples, {reinterpret_cast<int16_t*>(codes.data()), codes.size()}, 1);
   }
   if constexpr (std::endian::native == std::endian::big) {
     for (uint16_t& code : codes) code = static_cast<uint16_t>((code >> 8) | (code << 8));
   }
 }
 
+// The codes written block by block, each block's bytes added to the digest as they are written:
+// in each step the block before is written by one task and hashed by another while the others
+// code the next one, so neither the hashing nor the coding adds to the time of the writes.
 bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
-                int threads) {
-  std::vector<uint16_t> codes(std::min(samples.size(), kBlockSamples));
-  for (std::size_t begin = 0; begin < samples.size(); begin += kBlockSamples) {
-    const std::size_t count = std::min(kBlockSamples, samples.size() - begin);
-    const std::span<uint16_t> block(codes.data(), count);
-    CodeBlock(samples.subspan(begin, count), tektronix, block, threads);
-    if (!file.Write(block.data(), count * sizeof(uint16_t))) return false;
+                int threads, core::Sha256& digest) {
+  const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
+  std::vector<uint16_t> codes(2 * blockSamples);
+  std::span<const uint16_t> previous;
+  bool written = true;
+  for (std::size_t begin = 0;; begin += kBlockSamples) {
+    const std::size_t count =
+        begin < samples.size() ? std::min(kBlockSamples, samples.size() - begin) : 0;
+    const std::span<uint16_t> current(codes.data() + (begin / kBlockSamples % 2) * blockSamples,
+                                      count);
+    const std::size_t chunks = (count + kCodeChunk - 1) / kCodeChunk;
+    core::RunTasks(2 + chunks, threads, [&](std::size_t task) {
+      if (task == 0) {
+        if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes());
+      } else if (task == 1) {
+        if (!previous.empty()) digest.Update(previous.data(), previous.size_bytes());
+      } else {
+        const std::size_t first = (task - 2) * kCodeChunk;
+        const std::size_t length = std::min(kCodeChunk, count - first);
+        CodeBlock(samples.subspan(begin + first, length), tektronix,
+                  current.subspan(first, length));
+      }
+    });
+    if (!written) return false;
+    if (count == 0) return true;
+    previous = current;
   }
-  return true;
 }
 
 // A count as the writer writes it: decimal digits, no sign, no leading zero, above 0.
@@ -106,21 +131,24 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return Failure(EINVAL);
   core::OutputFile file;
-  if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}};
+  if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}, {}};
+  core::Sha256 digest;
   try {
     const std::string header = SwfHeader(numPoints, bandwidthKHz);
+    digest.Update(header.data(), header.size());
     if (file.Write(header.data(), header.size()) &&
-        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads))
+        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
+                   digest))
       file.Commit();
   } catch (const std::bad_alloc&) {
     file.Abandon();
     return Failure(ENOMEM);
   }
-  if (file.errorNumber() != 0) return {false, file.errorNumber(), file.errorText(), {}};
+  if (file.errorNumber() != 0) return {false, file.errorNumber(), file.errorText(), {}, {}};
   std::string note;
   if (!file.inPlaceReason().empty())
     note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
-  return {true, 0, {}, note};
+  return {true, 0, {}, note, core::HexDigest(digest.Finish())};
 }
 
 }  // namespace

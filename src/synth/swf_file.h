@@ -24,6 +24,9 @@ struct WriteResult {
   std::string errorText;  // the system's text for it, e.g. "No such file or directory"
   // Said with a success that the operator should hear of: the file was written in place.
   std::string note;
+  // On success, the SHA-256 (hex) of every byte written: the file's digest, without reading it
+  // back.
+  std::string sha256;
 };
 
 // Writes the header and the codes of waveform[0 .. numPoints-1] (Tektronix

@@ -14,7 +14,8 @@
 #include "synth/swf_file.h"
 #include "ui/toolkit/toolkit.h"
 
-bool StoreSwift(const std::string& path, std::string* errorText, std::string* note) {
+bool StoreSwift(const std::string& path, std::string* errorText, std::string* note,
+                std::string* sha256) {
   const Workspace& w = gWorkspace;
   tk::SetWaitCursor(1);
   std::string error;
@@ -29,6 +30,7 @@ bool StoreSwift(const std::string& path, std::string* errorText, std::string* no
     });
     if (!written.ok) error = written.errorText;
     if (note != nullptr) *note = written.note;
+    if (sha256 != nullptr) *sha256 = written.sha256;
   }
   tk::SetWaitCursor(0);
   if (errorText != nullptr) *errorText = error;
@@ -84,10 +86,11 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   std::string error;
   std::string note;
+  std::string sha256;
   bool stored = false;
   {
     const tk::LongWork work(tk::LongWorkRequest{"Save Swift"});
-    stored = StoreSwift(path, &error, &note);
+    stored = StoreSwift(path, &error, &note, &sha256);
   }
   if (!stored) {
     tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error,
@@ -99,8 +102,9 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   if (!note.empty())
     tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note,
                      tk::MessageKind::Warning);
-  synth::WriteDesignFileIfWanted("Save Swift", path,
-                                 synth::DesignFileOfLog(core::gDesignLog, path));
+  synth::DesignFile design = synth::DesignFileOfLog(core::gDesignLog, path);
+  design.sha256 = sha256;  // what was written, so the file need not be read back
+  synth::WriteDesignFileIfWanted("Save Swift", path, std::move(design));
 }
 
 void RegisterWaveformFileHandlers() {

@@ -14,9 +14,10 @@
 // waveform holds exactly numPoints (> 0) samples: that is the Synthesized or
 // Converted state, and in any other the count would not describe the samples.
 // *note (when given) receives what the operator should hear of a success: the
-// file was written in place (synth::WriteResult::note), "" otherwise.
+// file was written in place (synth::WriteResult::note), "" otherwise. *sha256 (when given)
+// receives the SHA-256 of the bytes written, "" on failure.
 bool StoreSwift(const std::string& path, std::string* errorText = nullptr,
-                std::string* note = nullptr);
+                std::string* note = nullptr, std::string* sha256 = nullptr);
 
 // The file name Save Swift proposes for the workspace waveform: generator,
 // samples and bandwidth, e.g. "swift_NI_512K_10000kHz.swf",

@@ -4,9 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
+
+std::vector<core::Sha256Engine> Engines() {
+  std::vector<core::Sha256Engine> engines{core::Sha256Engine::kPortable};
+  if (core::Sha256EngineAvailable(core::Sha256Engine::kShaExtensions))
+    engines.push_back(core::Sha256Engine::kShaExtensions);
+  return engines;
+}
 
 TEST(Sha256, PublishedVectors) {
   struct Case {
@@ -23,13 +32,31 @@ TEST(Sha256, PublishedVectors) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(core::Sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
-    // The same bytes in pieces of 1, 7, 63 and 64 bytes.
-    for (std::size_t piece : {1u, 7u, 63u, 64u}) {
-      core::Sha256 h;
-      for (std::size_t at = 0; at < c.input.size(); at += piece)
-        h.Update(c.input.data() + at, std::min(piece, c.input.size() - at));
-      EXPECT_EQ(core::HexDigest(h.Finish()), c.digest) << c.input.size() << " by " << piece;
-    }
+    // The same bytes in pieces of 1, 7, 63 and 64 bytes, by each engine the processor has.
+    for (std::size_t piece : {1u, 7u, 63u, 64u, 1000u})
+      for (core::Sha256Engine engine : Engines()) {
+        core::Sha256 h(engine);
+        for (std::size_t at = 0; at < c.input.size(); at += piece)
+          h.Update(c.input.data() + at, std::min(piece, c.input.size() - at));
+        EXPECT_EQ(core::HexDigest(h.Finish()), c.digest) << c.input.size() << " by " << piece;
+      }
+  }
+}
+
+// Every byte value in every position of a block, and lengths around the padding's limits, give the
+// same digest by both engines.
+TEST(Sha256, EnginesAgreeOnEveryLength) {
+  if (!core::Sha256EngineAvailable(core::Sha256Engine::kShaExtensions))
+    GTEST_SKIP() << "this processor has no SHA extensions";
+  std::mt19937 random(7);
+  std::string bytes(70000, '\0');
+  for (char& b : bytes) b = static_cast<char>(random());
+  for (std::size_t length : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 4097u, 70000u}) {
+    core::Sha256 portable(core::Sha256Engine::kPortable),
+        extensions(core::Sha256Engine::kShaExtensions);
+    portable.Update(bytes.data(), length);
+    extensions.Update(bytes.data(), length);
+    EXPECT_EQ(core::HexDigest(portable.Finish()), core::HexDigest(extensions.Finish())) << length;
   }
 }
 

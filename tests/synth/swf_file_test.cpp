@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sha256.h"
 #include "synth/swift_kernels.h"
 
 namespace {
@@ -132,14 +133,18 @@ TEST_F(SwfFileTest, FileOf524288SamplesIs1048650Bytes) {
   EXPECT_EQ(Names(), std::vector<std::string>{"big.swf"});  // no temporary file left
 }
 
-// More samples than one coding block, on several threads: every code as CodeNI gives it.
+// More samples than one coding block, on several threads: every code as CodeNI gives it, and the
+// digest the writer gives is the file's.
 TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
   const std::size_t count = (std::size_t{1} << 22) * 2 + 12345;
   std::vector<double> waveform(count);
   for (std::size_t i = 0; i < count; ++i) waveform[i] = std::sin(1e-5 * i * (i % 7));
   for (bool tektronix : {false, true}) {
     const std::string path = PathOf("blocks.swf");
-    ASSERT_TRUE(synth::WriteSwf(path, static_cast<int>(count), 40000.0, tektronix, waveform, 8).ok);
+    const synth::WriteResult written =
+        synth::WriteSwf(path, static_cast<int>(count), 40000.0, tektronix, waveform, 8);
+    ASSERT_TRUE(written.ok);
+    EXPECT_EQ(written.sha256, core::FileSha256Hex(path).value_or("unreadable")) << tektronix;
     const synth::ReadResult read = synth::ReadSwf(path);
     ASSERT_TRUE(read.ok) << read.errorText;
     ASSERT_EQ(read.contents.codes.size(), count);

@@ -1,0 +1,133 @@
+#include "core/parallel.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace core {
+namespace {
+
+// One request of RunTasks: tasks are claimed one index at a time, by the caller and by the
+// workers that joined it. The caller waits until no worker is attached any more, so the record
+// (on the caller's stack) is never touched after it returns.
+struct Job {
+  const std::function<void(std::size_t)>* task = nullptr;
+  std::size_t count = 0;
+  std::atomic<std::size_t> next{0};
+  int helpersWanted = 0;
+  int helpersJoined = 0;  // under the pool's mutex
+  int attached = 0;       // under the pool's mutex
+  std::condition_variable released;
+};
+
+void ClaimAndRun(Job& job) {
+  for (std::size_t i = job.next.fetch_add(1); i < job.count; i = job.next.fetch_add(1))
+    (*job.task)(i);
+}
+
+// Workers started on demand and kept for the life of the process, so a pass over an array costs
+// a wake-up instead of a thread start and its exit (each start and exit also flushes the TLB of
+// every core the process runs on). A pool is never destroyed: its workers sleep until the process
+// ends, and no static destructor can find it gone.
+class Pool {
+ public:
+  void Run(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {
+    Job job;
+    job.task = &task;
+    job.count = count;
+    job.helpersWanted = static_cast<int>(std::min<std::size_t>(count, threads) - 1);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      Grow(job.helpersWanted);
+      queue_.push_back(&job);
+    }
+    for (int i = 0; i < job.helpersWanted; ++i) wake_.notify_one();
+    ClaimAndRun(job);
+    std::unique_lock<std::mutex> lock(mutex_);
+    Forget(&job);
+    job.released.wait(lock, [&] { return job.attached == 0; });
+  }
+
+ private:
+  // Caller holds mutex_. A worker that cannot be started leaves its share to the others and to
+  // the caller.
+  void Grow(int wanted) {
+    while (static_cast<int>(workers_) < wanted) {
+      try {
+        std::thread([this] { Serve(); }).detach();
+        ++workers_;
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
+  }
+
+  void Forget(Job* job) {
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+      if (*it == job) {
+        queue_.erase(it);
+        return;
+      }
+  }
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return !queue_.empty(); });
+      Job* job = queue_.front();
+      ++job->attached;
+      if (++job->helpersJoined >= job->helpersWanted) queue_.pop_front();
+      lock.unlock();
+      ClaimAndRun(*job);
+      lock.lock();
+      if (--job->attached == 0) job->released.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job*> queue_;
+  std::size_t workers_ = 0;
+};
+
+// A child made by fork() has none of the workers, and the pool's lock and queue may have been
+// caught in use by another thread: it starts a pool of its own at its first pass. The pool it
+// inherited is left as it is.
+std::atomic<Pool*> gPool{nullptr};
+std::once_flag gForkHandler;
+
+void ForgetPoolInChild() { gPool.store(nullptr); }
+
+Pool& ThePool() {
+  std::call_once(gForkHandler, [] { pthread_atfork(nullptr, nullptr, &ForgetPoolInChild); });
+  Pool* pool = gPool.load();
+  if (pool == nullptr) {
+    Pool* fresh = new Pool;
+    if (gPool.compare_exchange_strong(pool, fresh))
+      pool = fresh;
+    else
+      delete fresh;
+  }
+  return *pool;
+}
+
+}  // namespace
+
+void RunTasks(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {
+  if (count == 0) return;
+  threads = ResolveThreads(threads);
+  if (count == 1 || threads <= 1) {
+    for (std::size_t i = 0; i < count; ++i) task(i);
+    return;
+  }
+  ThePool().Run(count, threads, task);
+}
+
+}  // namespace core
