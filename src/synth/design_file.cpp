@@ -190,12 +190,9 @@ std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const st
     return std::vector<std::string>{};
   };
   if (!log.active) return none(log.endedBy.empty() ? "no design since start" : log.endedBy);
-  // The waveform is the last synthesis in force; a switch of mode or a calibration after it
-  // leaves it as it is.
-  std::size_t end = log.current;
-  while (end > 0 && (log.operations[end - 1].kind == OperationKind::kModeSwitch ||
-                     log.operations[end - 1].kind == OperationKind::kCalibration))
-    --end;
+  // A switch of mode or a calibration is an operation only while the design commands are
+  // offered, so nothing follows the synthesis that made the waveform.
+  const std::size_t end = log.current;
   if (end == 0 || log.operations[end - 1].kind != OperationKind::kProcess)
     return none("the design in force was not processed");
   // A set's last member replaced everything designed before it; what set the mode and the

@@ -295,7 +295,7 @@ inline std::vector<Design> Designs() {
       {"NI, a SWIM set from the cursors, then a synthesis",
        {SetUp(false, "16K", "5 MHz", false), Cursors(500, 1500), Swim(0, 0, 10, 90, 2, 4, true, 4),
         Process(true, true, 90)}},
-      {"NI, a switch to m/z after the synthesis",
+      {"NI, a switch to m/z after the synthesis, which is no operation of the design",
        {SetUp(false, "8K", "10 MHz", false), Notch(false, 100, 900, 30), Process(true, false, 99),
         SwitchMode(true)}},
       {"NI, a SWIM set and a Hadamard set stopped by Cancel, then on",
