@@ -120,6 +120,34 @@ Pool& ThePool() {
 
 }  // namespace
 
+double LargestValue(std::span<const double> values, int threads, std::size_t minChunk) {
+  if (values.empty()) return 0.0;
+  // Each chunk after the first is scanned from its first number (not NaN), and chunks are then
+  // taken left to right by the same rule, which is the single scan's result.
+  struct Largest {
+    bool found = false;
+    double value = 0.0;
+  };
+  const std::size_t chunk = std::max<std::size_t>(minChunk, 1);
+  const std::size_t chunks = (values.size() + chunk - 1) / chunk;
+  std::vector<Largest> partial(chunks);
+  ParallelChunks(chunks, threads, 1, [&](std::size_t first, std::size_t last) {
+    for (std::size_t c = first; c < last; ++c) {
+      const std::size_t end = std::min(values.size(), (c + 1) * chunk);
+      Largest best;
+      for (std::size_t i = c * chunk; i < end; ++i) {
+        const double v = values[i];
+        if (best.found ? v > best.value : (i == 0 || v == v)) best = {true, v};
+      }
+      partial[c] = best;
+    }
+  });
+  double largest = partial[0].value;
+  for (const Largest& p : partial)
+    if (p.found && p.value > largest) largest = p.value;
+  return largest;
+}
+
 void RunTasks(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {
   if (count == 0) return;
   threads = ResolveThreads(threads);

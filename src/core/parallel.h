@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <thread>
 
 namespace core {
@@ -56,5 +57,11 @@ void ParallelChunks(std::size_t n, int threads, std::size_t minChunk, Work&& wor
   RunTasks(chunks, static_cast<int>(chunks),
            [&work, chunk, n](std::size_t c) { work(c * chunk, std::min(n, (c + 1) * chunk)); });
 }
+
+// The largest value as a scan from the first value finds it: the first value, then each value above
+// the largest so far (a NaN first value stays; a later NaN is passed over, as are -0.0 after 0.0
+// and 0.0 after -0.0), on up to `threads` threads in chunks of at least minChunk values. 0.0 for
+// no values.
+double LargestValue(std::span<const double> values, int threads, std::size_t minChunk = 1 << 16);
 
 }  // namespace core

@@ -1,5 +1,6 @@
 #include "design/design_kernels.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "core/calibration.h"
+#include "core/parallel.h"
 
 namespace design {
 
@@ -32,7 +34,15 @@ void FillBins(std::span<double> spectrum, long long start, long long end, double
   const long long size = static_cast<long long>(spectrum.size());
   const long long first = start < 0 ? 0 : start;
   const long long last = end > size ? size : end;
-  for (long long i = first; i < last; ++i) spectrum[static_cast<std::size_t>(i)] = amplitude;
+  if (last <= first) return;
+  // A notch over the whole band of 32M bins writes 256 MiB: on all threads.
+  const std::span<double> bins =
+      spectrum.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
+  core::ParallelChunks(bins.size(), 0, std::size_t{1} << 16,
+                       [&](std::size_t begin, std::size_t end) {
+                         std::fill(bins.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   bins.begin() + static_cast<std::ptrdiff_t>(end), amplitude);
+                       });
 }
 
 std::optional<BinRange> FrequencyNotchBins(double lowKHz, double highKHz, double bandwidthKHz,

@@ -23,8 +23,11 @@
 namespace synth {
 namespace {
 
-// Below this many elements per thread, starting a thread costs more than it saves.
-constexpr std::size_t kMinChunk = std::size_t{1} << 15;
+// Elements per thread at least: a pass of a few nanoseconds an element pays for a thread's
+// hand-over only from about 2^17 elements (0.1-0.3 ms of work); the phase passes, with a sin/cos
+// of 20-60 ns an element, from 2^14.
+constexpr std::size_t kMinChunk = std::size_t{1} << 17;
+constexpr std::size_t kMinPhaseChunk = std::size_t{1} << 14;
 
 using core::Clock;
 using core::SecondsSince;
@@ -73,7 +76,7 @@ inline Term TermOfBin(std::span<const double> spectrum, double totalS, int direc
 void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direction,
                       std::span<double> re, std::span<double> im, int threads) {
   const std::size_t bins = spectrum.size();
-  ParallelChunks(bins, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+  ParallelChunks(bins, threads, kMinPhaseChunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const Term t = TermOfBin(spectrum, totalS, direction, re[i], i);
       re[i] = t.a;
@@ -198,7 +201,7 @@ void PhasesIntoHalfLength(std::span<const double> spectrum, double totalS, int d
     const double* hi = &table[2 * (low + (k >> lowBits))];
     return Term{hi[0] * lo[0] - hi[1] * lo[1], hi[0] * lo[1] + hi[1] * lo[0]};
   };
-  ParallelChunks(bins / 2 + 1, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+  ParallelChunks(bins / 2 + 1, threads, kMinPhaseChunk, [&](std::size_t begin, std::size_t end) {
     // The sums of bins [a, b) and of their partners N - k, (N - b, N - a], a block at a time.
     double lowSums[kSumsStride], highSums[kSumsStride];
     for (std::size_t a = begin; a < end; a += kSumsStride) {

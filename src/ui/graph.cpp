@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/calibration.h"
+#include "core/parallel.h"
 #include "core/workspace.h"
 #include "ui/history_view.h"
 #include "ui/graph_readout.h"
@@ -45,10 +46,9 @@ void ReadCursors() {
 
 // The design's own scale: 0 ... 100 %, or up to its largest value when that is above 100,
 // whatever an earlier plot of another kind set.
+// Each drawing of the design scans it: at 32M bins that is 256 MiB, so on all threads.
 void ShowDesignScale(std::span<const double> values) {
-  double max = 0.0, min = 0.0;
-  int maxAt = 0, minAt = 0;
-  tk::MaxMin1D(values, &max, &maxAt, &min, &minAt);
+  const double max = core::LargestValue(values, 0);
   tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0,
                    tk::VAL_MANUAL, 0.0, max > 100.0 ? max : 100.0);
 }
@@ -216,9 +216,7 @@ void DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
   if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
   if (spectrumPlot) ShowDesignScale(data);
   if (!spectrumPlot) {
-    double max = 0.0, min = 0.0;
-    int maxAt = 0, minAt = 0;
-    tk::MaxMin1D(data, &max, &maxAt, &min, &minAt);
+    const double max = core::LargestValue(data, 0);
     if (max > 100.0)
       tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
                        0.0, max);

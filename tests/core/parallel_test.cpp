@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,40 @@ TEST(RunTasks, NestedAndSideBySideCallersFinish) {
     });
   for (std::thread& t : callers) t.join();
   for (std::size_t c = 0; c < side.size(); ++c) EXPECT_EQ(side[c], std::vector<int>(200 + c, 1));
+}
+
+// The largest value found in chunks is the single scan's, NaNs and signed zeros included, wherever
+// the chunks begin.
+TEST(LargestValue, SameAsOneScanFromTheFirstValue) {
+  const double nan = std::nan("");
+  const auto scan = [](const std::vector<double>& v) {
+    double largest = v[0];
+    for (double x : v)
+      if (x > largest) largest = x;
+    return largest;
+  };
+  std::vector<std::vector<double>> tables = {
+      {nan, 5, 7},                     // a NaN first value stays
+      {1, 2, nan, 9, 3, nan, nan, 4},  // later NaNs are passed over, also at a chunk's start
+      {-0.0, 0.0, -0.0, -0.0},         // the first of equal values
+      {-5, -3, -8, -3, -1e300, -2},    // all negative
+      {nan, nan, nan, nan, nan, nan}};
+  std::vector<double> wave(1000);
+  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = std::sin(0.37 * i) * (i % 13);
+  wave[8] = nan;
+  wave[16] = 12.5;  // the largest, just after a chunk start
+  tables.push_back(wave);
+  for (const auto& t : tables)
+    for (std::size_t chunk : {1u, 2u, 8u, 1000u})
+      for (int threads : {1, 3, 8}) {
+        const double got = core::LargestValue(t, threads, chunk);
+        const double want = scan(t);
+        EXPECT_TRUE(std::isnan(want) ? std::isnan(got)
+                                     : got == want && std::signbit(got) == std::signbit(want))
+            << "size " << t.size() << " chunk " << chunk << " on " << threads << ": " << got
+            << " for " << want;
+      }
+  EXPECT_EQ(core::LargestValue({}, 4), 0.0);
 }
 
 // A child made by fork() without exec (tests that change user) gets none of the workers, and the
