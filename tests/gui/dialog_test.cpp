@@ -127,6 +127,9 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
     SCOPED_TRACE(tk::GetPanelDef(c.panel).title);
     qtview::PanelWindow* w = Open(c.panel);
     EXPECT_TRUE(Control<QPushButton>(c.panel, c.ok)->isDefault());
+    // Left with the focus on a button (Tab went there), the dialog opens again in its first field.
+    for (QAbstractButton* b : w->Buttons()->buttons())
+      if (b != Control<QPushButton>(c.panel, c.ok)) b->setFocus();
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(tk::IsPanelVisible(c.panel));
     EXPECT_FALSE(w->isVisible());

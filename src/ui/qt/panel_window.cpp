@@ -132,8 +132,8 @@ void PanelWindow::BuildControls() {
     // Enter presses OK; a panel without one but with a single command (the notch list) that
     // command. Where several commands stand beside each other (Undo, Redo) Enter picks none.
     const int actions = static_cast<int>(buttons_->buttons().size()) - (cancel_ != 0 ? 1 : 0);
-    if (QPushButton* main = ok ? ok : (actions == 1 ? firstAction : nullptr))
-      main->setDefault(true);
+    enterButton_ = ok ? ok : (actions == 1 ? firstAction : nullptr);
+    if (enterButton_) enterButton_->setDefault(true);
   }
   if (IsSplash(def)) {
     // The name on the first line stands out.
@@ -217,6 +217,18 @@ void PanelWindow::SetReadingTabOrder() {
     for (const auto& [index, button] : order) chain.push_back(button);
   }
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  readingOrder_ = std::move(chain);
+}
+
+void PanelWindow::FocusFirstField() {
+  // A button that had the focus took the default role with it; Enter is OK's again.
+  if (enterButton_) enterButton_->setDefault(true);
+  for (QWidget* w : readingOrder_) {
+    if (w->isVisibleTo(this) && w->isEnabled()) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 void PanelWindow::reject() {

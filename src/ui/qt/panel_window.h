@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <map>
+#include <vector>
 #include <memory>
 
 class QAction;
@@ -44,6 +45,9 @@ class PanelWindow : public QDialog {
 
   // Escape: the panel's CANCEL button, or its close box when it has none.
   void reject() override;
+  // Puts the focus in the first field that can take it, in reading order, so a dialog opened
+  // again does not keep it on a button where it was left: Enter then presses OK.
+  void FocusFirstField();
 
   void SyncStatus();  // the status bar's texts
   // Long work began, ended or moved on: controls and menus refused or given back, the
@@ -72,10 +76,12 @@ class PanelWindow : public QDialog {
   };
   int panel_ = 0;
   std::map<int, Row> rows_;
+  std::vector<QWidget*> readingOrder_;  // the fields, then the buttons, as Tab walks them
   std::map<int, std::unique_ptr<GraphView>> graphs_;
   QMenuBar* menuBar_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
-  int cancel_ = 0;  // the CANCEL button's control id; 0 for none
+  int cancel_ = 0;                      // the CANCEL button's control id; 0 for none
+  QPushButton* enterButton_ = nullptr;  // the default button: OK, or a lone command
   std::map<int, QAction*> actions_;
   QStatusBar* statusBar_ = nullptr;
   QLabel* status_[3] = {nullptr, nullptr, nullptr};  // by tk::StatusField

@@ -80,13 +80,15 @@ void QtView::PanelShown(int panel, bool visible) {
     w->hide();
     return;
   }
-  if (w != main_ && !w->isVisible()) {
+  const bool opening = w != main_ && !w->isVisible();
+  if (opening) {
     if (auto kept = positions_.find(resource); kept != positions_.end())
       w->move(kept->second);
     else
       Place(w);
   }
   w->show();
+  if (opening) w->FocusFirstField();
   w->raise();
 }
 
