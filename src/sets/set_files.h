@@ -30,8 +30,8 @@ std::string BatchMemberPath(const BatchPath& parts, unsigned number);
 
 // The "Save Batch" dialog both sets open: "*.swf" only, from the current directory, a "Save"
 // button, cancel allowed, no new directories. The busy cursor is off while it is up and on again
-// after. When no name comes back (cancelled or failed), "Error" / "Must specify a file name." is
-// shown and the result is false.
+// after. False when no name comes back; a cancelled dialog is the operator's choice and nothing
+// is said.
 bool AskBatchPath(std::string* path);
 
 // What a set did. A member fails when its spectrum cannot be made, it cannot be synthesized or

@@ -755,7 +755,7 @@ const std::vector<StepKind>& StepKinds() {
          return !batch || most < nodes + 4;
        },
        [](W& w) {
-         w.allowedMessages = 2;  // no design, cursors off the band, no file name
+         w.allowedMessages = 2;  // no design, cursors off the band, failed or empty members
          SetOk(w, w.ws().swimPanel, SWIM_OK, SWIM_BATCH);
        }},
       {"SWIM CANCEL", PanelUp(&Workspace::swimPanel),
@@ -787,7 +787,7 @@ const std::vector<StepKind>& StepKinds() {
          return items <= 3;
        },
        [](W& w) {
-         w.allowedMessages = 2;  // no design, an empty list, no file name
+         w.allowedMessages = 2;  // no design, an empty list, failed or empty members
          SetOk(w, w.ws().hadamardPanel, HADAMARD_DO, HADAMARD_BATCH);
        }},
       {"Hadamard Cancel", PanelUp(&Workspace::hadamardPanel),
