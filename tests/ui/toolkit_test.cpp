@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -374,7 +375,7 @@ TEST_F(ToolkitTest, LongWorkLeavesOnlyItsOwnCancelUsable) {
 // runs on the caller's. Either way what it throws reaches the caller.
 TEST_F(ToolkitTest, RunOffUiThreadWaitsWithTheViewAndCarriesExceptions) {
   struct CountingView : tk::View {
-    int processed = 0;
+    std::atomic<int> processed{0};
     bool busySeen = false;
     void ProcessEvents() override {
       ++processed;
@@ -388,12 +389,16 @@ TEST_F(ToolkitTest, RunOffUiThreadWaitsWithTheViewAndCarriesExceptions) {
 
   CountingView view;
   tk::SetView(&view);
+  // The kernel goes on only once the UI thread has let events through a few times while it
+  // runs (however loaded the machine); run on the UI thread it would wait out its 10 s.
   tk::RunOffUiThread([&] {
     ranOn = std::this_thread::get_id();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the UI thread is free meanwhile
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (view.processed.load() < 3 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   EXPECT_NE(ranOn, caller);
-  EXPECT_GT(view.processed, 1);
+  EXPECT_GE(view.processed.load(), 3);
   EXPECT_TRUE(view.busySeen);
   EXPECT_FALSE(tk::IsLongWorkActive());
   EXPECT_THROW(tk::RunOffUiThread([] { throw std::runtime_error("kernel failed"); }),
