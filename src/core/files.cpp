@@ -281,6 +281,12 @@ bool OutputFile::Write(const void* data, std::size_t bytes) {
   return true;
 }
 
+void OutputFile::StartWriteback(std::uint64_t offset, std::uint64_t bytes) noexcept {
+  if (fd_ < 0 || way_ != OutputWay::kReplace || bytes == 0) return;
+  ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(bytes),
+                    SYNC_FILE_RANGE_WRITE);
+}
+
 bool OutputFile::Commit() {
   if (fd_ < 0) return errorNumber_ == 0 ? Fail(EBADF) : false;
   int error = 0;

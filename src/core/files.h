@@ -87,6 +87,11 @@ class OutputFile {
   // False with errorText() set when nothing was opened.
   bool Open(const std::string& path);
   bool Write(const void* data, std::size_t bytes);
+  // Starts the system writing [offset, offset + bytes) of a temporary file out, without waiting:
+  // a rename over an existing file otherwise makes the file system do it for the whole file in
+  // the rename (ext4 allocates every block of a replacing file there: 0.18 s for 128 MiB). Advice
+  // only; nothing for a file written in place.
+  void StartWriteback(std::uint64_t offset, std::uint64_t bytes) noexcept;
   // Ends the file: close, and rename the temporary file over the target. False with the reason
   // when any write, the close or the rename failed; the target is then as it was (replace) or
   // damaged as far as it was written (in place).
@@ -99,6 +104,7 @@ class OutputFile {
   const std::string& errorText() const { return errorText_; }
   // For a regular file written in place: why no temporary file could be made. "" otherwise.
   const std::string& inPlaceReason() const { return inPlaceReason_; }
+  std::uint64_t bytesWritten() const { return written_; }
 
  private:
   bool Fail(int errorNumber, const std::string& text = {});

@@ -46,13 +46,16 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
 }
 
 // The codes written block by block, each block's bytes added to the digest as they are written:
-// in each step the block before is written by one task and hashed by another while the others
-// code the next one, so neither the hashing nor the coding adds to the time of the writes.
+// in each step the block before is written by one task and hashed by another, and the system is
+// asked to start writing out the one before that, while the others code the next one, so neither
+// the hashing nor the coding adds to the time of the writes, and the rename finds the file's
+// blocks allocated.
 bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
                 int threads, core::Sha256& digest) {
   const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
   std::vector<uint16_t> codes(2 * blockSamples);
   std::span<const uint16_t> previous;
+  std::uint64_t previousOffset = file.bytesWritten(), writtenBack = previousOffset;
   bool written = true;
   for (std::size_t begin = 0;; begin += kBlockSamples) {
     const std::size_t count =
@@ -60,20 +63,27 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
     const std::span<uint16_t> current(codes.data() + (begin / kBlockSamples % 2) * blockSamples,
                                       count);
     const std::size_t chunks = (count + kCodeChunk - 1) / kCodeChunk;
-    core::RunTasks(2 + chunks, threads, [&](std::size_t task) {
+    core::RunTasks(3 + chunks, threads, [&](std::size_t task) {
       if (task == 0) {
         if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes());
       } else if (task == 1) {
         if (!previous.empty()) digest.Update(previous.data(), previous.size_bytes());
+      } else if (task == 2) {
+        file.StartWriteback(writtenBack, previousOffset - writtenBack);  // what is written already
       } else {
-        const std::size_t first = (task - 2) * kCodeChunk;
+        const std::size_t first = (task - 3) * kCodeChunk;
         const std::size_t length = std::min(kCodeChunk, count - first);
         CodeBlock(samples.subspan(begin + first, length), tektronix,
                   current.subspan(first, length));
       }
     });
     if (!written) return false;
-    if (count == 0) return true;
+    if (count == 0) {
+      file.StartWriteback(previousOffset, previous.size_bytes());
+      return true;
+    }
+    writtenBack = previousOffset;
+    previousOffset += previous.size_bytes();
     previous = current;
   }
 }
