@@ -412,4 +412,7 @@ void RegisterGraphHandlers() {
   tk::RegisterCallback("Graph_Callback", &Graph_Callback);
   tk::RegisterMenuCallback("Zoom_Callback", &Zoom_Callback);
   tk::RegisterCallback("Mode_callback", &Mode_callback);
+  // Whatever an action changed (the band, the bins, the calibration, the cursors, an Undo), the
+  // status bar reads the cursors as they stand after it.
+  tk::SetAfterOperatorAction(UpdateGraphReadout);
 }

@@ -267,6 +267,43 @@ TEST_F(GraphTest, InMzModeTheReadoutGivesMzFirstAndTheBinOfItsFrequency) {
   EXPECT_EQ(cursors.rfind(first, 0), 0u) << cursors;
 }
 
+// Actions that move the cursors or change what they stand on without a drag: the status bar reads
+// them as they stand afterwards. An Undo puts back the cursors of the set-up; a new A coefficient
+// in m/z mode gives the same m/z another frequency, and so another bin.
+TEST_F(GraphTest, TheReadoutFollowsEveryActionThatChangesWhatTheCursorsRead) {
+  const auto cursorsText = [this] {
+    return tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  };
+  const auto expectBin = [&](int cursor, double kHz, const char* after) {
+    const std::string part = cursor == 1 ? cursorsText().substr(0, cursorsText().find("   2: "))
+                                         : cursorsText().substr(cursorsText().find("   2: "));
+    const long long bin = static_cast<long long>(std::trunc(kHz / 10000.0 * 262144.0));
+    EXPECT_NE(part.find(", bin " + std::to_string(bin) + ","), std::string::npos)
+        << after << ": " << cursorsText();
+  };
+  SetResetOk();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1234.0);
+  expectBin(1, 1234.0, "drag");
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_UNDO);
+  double one = 0.0;
+  tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, &one, nullptr);
+  ASSERT_EQ(one, 10000.0 / 3);
+  expectBin(1, one, "Undo");
+
+  SwitchMode(true);
+  tk::op::Click(ws().calibPanel, CALIB_OK);
+  const double mz = 500.0;
+  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, mz);
+  expectBin(2, FrequencyOfMz(mz), "m/z drag");
+  const double kHzBefore = FrequencyOfMz(mz);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
+  tk::op::Enter(ws().calibPanel, CALIB_ACOEF, ws().coeffA * 1.5);
+  ASSERT_GT(FrequencyOfMz(mz) - kHzBefore, 100.0);  // some thousand bins away
+  expectBin(2, FrequencyOfMz(mz), "new A coefficient");
+}
+
 TEST_F(GraphTest, CursorDragsAndSpectrumDrawingsRecordTheCursors) {
   SetResetOk();
   tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1234.5);

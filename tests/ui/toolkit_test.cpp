@@ -263,6 +263,43 @@ TEST_F(ToolkitTest, APressTakesTheNearerOrTheNamedCursor) {
   EXPECT_THROW(tk::op::PressGraph(panel, 5, 10.0, PressPick::kNearer, 2.0), tk::Error);
 }
 
+// A handler for the ring that starts actions of its own, or fails.
+enum class RingDoes { kNested, kThrows };
+RingDoes gRingDoes = RingDoes::kNested;
+int RingHandler(int panel, int control, int event, void* data, int d1, int d2) {
+  if (control != 3) return Counter(panel, control, event, data, d1, d2);
+  if (gRingDoes == RingDoes::kThrows) throw std::runtime_error("refused");
+  tk::op::Enter(panel, 2, 4.0);
+  tk::op::MoveCursor(panel, 5, 1, 2.0);
+  return 0;
+}
+
+// What follows every operator action runs once the outermost action has returned (an action a
+// handler starts is part of its own), after the handler's changes; an action that fails runs
+// nothing after it.
+TEST_F(ToolkitTest, WhatFollowsAnActionRunsOnceAfterTheOutermost) {
+  tk::RegisterCallback("Counter", &RingHandler);
+  const int p = tk::LoadPanel(0, "test.uir", 1);
+  tk::DisplayPanel(p);
+  int runs = 0, callsSeen = -1;
+  tk::SetAfterOperatorAction([&] {
+    ++runs;
+    callsSeen = gCalls;
+  });
+  tk::op::Enter(p, 2, 3.0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(callsSeen, 1);
+  gRingDoes = RingDoes::kNested;
+  tk::op::Choose(p, 3, "ten");
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(callsSeen, 3);
+  gRingDoes = RingDoes::kThrows;
+  EXPECT_THROW(tk::op::Choose(p, 3, "twenty"), std::runtime_error);
+  EXPECT_EQ(runs, 2);
+  tk::op::Enter(p, 2, 5.0);  // the failed action left nothing under way
+  EXPECT_EQ(runs, 3);
+}
+
 TEST_F(ToolkitTest, UnansweredPopupFailsInsteadOfHanging) {
   std::string path;
   EXPECT_THROW(tk::FileSelectPopup({}, &path), tk::UnansweredPopup);

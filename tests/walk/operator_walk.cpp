@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app_fixture.h"
+#include "core/calibration.h"
 #include "core/sha256.h"
 #include "core/workspace.h"
 #include "synth/design_file.h"
@@ -233,6 +234,18 @@ class Walk {
     tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, x);
   }
 
+  // The x range the graph shows.
+  std::pair<double, double> View() {
+    double lo = 0.0, hi = 0.0;
+    tk::GetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, nullptr, &lo, &hi, nullptr, nullptr, nullptr);
+    return {lo, hi};
+  }
+  double GraphCursor(int cursor) {
+    double x = 0.0;
+    tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
+    return x;
+  }
+
   // Small data-point choices keep a walk fast; now and then a larger one.
   int RingPick(int panel, int control) {
     const std::vector<tk::RingItem>& items = tk::GetControlDef(panel, control).items;
@@ -289,6 +302,19 @@ class Walk {
   void CheckControls();
   void CheckDesignOffer();
   void CheckCursors();
+  void CheckCursorReadout();
+
+ public:
+  // The graph shows the design the last Set/Reset OK made, on the band the workspace holds: a
+  // conversion or a batch since changes the band under the plot drawn before it.
+  bool GraphShowsTheDesign() {
+    const Workspace& w = ws();
+    return design && w.spectrumPlotShown && w.spectrumAllocated &&
+           w.bandwidthKHz == design->bandwidthKHz &&
+           2 * w.spectrum.size() == static_cast<std::size_t>(design->dataPoints);
+  }
+
+ private:
   void CheckNewFiles();
   void CheckDesignFile(const fs::path& swf, const std::string& bytes);
 
@@ -560,6 +586,108 @@ void SetBatchRange(Walk& w) {
   w.TypeText(p, BATCH_EJECT, Short(w.UniformReal(1.0, 20.0)));
 }
 
+// --- the mouse on the graph ----------------------------------------------
+
+// The plot area as the window shows it, about a thousand pixels wide: a press within a few
+// of them takes a cursor where it is.
+double GrabReach(Walk& w) {
+  const auto [lo, hi] = w.View();
+  return (hi - lo) * 6.0 / 1000.0;
+}
+
+bool GraphOperable(Walk& w) {
+  return w.Shown(w.ws().swiftPanel) && w.Operable(w.ws().swiftPanel, SWIFT_WAVEFORM);
+}
+
+// A press as an operator makes it: on or beside a cursor, or anywhere in the view; plain, with
+// Shift (cursor 2) or with Ctrl (cursor 1); then, as often as not, a drag of what it took.
+void PressOnGraph(Walk& w) {
+  const int panel = w.ws().swiftPanel;
+  const auto [lo, hi] = w.View();
+  const double reach = GrabReach(w);
+  const double before[2] = {w.GraphCursor(1), w.GraphCursor(2)};
+  double x = w.UniformReal(lo, hi);
+  if (w.Chance(0.5)) x = std::clamp(before[w.Uniform(0, 1)] + w.UniformReal(-reach, reach), lo, hi);
+  const int keys = w.Uniform(0, 3);  // plain twice as often as with a modifier
+  const tk::op::PressPick pick = keys == 2   ? tk::op::PressPick::kCursor2
+                                 : keys == 3 ? tk::op::PressPick::kCursor1
+                                             : tk::op::PressPick::kNearer;
+  w.Log(std::string(keys == 2   ? "Shift+press"
+                    : keys == 3 ? "Ctrl+press"
+                                : "press") +
+        " on the graph at " + Num(x));
+  const int taken = tk::op::PressGraph(panel, SWIFT_WAVEFORM, x, pick, reach);
+  // What the operator expects: the named cursor, or the nearer one (cursor 1 when as near),
+  // left where it is when the press was on it and brought to the press otherwise.
+  const int expected = pick == tk::op::PressPick::kCursor2                   ? 2
+                       : pick == tk::op::PressPick::kCursor1                 ? 1
+                       : std::fabs(before[1] - x) < std::fabs(before[0] - x) ? 2
+                                                                             : 1;
+  if (taken != expected)
+    throw Broken("the press took cursor " + std::to_string(taken) + ", not cursor " +
+                 std::to_string(expected));
+  const double other = w.GraphCursor(3 - taken);
+  const double at = w.GraphCursor(taken);
+  const double wanted = std::fabs(before[taken - 1] - x) <= reach ? before[taken - 1] : x;
+  if (at != wanted || other != before[2 - taken])
+    throw Broken("after the press cursor " + std::to_string(taken) + " is at " + Num(at) +
+                 " (expected " + Num(wanted) + ") and the other at " + Num(other) + " (was " +
+                 Num(before[2 - taken]) + ")");
+  const int drags = w.Uniform(0, 2);
+  for (int i = 0; i < drags; ++i) {
+    const double to = w.UniformReal(lo, hi);
+    w.Log("  drag to " + Num(to));
+    tk::op::MoveCursor(panel, SWIFT_WAVEFORM, taken, to);
+    if (w.GraphCursor(taken) != to || w.GraphCursor(3 - taken) != other)
+      throw Broken("the drag to " + Num(to) + " left cursor " + std::to_string(taken) + " at " +
+                   Num(w.GraphCursor(taken)));
+  }
+}
+
+// The bin the status bar must name for an x of the graph: the frequency's share of the band,
+// truncated; -1 off the band or without a spectrum.
+long long ExpectedBin(double x) {
+  const Workspace& ws = gWorkspace;
+  if (!ws.spectrumAllocated || !(ws.bandwidthKHz > 0)) return -1;
+  const double kHz = ws.mzMode ? (x > 0.0 ? FrequencyOfMz(x) : -1.0) : x;
+  const double bins = static_cast<double>(ws.spectrum.size());
+  const double at = std::trunc(kHz / ws.bandwidthKHz * bins);
+  return std::isfinite(at) && at >= 0.0 && at < bins ? static_cast<long long>(at) : -1;
+}
+
+// One position of the readout ("..., bin 39321, 49.50 %" or "..., outside the band") against
+// the bin and the designed amplitude there.
+void CheckPositionText(const std::string& what, const std::string& text, double x) {
+  const long long bin = ExpectedBin(x);
+  std::string expected = ", outside the band";
+  if (bin >= 0) {
+    char amplitude[48];
+    std::snprintf(amplitude, sizeof amplitude, ", %.2f %%",
+                  gWorkspace.spectrum[static_cast<std::size_t>(bin)]);
+    expected = ", bin " + std::to_string(bin) + amplitude;
+  }
+  if (text.find(expected) == std::string::npos)
+    throw Broken(what + " at " + Num(x) + " reads \"" + text + "\", not \"" + expected + "\"");
+}
+
+// The mouse over the plot: its readout names the bin under it; gone from the plot, none.
+void HoverOverGraph(Walk& w) {
+  const int panel = w.ws().swiftPanel;
+  const auto [lo, hi] = w.View();
+  const bool inside = w.Chance(0.8);
+  const double x = w.UniformReal(lo, hi);
+  w.Log(inside ? "pointer over the graph at " + Num(x) : std::string("pointer off the graph"));
+  tk::op::MovePointer(panel, SWIFT_WAVEFORM, inside, x);
+  const std::string text = tk::GetStatusText(panel, tk::StatusField::Pointer);
+  if (!inside) {
+    if (!text.empty()) throw Broken("with the pointer off the graph the status bar reads " + text);
+    return;
+  }
+  if (!w.GraphShowsTheDesign()) return;
+  if (text.rfind("Pointer: ", 0) != 0) throw Broken("the pointer's readout is \"" + text + "\"");
+  CheckPositionText("the pointer", text, x);
+}
+
 const std::vector<StepKind>& StepKinds() {
   using W = Walk;
   static const std::vector<StepKind> kinds = {
@@ -702,6 +830,8 @@ const std::vector<StepKind>& StepKinds() {
          return w.Shown(w.ws().swiftPanel) && w.Operable(w.ws().swiftPanel, SWIFT_WAVEFORM);
        },
        [](W& w) { w.Drag(w.Uniform(1, 2)); }},
+      {"press on the graph", GraphOperable, PressOnGraph},
+      {"pointer over the graph", GraphOperable, HoverOverGraph},
       {"zoom", MenuOffered(MENU_SPEC_ZIN),
        [](W& w) {
          const int item = w.Pick(std::vector<int>{MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL});
@@ -1028,10 +1158,22 @@ void Walk::CheckDesignFile(const fs::path& swf, const std::string& bytes) {
     throw Broken(path.filename().string() + " names another SHA-256 than its waveform's");
 }
 
+// The status bar reads both cursors where they stand: the bin of each and the design there.
+void Walk::CheckCursorReadout() {
+  if (!GraphShowsTheDesign()) return;
+  const std::string text = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  const std::size_t second = text.find("   2: "), delta = text.find("   \u0394 ");
+  if (text.rfind("1: ", 0) != 0 || second == std::string::npos || delta == std::string::npos)
+    throw Broken("the cursors' readout is \"" + text + "\"");
+  CheckPositionText("cursor 1", text.substr(0, second), GraphCursor(1));
+  CheckPositionText("cursor 2", text.substr(second, delta - second), GraphCursor(2));
+}
+
 void Walk::CheckInvariants() {
   CheckControls();
   CheckDesignOffer();
   CheckCursors();
+  CheckCursorReadout();
   CheckNewFiles();
 }
 

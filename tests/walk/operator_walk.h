@@ -1,6 +1,7 @@
 // The randomized operator: a seeded sequence of the things a person does in the window (menu
 // commands, dialog values valid, at the limits and beyond them, OK / CANCEL / close box, rings
-// and toggles, cursor drags, zooms, mode switches, notch lists, small batches, conversions of
+// and toggles, cursor drags, presses on the graph with and without Shift or Ctrl, the pointer
+// over it, zooms, mode switches, notch lists, small batches, conversions of
 // small .dat files, saves), all through the operator door, with the window's invariants checked
 // after every step: what the panels show is what the program holds and writes.
 //

@@ -41,8 +41,10 @@ constexpr int kSteps = 300;
 //   46  a batch closed during its run before its first file broke the point count
 //   1038  a Hadamard dialog left open made a set on a converted count that matched the bins
 //   90051, 90535  the walk's own record took a refused Process for a synthesis
+//   1052, 1069  the status bar read the cursors' bins on the band before a conversion (as 1003
+//         and 1008 did after a vorna.ini and an Undo)
 TEST(OperatorWalk, RegressionSeeds) {
-  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038, 90051, 90535})
+  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038, 1052, 1069, 90051, 90535})
     ExpectWalkPasses(seed, kSteps);
 }
 

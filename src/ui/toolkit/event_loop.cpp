@@ -107,6 +107,10 @@ void Delay(double seconds) {
 
 void SetDelayScale(double scale) { TheModel().delayScale = scale; }
 
+void SetAfterOperatorAction(std::function<void()> action) {
+  TheModel().afterOperatorAction = std::move(action);
+}
+
 void PostEvent(std::function<void()> action) {
   Model& m = TheModel();
   m.posted.push_back(std::move(action));

@@ -116,6 +116,8 @@ struct Model {
   std::string clipboard;
   SettingsStore* settings = nullptr;
   std::map<std::string, std::string> runSettings;
+  std::function<void()> afterOperatorAction;
+  int operatorActionDepth = 0;  // operator actions under way, nested (a handler's own)
 };
 
 Model& TheModel();

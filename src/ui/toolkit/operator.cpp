@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "ui/toolkit/model.h"
 
@@ -35,6 +36,22 @@ Control& Reachable(int panel, int control) {
   if (c.dimmed) throw Error("control is dimmed: " + Name(panel, control));
   return c;
 }
+
+// One operator action under way; the outermost one, returning, runs what follows every action
+// (not when it ends by an exception: that goes on to whoever reports it, and a failure of what
+// follows is reported the same way).
+struct ActionScope {
+  ActionScope() { ++TheModel().operatorActionDepth; }
+  ~ActionScope() noexcept(false) {
+    Model& m = TheModel();
+    if (--m.operatorActionDepth > 0 || !m.afterOperatorAction) return;
+    if (std::uncaught_exceptions() > unwinding) return;
+    m.afterOperatorAction();
+  }
+  const int unwinding = std::uncaught_exceptions();
+  ActionScope(const ActionScope&) = delete;
+  ActionScope& operator=(const ActionScope&) = delete;
+};
 
 Control& Editable(int panel, int control) {
   Control& c = Reachable(panel, control);
@@ -108,6 +125,7 @@ void SelectIndex(int panel, int control, int index) {
 }
 
 int Fire(int panel, int control, int event, int eventData1, int eventData2) {
+  const ActionScope scope;
   Control& c = ControlRef(panel, control);
   if (c.def->noEvents && event == EVENT_COMMIT) return 0;
   if (!c.callback) return 0;
@@ -184,6 +202,7 @@ int MovePointer(int panel, int control, bool inside, double x) {
 }
 
 void ChooseMenuItem(int menuBar, int item) {
+  const ActionScope scope;
   MenuBarState& mb = MenuBarRef(menuBar);
   if (!IsMenuItemOffered(menuBar, item))
     throw Error("menu item " + std::to_string(item) + " (" + mb.items.at(item).def->constant +
@@ -195,6 +214,7 @@ void ChooseMenuItem(int menuBar, int item) {
 // A panel handler decides what its close box does; a dialog without one is hidden, as its
 // CANCEL would hide it, and keeps its values (the window does the same).
 int ClosePanel(int panel) {
+  const ActionScope scope;
   Panel& p = PanelRef(panel);
   if (!p.visible) throw Error("panel is not shown: " + std::to_string(panel));
   if (IsLongWorkActive()) {

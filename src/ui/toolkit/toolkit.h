@@ -497,6 +497,11 @@ void ProcessSystemEvents();
 void Delay(double seconds);
 void SetDelayScale(double scale);
 
+// Runs after every operator action (an event delivered, a menu item chosen, a close box), once
+// the outermost one has returned: for what is derived from everything the handlers may have
+// changed, such as a status bar's readout.
+void SetAfterOperatorAction(std::function<void()> action);
+
 // Work posted from outside a handler (an operator script, a view) runs at the
 // next ProcessSystemEvents or inside RunUserInterface, in posting order.
 void PostEvent(std::function<void()> action);
