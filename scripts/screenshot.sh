@@ -5,8 +5,8 @@
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
-# "Excitation Profile" dialog instead of the main window; --output synthesizes it
-# with "Display Actual Output" on, so the graph shows the output over the design; --history takes the
+# "Excitation Profile" dialog instead of the main window; --output synthesizes it with
+# "Display Actual Output" on, so the graph shows the output over the design; --history takes the
 # smoothing back with Undo and pictures the "Design History" window; --series starts a batch notch
 # series of 100 files of 1M samples into a temporary directory after the small design and pictures
 # the window while it runs, then cancels it. Builds the application first if it is not
