@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "ui/toolkit/toolkit.h"
+
 // Deletes the synthesized-output plot from the main graph if it is shown: once the spectrum
 // changes it no longer shows the output of this design.
 void RemoveOutputPlot();
@@ -22,6 +24,17 @@ void ReportSpectrumNotInDesign(const std::string& title);
 // in Design or the design commands are withdrawn (a dialog left open across a synthesis, a series
 // or a conversion, whose count may even equal the spectrum's length by chance).
 bool DesignCommandRefused(const std::string& title);
+
+// Runs a routine that changes only the spectrum's bins (a notch, smoothing) off the
+// user-interface thread as long work titled `title`, and returns what it returned. Headless it
+// runs here.
+template <class Routine>
+auto RunOnSpectrum(const std::string& title, const Routine& routine) {
+  decltype(routine()) result{};
+  const tk::LongWork work(tk::LongWorkRequest{title});
+  tk::RunOffUiThread([&] { result = routine(); });
+  return result;
+}
 
 // Binds the handlers of the notch dialogs, the notch list dialog and the smoothing dialog.
 void RegisterDesignOperationHandlers();

@@ -1,5 +1,6 @@
 #include "design/notch_list.h"
 
+#include <filesystem>
 #include <string>
 
 #include "core/sha256.h"
@@ -87,6 +88,13 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
       op.lines.push_back({used.low, used.high, used.amplitude});
     }
   }
+  // The bins of every line in one run off the user-interface thread, in the file's order: at 32M
+  // bins a list of wide notches takes seconds.
+  if (applied > 0)
+    RunOnSpectrum(kTitle, [&] {
+      for (const core::NotchLine& l : op.lines) MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitude);
+      return 0;
+    });
   std::string leftOut;
   if (notAsWritten > 0) {
     double top = 0.0;
@@ -124,6 +132,9 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   // Found" shows the count when it is opened next.
   tk::SetCtrlVal(w.notchesPanel, NOTCHES_NUMERIC, applied);
   CloseNotchesDialog();
+  SayWorkDone(std::string(kTitle) + ": " + std::to_string(applied) +
+              (applied == 1 ? " notch from " : " notches from ") +
+              std::filesystem::path(path).filename().string());
   return 0;
 }
 

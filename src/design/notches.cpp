@@ -11,6 +11,7 @@
 #include "core/calibration.h"
 #include "ui/graph.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -27,9 +28,15 @@ std::optional<BinRange> FrequencyRange(double lowKHz, double highKHz) {
   return design::FrequencyNotchBins(lowKHz, highKHz, w.bandwidthKHz, w.numPoints);
 }
 
-NotchStatus FillRange(const std::optional<BinRange>& range, double amplitude) {
+NotchStatus RangeStatus(const std::optional<BinRange>& range) {
   if (!SpectrumInDesign()) return NotchStatus::kNotInDesign;
   if (!range) return NotchStatus::kNoFiniteBin;
+  return NotchStatus::kDone;
+}
+
+NotchStatus FillRange(const std::optional<BinRange>& range, double amplitude) {
+  const NotchStatus status = RangeStatus(range);
+  if (status != NotchStatus::kDone) return status;
   design::FillBins(gWorkspace.spectrum, range->start, range->end, amplitude);
   NoteSpectrumChanged();
   return NotchStatus::kDone;
@@ -121,6 +128,13 @@ struct SavedCursors {
   }
 };
 
+// "Make Notch - m/z: 200 to 300 m/z at 0 %": the ends as the notch placed them.
+void SayNotchDone(const char* title, const core::DesignOperation& op, const char* unit) {
+  auto text = [](double v) { return tk::NumberText(v, tk::ValType::Double, -1); };
+  SayWorkDone(std::string(title) + ": " + text(op.low) + " to " + text(op.high) + " " + unit +
+              " at " + text(op.amplitude) + " %");
+}
+
 // Ends an OK path: a made notch is shown, a refused one leaves no trace.
 void Conclude(NotchStatus status, int dialog, const SavedCursors& saved, bool redraw = true) {
   if (status == NotchStatus::kDone) {
@@ -166,9 +180,13 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
   if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
   op.low = w.cursor1X;
   op.high = w.cursor2X;
-  const NotchStatus status = MakeNotchMz(w.cursor1X, w.cursor2X, *amplitude);
+  const NotchStatus status =
+      RunOnSpectrum("Make Notch - m/z", [&] { return MakeNotchMz(op.low, op.high, *amplitude); });
   Conclude(status, dialog, saved);
-  if (status == NotchStatus::kDone) AppendDesignOperationAndShow(std::move(op));
+  if (status == NotchStatus::kDone) {
+    SayNotchDone("Make Notch - m/z", op, "m/z");
+    AppendDesignOperationAndShow(std::move(op));
+  }
   ReportRefusal(status, "Make Notch - m/z");
   return 0;
 }
@@ -203,7 +221,11 @@ NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used)
   }
   op.low = w.cursor1X;
   op.high = w.cursor2X;
-  const NotchStatus status = MakeNotchFreq(w.cursor1X, w.cursor2X, *amplitude);
+  // A list line's bins are filled with the list's others, after its last line.
+  const NotchStatus status = listLine ? RangeStatus(FrequencyRange(op.low, op.high))
+                                      : RunOnSpectrum("Make Notch - Frequency", [&] {
+                                          return MakeNotchFreq(op.low, op.high, *amplitude);
+                                        });
   Conclude(status, dialog, saved, !listLine);
   if (used != nullptr) *used = std::move(op);
   return status;
@@ -217,7 +239,10 @@ int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callba
   } else if (control == NOTCHFREQ_OK && !DesignCommandRefused("Make Notch - Frequency")) {
     core::DesignOperation op;
     const NotchStatus status = MakeNotchFreqOk(FreqNotchBounds::kDialog, &op);
-    if (status == NotchStatus::kDone) AppendDesignOperationAndShow(std::move(op));
+    if (status == NotchStatus::kDone) {
+      SayNotchDone("Make Notch - Frequency", op, "kHz");
+      AppendDesignOperationAndShow(std::move(op));
+    }
     ReportRefusal(status, "Make Notch - Frequency");
   }
   return 0;

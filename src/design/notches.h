@@ -32,13 +32,15 @@ NotchStatus MakeNotchFreq(double lowKHz, double highKHz, double amplitude);
 enum class FreqNotchBounds {
   kDialog,       // the operator's OK: the fields or the cursors, in the units of the mode
   kFieldsInKHz,  // a notch list line: the fields as kHz, whatever the cursor option and mode,
-                 // and no redraw: the list redraws once after its last line
+                 // no fill and no redraw: the list fills the bins of all its lines (MakeNotchFreq
+                 // with what `used` says) and redraws once, after its last line
 };
 
 // The OK path of the frequency notch dialog: refreshes the calibration from its dialog, fills
 // the range with the dialog's amplitude and, when the notch is made, deletes the output plot,
 // redraws, hides the dialog and dims "Mass Calibration". Shows no message (but the one about
-// cursors off the band). `used`, when given, receives what the notch
+// cursors off the band); for a list line the status is the one its fill will give. The dialog's
+// fill runs off the user-interface thread. `used`, when given, receives what the notch
 // read and where its bins were placed from.
 NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used = nullptr);
 

@@ -191,6 +191,9 @@ void ConfirmSetUp(int panel) {
   SetMenusAfterSetUp();
   tk::HidePanel(panel);
   StartDesignLogAndShow(SetUpOfWorkspace());
+  SayWorkDone(std::string(kTitle) + ": " + std::to_string(w.numPoints) + " bins over 0 to " +
+              tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) + " kHz for the " +
+              (w.useTekArb ? "Tektronix" : "National Instruments") + " generator");
 }
 
 }  // namespace
@@ -222,7 +225,7 @@ int SetResetSWIFT() {
   // batch or a calibration may have changed the spectrum's length since.)
   static std::size_t lastBins = 0;
   if (bins != lastBins) core::ReleaseKeptArrays();
-  if (!ResizeSpectrumForDesign(bins, kTitle)) {
+  if (!ResizeSpectrumForDesign(bins, kTitle, true)) {
     w.numPoints = samples;
     w.mzLow = mzLow;
     w.mzHigh = mzHigh;
@@ -230,8 +233,6 @@ int SetResetSWIFT() {
     return -1;
   }
   lastBins = bins;
-  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
-  NoteSpectrumChanged();
   w.spectrumPlotShown = 0;
   w.outputPlotShown = 0;
   tk::SetWaitCursor(0);

@@ -5,6 +5,7 @@
 #include "core/workspace.h"
 #include "design/design_operations.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -61,7 +62,7 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
   tk::SetWaitCursor(1);
   int windowSize = 0;
   tk::GetCtrlVal(dialog, SMOOTH_WSIZE, &windowSize);
-  const design::SmoothStatus status = SmoothData(windowSize);
+  const design::SmoothStatus status = RunOnSpectrum(kTitle, [&] { return SmoothData(windowSize); });
   // A refused window leaves the dialog up so the operator can correct it.
   if (status == design::SmoothStatus::kDone) {
     RemoveOutputPlot();
@@ -71,6 +72,7 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
     op.kind = core::OperationKind::kSmooth;
     op.window = windowSize;
     AppendDesignOperationAndShow(std::move(op));
+    SayWorkDone(std::string(kTitle) + ": window of " + std::to_string(windowSize) + " bins");
   }
   tk::SetWaitCursor(0);
   ReportRefusal(status, windowSize);

@@ -89,7 +89,12 @@ bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
 core::WaveformSource ConversionSource(const std::string& dataPath, int choice) {
   core::WaveformSource source;
   source.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
-  source.dataSha256 = core::FileSha256Hex(dataPath).value_or("");
+  {
+    // At 64M samples the data file is 256 MiB.
+    const tk::LongWork work(tk::LongWorkRequest{kTitle});
+    tk::SetLongWorkStep("digest of " + std::filesystem::path(dataPath).filename().string());
+    tk::RunOffUiThread([&] { source.dataSha256 = core::FileSha256Hex(dataPath).value_or(""); });
+  }
   if (!source.dataSha256.empty())
     source.words = {
         "swiftgen", "convert", source.dataFile, "--awg", choice == synth::kChoiceTek ? "tek" : "ni",
@@ -148,9 +153,19 @@ void FinishSwiftSave(int choice) {
                   &dataPath))
     return;
 
-  // The file is read and checked whole before the workspace takes anything from it.
+  // The file is read and checked whole before the workspace takes anything from it, off the
+  // user-interface thread: 64M samples take seconds to read.
   tk::SetWaitCursor(1);
-  synth::DatReadResult data = synth::ReadDatFile(dataPath, choice);
+  const std::string dataName = std::filesystem::path(dataPath).filename().string();
+  synth::DatReadResult data;
+  {
+    const tk::LongWork work(tk::LongWorkRequest{kTitle});
+    tk::SetLongWorkStep("reading " + dataName);
+    tk::RunOffUiThread([&] {
+      data = synth::ReadDatFile(dataPath, choice);
+      if (data.ok) synth::Normalize(data.samples, 0);
+    });
+  }
   if (!data.ok) {
     tk::SetWaitCursor(0);
     tk::MessagePopup(kTitle,
@@ -160,7 +175,6 @@ void FinishSwiftSave(int choice) {
                      tk::MessageKind::Error);
     return;
   }
-  synth::Normalize(data.samples, 0);
   Workspace& w = gWorkspace;
   TakeConvertedWaveform(choice, data);
   core::WaveformSource source = ConversionSource(dataPath, choice);
@@ -174,17 +188,27 @@ void FinishSwiftSave(int choice) {
   // The index along x, as every waveform is drawn.
   tk::YGraphPopup("Check Data", w.waveform, kSampleAxis, kWaveformAxis);
 
+  const std::string converted = "Converted " + dataName;
+  SayWorkDone(converted + ": " + std::to_string(w.numPoints) + " samples, not saved");
   std::string swfPath;
   if (!AskForFile("Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
                   &swfPath))
     return;
   std::string error;
   std::string note;
-  if (!StoreSwift(swfPath, &error, &note)) {
+  bool stored = false;
+  {
+    const tk::LongWork work(tk::LongWorkRequest{kTitle});
+    tk::SetLongWorkStep("writing " + std::filesystem::path(swfPath).filename().string());
+    stored = StoreSwift(swfPath, &error, &note);
+  }
+  if (!stored) {
     tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error,
                      tk::MessageKind::Error);
     return;
   }
+  SayWorkDone(converted + " into " + std::filesystem::path(swfPath).filename().string() + ": " +
+              StoredSizeText(swfPath));
   const std::string points = PointsWarning(choice, w.numPoints);
   for (const std::string& said : {points, note})
     if (!said.empty())

@@ -56,20 +56,14 @@ std::string SuggestedSwiftName() {
          "kHz.swf";
 }
 
-namespace {
-
-// "Saved NAME.swf: 67108864 samples, 128.0 MiB": what the file holds, as the status bar says it.
-std::string SavedNotice(const std::string& path) {
+std::string StoredSizeText(const std::string& path) {
   std::error_code error;
   const std::uintmax_t bytes = std::filesystem::file_size(path, error);
   char size[32];
   std::snprintf(size, sizeof size, "%.1f MiB",
                 error ? 0.0 : static_cast<double>(bytes) / 1048576.0);
-  return "Saved " + std::filesystem::path(path).filename().string() + ": " +
-         std::to_string(gWorkspace.numPoints) + " samples, " + size;
+  return std::to_string(gWorkspace.numPoints) + " samples, " + size;
 }
-
-}  // namespace
 
 void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
   const tk::FileSelectRequest request{.defaultDirectory = "",
@@ -98,7 +92,9 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
     return;
   }
   gWorkspace.waveformUnsaved = 0;
-  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message, SavedNotice(path));
+  tk::SetStatusText(
+      gWorkspace.swiftPanel, tk::StatusField::Message,
+      "Saved " + std::filesystem::path(path).filename().string() + ": " + StoredSizeText(path));
   if (!note.empty())
     tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note,
                      tk::MessageKind::Warning);

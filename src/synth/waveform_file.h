@@ -24,6 +24,10 @@ bool StoreSwift(const std::string& path, std::string* errorText = nullptr,
 // "swift_Tek_64K_657.895kHz.swf".
 std::string SuggestedSwiftName();
 
+// What a stored waveform file holds, as the status bar says it: "67108864 samples, 128.0 MiB"
+// (the workspace's numPoints and the file's size).
+std::string StoredSizeText(const std::string& path);
+
 // Menu handler of "Save Swift": a save dialog for a .swf name, then StoreSwift;
 // a failure is shown in a message box naming the path and the reason, as is a
 // file written in place.

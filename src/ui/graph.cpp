@@ -281,10 +281,22 @@ void ResetMainPanel(int /*panel*/, int /*event*/) {
   MakeGraph(w.spectrum.data(), static_cast<int>(bins), kSpectrumPlot);
 }
 
-bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title) {
+bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool clear) {
   Workspace& w = gWorkspace;
   const bool existed = w.spectrumAllocated != 0;
-  if (!ResizeSpectrum(bins)) {
+  bool resized = false;
+  {
+    // At 32M bins the fresh pages and the zeros take a good part of a second.
+    const tk::LongWork work(tk::LongWorkRequest{title});
+    tk::SetLongWorkStep("spectrum of " + std::to_string(bins) + " bins");
+    tk::RunOffUiThread([&] {
+      resized = ResizeSpectrum(bins);
+      if (!resized || !clear) return;
+      std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+      NoteSpectrumChanged();
+    });
+  }
+  if (!resized) {
     const std::uint64_t mib = ArrayBytes(bins) >> 20;
     tk::MessagePopup(title,
                      "There is not enough memory for a spectrum of " + std::to_string(bins) +

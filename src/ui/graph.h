@@ -43,10 +43,11 @@ int Mode_callback(int panel, int control, int event, void* callbackData, int eve
 // of the view; the graph itself keeps each cursor inside the view.
 void SpreadCoincidingCursors();
 
-// The spectrum resized to `bins` (leading bins kept, added bins 0.0) as the set-up and the
-// calibration OK need it: if a spectrum existed before, every plot leaves the main graph. When
-// the memory cannot be had, a message titled `title` says so and false is returned with the
-// spectrum and the graph as they were.
-bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title);
+// The spectrum resized to `bins` (leading bins kept, added bins 0.0; with `clear` every bin 0.0)
+// as the set-up and the calibration OK need it, off the user-interface thread as long work
+// titled `title`: if a spectrum existed before, every plot leaves the main graph. When the memory
+// cannot be had, a message titled `title` says so and false is returned with the spectrum and
+// the graph as they were.
+bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool clear = false);
 
 void RegisterGraphHandlers();

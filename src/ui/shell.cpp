@@ -161,14 +161,16 @@ void ReportFileGaveNothing(const std::string& title, const std::string& path,
                    tk::MessageKind::Warning);
 }
 
+void SayWorkDone(const std::string& text) {
+  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message, text);
+}
+
 void ShowSeriesSummary(const std::string& kind, int written, const std::string& directory,
                        double seconds, int failed, bool cancelled) {
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", seconds);
-  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message,
-                    kind + ": " + std::to_string(written) + " files in " + directory + " in " +
-                        time + ", " + std::to_string(failed) + " failed" +
-                        (cancelled ? ", cancelled" : ""));
+  SayWorkDone(kind + ": " + std::to_string(written) + " files in " + directory + " in " + time +
+              ", " + std::to_string(failed) + " failed" + (cancelled ? ", cancelled" : ""));
 }
 
 void RegisterShellHandlers() {

@@ -35,6 +35,10 @@ std::string AboutText();
 void ReportFileGaveNothing(const std::string& title, const std::string& path,
                            const std::string& why, const std::string& kept);
 
+// The status bar's message under the main graph: what the last command did, said when its
+// work has ended ("Smooth Spectrum: window of 3 bins").
+void SayWorkDone(const std::string& text);
+
 // What a series wrote, in the main window's status bar: "Batch: 100 files in DIR in 1.3 s, 0
 // failed", with ", cancelled" when the operator stopped it. `kind` names the series ("Batch",
 // "SWIM set", "Hadamard set").

@@ -40,7 +40,9 @@ QCustomPlot* GuiTest::MainGraph() const {
 
 void GuiTest::ActivateMain() const {
   Main()->activateWindow();
-  if (!QTest::qWaitForWindowActive(Main())) QApplication::setActiveWindow(Main());
+  // The offscreen platform may call the window active while the application has none.
+  if (!QTest::qWaitForWindowActive(Main()) || QApplication::activeWindow() != Main())
+    QApplication::setActiveWindow(Main());
 }
 
 int GuiTest::TakeErrorBoxes() {

@@ -1,5 +1,7 @@
 // Long work in the real window: the window keeps processing events while a kernel runs, and the
 // status bar says what the work did when it ends.
+#include <qcustomplot.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -16,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "../synth/dat_bytes.h"
 #include "core/sha256.h"
 #include "gui_fixture.h"
 #include "synth/design_file.h"
+#include "ui/qt/graph_view.h"
 
 namespace fs = std::filesystem;
 
@@ -43,7 +47,169 @@ class LongWorkTest : public GuiTest {
     tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
     tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
   }
+  // A design of `points` data points with a notch over 1 to 100 kHz drawn on the graph, so the
+  // graph's plot references the spectrum the next command works on.
+  void ShowNotchedDesign(const char* points, bool mzMode = false) {
+    Main()->show();
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+    tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, points);
+    if (mzMode && !ws().mzMode) {
+      tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);
+      tk::op::Click(ws().calibPanel, CALIB_OK);
+    } else if (!mzMode && ws().mzMode) {
+      tk::op::Toggle(ws().setResetPanel, SRESET_USEFREQ);
+    }
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    const int notch = mzMode ? ws().notchMzPanel : ws().notchFreqPanel;
+    tk::op::ChooseMenuItem(ws().menuBar, mzMode ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
+    tk::op::Click(notch, NOTCHFREQ_OK);
+    QCoreApplication::processEvents();
+  }
+  qtview::GraphView* MainGraphView() const { return Main()->Graph(SWIFT_WAVEFORM); }
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = TempDir() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  const std::filesystem::path& TempDir() {
+    if (dir_.empty()) {
+      dir_ = std::filesystem::temp_directory_path() /
+             ("swift-long-work-" + std::to_string(QCoreApplication::applicationPid()));
+      std::filesystem::create_directories(dir_);
+    }
+    return dir_;
+  }
+  void TearDown() override {
+    GuiTest::TearDown();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_;
 };
+
+// What the window did while long work ran, seen from a 1 ms timer: the ticks during the work,
+// whether every workspace-changing menu was refused at each, and how often the main graph
+// sampled its lines within one piece of work (a command may do several one after the other; the
+// graph catches up between them). On the first tick the window is made narrower, which would
+// make the graph sample its lines (from the spectrum a worker may be writing) at once if it did
+// not wait.
+struct WorkWatch {
+  int busyTicks = 0;
+  bool menusRefused = true;
+  int samplingsBefore = 0, samplingsDuring = 0;
+  QTimer timer;
+
+  WorkWatch(QWidget* window, qtview::GraphView* graph, const std::vector<QAction*>& menus) {
+    samplingsBefore = graph->Samplings();
+    QObject::connect(&timer, &QTimer::timeout, [=, this] {
+      if (!tk::IsLongWorkActive()) return;
+      const double elapsedS = tk::GetLongWork().elapsedS;
+      if (elapsedS < lastElapsedS) base = graph->Samplings();  // the next piece of work
+      lastElapsedS = elapsedS;
+      if (busyTicks++ == 0) {
+        base = samplingsBefore;
+        window->resize(window->width() - 120, window->height());
+        QCoreApplication::processEvents();
+        graph->plot()->replot();
+      }
+      for (QAction* menu : menus) menusRefused = menusRefused && !menu->isEnabled();
+      samplingsDuring += graph->Samplings() - base;
+      base = graph->Samplings();
+    });
+    timer.start(1);
+  }
+
+ private:
+  int base = 0;
+  double lastElapsedS = 0.0;
+};
+
+// Each command below works on 16M bins off the user-interface thread: the window goes on
+// meanwhile with the menus refused, the graph keeps its picture until the work has ended, and
+// the status bar then says what was done.
+TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
+  const std::string list = Write("wide.txt", "0 - 5000 - 40\n2500 - 7500 - 60\n").string();
+  std::vector<float> samples(1 << 24);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 977) - 488;
+  const std::string dat =
+      Write("acquired.dat", "Data Points: " + std::to_string(samples.size()) +
+                                "\nBandwidth: 2000000\nData:\n" + synth_test::LittleEndian(samples))
+          .string();
+  const std::string swf = (TempDir() / "acquired.swf").string();
+  struct Case {
+    const char* name;
+    const char* points;  // of the design the command starts from
+    bool mzMode;
+    std::function<void()> open;  // the dialog, filled in, and the popups' answers
+    int panel, button;           // what the operator clicks; panel 0: the AWG panel, made anew
+    std::string said;
+  };
+  const Case cases[] = {
+      {"Set/Reset", "***16M", false,
+       [&] {
+         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+         tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "***32M");
+       },
+       ws().setResetPanel, SRESET_OK,
+       "Set/Reset: 16777216 bins over 0 to 10000 kHz for the National Instruments generator"},
+      {"Make Notch - Frequency", "***32M", false,
+       [&] {
+         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+         tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
+         tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 10000.0);
+         tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, 50.0);
+       },
+       ws().notchFreqPanel, NOTCHFREQ_OK, "Make Notch - Frequency: 0 to 10000 kHz at 50 %"},
+      {"Make Notch - m/z", "***32M", true,
+       [&] {
+         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+         tk::op::Enter(ws().notchMzPanel, NOTCHMZ_LOWMZ, 10.0);
+         tk::op::Enter(ws().notchMzPanel, NOTCHMZ_HIGHMZ, 200000.0);
+       },
+       ws().notchMzPanel, NOTCHMZ_OK, "Make Notch - m/z: 10 to 200000 m/z at 100 %"},
+      {"Smooth Spectrum", "***32M", false,
+       [&] { tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH); }, ws().smoothPanel, SMOOTH_OK,
+       "Smooth Spectrum: window of 3 bins"},
+      {"Load Notches from File", "***32M", false,
+       [&] {
+         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+         popups.OpenFile(list);
+       },
+       ws().notchesPanel, NOTCHES_FILELOAD, "Load Notches from File: 2 notches from wide.txt"},
+      {"Load VORNA dat File", "***32M", false,
+       [&] {
+         tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
+         popups.OpenFile(dat);
+         popups.SaveFile(swf);
+       },
+       0, AWG_DONE, "Converted acquired.dat into acquired.swf: 16777216 samples, 32.0 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowNotchedDesign(c.points, c.mzMode);
+    c.open();
+    const int panel = c.panel == 0 ? ws().awgPanel : c.panel;
+    auto* button = Control<QPushButton>(panel, c.button);
+    ASSERT_NE(button, nullptr);
+    WorkWatch watch(Main(), MainGraphView(),
+                    {MenuAction(MENU_SPEC_SETRESET), MenuAction(MENU_FILE_LVORNA)});
+    QTest::mouseClick(button, Qt::LeftButton);
+    watch.timer.stop();
+    EXPECT_GT(watch.busyTicks, 0);
+    EXPECT_TRUE(watch.menusRefused);
+    EXPECT_EQ(watch.samplingsDuring, 0) << "the graph sampled its lines during the work";
+    EXPECT_FALSE(tk::IsLongWorkActive());
+    EXPECT_TRUE(MenuAction(MENU_SPEC_SETRESET)->isEnabled());
+    QCoreApplication::processEvents();
+    // Afterwards the graph is sampled again, for the narrower window and the new bins.
+    EXPECT_GT(MainGraphView()->Samplings(), watch.samplingsBefore);
+    EXPECT_EQ(StatusMessage(), c.said);
+    popups.ClearRecords();
+    ws().waveformUnsaved = 0;
+    Main()->resize(Main()->width() + 120, Main()->height());
+  }
+}
 
 // A timer keeps firing while the synthesis runs: the window's loop goes on meanwhile, with
 // every menu refused, and gives the menus back when it ends.

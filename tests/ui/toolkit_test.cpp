@@ -436,6 +436,15 @@ TEST_F(ToolkitTest, RunOffUiThreadWaitsWithTheViewAndCarriesExceptions) {
   });
   EXPECT_NE(ranOn, caller);
   EXPECT_GE(view.processed.load(), 3);
+  // Work a kernel starts runs there and then, on the kernel's own thread: the view is the UI
+  // thread's alone.
+  std::thread::id innerOn;
+  tk::RunOffUiThread([&] {
+    ranOn = std::this_thread::get_id();
+    tk::RunOffUiThread([&] { innerOn = std::this_thread::get_id(); });
+  });
+  EXPECT_EQ(innerOn, ranOn);
+  EXPECT_NE(innerOn, caller);
   EXPECT_TRUE(view.busySeen);
   EXPECT_FALSE(tk::IsLongWorkActive());
   EXPECT_THROW(tk::RunOffUiThread([] { throw std::runtime_error("kernel failed"); }),

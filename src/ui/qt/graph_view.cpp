@@ -81,7 +81,16 @@ GraphView::GraphView(int panel, int control, QWidget* parent)
 
 GraphView::~GraphView() = default;
 
+bool GraphView::Deferred() {
+  if (tk::IsLongWorkActive()) stale_ = true;
+  return stale_ && tk::IsLongWorkActive();
+}
+
 void GraphView::SyncAttributes() {
+  if (stale_ && !tk::IsLongWorkActive()) {
+    stale_ = false;
+    SyncPlots();
+  }
   const tk::Control& c = tk::ControlRef(panel_, control_);
   plot_->xAxis->setLabel(QString::fromStdString(c.graph.xName));
   plot_->yAxis->setLabel(QString::fromStdString(c.graph.yName));
@@ -92,6 +101,7 @@ void GraphView::SyncAttributes() {
 }
 
 void GraphView::SyncPlots() {
+  if (Deferred()) return;
   const std::vector<tk::Plot>& plots = StateOf(panel_, control_).plots;
   std::vector<std::unique_ptr<SampledCurve>> kept;
   for (const tk::Plot& p : plots) {
@@ -151,6 +161,7 @@ void GraphView::SyncLegend() {
 void GraphView::SyncRange() { ApplyRange(); }
 
 void GraphView::ApplyRange() {
+  if (Deferred()) return;
   const tk::GraphState& g = StateOf(panel_, control_);
   double xLo = g.xMin, xHi = g.xMax, yLo = g.yMin, yHi = g.yMax;
   if ((g.xAuto || g.yAuto) && !curves_.empty()) {
@@ -175,6 +186,8 @@ void GraphView::ApplyRange() {
 }
 
 void GraphView::ResampleAll() {
+  if (Deferred()) return;
+  ++samplings_;
   sampledWidth_ = plot_->axisRect()->width();
   for (const auto& c : curves_) Resample(*c);
 }

@@ -41,6 +41,9 @@ class GraphView {
   // Re-sample every line for the current axis ranges and width.
   void ResampleAll();
 
+  // How many times the lines were sampled from their data.
+  int Samplings() const { return samplings_; }
+
   // A press this close to a cursor (pixels) takes it without moving it.
   static constexpr double kGrabPixels = 6.0;
   // Room above the top of the y range, as a share of it, so a plateau at the top is seen
@@ -68,6 +71,11 @@ class GraphView {
   QCPItemText* cursorLabels_[2] = {nullptr, nullptr};  // "1" and "2" at the top of each line
   int dragging_ = 0;                                   // cursor number (1 or 2) while dragging
   int sampledWidth_ = -1;
+  int samplings_ = 0;
+  // While long work is active the graph keeps its picture and reads none of its plots' data (a
+  // worker may be writing it): what it was told meanwhile is caught up when the work ends.
+  bool Deferred();
+  bool stale_ = false;
   bool pointerShown_ = false;  // the model was told the pointer is over the plot
 };
 

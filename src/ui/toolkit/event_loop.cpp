@@ -275,9 +275,14 @@ void View::WaitUntil(const std::function<bool()>& finished) {
   }
 }
 
+namespace {
+// Set on the worker while it runs a kernel: work a kernel starts runs inline, on that worker.
+thread_local bool tOnWorker = false;
+}  // namespace
+
 void RunOffUiThread(const std::function<void()>& kernel) {
   View* view = TheModel().view;
-  if (view == nullptr) {
+  if (view == nullptr || tOnWorker) {
     kernel();
     return;
   }
@@ -287,6 +292,7 @@ void RunOffUiThread(const std::function<void()>& kernel) {
   std::thread worker;
   try {
     worker = std::thread([&] {
+      tOnWorker = true;
       try {
         kernel();
       } catch (...) {

@@ -345,7 +345,10 @@ bool LongWorkCancelRequested();
 // then stops before its next item.
 bool LongWorkBetweenItems(int done, int total);
 // Runs kernel off the user-interface thread (see above). The kernel must not call the platform,
-// except LongWorkBetweenItems and LongWorkCancelRequested; what it throws is thrown here.
+// except LongWorkBetweenItems and LongWorkCancelRequested; what it throws is thrown here. Called
+// from inside a kernel it runs the inner one there and then. While long work is active a view
+// keeps the picture its graphs had: a kernel may be writing the arrays their plots reference, so
+// they are sampled again when it ends.
 void RunOffUiThread(const std::function<void()>& kernel);
 
 struct MinMaxPyramid;
