@@ -168,6 +168,13 @@ bool RestoreDesignLog(std::size_t count) {
 
 std::string DesignCommandOfWindow(const std::string& out, std::string* why) {
   core::DesignLog log = core::gDesignLog;
+  if (!log.active && !log.source.words.empty()) {
+    // A waveform no design made (a conversion, a batch notch series' last member): the command
+    // that writes it again.
+    std::vector<std::string> words = log.source.words;
+    words.back() = out;
+    return synth::CommandLine(words);
+  }
   if (log.active && !core::DesignLogSynthesized()) {
     // What Process would do now, with the dialog as it stands.
     DesignOperation process;

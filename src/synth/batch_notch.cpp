@@ -306,6 +306,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
       core::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
     KeepLastMember(s, last);
     WithdrawDesignCommands();
+    ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
   } else {
     RestoreGenerator(before);
     core::gDesignLog = logBefore;

@@ -42,7 +42,7 @@ void ShowDesignLogMenus() {
   const bool canRedo = log.active && log.current < log.operations.size();
   Dim(MENU_GRAPH_UNDO, !canUndo);
   Dim(MENU_GRAPH_REDO, !canRedo);
-  Dim(MENU_GRAPH_COPYDESIGN, !log.active);
+  Dim(MENU_GRAPH_COPYDESIGN, !log.active && log.source.words.empty());
   const int panel = gWorkspace.historyPanel;
   if (panel == 0 || !tk::PanelExists(panel)) return;
   tk::SetCtrlAttribute(panel, HISTORY_UNDO, tk::Attr::Dimmed, canUndo ? 0 : 1);

@@ -112,6 +112,13 @@ TEST_F(DesignFileCliTest, SaveSwiftAfterAConversionOrASeriesNamesTheCommandOfIts
     MakeAndSave(c.run, swf);
     const synth::DesignFile f = DesignOf(swf);
     EXPECT_EQ(f.command.rfind(c.expectedCommand, 0), 0u) << c.run.name << ": " << f.command;
+    // Copy Design as Command gives the same command, for its own output name.
+    ASSERT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_COPYDESIGN)) << c.run.name;
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_COPYDESIGN);
+    std::vector<std::string> words =
+        synth::SplitCommandLine(f.command).value_or(std::vector<std::string>{""});
+    words.back() = "design.swf";
+    EXPECT_EQ(tk::GetClipboardText(), synth::CommandLine(words)) << c.run.name;
     ToolRun run = Tool({"verify", swf.string()});
     EXPECT_EQ(run.exitCode, 0) << c.run.name << ": " << run.err << "\n" << f.command;
     if (*c.firstMember == '\0') continue;

@@ -961,7 +961,7 @@ const std::vector<StepKind>& StepKinds() {
       {"Copy Design as Command", MenuOffered(MENU_GRAPH_COPYDESIGN),
        [](W& w) {
          w.Menu(MENU_GRAPH_COPYDESIGN, "Copy Design as Command");
-         if (tk::GetClipboardText().rfind("swiftgen design ", 0) != 0)
+         if (tk::GetClipboardText().rfind("swiftgen ", 0) != 0)
            throw Broken("the copied command is \"" + tk::GetClipboardText() + "\"");
        }},
       {"Write Design Files", MenuOffered(MENU_GRAPH_DESIGNFILES),
