@@ -15,10 +15,13 @@
 #include "synth/synthesis.h"
 #include "ui/graph.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
 namespace {
+
+constexpr const char* kHistoryTitle = "Design History";
 
 using core::DesignOperation;
 using core::OperationKind;
@@ -132,17 +135,30 @@ bool RestoreDesignLog(std::size_t count) {
   tk::SetWaitCursor(1);
   const int shownMz = w.mzMode;
   const std::size_t bins = static_cast<std::size_t>(log.setUp.samples / 2);
-  if (w.spectrum.size() != bins && !ResizeSpectrum(bins)) {
-    tk::SetWaitCursor(0);
-    return false;
-  }
-  ClearSpectrum();
-  ApplyState(log.setUp.after);
   const bool synthesized = count > 0 && log.operations[count - 1].kind == OperationKind::kProcess;
   const std::size_t designOps = synthesized ? count - 1 : count;
-  for (std::size_t i = 0; i < designOps; ++i) {
-    ReplaySpectrum(log.operations[i]);
-    ApplyState(log.operations[i].after);
+  // The replay changes only the workspace: off the user-interface thread, since ten operations
+  // on 32M bins take about a third of a second.
+  bool resized = true;
+  {
+    const tk::LongWork work(tk::LongWorkRequest{kHistoryTitle});
+    tk::SetLongWorkStep(std::to_string(designOps) + " operations");
+    tk::RunOffUiThread([&] {
+      if (w.spectrum.size() != bins && !ResizeSpectrum(bins)) {
+        resized = false;
+        return;
+      }
+      ClearSpectrum();
+      ApplyState(log.setUp.after);
+      for (std::size_t i = 0; i < designOps; ++i) {
+        ReplaySpectrum(log.operations[i]);
+        ApplyState(log.operations[i].after);
+      }
+    });
+  }
+  if (!resized) {
+    tk::SetWaitCursor(0);
+    return false;
   }
   RemoveOutputPlot();
   RedrawSpectrum();
@@ -162,6 +178,8 @@ bool RestoreDesignLog(std::size_t count) {
   ShowRestoredState(state, shownMz, synthesized, AnyNotch(log, designOps));
   log.current = count;
   ShowDesignLogMenus();
+  SayWorkDone(std::string(kHistoryTitle) + ": " + std::to_string(count) + " of " +
+              std::to_string(log.operations.size()) + " operations in force");
   tk::SetWaitCursor(0);
   return true;
 }

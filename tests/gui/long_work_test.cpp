@@ -125,9 +125,9 @@ struct WorkWatch {
   double lastElapsedS = 0.0;
 };
 
-// Each command below works on 16M bins off the user-interface thread: the window goes on
-// meanwhile with the menus refused, the graph keeps its picture until the work has ended, and
-// the status bar then says what was done.
+// Each command below (and Undo, which replays the design) works on 16M bins off the
+// user-interface thread: the window goes on meanwhile with the menus refused, the graph keeps its
+// picture until the work has ended, and the status bar then says what was done.
 TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
   const std::string list = Write("wide.txt", "0 - 5000 - 40\n2500 - 7500 - 60\n").string();
   std::vector<float> samples(1 << 24);
@@ -142,7 +142,9 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
     const char* points;  // of the design the command starts from
     bool mzMode;
     std::function<void()> open;  // the dialog, filled in, and the popups' answers
-    int panel, button;           // what the operator clicks; panel 0: the AWG panel, made anew
+    // What the operator clicks: a button of a panel (0: the AWG panel, made anew), or with
+    // panel -1 the menu item `button`.
+    int panel, button;
     std::string said;
   };
   const Case cases[] = {
@@ -177,6 +179,8 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
          popups.OpenFile(list);
        },
        ws().notchesPanel, NOTCHES_FILELOAD, "Load Notches from File: 2 notches from wide.txt"},
+      {"Undo", "***32M", false, [] {}, -1, MENU_GRAPH_UNDO,
+       "Design History: 0 of 1 operations in force"},
       {"Load VORNA dat File", "***32M", false,
        [&] {
          tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
@@ -189,12 +193,17 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
     SCOPED_TRACE(c.name);
     ShowNotchedDesign(c.points, c.mzMode);
     c.open();
-    const int panel = c.panel == 0 ? ws().awgPanel : c.panel;
-    auto* button = Control<QPushButton>(panel, c.button);
-    ASSERT_NE(button, nullptr);
+    QPushButton* button = nullptr;
+    if (c.panel >= 0) {
+      button = Control<QPushButton>(c.panel == 0 ? ws().awgPanel : c.panel, c.button);
+      ASSERT_NE(button, nullptr);
+    }
     WorkWatch watch(Main(), MainGraphView(),
                     {MenuAction(MENU_SPEC_SETRESET), MenuAction(MENU_FILE_LVORNA)});
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (button != nullptr)
+      QTest::mouseClick(button, Qt::LeftButton);
+    else
+      MenuAction(c.button)->trigger();
     watch.timer.stop();
     EXPECT_GT(watch.busyTicks, 0);
     EXPECT_TRUE(watch.menusRefused);
