@@ -8,6 +8,10 @@
 //   Profile          "Excitation Profile" to its popup on the screen, and the peak memory
 //   Exit             "Exit" to the end of the loop and the view, the workspace and the platform
 //                    gone
+//   DesignStall/0    Set/Reset OK at 64M data points, from a 1M design; max_stall_ms as below
+//   DesignStall/1    "Make Notch - frequency" 0 ... 10000 kHz at 50 % on 32M bins
+//   DesignStall/2    "Smooth" with a window of 3 bins on 32M bins
+//   DesignStall/3    Undo of the last of the two notches on 32M bins
 //   SeriesStall/0    a batch notch series of 20 members of 1M samples (NI, 1 MHz), m/z 500 to
 //                    505 in steps of 0.25
 //   SeriesStall/1    a SWIM set of 4 members of 4M samples (NI, 10 MHz), nodes 1 to 4 over
@@ -28,6 +32,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -230,6 +235,25 @@ SeriesStart PrepareSeries(int kind, const std::string& dir) {
   return {p, HADAMARD_DO, 7};
 }
 
+// The longest gap between two ticks of a 1 ms timer while `act` runs: every tick comes from inside
+// it, so this is the longest the window's loop went without handling an event.
+double LongestStallS(const std::function<void()>& act) {
+  double longestS = 0.0;
+  Clock::time_point last = Clock::now();
+  const auto tick = [&] {
+    const Clock::time_point now = Clock::now();
+    longestS = std::max(longestS, std::chrono::duration<double>(now - last).count());
+    last = now;
+  };
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, tick);
+  timer.start(1);
+  act();
+  tick();
+  timer.stop();
+  return longestS;
+}
+
 void BM_SeriesStall(benchmark::State& state) {
   tk::SetPopups(&gSeriesPopups);
   double longestS = 0.0;
@@ -243,20 +267,8 @@ void BM_SeriesStall(benchmark::State& state) {
     files = start.files;
     QCoreApplication::processEvents();
     state.ResumeTiming();
-    // Every tick comes from inside the click: the window's loop runs only in the series' waits.
-    Clock::time_point last = Clock::now();
-    const Clock::time_point begun = last;
-    const auto tick = [&] {
-      const Clock::time_point now = Clock::now();
-      longestS = std::max(longestS, std::chrono::duration<double>(now - last).count());
-      last = now;
-    };
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, tick);
-    timer.start(1);
-    tk::op::Click(start.panel, start.ok);
-    tick();
-    timer.stop();
+    const Clock::time_point begun = Clock::now();
+    longestS = LongestStallS([&] { tk::op::Click(start.panel, start.ok); });
     seconds = SecondsSince(begun);
   }
   state.counters["max_stall_ms"] = 1000.0 * longestS;
@@ -265,9 +277,55 @@ void BM_SeriesStall(benchmark::State& state) {
   tk::SetPopups(gView.get());
 }
 
+// One design command on the largest design, from the operator's click to the end of its handler
+// (the redraw and the status bar included).
+void BM_DesignStall(benchmark::State& state) {
+  const Workspace& w = gWorkspace;
+  const int kind = static_cast<int>(state.range(0));
+  double longestS = 0.0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (kind == 0) {
+      SetUpSeriesDesign("1M");
+      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+      tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***64M");
+    } else {
+      DesignAtLargestSize();
+      if (kind == 1) {
+        tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
+        tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
+        tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 10000.0);
+        tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_AMP, 50.0);
+      } else if (kind == 2) {
+        tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
+      }
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    const Clock::time_point begun = Clock::now();
+    longestS = LongestStallS([&] {
+      if (kind == 0) tk::op::Click(w.setResetPanel, SRESET_OK);
+      if (kind == 1) tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
+      if (kind == 2) tk::op::Click(w.smoothPanel, SMOOTH_OK);
+      if (kind == 3) tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_UNDO);
+    });
+    seconds = SecondsSince(begun);
+  }
+  state.counters["max_stall_ms"] = 1000.0 * longestS;
+  state.counters["seconds"] = seconds;
+  state.counters["threads"] = core::HardwareThreads();
+}
+
 BENCHMARK(BM_Process)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ActualOutput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Profile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesignStall)
+    ->ArgName("kind")
+    ->DenseRange(0, 3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Before Exit, which takes the window away.
 BENCHMARK(BM_SeriesStall)
     ->ArgName("kind")
