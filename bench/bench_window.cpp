@@ -12,6 +12,7 @@
 //   DesignStall/1    "Make Notch - frequency" 0 ... 10000 kHz at 50 % on 32M bins
 //   DesignStall/2    "Smooth" with a window of 3 bins on 32M bins
 //   DesignStall/3    Undo of the last of the two notches on 32M bins
+//   DesignStall/4    "Load Notches from File": 1000 lines of 4000 kHz wide notches on 32M bins
 //   SeriesStall/0    a batch notch series of 20 members of 1M samples (NI, 1 MHz), m/z 500 to
 //                    505 in steps of 0.25
 //   SeriesStall/1    a SWIM set of 4 members of 4M samples (NI, 10 MHz), nodes 1 to 4 over
@@ -32,6 +33,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,7 +178,8 @@ void BM_Exit(benchmark::State& state) {
   Report(state, seconds);
 }
 
-// The series' file dialogs are answered from a script, into a temporary directory.
+// The file dialogs of the series and the notch list are answered from a script, into a temporary
+// directory.
 tk::ScriptedPopups gSeriesPopups;
 
 void SetUpSeriesDesign(const char* points) {
@@ -301,16 +304,28 @@ void BM_DesignStall(benchmark::State& state) {
         tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
       }
     }
+    QTemporaryDir dir;
+    if (kind == 4) {
+      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHES);
+      const std::string path = dir.filePath("notches.txt").toStdString();
+      std::ofstream list(path);
+      for (int i = 0; i < 1000; ++i)
+        list << 9.0 * i << " - " << 9.0 * i + 4000.0 << " - " << (i % 2 ? 20 : 80) << "\n";
+      gSeriesPopups.OpenFile(path);
+      tk::SetPopups(&gSeriesPopups);
+    }
     QCoreApplication::processEvents();
     state.ResumeTiming();
     const Clock::time_point begun = Clock::now();
     longestS = LongestStallS([&] {
+      if (kind == 4) tk::op::Click(w.notchesPanel, NOTCHES_FILELOAD);
       if (kind == 0) tk::op::Click(w.setResetPanel, SRESET_OK);
       if (kind == 1) tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
       if (kind == 2) tk::op::Click(w.smoothPanel, SMOOTH_OK);
       if (kind == 3) tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_UNDO);
     });
     seconds = SecondsSince(begun);
+    tk::SetPopups(gView.get());
   }
   state.counters["max_stall_ms"] = 1000.0 * longestS;
   state.counters["seconds"] = seconds;
@@ -322,7 +337,7 @@ BENCHMARK(BM_ActualOutput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_Profile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DesignStall)
     ->ArgName("kind")
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 4)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
