@@ -159,8 +159,12 @@ TEST_F(GraphTest, DraggingCursorsSetsTheModelCursors) {
 TEST_F(GraphTest, ADimmedGraphIgnoresTheMouse) {
   Main()->show();
   DrawPlot(1000, tk::VAL_RED, 100.0);
+  ASSERT_EQ(MainGraph()->itemCount(), 4);  // two cursor lines, their two numbers
+  for (int i = 0; i < MainGraph()->itemCount(); ++i) EXPECT_TRUE(MainGraph()->item(i)->visible());
   tk::SetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 1);
   EXPECT_FALSE(MainGraph()->isEnabled());
+  for (int i = 0; i < MainGraph()->itemCount(); ++i)
+    EXPECT_FALSE(MainGraph()->item(i)->visible()) << i;  // no cursor to show or move
   Drag(0.0, 5000.0);
   EXPECT_EQ(ModelCursor(1), 0.0);
 }

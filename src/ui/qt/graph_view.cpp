@@ -97,6 +97,11 @@ void GraphView::SyncAttributes() {
   plot_->setEnabled(!c.dimmed && !RefusedWhileBusy(panel_, control_));
   plot_->setVisible(c.visible);
   plot_->axisRect()->setBackground(c.dimmed ? QColor(242, 242, 242) : QColor(Qt::white));
+  // A dimmed graph (before the first set-up) has no cursors to show: they cannot be moved there.
+  for (int i = 0; i < 2; ++i) {
+    cursors_[i]->setVisible(!c.dimmed);
+    cursorLabels_[i]->setVisible(!c.dimmed);
+  }
   plot_->replot();
 }
 
