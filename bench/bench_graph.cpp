@@ -2,7 +2,8 @@
 // spectrum into the real graph window (axis array, plot, pyramid, first
 // drawing), building the min/max pyramid alone, sampling a view for a
 // 1600-pixel graph, and one offscreen replot of the window (range change,
-// re-sampling and drawing) at full view and zoomed in. All on one thread.
+// re-sampling and drawing) at full view and zoomed in. All on one thread but the pyramid,
+// which is built on one thread and on every hardware thread (argument 0).
 //
 // Peak memory (VmHWM) is printed at the start, once the spectrum exists, and
 // after MakeGraph has drawn it: the difference is the plot's x and y arrays
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/parallel.h"
 #include "core/workspace.h"
 #include "ui/graph.h"
 #include "ui/qt/panel_window.h"
@@ -57,11 +59,13 @@ void BM_MakeGraph(benchmark::State& state) {
 
 void BM_BuildPyramid(benchmark::State& state) {
   const tk::Plot plot = ThePlot();
+  const int threads = core::ResolveThreads(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(plot.Y());
+    tk::MinMaxPyramid pyramid = tk::BuildMinMaxPyramid(plot.Y(), threads);
     benchmark::DoNotOptimize(pyramid.levels.data());
   }
   state.counters["points"] = kBins;
+  state.counters["threads"] = threads;
 }
 
 void BM_SampleView(benchmark::State& state) {
@@ -94,7 +98,7 @@ void BM_Replot(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MakeGraph)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildPyramid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPyramid)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleView)->Arg(1000)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Replot)->Arg(1000)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -107,6 +107,51 @@ TEST(RangeMinMax, SkipsNaNValues) {
   EXPECT_EQ(r.minAt, 170u);
 }
 
+// Every block of every level against a scan of the values it covers, for builds on one thread
+// and on several: long enough that the base level is cut among four threads, with ties and NaN
+// values (one block all NaN) on the cuts' both sides.
+TEST(BuildMinMaxPyramid, EachBlockHoldsTheExtremesOfItsValuesOnAnyThreadCount) {
+  const size_t B = tk::MinMaxPyramid::kBaseBlock, F = tk::MinMaxPyramid::kFanOut;
+  const size_t n = 4 * 16384 * B + 123;
+  std::vector<double> y = NoisyValues(n, 13);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (size_t i = 0; i < n; i += 1000003) y[i] = nan;
+  for (size_t i = 16384 * B; i < 16385 * B; ++i) y[i] = nan;  // the block where a cut falls
+  y[2 * 16384 * B - 1] = 200.0;                               // last value before a cut
+  y[2 * 16384 * B] = 200.0;                                   // its tie, first after it
+  auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (int threads : {1, 4, 7}) {
+    const tk::MinMaxPyramid p = tk::BuildMinMaxPyramid(y, threads);
+    ASSERT_EQ(p.count, n);
+    size_t span = B;
+    for (size_t level = 0; level < p.levels.size(); ++level, span *= F) {
+      ASSERT_EQ(p.levels[level].size(), (n + span - 1) / span) << level;
+      for (size_t b = 0; b < p.levels[level].size(); ++b) {
+        const size_t first = b * span, last = std::min(n, first + span);
+        tk::MinMaxPyramid::Block want{y[first], y[first], uint32_t(first), uint32_t(first)};
+        bool any = false;
+        for (size_t i = first; i < last; ++i) {
+          if (std::isnan(y[i])) continue;
+          if (!any || y[i] < want.min) want.min = y[i], want.minAt = uint32_t(i);
+          if (!any || y[i] > want.max) want.max = y[i], want.maxAt = uint32_t(i);
+          any = true;
+        }
+        const tk::MinMaxPyramid::Block& got = p.levels[level][b];
+        ASSERT_TRUE(same(got.min, want.min) && same(got.max, want.max))
+            << threads << " threads, level " << level << " block " << b;
+        ASSERT_EQ(got.minAt, want.minAt)
+            << threads << " threads, level " << level << " block " << b;
+        ASSERT_EQ(got.maxAt, want.maxAt)
+            << threads << " threads, level " << level << " block " << b;
+      }
+    }
+    EXPECT_LE(p.levels.back().size(), F);
+    const tk::RangeExtremes all = tk::RangeMinMax(y, p, 0, n);
+    EXPECT_EQ(all.max, 200.0);
+    EXPECT_EQ(all.maxAt, 2 * 16384 * B - 1) << "the first of two equal highest values";
+  }
+}
+
 enum class Axis { Increasing, Decreasing, Index };
 
 std::vector<double> AxisOf(Axis axis, size_t n) {

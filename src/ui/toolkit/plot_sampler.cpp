@@ -4,6 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
+
+#include "core/parallel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tk {
 
@@ -37,23 +44,66 @@ struct Extremes {
   void Add(const Block& b) { Add(b.min, b.minAt, b.max, b.maxAt); }
 };
 
-// Two passes over the block: the extremes first (a loop the compiler turns into
-// vector min/max; NaN never wins a comparison), then their first positions.
-// Same answer as Extremes, several times faster over a whole plot.
-Block Reduce(std::span<const double> y, size_t first, size_t last) {
-  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  for (size_t i = first; i < last; ++i) {
+// The lowest and highest value of y[first, last), NaN never chosen: `v < lo ? v : lo` keeps lo
+// when v is NaN, and so does the SSE2 minimum, lane by lane. Four pairs of lanes run side by
+// side so that no comparison waits for the one before (a plain loop is not vectorized without
+// leave to reorder floating-point minima, and waits 4 cycles per value).
+void ExtremesOf(std::span<const double> y, size_t first, size_t last, double* lo, double* hi) {
+  double l = std::numeric_limits<double>::infinity(), h = -l;
+  size_t i = first;
+#if defined(__SSE2__)
+  if (last - first >= 8) {
+    __m128d l0 = _mm_set1_pd(l), l1 = l0, l2 = l0, l3 = l0;
+    __m128d h0 = _mm_set1_pd(h), h1 = h0, h2 = h0, h3 = h0;
+    for (; i + 8 <= last; i += 8) {
+      const double* p = y.data() + i;
+      const __m128d v0 = _mm_loadu_pd(p), v1 = _mm_loadu_pd(p + 2);
+      const __m128d v2 = _mm_loadu_pd(p + 4), v3 = _mm_loadu_pd(p + 6);
+      l0 = _mm_min_pd(v0, l0), l1 = _mm_min_pd(v1, l1);
+      l2 = _mm_min_pd(v2, l2), l3 = _mm_min_pd(v3, l3);
+      h0 = _mm_max_pd(v0, h0), h1 = _mm_max_pd(v1, h1);
+      h2 = _mm_max_pd(v2, h2), h3 = _mm_max_pd(v3, h3);
+    }
+    double lanes[8];
+    _mm_storeu_pd(lanes, _mm_min_pd(_mm_min_pd(l0, l1), _mm_min_pd(l2, l3)));
+    _mm_storeu_pd(lanes + 2, _mm_max_pd(_mm_max_pd(h0, h1), _mm_max_pd(h2, h3)));
+    l = std::min(lanes[0], lanes[1]);
+    h = std::max(lanes[2], lanes[3]);
+  }
+#endif
+  for (; i < last; ++i) {
     const double v = y[i];
-    lo = v < lo ? v : lo;
-    hi = v > hi ? v : hi;
+    l = v < l ? v : l;
+    h = v > h ? v : h;
   }
-  size_t loAt = last, hiAt = last;
-  for (size_t i = first; i < last && (loAt == last || hiAt == last); ++i) {
-    if (loAt == last && y[i] == lo) loAt = i;
-    if (hiAt == last && y[i] == hi) hiAt = i;
+  *lo = l;
+  *hi = h;
+}
+
+// The first i in [first, last) with y[i] == v; last when there is none.
+size_t FirstEqual(std::span<const double> y, size_t first, size_t last, double v) {
+  size_t i = first;
+#if defined(__SSE2__)
+  const __m128d wanted = _mm_set1_pd(v);
+  for (; i + 2 <= last; i += 2) {
+    const int hit = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(y.data() + i), wanted));
+    if (hit != 0) return i + ((hit & 1) ? 0 : 1);
   }
+#endif
+  for (; i < last; ++i)
+    if (y[i] == v) return i;
+  return last;
+}
+
+// Two passes over the block: the extremes first, then their first positions (the block is in
+// the cache by then). Same answer as Extremes, several times faster over a whole plot.
+Block Reduce(std::span<const double> y, size_t first, size_t last) {
+  double lo = 0.0, hi = 0.0;
+  ExtremesOf(y, first, last, &lo, &hi);
+  const size_t loAt = FirstEqual(y, first, last, lo), hiAt = FirstEqual(y, first, last, hi);
   if (loAt == last || hiAt == last) return {y[first], y[first], uint32_t(first), uint32_t(first)};
-  return {lo, hi, static_cast<uint32_t>(loAt), static_cast<uint32_t>(hiAt)};
+  // The values as they stand there: of 0.0 and -0.0 the first one, whichever lane kept which.
+  return {y[loAt], y[hiAt], static_cast<uint32_t>(loAt), static_cast<uint32_t>(hiAt)};
 }
 
 Block Reduce(std::span<const Block> blocks) {
@@ -120,7 +170,23 @@ struct SortedView {
 
 }  // namespace
 
-MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y) {
+namespace {
+
+// Below this many blocks in a level one thread reduces it: starting threads costs more.
+constexpr std::size_t kBlocksPerThread = 16384;
+
+// out[b] = reduce(b) for every block b of a level, split among threads.
+template <class Reduce>
+void ReduceLevel(std::vector<Block>& out, int threads, Reduce reduce) {
+  core::ParallelChunks(out.size(), threads, kBlocksPerThread,
+                       [&](std::size_t first, std::size_t last) {
+                         for (std::size_t b = first; b < last; ++b) out[b] = reduce(b);
+                       });
+}
+
+}  // namespace
+
+MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y, int threads) {
   if (y.size() > std::numeric_limits<uint32_t>::max())
     throw std::length_error("plot too long for its min/max pyramid");
   MinMaxPyramid p;
@@ -128,16 +194,16 @@ MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y) {
   if (y.empty()) return p;
   const size_t B = MinMaxPyramid::kBaseBlock, F = MinMaxPyramid::kFanOut;
   std::vector<Block> base((y.size() + B - 1) / B);
-  for (size_t b = 0; b < base.size(); ++b)
-    base[b] = Reduce(y, b * B, std::min(y.size(), (b + 1) * B));
+  ReduceLevel(base, threads,
+              [&](size_t b) { return Reduce(y, b * B, std::min(y.size(), (b + 1) * B)); });
   p.levels.push_back(std::move(base));
   while (p.levels.back().size() > F) {
     const std::vector<Block>& below = p.levels.back();
     std::vector<Block> up((below.size() + F - 1) / F);
-    for (size_t b = 0; b < up.size(); ++b) {
+    ReduceLevel(up, threads, [&](size_t b) {
       const size_t first = b * F, last = std::min(below.size(), first + F);
-      up[b] = Reduce(std::span<const Block>(below).subspan(first, last - first));
-    }
+      return Reduce(std::span<const Block>(below).subspan(first, last - first));
+    });
     p.levels.push_back(std::move(up));
   }
   return p;

@@ -35,8 +35,12 @@ struct MinMaxPyramid {
 };
 
 // One pass over y; about 1/64 of y's memory times 24/16. NaN values are never
-// chosen as lowest or highest (unless a whole block is NaN).
-MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y);
+// chosen as lowest or highest (unless a whole block is NaN). Long plots are
+// reduced on up to `threads` threads (<= 0: every hardware thread the process
+// may use), each block as on one thread, so the pyramid is the same for any
+// count: at 32M values one thread takes 50-100 ms, longer than a window may
+// stop answering. It reads y only, and may be built on any thread.
+MinMaxPyramid BuildMinMaxPyramid(std::span<const double> y, int threads = 0);
 
 // Lowest and highest values of y[first, last) with their first indices; the
 // range must not be empty and the pyramid must be the one built from y.
