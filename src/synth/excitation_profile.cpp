@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/big_arrays.h"
@@ -83,10 +84,12 @@ tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const 
   content.xName = gWorkspace.mzMode == 1 ? "Mass (m/z)" : "Frequency (kHz)";
   content.yName = "Level (dB)";
   content.lines = synth::FormatProfileLines(p);
-  content.curves.push_back({"Profile", {}, tk::VAL_BLUE, Shown(p.levelDb, shown, content.yMin)});
+  content.curves.push_back(
+      {"Profile", {}, tk::VAL_BLUE, Shown(p.levelDb, shown, content.yMin), nullptr});
   if (!design.empty()) {
     designLevels = synth::DesignLevelDb(design, p);
-    content.curves.push_back({"Design", {}, tk::VAL_RED, Shown(designLevels, shown, content.yMin)});
+    content.curves.push_back(
+        {"Design", {}, tk::VAL_RED, Shown(designLevels, shown, content.yMin), nullptr});
   }
   return content;
 }
@@ -128,30 +131,45 @@ synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
 void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/,
                                 int /*panel*/) {
   tk::SetWaitCursor(1);
-  bool withDesign = false;
   synth::ExcitationProfile profile;
+  std::vector<double> designLevels;
+  tk::GraphPopupContent content;
+  const bool drawn = tk::GetView() != nullptr;
   {
-    // Off the user-interface thread, so the window keeps painting; the popup is outside it.
+    // Off the user-interface thread, so the window keeps painting: the profile, and what the
+    // popup shows of it (at 64M samples a second of levels, scales and pyramids). The popup is
+    // outside it.
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
     tk::SetLongWorkStep("excitation profile");
-    tk::RunOffUiThread([&] { profile = ProfileOfWorkspace(&withDesign); });
+    tk::RunOffUiThread([&] {
+      bool withDesign = false;
+      profile = ProfileOfWorkspace(&withDesign);
+      // The profile's record (512 MiB at 64M samples) is kept for a next profile of its size;
+      // while the popup is up it would only stand beside the popup's curves.
+      core::ReleaseKeptArrays();
+      if (!profile.ok()) return;
+      content = PopupContent(
+          profile,
+          withDesign ? std::span<const double>(gWorkspace.spectrum) : std::span<const double>(),
+          designLevels);
+      if (drawn)
+        for (tk::GraphPopupCurve& curve : content.curves)
+          curve.pyramid = tk::BuildPlotPyramid(curve.Values());
+    });
   }
-  // The profile's record (512 MiB at 64M samples) is kept for a next profile of its size; while
-  // the popup is up it would only stand beside the popup's curves.
-  core::ReleaseKeptArrays();
   if (!profile.ok()) {
     tk::SetWaitCursor(0);
     tk::MessagePopup(kTitle, "There is no excitation profile to show: " + profile.error + ".",
                      tk::MessageKind::Warning);
     return;
   }
-  std::vector<double> designLevels;
-  const tk::GraphPopupContent content = PopupContent(
-      profile,
-      withDesign ? std::span<const double>(gWorkspace.spectrum) : std::span<const double>(),
-      designLevels);
   tk::SetWaitCursor(0);
   tk::MultiGraphPopup(kTitle, content);
+  // The levels (512 MiB at 64M samples) go while the window goes on.
+  content = {};
+  tk::ReleaseOffUiThread(
+      std::make_shared<const std::pair<synth::ExcitationProfile, std::vector<double>>>(
+          std::move(profile), std::move(designLevels)));
 }
 
 void RegisterExcitationProfileHandlers() {

@@ -68,6 +68,8 @@ void DrawActualOutput(int threads) {
   const std::size_t length = 2 * w.spectrum.size();
   std::shared_ptr<synth::DoubleBuffer> output;
   std::span<double> shown;
+  std::shared_ptr<const tk::MinMaxPyramid> pyramid;
+  const bool drawn = tk::GetView() != nullptr;
   const tk::LongWork work(tk::LongWorkRequest{"Process"});
   tk::SetLongWorkStep("actual output");
   tk::RunOffUiThread([&] {
@@ -76,9 +78,10 @@ void DrawActualOutput(int threads) {
     const std::span<double> magnitude = synth::AsSpan(*output, length);
     synth::ActualOutputOfSpectrum(w.spectrum, magnitude, threads);
     shown = synth::OutputOverBins(magnitude);
+    if (drawn) pyramid = tk::BuildPlotPyramid(shown);
   });
   if (!*output) return;
-  MakeGraphOf(shown, std::move(output), kOutputPlot);
+  MakeGraphOf(shown, std::move(output), kOutputPlot, std::move(pyramid));
 }
 
 }  // namespace
@@ -109,6 +112,8 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   options.percent = percent;
   options.threads = 0;  // all cores: the operator waits for this
   const bool showOutput = displayOut == 1;
+  const bool drawn = tk::GetView() != nullptr;
+  std::shared_ptr<const tk::MinMaxPyramid> popupPyramid;
   // The waveform always comes from the one path the batches and the command line take, so the
   // bytes of a file never depend on a display option.
   // Off the user-interface thread: in the window it keeps painting meanwhile (headless this runs
@@ -125,16 +130,24 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
       const std::span<double> target =
           reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
       result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
+      if (!result.Synthesized()) return;
+      // The popup's pyramid, and the old waveform given back, here rather than on the window's
+      // thread: at 64M samples each would stop the window for longer than a frame.
+      if (displaySwift == 1 && drawn) popupPyramid = tk::BuildPlotPyramid(target);
+      if (!reuse) {
+        w.waveform.swap(fresh);
+        std::vector<double>().swap(fresh);
+      }
     });
   }
   if (!result.Synthesized()) return result;
 
-  if (!reuse) w.waveform.swap(fresh);  // the old waveform goes with `fresh`
   w.numPoints = static_cast<int>(samples);
 
   if (displaySwift == 1) {
     tk::SetWaitCursor(0);
-    tk::YGraphPopup("Swift Waveform", w.waveform, kSampleAxis, kWaveformAxis);
+    tk::YGraphPopup("Swift Waveform", w.waveform, kSampleAxis, kWaveformAxis, popupPyramid);
+    popupPyramid = nullptr;
   }
   if (showOutput) {
     tk::SetWaitCursor(1);

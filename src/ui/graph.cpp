@@ -16,6 +16,7 @@
 #include "ui/history_view.h"
 #include "ui/graph_readout.h"
 #include "ui/shell.h"
+#include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -46,9 +47,17 @@ void ReadCursors() {
 
 // The design's own scale: 0 ... 100 %, or up to its largest value when that is above 100,
 // whatever an earlier plot of another kind set.
-// Each drawing of the design scans it: at 32M bins that is 256 MiB, so on all threads.
-void ShowDesignScale(std::span<const double> values) {
-  const double max = core::LargestValue(values, 0);
+// Each drawing of the design scans it: at 32M bins that is 256 MiB, so on all threads, or it is
+// read from the pyramid built beside the values (the same value: the first of the largest, NaN
+// when the first value is).
+double LargestValue(std::span<const double> values, const tk::MinMaxPyramid* pyramid) {
+  if (pyramid == nullptr || values.empty() || std::isnan(values[0]))
+    return core::LargestValue(values, 0);
+  return tk::RangeMinMax(values, *pyramid, 0, values.size()).max;
+}
+
+void ShowDesignScale(std::span<const double> values, const tk::MinMaxPyramid* pyramid) {
+  const double max = LargestValue(values, pyramid);
   tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0,
                    tk::VAL_MANUAL, 0.0, max > 100.0 ? max : 100.0);
 }
@@ -214,9 +223,11 @@ void DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
   int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
   int& shown = spectrumPlot ? w.spectrumPlotShown : w.outputPlotShown;
   if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
-  if (spectrumPlot) ShowDesignScale(data);
+  const tk::MinMaxPyramid* pyramid = source.pyramid.get();
+  if (pyramid != nullptr && pyramid->count != data.size()) pyramid = nullptr;
+  if (spectrumPlot) ShowDesignScale(data, pyramid);
   if (!spectrumPlot) {
-    const double max = core::LargestValue(data, 0);
+    const double max = LargestValue(data, pyramid);
     if (max > 100.0)
       tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
                        0.0, max);
@@ -234,7 +245,10 @@ void DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
 // The spectrum is drawn by reference: the plot reads the workspace's bins at each drawing, and the
 // spectrum's change count tells the view when to rebuild what it derives from them. Other values
 // (which the caller may free) are copied for the plot to own.
-void MakeGraph(const double* values, int n, int kind) {
+void MakeGraph(const double* values, int n, int kind) { MakeGraph(values, n, kind, nullptr); }
+
+void MakeGraph(const double* values, int n, int kind,
+               std::shared_ptr<const tk::MinMaxPyramid> pyramid) {
   Workspace& w = gWorkspace;
   if (kind != kSpectrumPlot && kind != kOutputPlot) return;
   const std::size_t count = (values != nullptr && n > 0) ? static_cast<std::size_t>(n) : 0;
@@ -247,6 +261,7 @@ void MakeGraph(const double* values, int n, int kind) {
     };
     source.source = spectrum;
     source.changes = &w.spectrumChanges;
+    source.pyramid = std::move(pyramid);
     DrawPlot(data, std::move(source), kind);
     return;
   }
@@ -262,14 +277,16 @@ void MakeGraph(const double* values, int n, int kind) {
                      tk::MessageKind::Error);
     return;
   }
-  MakeGraphOf(*copy, copy, kind);
+  MakeGraphOf(*copy, copy, kind, std::move(pyramid));
 }
 
-void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind) {
+void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind,
+                 std::shared_ptr<const tk::MinMaxPyramid> pyramid) {
   if (kind != kSpectrumPlot && kind != kOutputPlot) return;
   tk::PlotSource source;
   source.values = [values] { return values; };
   source.owner = std::move(owner);
+  source.pyramid = std::move(pyramid);
   DrawPlot(values, std::move(source), kind);
 }
 

@@ -7,6 +7,10 @@
 #include <span>
 #include <string>
 
+namespace tk {
+struct MinMaxPyramid;
+}
+
 inline constexpr int kSpectrumPlot = 1;
 inline constexpr int kOutputPlot = 3;
 // The plots' names in the graph's legend.
@@ -16,8 +20,13 @@ inline constexpr const char* kOutputLegend = "Actual output (% of its peak)";
 // Draws the first n values as the plot of the given kind against the x axis of
 // the current mode (replacing the earlier plot of that kind).
 void MakeGraph(const double* values, int n, int kind);
+// The same with the values' min/max pyramid, built by the worker that made them off the
+// user-interface thread (tk::BuildPlotPyramid), so that drawing them costs the window nothing.
+void MakeGraph(const double* values, int n, int kind,
+               std::shared_ptr<const tk::MinMaxPyramid> pyramid);
 // MakeGraph of values that `owner` keeps alive and the plot takes over without a copy.
-void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind);
+void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind,
+                 std::shared_ptr<const tk::MinMaxPyramid> pyramid = nullptr);
 // MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
 void ResetMainPanel(int panel, int event);
 

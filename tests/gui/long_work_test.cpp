@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../synth/dat_bytes.h"
@@ -452,6 +454,44 @@ TEST_F(SeriesWindowTest, TheWindowKeepsProcessingEventsWhileAMemberIsMade) {
   for (const auto& [shown, ticks] : ticksPerFile) most = std::max(most, ticks);
   EXPECT_GE(most, 5);
   EXPECT_EQ(StatusMessage().rfind("SWIM set: 2 files in ", 0), 0u) << StatusMessage();
+}
+
+// A kernel off the window's thread may be writing the values a plot shows: a new size or range
+// meanwhile leaves the lines as they were drawn, and once the work has ended (the kernel moving
+// the values' change count, as one that changes them does) the graph shows the range it was told
+// and the values as they are now.
+TEST_F(LongWorkTest, TheGraphCatchesUpWithValuesAndRangeWrittenDuringTheWork) {
+  ShowDesignWithProcessOpen();
+  QCPGraph* line = MainGraph()->graph(0);
+  const auto highestDrawn = [line] {
+    bool found = false;
+    return line->data()->valueRange(found).upper;
+  };
+  ASSERT_EQ(highestDrawn(), 100.0);
+
+  std::atomic<bool> written{false}, looked{false};
+  double drawnWhileWriting = 0.0;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!written.load() || looked.load()) return;
+    Main()->resize(Main()->width() + 37, Main()->height());
+    tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 5000.0,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
+    QCoreApplication::processEvents();
+    drawnWhileWriting = highestDrawn();
+    looked.store(true);
+  });
+  look.start(1);
+  tk::RunOffUiThread([&] {
+    std::fill(ws().spectrum.begin(), ws().spectrum.end(), 50.0);
+    NoteSpectrumChanged();
+    written.store(true);
+    while (!looked.load()) std::this_thread::yield();
+  });
+  look.stop();
+  EXPECT_EQ(drawnWhileWriting, 100.0);
+  EXPECT_EQ(highestDrawn(), 50.0);
+  EXPECT_EQ(MainGraph()->xAxis->range().upper, 5000.0);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "synth/swift_kernels.h"
 #include "test_designs.h"
 #include "ui/graph.h"
+#include "ui/toolkit/model.h"
+#include "ui/toolkit/plot_sampler.h"
 
 namespace {
 
@@ -197,6 +199,67 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheOutputOverTheDesignsBins) {
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   // The waveform is made as without the plot.
   EXPECT_EQ(ws().waveform.size(), 2 * kBins);
+}
+
+bool SamePyramid(const tk::MinMaxPyramid& a, const tk::MinMaxPyramid& b) {
+  if (a.count != b.count || a.levels.size() != b.levels.size()) return false;
+  const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  for (std::size_t level = 0; level < a.levels.size(); ++level) {
+    if (a.levels[level].size() != b.levels[level].size()) return false;
+    for (std::size_t i = 0; i < a.levels[level].size(); ++i) {
+      const tk::MinMaxPyramid::Block &p = a.levels[level][i], &q = b.levels[level][i];
+      if (!same(p.min, q.min) || !same(p.max, q.max) || p.minAt != q.minAt || p.maxAt != q.maxAt)
+        return false;
+    }
+  }
+  return true;
+}
+
+// With a window to draw them, what Process and the excitation profile show comes with its
+// min/max pyramid, built where the values were made, off the window's thread: the waveform
+// popup's, the output plot's and the profile curves', each that of its own values. Headless
+// runs, which draw nothing, build none.
+TEST_F(ProcessTest, DrawnValuesComeWithTheirPyramidsOnlyWhenAViewDrawsThem) {
+  tk::View drawingView;
+  for (const bool drawn : {true, false}) {
+    tk::SetView(drawn ? &drawingView : nullptr);
+    popups.ClearRecords();
+    ws().waveformUnsaved = 0;  // the waveform of the first round goes without the question
+    StartDesign();
+    ProcessOk({true, true, "Down", false, 99.0});
+    ASSERT_EQ(popups.graphs().size(), 1u);
+    const auto& waveformPyramid = popups.graphs()[0].pyramid;
+    ASSERT_EQ(waveformPyramid != nullptr, drawn);
+    if (drawn) {
+      EXPECT_TRUE(SamePyramid(*waveformPyramid, tk::BuildMinMaxPyramid(ws().waveform, 1)));
+    }
+
+    const tk::GraphState& graph = tk::GraphRef(ws().swiftPanel, SWIFT_WAVEFORM);
+    const tk::CachedPyramid* output = nullptr;
+    std::span<const double> outputValues;
+    for (const tk::Plot& plot : graph.plots)
+      if (plot.handle == ws().outputPlot) {
+        outputValues = plot.Y();
+        for (const tk::CachedPyramid& c : graph.pyramids)
+          if (c.source == plot.y.source) output = &c;
+      }
+    ASSERT_EQ(output != nullptr, drawn);
+    if (drawn) {
+      EXPECT_TRUE(SamePyramid(*output->pyramid, tk::BuildMinMaxPyramid(outputValues, 1)));
+    }
+
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+    ASSERT_EQ(popups.multiGraphs().size(), 1u);
+    const std::vector<tk::GraphPopupCurve>& curves = popups.multiGraphs()[0].content.curves;
+    ASSERT_EQ(curves.size(), 2u);
+    for (const tk::GraphPopupCurve& c : curves) {
+      ASSERT_EQ(c.pyramid != nullptr, drawn) << c.name;
+      if (drawn) {
+        EXPECT_TRUE(SamePyramid(*c.pyramid, tk::BuildMinMaxPyramid(c.y, 1))) << c.name;
+      }
+    }
+  }
+  tk::SetView(nullptr);
 }
 
 // The file's bytes follow the design and the generator only. These notches at 16K data points

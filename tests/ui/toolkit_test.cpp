@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/scripted_popups.h"
 
 namespace {
@@ -534,6 +535,55 @@ TEST_F(ToolkitTest, ProgressCancelAndCloseBoxPressTheWorksOwnCancel) {
   }
   EXPECT_THROW(tk::op::CancelWork(), tk::Error);
   EXPECT_EQ(gCalls, 2);
+}
+
+// A pyramid made beside the values (by the worker that made them) is the one the graph draws
+// from; one of values of another length is not taken, and the graph builds its own.
+TEST_F(ToolkitTest, PlotsTakeAPyramidBuiltBesideTheirValues) {
+  auto values = std::make_shared<const std::vector<double>>(std::vector<double>{3, 1, 4, 1, 5});
+  struct Case {
+    const char* name;
+    std::vector<double> builtFrom;
+    bool taken;
+  };
+  const Case cases[] = {{"the same values", *values, true}, {"a shorter array", {3, 1}, false}};
+  for (const Case& c : cases) {
+    const auto given = tk::BuildPlotPyramid(c.builtFrom);
+    tk::PlotSource source;
+    source.values = [values] { return std::span<const double>(*values); };
+    source.owner = values;
+    source.pyramid = given;
+    const int handle = tk::PlotReferenced(panel, 5, nullptr, source, tk::VAL_RED);
+    const tk::Plot plot = tk::GetPlots(panel, 5).back();
+    ASSERT_EQ(plot.handle, handle);
+    const auto drawn = tk::PlotPyramid(panel, 5, plot);
+    EXPECT_EQ(drawn == given, c.taken) << c.name;
+    ASSERT_EQ(drawn->count, values->size()) << c.name;
+    EXPECT_EQ(tk::RangeMinMax(*values, *drawn, 0, values->size()).max, 5.0) << c.name;
+    tk::DeleteGraphPlot(panel, 5, -1, tk::VAL_IMMEDIATE_DRAW);
+  }
+}
+
+// Arrays handed over are given back at once headless, and with a view on a thread of their own,
+// which the platform waits for when it is reset. A deleted plot's own values go that way too.
+TEST_F(ToolkitTest, ArraysHandedOverAreGivenBackOffTheUiThread) {
+  auto direct = std::make_shared<const std::vector<double>>(1000, 1.0);
+  std::weak_ptr<const void> directGone = direct;
+  tk::ReleaseOffUiThread(std::move(direct));
+  EXPECT_TRUE(directGone.expired());
+
+  tk::View view;
+  tk::SetView(&view);
+  auto handed = std::make_shared<const std::vector<double>>(1000, 1.0);
+  std::weak_ptr<const void> handedGone = handed;
+  tk::ReleaseOffUiThread(std::move(handed));
+  const int plot = tk::PlotXY(panel, 5, {0, 1}, {1, 2}, tk::VAL_RED);
+  std::weak_ptr<const void> plotValuesGone = tk::GetPlots(panel, 5).back().y.owner;
+  tk::DeleteGraphPlot(panel, 5, plot, tk::VAL_IMMEDIATE_DRAW);
+  tk::ResetPlatform();
+  EXPECT_TRUE(handedGone.expired());
+  EXPECT_TRUE(plotValuesGone.expired());
+  tk::SetView(nullptr);
 }
 
 TEST(MaxMin1D, FindsBothEnds) {

@@ -141,11 +141,12 @@ bool QtView::Confirm(const std::string& title, const std::string& text, const st
 // Values against their index (xGraph: the index runs up the y axis). The data
 // is borrowed for the call; the dialog is modal, so it ends before the call does.
 void QtView::GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) {
-  TitledGraphPopup(title, values, xGraph, "Sample", "Value");
+  TitledGraphPopup(title, values, xGraph, "Sample", "Value", nullptr);
 }
 
 void QtView::TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
-                              const std::string& indexName, const std::string& valueName) {
+                              const std::string& indexName, const std::string& valueName,
+                              const std::shared_ptr<const tk::MinMaxPyramid>& pyramid) {
   QDialog dialog(DialogParent());
   dialog.setWindowTitle(QString::fromStdString(title));
   auto* layout = new QVBoxLayout(&dialog);
@@ -158,7 +159,7 @@ void QtView::TitledGraphPopup(const std::string& title, std::span<const double> 
   layout->addWidget(buttons);
 
   SampledCurve curve;
-  SetCurveData(&curve, {}, values);
+  SetCurveData(&curve, {}, values, pyramid);
   curve.graph = AddLine(plot, QColor(0, 0, 255), xGraph);
   QCPAxis* keys = curve.graph->keyAxis();
   QCPAxis* vals = curve.graph->valueAxis();
@@ -204,7 +205,7 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
     const std::span<const double> y = c.Values();
     if (y.size() != content.Points() || y.empty()) continue;
     auto curve = std::make_unique<SampledCurve>();
-    SetCurveData(curve.get(), {}, y);
+    SetCurveData(curve.get(), {}, y, c.pyramid);
     curve->x = content.Axis();
     curve->graph = AddLine(plot, QColor(c.color.r, c.color.g, c.color.b));
     curve->graph->setName(QString::fromStdString(c.name));

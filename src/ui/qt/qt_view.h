@@ -64,7 +64,8 @@ class QtView : public tk::View, public tk::Popups {
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
   void TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
-                        const std::string& indexName, const std::string& valueName) override;
+                        const std::string& indexName, const std::string& valueName,
+                        const std::shared_ptr<const tk::MinMaxPyramid>& pyramid) override;
   void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:

@@ -26,11 +26,14 @@ class EndsTicker : public QCPAxisTicker {
 
 }  // namespace
 
-void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y) {
+void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y,
+                  std::shared_ptr<const tk::MinMaxPyramid> pyramid) {
   curve->x = nullptr;
   if (!x.empty()) curve->x = [x](size_t i) { return x[i]; };
   curve->y = y;
-  curve->pyramid = std::make_shared<const tk::MinMaxPyramid>(tk::BuildMinMaxPyramid(y));
+  if (pyramid == nullptr || pyramid->count != y.size())
+    pyramid = std::make_shared<const tk::MinMaxPyramid>(tk::BuildMinMaxPyramid(y));
+  curve->pyramid = std::move(pyramid);
 }
 
 void SetCurvePlot(SampledCurve* curve, int panel, int control, int handle) {

@@ -26,8 +26,10 @@ struct SampledCurve {
   QCPGraph* graph = nullptr;
 };
 
-// Borrowed data: builds the pyramid once; the curve is drawn after the first Resample.
-void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y);
+// Borrowed data: builds the pyramid once, unless one built beforehand from y is given; the curve
+// is drawn after the first Resample.
+void SetCurveData(SampledCurve* curve, std::span<const double> x, std::span<const double> y,
+                  std::shared_ptr<const tk::MinMaxPyramid> pyramid = nullptr);
 
 // A curve of the model's plot `handle` on graph control (panel, control).
 void SetCurvePlot(SampledCurve* curve, int panel, int control, int handle);

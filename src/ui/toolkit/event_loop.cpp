@@ -172,6 +172,21 @@ LongWork::~LongWork() {
 
 bool IsLongWorkActive() { return TheModel().work.depth > 0; }
 
+void ReleaseOffUiThread(std::shared_ptr<const void> arrays) {
+  Model& m = TheModel();
+  if (arrays == nullptr) return;
+  if (m.view == nullptr) {
+    arrays.reset();
+    return;
+  }
+  if (m.releaser.joinable()) m.releaser.join();  // one at a time: it is seldom still at work
+  try {
+    m.releaser = std::jthread([kept = std::move(arrays)]() mutable { kept.reset(); });
+  } catch (const std::system_error&) {
+    arrays.reset();  // no thread to be had: given back here
+  }
+}
+
 LongWorkState GetLongWork() {
   const LongWorkRecord& r = TheModel().work;
   LongWorkState s;

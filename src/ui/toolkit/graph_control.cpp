@@ -27,6 +27,23 @@ int PlotXY(int panel, int control, std::vector<double> x, std::vector<double> y,
       panel, control, [axis, xs](std::size_t i) { return (*axis)[i]; }, std::move(source), color);
 }
 
+namespace {
+
+CachedPyramid PyramidOfPlot(const Plot& plot, std::shared_ptr<const MinMaxPyramid> pyramid) {
+  const std::span<const double> values = plot.Y();
+  CachedPyramid c;
+  c.source = plot.y.source;
+  c.owner = plot.y.owner;
+  c.owned = plot.y.owner != nullptr;
+  c.changes = plot.Changes();
+  c.data = values.data();
+  c.count = values.size();
+  c.pyramid = std::move(pyramid);
+  return c;
+}
+
+}  // namespace
+
 int PlotReferenced(int panel, int control, PlotAxis x, PlotSource y, Color color) {
   GraphState& g = GraphRef(panel, control);
   Plot p;
@@ -35,6 +52,13 @@ int PlotReferenced(int panel, int control, PlotAxis x, PlotSource y, Color color
   p.y = std::move(y);
   if (p.y.source == nullptr) p.y.source = p.y.owner.get();
   p.color = color;
+  // A pyramid built beforehand is the one the view would build now; one of other values is not.
+  if (std::shared_ptr<const MinMaxPyramid> given = std::move(p.y.pyramid);
+      given != nullptr && given->count == p.Y().size()) {
+    std::erase_if(g.pyramids, [&](const CachedPyramid& c) { return c.source == p.y.source; });
+    g.pyramids.push_back(PyramidOfPlot(p, std::move(given)));
+  }
+  p.y.pyramid = nullptr;
   g.plots.push_back(std::move(p));
   Notify([&](View& v) { v.GraphPlotsChanged(panel, control); });
   return g.plots.back().handle;
@@ -65,28 +89,31 @@ std::shared_ptr<const MinMaxPyramid> PlotPyramid(int panel, int control, const P
     if (StillStands(c, plot, values)) return c.pyramid;
   std::erase_if(g.pyramids, [&](const CachedPyramid& c) { return c.source == plot.y.source; });
   ForgetUnshownPyramids(g);
-  CachedPyramid built;
-  built.source = plot.y.source;
-  built.owner = plot.y.owner;
-  built.owned = plot.y.owner != nullptr;
-  built.changes = plot.Changes();
-  built.data = values.data();
-  built.count = values.size();
-  built.pyramid = std::make_shared<const MinMaxPyramid>(BuildMinMaxPyramid(values));
-  g.pyramids.push_back(built);
-  return built.pyramid;
+  g.pyramids.push_back(PyramidOfPlot(plot, BuildPlotPyramid(values)));
+  return g.pyramids.back().pyramid;
 }
 
+std::shared_ptr<const MinMaxPyramid> BuildPlotPyramid(std::span<const double> values) {
+  return std::make_shared<const MinMaxPyramid>(BuildMinMaxPyramid(values));
+}
+
+// The values a deleted plot owned (an output plot of 32M bins) are given back off the
+// user-interface thread once the view has let go of them.
 void DeleteGraphPlot(int panel, int control, int plotHandle, int /*refresh*/) {
   GraphState& g = GraphRef(panel, control);
+  std::vector<std::shared_ptr<const void>> owned;
+  const auto deleted = [&](const Plot& p) {
+    if (plotHandle != -1 && p.handle != plotHandle) return false;
+    if (p.y.owner) owned.push_back(p.y.owner);
+    return true;
+  };
   const size_t before = g.plots.size();
-  if (plotHandle == -1) {
-    g.plots.clear();
-    g.pyramids.clear();
-  } else {
-    std::erase_if(g.plots, [&](const Plot& p) { return p.handle == plotHandle; });
-  }
+  std::erase_if(g.plots, deleted);
+  if (plotHandle == -1) g.pyramids.clear();
   if (g.plots.size() != before) Notify([&](View& v) { v.GraphPlotsChanged(panel, control); });
+  if (!owned.empty())
+    ReleaseOffUiThread(
+        std::make_shared<const std::vector<std::shared_ptr<const void>>>(std::move(owned)));
 }
 
 // One axis: a manual range is taken only if it is finite and not empty, so a bad request keeps

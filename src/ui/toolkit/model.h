@@ -101,6 +101,7 @@ std::atomic<bool>& LongWorkCancelFlag();
 
 struct Model {
   LongWorkRecord work;
+  std::jthread releaser;  // gives back the last arrays handed to ReleaseOffUiThread
   std::map<int, Panel> panels;
   std::vector<int> loadOrder;
   std::map<int, MenuBarState> menuBars;

@@ -32,9 +32,10 @@ void YGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, false);
 }
 void YGraphPopup(const std::string& title, std::span<const double> values,
-                 const std::string& indexName, const std::string& valueName) {
+                 const std::string& indexName, const std::string& valueName,
+                 const std::shared_ptr<const MinMaxPyramid>& pyramid) {
   PopupsOrThrow("graph \"" + title + "\"")
-      .TitledGraphPopup(title, values, false, indexName, valueName);
+      .TitledGraphPopup(title, values, false, indexName, valueName, pyramid);
 }
 void XGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);

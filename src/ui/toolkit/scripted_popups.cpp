@@ -51,6 +51,14 @@ void ScriptedPopups::GraphPopup(const std::string& title, std::span<const double
   graphs_.push_back({title, "", values.size(), xGraph});
 }
 
+void ScriptedPopups::TitledGraphPopup(const std::string& title, std::span<const double> values,
+                                      bool xGraph, const std::string& /*indexName*/,
+                                      const std::string& /*valueName*/,
+                                      const std::shared_ptr<const MinMaxPyramid>& pyramid) {
+  GraphPopup(title, values, xGraph);
+  graphs_.back().pyramid = pyramid;
+}
+
 void ScriptedPopups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
   multiGraphs_.push_back({title, content});
   // Borrowed values end with the call: the record keeps its own.

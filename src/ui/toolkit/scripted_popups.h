@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class ScriptedPopups : public Popups {
     size_t points = 0;  // graph popups
     bool xGraph = false;
     MessageKind kind = MessageKind::Information;
+    std::shared_ptr<const MinMaxPyramid> pyramid;  // graph popups: the one built beforehand
   };
   struct Question {
     std::string title;
@@ -49,6 +51,9 @@ class ScriptedPopups : public Popups {
   void Message(const std::string& title, const std::string& text, MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
+  void TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
+                        const std::string& indexName, const std::string& valueName,
+                        const std::shared_ptr<const MinMaxPyramid>& pyramid) override;
   void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) override;
 
   const std::vector<Shown>& messages() const { return messages_; }

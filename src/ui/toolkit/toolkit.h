@@ -226,6 +226,8 @@ struct Color {
 inline constexpr Color VAL_RED{255, 0, 0};
 inline constexpr Color VAL_BLUE{0, 0, 255};
 
+struct MinMaxPyramid;  // ui/toolkit/plot_sampler.h
+
 // The x of a plot's point i, computed when the graph is drawn: no array is kept. Empty: x = i
 // (graph popups plot values against their index). Must be monotonic in i (increasing, as kHz, or
 // decreasing, as m/z falls with the bin; equal neighbours allowed).
@@ -244,6 +246,10 @@ struct PlotSource {
   const void* source = nullptr;
   const std::uint64_t* changes = nullptr;  // nullptr: the values never change
   std::shared_ptr<const void> owner;
+  // The min/max pyramid of the values as they are when the plot is made, built beforehand (by
+  // the worker that made them, BuildPlotPyramid) so that drawing them costs the window nothing;
+  // nullptr: the view builds it when it first draws the plot.
+  std::shared_ptr<const MinMaxPyramid> pyramid;
 };
 
 struct Plot {
@@ -350,12 +356,18 @@ bool LongWorkBetweenItems(int done, int total);
 // keeps the picture its graphs had: a kernel may be writing the arrays their plots reference, so
 // they are sampled again when it ends.
 void RunOffUiThread(const std::function<void()>& kernel);
+// Large arrays given back without the window waiting: the system takes about 0.1 s to take back
+// 512 MiB of small pages. The last reference to `arrays` is dropped on a thread of its own (at
+// once, here, without a view); their destruction must touch no platform state.
+void ReleaseOffUiThread(std::shared_ptr<const void> arrays);
 
-struct MinMaxPyramid;
 // The min/max pyramid of a plot's values as they are now: built at the first call, then kept and
 // shared by plots of the same source until that source's change count moves or its length
 // changes. A view draws from it (ui/toolkit/plot_sampler.h); headless runs never build one.
 std::shared_ptr<const MinMaxPyramid> PlotPyramid(int panel, int control, const Plot& plot);
+// The pyramid of values, on every hardware thread; for a kernel to build beside the values it
+// made, while it is off the user-interface thread (it calls no platform state).
+std::shared_ptr<const MinMaxPyramid> BuildPlotPyramid(std::span<const double> values);
 
 // ---------------------------------------------------------------- popups
 
@@ -396,6 +408,8 @@ struct GraphPopupCurve {
   // When not empty, the values shown instead of y: borrowed for the call, so a caller need not
   // copy large levels into y.
   std::span<const double> view;
+  // The pyramid of Values(), built beforehand (BuildPlotPyramid); nullptr: the view builds it.
+  std::shared_ptr<const MinMaxPyramid> pyramid;
   std::span<const double> Values() const {
     return view.empty() ? std::span<const double>(y) : view;
   }
@@ -438,9 +452,11 @@ class Popups {
                           bool xGraph) = 0;
   // The same with the titles of the index axis and the value axis. A front end that shows no
   // titles leaves this to GraphPopup.
+  // `pyramid`, when not null, is the values' min/max pyramid built beforehand.
   virtual void TitledGraphPopup(const std::string& title, std::span<const double> values,
                                 bool xGraph, const std::string& /*indexName*/,
-                                const std::string& /*valueName*/) {
+                                const std::string& /*valueName*/,
+                                const std::shared_ptr<const MinMaxPyramid>& /*pyramid*/) {
     GraphPopup(title, values, xGraph);
   }
   // Returns when the operator closes it. By default the first curve goes to
@@ -466,7 +482,8 @@ void MessagePopup(const std::string& title, const std::string& text,
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
 void YGraphPopup(const std::string& title, std::span<const double> values);
 void YGraphPopup(const std::string& title, std::span<const double> values,
-                 const std::string& indexName, const std::string& valueName);
+                 const std::string& indexName, const std::string& valueName,
+                 const std::shared_ptr<const MinMaxPyramid>& pyramid = nullptr);
 void XGraphPopup(const std::string& title, std::span<const double> values);
 void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 
