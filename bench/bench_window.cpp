@@ -35,16 +35,13 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "app/handlers.h"
 #include "core/parallel.h"
 #include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "process_memory.h"
-#include "ui/qt/qt_view.h"
-#include "ui/shell.h"
+#include "window_driver.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
@@ -55,45 +52,7 @@ namespace {
 using core::Clock;
 using core::SecondsSince;
 
-std::unique_ptr<qtview::QtView> gView;
-
-void StartWindow() {
-  gView = std::make_unique<qtview::QtView>();
-  tk::SetView(gView.get());
-  tk::SetPopups(gView.get());
-  RegisterAllHandlers();
-  tk::SetDelayScale(0.0);
-  StartUp(0.0);
-  QCoreApplication::processEvents();
-}
-
-void NotchFrequency(double low, double high, double amplitude) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, low);
-  tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, high);
-  tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_AMP, amplitude);
-  tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
-  QCoreApplication::processEvents();
-}
-
-void DesignAtLargestSize() {
-  Workspace& w = gWorkspace;
-  // The waveform of the step before is thrown away without the question a person would get.
-  w.waveformUnsaved = 0;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***64M");
-  tk::op::Click(w.setResetPanel, SRESET_OK);
-  QCoreApplication::processEvents();
-  NotchFrequency(0.0, 10000.0, 100.0);
-  NotchFrequency(4000.0, 4500.0, 0.0);
-}
-
-void SetToggle(int panel, int control, bool on) {
-  int state = 0;
-  tk::GetCtrlVal(panel, control, &state);
-  if ((state != 0) != on) tk::op::Toggle(panel, control);
-}
+using window_driver::DesignAtLargestSize;
 
 // The next modal dialog is closed as soon as it is on the screen; the time it came up is kept.
 double gShownAt = 0.0;
@@ -110,13 +69,9 @@ void CloseNextPopupWhenShown() {
 }
 
 void Process(bool showWaveform, bool showOutput) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
-  SetToggle(w.processPanel, PROCESS_DISPLAYSWIFT, showWaveform);
-  SetToggle(w.processPanel, PROCESS_DISPLAYOUT, showOutput);
-  SetToggle(w.processPanel, PROCESS_FLATTOP, true);
+  window_driver::OpenProcess(showWaveform, showOutput);
   gStart = Clock::now();
-  tk::op::Click(w.processPanel, PROCESS_OK);
+  tk::op::Click(gWorkspace.processPanel, PROCESS_OK);
   QCoreApplication::processEvents();
 }
 
@@ -167,9 +122,7 @@ void BM_Exit(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, [] { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_EXIT); });
     tk::RunUserInterface();
-    tk::SetPopups(nullptr);
-    tk::SetView(nullptr);
-    gView.reset();
+    window_driver::StopWindow();
     tk::ResetPlatform();
     ResetWorkspace();
     QCoreApplication::processEvents();
@@ -181,14 +134,6 @@ void BM_Exit(benchmark::State& state) {
 // The file dialogs of the series and the notch list are answered from a script, into a temporary
 // directory.
 tk::ScriptedPopups gSeriesPopups;
-
-void SetUpSeriesDesign(const char* points) {
-  Workspace& w = gWorkspace;
-  w.waveformUnsaved = 0;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, points);
-  tk::op::Click(w.setResetPanel, SRESET_OK);
-}
 
 // Everything up to the OK that starts the series into dir; returns the OK as panel and control,
 // and the number of files the series writes.
@@ -214,7 +159,7 @@ SeriesStart PrepareSeries(int kind, const std::string& dir) {
     return {p, BATCH_OK, 20};
   }
   if (kind == 1) {
-    SetUpSeriesDesign("4 M");
+    window_driver::SetReset("4 M");
     tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
     const int p = w.swimPanel;
     tk::op::SetValue(p, SWIM_LOWFREQUENCY, 100.0);
@@ -227,7 +172,7 @@ SeriesStart PrepareSeries(int kind, const std::string& dir) {
     gSeriesPopups.SaveFile(dir + "/swim.swf");
     return {p, SWIM_OK, 4};
   }
-  SetUpSeriesDesign("1M");
+  window_driver::SetReset("1M");
   tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
   const int p = w.hadamardPanel;
   for (double kHz : {500.0, 1000.0, 1500.0, 2000.0, 2500.0}) {
@@ -277,7 +222,7 @@ void BM_SeriesStall(benchmark::State& state) {
   state.counters["max_stall_ms"] = 1000.0 * longestS;
   state.counters["files_per_s"] = files / seconds;
   state.counters["threads"] = core::HardwareThreads();
-  tk::SetPopups(gView.get());
+  window_driver::UseWindowPopups();
 }
 
 // One design command on the largest design, from the operator's click to the end of its handler
@@ -290,7 +235,7 @@ void BM_DesignStall(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (kind == 0) {
-      SetUpSeriesDesign("1M");
+      window_driver::SetReset("1M");
       tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
       tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***64M");
     } else {
@@ -325,7 +270,7 @@ void BM_DesignStall(benchmark::State& state) {
       if (kind == 3) tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_UNDO);
     });
     seconds = SecondsSince(begun);
-    tk::SetPopups(gView.get());
+    window_driver::UseWindowPopups();
   }
   state.counters["max_stall_ms"] = 1000.0 * longestS;
   state.counters["seconds"] = seconds;
@@ -354,15 +299,4 @@ BENCHMARK(BM_Exit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  StartWindow();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  tk::SetPopups(nullptr);
-  tk::SetView(nullptr);
-  gView.reset();
-  return 0;
-}
+int main(int argc, char** argv) { return window_driver::RunBenchmarks(argc, argv); }

@@ -299,7 +299,8 @@ TEST_F(PopupTest, SeveralCurveGraphShowsItsCurvesAndLines) {
     design[i] = i < n / 2 ? 0.0 : -200.0;
   }
   measured[12345] = 3.5;
-  content.curves = {{"Profile", measured, tk::VAL_BLUE, {}}, {"Design", design, tk::VAL_RED, {}}};
+  content.curves = {{"Profile", measured, tk::VAL_BLUE, {}, nullptr},
+                    {"Design", design, tk::VAL_RED, {}, nullptr}};
   content.xName = "Mass (m/z)";
   content.yName = "Level (dB)";
   content.yMin = -200.0;

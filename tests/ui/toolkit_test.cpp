@@ -321,8 +321,8 @@ TEST_F(ToolkitTest, UnansweredPopupFailsInsteadOfHanging) {
 TEST_F(ToolkitTest, SeveralCurveGraphFallsBackToGraphAndMessage) {
   tk::GraphPopupContent content;
   content.x = {1.0, 2.0, 3.0};
-  content.curves = {{"measured", {-1.0, -2.0, -3.0}, tk::VAL_BLUE, {}},
-                    {"design", {0.0, 0.0, 0.0}, tk::VAL_RED, {}}};
+  content.curves = {{"measured", {-1.0, -2.0, -3.0}, tk::VAL_BLUE, {}, nullptr},
+                    {"design", {0.0, 0.0, 0.0}, tk::VAL_RED, {}, nullptr}};
   content.lines = {"first line", "second line"};
   EXPECT_THROW(tk::MultiGraphPopup("Profile", content), tk::UnansweredPopup);
 
