@@ -26,7 +26,7 @@ class ScriptedPopups : public Popups {
     size_t points = 0;  // graph popups
     bool xGraph = false;
     MessageKind kind = MessageKind::Information;
-    std::shared_ptr<const MinMaxPyramid> pyramid;  // graph popups: the one built beforehand
+    std::shared_ptr<const MinMaxPyramid> pyramid = nullptr;  // graph popups: built beforehand
   };
   struct Question {
     std::string title;

@@ -249,7 +249,7 @@ struct PlotSource {
   // The min/max pyramid of the values as they are when the plot is made, built beforehand (by
   // the worker that made them, BuildPlotPyramid) so that drawing them costs the window nothing;
   // nullptr: the view builds it when it first draws the plot.
-  std::shared_ptr<const MinMaxPyramid> pyramid;
+  std::shared_ptr<const MinMaxPyramid> pyramid = nullptr;
 };
 
 struct Plot {
@@ -409,7 +409,7 @@ struct GraphPopupCurve {
   // copy large levels into y.
   std::span<const double> view;
   // The pyramid of Values(), built beforehand (BuildPlotPyramid); nullptr: the view builds it.
-  std::shared_ptr<const MinMaxPyramid> pyramid;
+  std::shared_ptr<const MinMaxPyramid> pyramid = nullptr;
   std::span<const double> Values() const {
     return view.empty() ? std::span<const double>(y) : view;
   }
