@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -193,6 +195,11 @@ BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
     w.spectrumPlotShown = 0;
     w.outputPlotShown = 0;
   }
+  // The set's own arrays (the design's old spectrum after the swap: 256 MiB at 64M samples) go
+  // while the window goes on.
+  tk::ReleaseOffUiThread(
+      std::make_shared<const std::pair<std::vector<double>, std::vector<double>>>(
+          std::move(work.spectrum), std::move(work.waveform)));
   if (outcome.refused.empty())
     ShowSeriesSummary(kind, static_cast<int>(outcome.written), directory.empty() ? "." : directory,
                       SecondsSince(start), static_cast<int>(outcome.failed), outcome.cancelled);
