@@ -38,11 +38,10 @@ void FillBins(std::span<double> spectrum, long long start, long long end, double
   // A notch over the whole band of 32M bins writes 256 MiB: on all threads.
   const std::span<double> bins =
       spectrum.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
-  core::ParallelChunks(bins.size(), 0, std::size_t{1} << 16,
-                       [&](std::size_t begin, std::size_t end) {
-                         std::fill(bins.begin() + static_cast<std::ptrdiff_t>(begin),
-                                   bins.begin() + static_cast<std::ptrdiff_t>(end), amplitude);
-                       });
+  core::ParallelChunks(bins.size(), 0, std::size_t{1} << 16, [&](std::size_t from, std::size_t to) {
+    std::fill(bins.begin() + static_cast<std::ptrdiff_t>(from),
+              bins.begin() + static_cast<std::ptrdiff_t>(to), amplitude);
+  });
 }
 
 std::optional<BinRange> FrequencyNotchBins(double lowKHz, double highKHz, double bandwidthKHz,
