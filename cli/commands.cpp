@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "session.h"
 #include "sets/hadamard.h"
 #include "synth/swf_file.h"
+#include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
 #include "ui/history_view.h"
 #include "ui/toolkit/operator.h"
@@ -616,13 +619,35 @@ void CheckInfoWords(const Arguments& a) {
     throw UsageError("--design-notch goes with --profile or --csv");
 }
 
+// The sample count --points names when it is a ring label ("512K", "4 M", "***64M") or a plain
+// count; 0 otherwise. Only a guess made before the panels exist: the Set/Reset dialog decides.
+std::size_t GuessedPoints(const std::string& text) {
+  std::string word;
+  for (char c : text)
+    if (c != ' ' && c != '*')
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::size_t scale = 1;
+  if (!word.empty() && (word.back() == 'K' || word.back() == 'M')) {
+    scale = word.back() == 'K' ? std::size_t{1} << 10 : std::size_t{1} << 20;
+    word.pop_back();
+  }
+  if (word.empty() || word.size() > 9 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return static_cast<std::size_t>(std::stoul(word)) * scale;
+}
+
 void RunDesign(const Arguments& a) {
   RequirePositional(a, 0, "design takes options only");
   CheckDesignWords(a);
   const std::string out = a.Require("-o");
+  // The transform's plan is made on a thread of its own while the panels are built and the
+  // design is set up (Process takes all cores); a wrong guess only costs that thread's work.
+  if (auto points = a.Get("--points")) synth::PrepareSynthesis(GuessedPoints(*points) / 2, 0);
   Session s(false);
   ChooseDesignFiles(a);
   SetUp(s, a, true);
+  synth::PrepareSynthesis(gWorkspace.spectrum.size(), 0);
   for (const Option& o : a.options) {
     if (o.name == "--notch-freq")
       Notch(s, kNotchFreq, o.value);

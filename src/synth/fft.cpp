@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
+#include "core/big_arrays.h"
 #include "synth/parallel.h"
 
 namespace synth {
@@ -109,21 +113,171 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
   return true;
 }
 
+namespace {
+
+// The synthesis's backward plan is kept for the next transform of its length and thread count
+// (the operator's next Process of that size, the next member of a series), and the command line
+// has it made on a thread of its own while it sets the design up: ESTIMATE planning at 2^18
+// values takes 4-7 ms (its twiddle factors), longer than the transform. A plan made on one array
+// runs on any other of the same length, in place, with the same fftw_alignment_of, and computes
+// exactly what it computed there; it is made on a scratch array that ESTIMATE never touches, so
+// not one page of it is faulted in. One plan is kept; a few MiB at most (2.5 MiB at 2^18, under
+// 1 MiB from 2^19 up), given back with the kept arrays once a transform has used it. A plan asked
+// for ahead and not yet used stays: it is for the transform about to come, whose Set/Reset
+// gives the arrays of the last size back.
+class KeptBackwardPlan {
+ public:
+  KeptBackwardPlan() {
+    core::RegisterKeptArrays([this] { Release(); }, [] { return std::size_t{0}; });
+  }
+  ~KeptBackwardPlan() { WaitForAhead(); }
+
+  // Starts making the plan for `count` values on `fftThreads` threads, unless it is kept or
+  // being made already.
+  void Ahead(std::size_t count, int fftThreads) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (making_ || (plan_ != nullptr && count_ == count && threads_ == fftThreads)) return;
+    try {
+      std::thread maker([this, count, fftThreads] {
+        fftw_plan made = MakePlan(count, fftThreads);
+        fftw_plan dropped = nullptr;
+        {
+          std::lock_guard<std::mutex> guard(mutex_);
+          dropped = plan_;
+          plan_ = made;
+          count_ = count;
+          threads_ = fftThreads;
+          making_ = false;
+          ahead_ = made != nullptr;
+        }
+        changed_.notify_all();
+        if (dropped != nullptr) DestroyPlan(dropped);
+      });
+      making_ = true;
+      maker_ = std::move(maker);
+    } catch (const std::system_error&) {
+      // No thread to be had: the transform plans for itself when it comes.
+    }
+  }
+
+  // The kept plan for `count` values on `fftThreads` threads, taken out (null when there is
+  // none); waits for one being made.
+  fftw_plan Take(std::size_t count, int fftThreads) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !making_; });
+    JoinMaker();
+    if (plan_ == nullptr || count_ != count || threads_ != fftThreads) return nullptr;
+    fftw_plan plan = plan_;
+    plan_ = nullptr;
+    ahead_ = false;
+    return plan;
+  }
+
+  // Keeps `plan` for the next transform, destroying the one it replaces.
+  void Keep(fftw_plan plan, std::size_t count, int fftThreads) {
+    fftw_plan dropped = plan;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!making_) {
+        dropped = plan_;
+        plan_ = plan;
+        count_ = count;
+        threads_ = fftThreads;
+        ahead_ = false;
+      }
+    }
+    if (dropped != nullptr) DestroyPlan(dropped);
+  }
+
+  void Release() {
+    fftw_plan dropped = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (making_ || ahead_) return;
+      dropped = plan_;
+      plan_ = nullptr;
+    }
+    if (dropped != nullptr) DestroyPlan(dropped);
+  }
+
+  static fftw_plan MakePlan(std::size_t count, int fftThreads) {
+    // Of the length and alignment of the arrays it will run on, never touched.
+    fftw_complex* scratch = fftw_alloc_complex(count);
+    if (scratch == nullptr) return nullptr;
+    fftw_plan plan;
+    {
+      std::lock_guard<std::mutex> lock(gPlannerMutex);
+      PreparePlanner(fftThreads);
+      plan = fftw_plan_dft_1d(static_cast<int>(count), scratch, scratch, FFTW_BACKWARD, kPlanFlags);
+    }
+    fftw_free(scratch);
+    return plan;
+  }
+
+ private:
+  void WaitForAhead() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !making_; });
+    JoinMaker();
+  }
+  // Caller holds mutex_ and making_ is false: the maker has left the lock for good.
+  void JoinMaker() {
+    if (maker_.joinable()) maker_.join();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread maker_;
+  bool making_ = false;
+  bool ahead_ = false;  // plan_ was asked for ahead and no transform has taken it yet
+  fftw_plan plan_ = nullptr;
+  std::size_t count_ = 0;
+  int threads_ = 0;
+};
+
+KeptBackwardPlan& TheKeptBackwardPlan() {
+  static KeptBackwardPlan kept;
+  return kept;
+}
+
+bool BackwardCountFits(std::size_t count) {
+  return std::has_single_bit(count) && count <= static_cast<std::size_t>(INT_MAX);
+}
+
+}  // namespace
+
+void PlanBackwardDftAhead(std::size_t count, int threads) {
+  if (!BackwardCountFits(count)) return;
+  TheKeptBackwardPlan().Ahead(count, FftThreadsFor(count, threads));
+}
+
 bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill) {
   const std::size_t count = z.size() / 2;
-  if (z.size() % 2 != 0 || !std::has_single_bit(count) || count > static_cast<std::size_t>(INT_MAX))
-    return false;
+  if (z.size() % 2 != 0 || !BackwardCountFits(count)) return false;
   fftw_complex* data = reinterpret_cast<fftw_complex*>(z.data());
-  fftw_plan plan;
-  {
-    std::lock_guard<std::mutex> lock(gPlannerMutex);
-    PreparePlanner(FftThreadsFor(count, threads));
-    plan = fftw_plan_dft_1d(static_cast<int>(count), data, data, FFTW_BACKWARD, kPlanFlags);
+  const int fftThreads = FftThreadsFor(count, threads);
+  // A plan runs only on arrays of the alignment it was made for: fftw_malloc's, for a kept one,
+  // which is every double array's here. Any other is planned on itself and not kept.
+  if (fftw_alignment_of(z.data()) != 0) {
+    fftw_plan plan;
+    {
+      std::lock_guard<std::mutex> lock(gPlannerMutex);
+      PreparePlanner(fftThreads);
+      plan = fftw_plan_dft_1d(static_cast<int>(count), data, data, FFTW_BACKWARD, kPlanFlags);
+    }
+    if (plan == nullptr) return false;
+    fill();
+    fftw_execute(plan);
+    DestroyPlan(plan);
+    return true;
   }
+  KeptBackwardPlan& kept = TheKeptBackwardPlan();
+  fftw_plan plan = kept.Take(count, fftThreads);
+  if (plan == nullptr) plan = KeptBackwardPlan::MakePlan(count, fftThreads);
   if (plan == nullptr) return false;
   fill();
-  fftw_execute(plan);
-  DestroyPlan(plan);
+  fftw_execute_dft(plan, data, data);
+  kept.Keep(plan, count, fftThreads);
   return true;
 }
 

@@ -19,6 +19,7 @@
 // to 1 or to 1 - 2^-53 and so code as 32767 or 32766 (see the tests).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 
@@ -43,7 +44,14 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 // length rather than through FFTW's complex-to-real transform, whose planner
 // computes a twiddle table of the whole length (0.45-0.6 s and about 400 MiB
 // at 2^26), longer than the transform itself.
+// Its plan is kept for the next transform of the same length and thread request, and given back
+// with the kept arrays (core::ReleaseKeptArrays).
 bool BackwardDftInterleaved(std::span<double> z, int threads, const std::function<void()>& fill);
+
+// Starts making the plan BackwardDftInterleaved will want for `count` complex values and `threads`
+// on a thread of its own, and returns; the transform waits for it if it comes first. Nothing is
+// made for a count it would refuse.
+void PlanBackwardDftAhead(std::size_t count, int threads);
 
 // The forward, unscaled transform of a real record of any even length L >= 2
 // (a stored data file need not hold a power of two; powers of two are the

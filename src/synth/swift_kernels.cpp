@@ -286,6 +286,10 @@ void KeepRecordArrays(RecordArrays&& arrays) { gSpare.Keep(std::move(arrays)); }
 
 void ReleaseSynthesisStorage() { gSpare.Release(); }
 
+void PrepareSynthesis(std::size_t bins, int threads) {
+  PlanBackwardDftAhead(bins, ResolveThreads(threads));
+}
+
 Extremes FindExtremes(std::span<const double> w, int threads) {
   if (w.empty()) return {};
   const std::size_t chunks = std::max<std::size_t>(

@@ -126,6 +126,12 @@ struct SynthResult {
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
                                std::span<double> waveform, SynthWork* work = nullptr);
 
+// Starts making, on a thread of its own, what a synthesis of `bins` bins through the real-output
+// path with `threads` will need first (its transform's plan, kept for it), so that a caller who
+// knows the size early can set the design up meanwhile. The synthesis waits for it if it comes
+// first; what it computes is the same either way.
+void PrepareSynthesis(std::size_t bins, int threads);
+
 // Frees the complex record arrays kept for the next synthesis of the same size
 // through the complex path (1 GiB at 2^26 samples), e.g. when memory is short.
 // The next such synthesis allocates them again. The real-output path keeps

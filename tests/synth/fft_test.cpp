@@ -1,13 +1,17 @@
 #include "synth/fft.h"
 
+#include "core/big_arrays.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -200,6 +204,65 @@ TEST(BackwardDftInterleaved, RefusesOtherLengthsWithoutFilling) {
     EXPECT_FALSE(filled) << size;
     EXPECT_EQ(z, std::vector<double>(size, 7.0));
   }
+}
+
+// The backward transform of z's values with the input written by the fill.
+std::vector<double> Backward(const std::vector<double>& input, int threads) {
+  std::vector<double> z(input.size(), 0.0);
+  EXPECT_TRUE(synth::BackwardDftInterleaved(
+      z, threads, [&] { std::copy(input.begin(), input.end(), z.begin()); }));
+  return z;
+}
+
+// The plan kept from the last transform and the one made ahead on a thread of its own compute
+// the bits a plan made for the transform computes, at each length and thread count, also with
+// transforms of other lengths and thread counts in between; a plan made ahead for another length
+// serves nothing. (A warm-up transform first: FFTW may plan the first transform of a length in
+// a process differently, see fft.h.)
+TEST(BackwardDftInterleaved, KeptAndAheadPlansGiveTheBitsOfAFreshPlan) {
+  for (std::size_t count : {std::size_t{1} << 10, std::size_t{1} << 14, std::size_t{1} << 18}) {
+    for (int threads : {1, 8}) {
+      const std::vector<double> input = Random(2 * count, static_cast<unsigned>(count) + threads);
+      Backward(input, threads);
+      core::ReleaseKeptArrays();
+      const std::vector<double> fresh = Backward(input, threads);
+      const std::vector<double> kept = Backward(input, threads);
+      EXPECT_EQ(kept, fresh) << count << " " << threads;
+      synth::PlanBackwardDftAhead(2 * count, threads);  // another length: unused
+      EXPECT_EQ(Backward(input, threads), fresh) << count << " " << threads;
+      synth::PlanBackwardDftAhead(count, threads);
+      EXPECT_EQ(Backward(input, threads), fresh) << count << " " << threads;
+      Backward(Random(count, 3), 2);  // a length and thread count in between
+      synth::PlanBackwardDftAhead(count, threads);
+      core::ReleaseKeptArrays();  // an unused plan made ahead stays for its transform
+      EXPECT_EQ(Backward(input, threads), fresh) << count << " " << threads;
+    }
+  }
+}
+
+// Values off FFTW's alignment are planned on themselves; transforms from several threads at once
+// take the kept plan or make their own, each giving the right values.
+TEST(BackwardDftInterleaved, UnalignedAndConcurrentTransformsAreRight) {
+  const std::size_t count = 4096;
+  const std::vector<double> input = Random(2 * count, 41);
+  const std::vector<double> expected = Backward(input, 1);
+  std::vector<double> shifted(2 * count + 1, 0.0);
+  const std::span<double> z(shifted.data() + 1, 2 * count);
+  ASSERT_TRUE(synth::BackwardDftInterleaved(
+      z, 1, [&] { std::copy(input.begin(), input.end(), z.begin()); }));
+  for (std::size_t i = 0; i < 2 * count; ++i) ASSERT_NEAR(z[i], expected[i], 1e-9) << i;
+
+  std::vector<std::vector<double>> out(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int repeat = 0; repeat < 20; ++repeat) {
+        if (t == 0 && repeat % 5 == 0) synth::PlanBackwardDftAhead(count, 1);
+        out[t] = Backward(input, 1);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(out[t], expected) << t;
 }
 
 // The real record's half spectrum against the definition, at even lengths
