@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ void StartApplication() {
 }
 
 // Seconds to code one member on one thread, the mean of ten codings.
-double CodingSeconds(const std::vector<double>& waveform) {
+double CodingSeconds(std::span<const double> waveform) {
   std::vector<int16_t> codes(waveform.size());
   synth::CodeNI(waveform, codes, 1);  // pages touched before timing
   const core::Clock::time_point start = core::Clock::now();

@@ -43,7 +43,8 @@ void PrintMemory(const char* when) {
 }
 
 // A designed spectrum: a notch pattern with edges, the shape the graph shows most.
-void MakeSpectrum(std::vector<double>* y) {
+template <class Vector>
+void MakeSpectrum(Vector* y) {
   y->resize(kBins);
   for (int i = 0; i < kBins; ++i) (*y)[i] = ((i >> 18) % 3 == 0) ? 0.0 : 100.0 - (i % 4096) * 1e-3;
 }

@@ -55,7 +55,7 @@ void BM_SynthesisAndSave(benchmark::State& state) {
   synth::SynthTimings sum;
   double waveformAllocS = 0.0, writeS = 0.0, firstS = 0.0, warmS = 0.0;
   int runs = 0;
-  std::vector<double> waveform;
+  core::BigArray waveform;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     auto start = begin;

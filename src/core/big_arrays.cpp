@@ -32,10 +32,11 @@ std::vector<KeptHolder> Holders() {
   return KeptHolders();
 }
 
-bool TryResize(std::vector<double>& v, std::size_t count, int threads) {
+template <class Vector>
+bool TryResize(Vector& v, std::size_t count, int threads) {
   try {
     if (count > v.capacity()) {
-      std::vector<double> fresh;
+      Vector fresh;
       fresh.reserve(count);  // not yet touched: the advice decides the page size
       const std::size_t bytes = count * sizeof(double);
       if (bytes >= kBigBytes) {
@@ -53,6 +54,13 @@ bool TryResize(std::vector<double>& v, std::size_t count, int threads) {
   } catch (...) {
     return false;
   }
+}
+
+template <class Vector>
+bool Resize(Vector& v, std::size_t count, int threads) noexcept {
+  if (TryResize(v, count, threads)) return true;
+  ReleaseKeptArrays();
+  return TryResize(v, count, threads);
 }
 
 }  // namespace
@@ -79,9 +87,11 @@ void TouchPages(void* data, std::size_t bytes, int threads) noexcept {
 }
 
 bool ResizeBigArray(std::vector<double>& v, std::size_t count, int threads) noexcept {
-  if (TryResize(v, count, threads)) return true;
-  ReleaseKeptArrays();
-  return TryResize(v, count, threads);
+  return Resize(v, count, threads);
+}
+
+bool ResizeBigArray(BigArray& v, std::size_t count, int threads) noexcept {
+  return Resize(v, count, threads);
 }
 
 void RegisterKeptArrays(std::function<void()> release, std::function<std::size_t()> bytes) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/big_storage.h"
+
 namespace core {
 
 // v.resize(count) (added values 0.0, leading values kept) for the program's big arrays. Growing
@@ -20,6 +22,7 @@ namespace core {
 // the kept arrays are given back and it is tried once more; false when it still fails (v
 // unchanged).
 bool ResizeBigArray(std::vector<double>& v, std::size_t count, int threads = 0) noexcept;
+bool ResizeBigArray(BigArray& v, std::size_t count, int threads = 0) noexcept;
 
 // Gives the pages of [data, data + bytes) back to the system, those wholly inside it; their
 // contents are lost (they read as zeros afterwards).

@@ -46,15 +46,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/big_arrays.h"
+
 struct Workspace {
   // Arrays and the point count. Spectrum values are percent of full scale;
   // bin i stands for i * bandwidthKHz / numPoints kHz.
-  std::vector<double> spectrum;
+  core::BigArray spectrum;
   int spectrumAllocated = 0;
   // Moved by every change of the spectrum's bins or length (NoteSpectrumChanged), so that what
   // is derived from them for drawing is rebuilt only when they changed.
   std::uint64_t spectrumChanges = 0;
-  std::vector<double> waveform;  // peak magnitude 1 before any flat top
+  core::BigArray waveform;  // peak magnitude 1 before any flat top
   int waveformUnsaved = 0;  // 1: a waveform the operator synthesized that no file holds yet
   int numPoints = 0;
 

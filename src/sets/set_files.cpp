@@ -84,8 +84,8 @@ void CountFailure(BatchOutcome* outcome, const std::string& path, const std::str
 
 // The arrays members are made in, and what every member is written with.
 struct MemberWork {
-  std::vector<double> spectrum;
-  std::vector<double> waveform;
+  core::BigArray spectrum;
+  core::BigArray waveform;
   synth::SynthOptions options;
   double bandwidthKHz = 0.0;
   bool tektronix = false;
@@ -197,9 +197,8 @@ BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
   }
   // The set's own arrays (the design's old spectrum after the swap: 256 MiB at 64M samples) go
   // while the window goes on.
-  tk::ReleaseOffUiThread(
-      std::make_shared<const std::pair<std::vector<double>, std::vector<double>>>(
-          std::move(work.spectrum), std::move(work.waveform)));
+  tk::ReleaseOffUiThread(std::make_shared<const std::pair<core::BigArray, core::BigArray>>(
+      std::move(work.spectrum), std::move(work.waveform)));
   if (outcome.refused.empty())
     ShowSeriesSummary(kind, static_cast<int>(outcome.written), directory.empty() ? "." : directory,
                       SecondsSince(start), static_cast<int>(outcome.failed), outcome.cancelled);

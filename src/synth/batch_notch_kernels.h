@@ -76,8 +76,8 @@ design::SmoothStatus MakeMemberSpectrum(const NotchSeries& series, const MemberD
 // One synthesized member.
 struct Member {
   int index = -1;
-  std::vector<double> spectrum;  // design.bins values
-  std::vector<double> waveform;  // 2 * design.bins samples, when status is a synthesis
+  core::BigArray spectrum;  // design.bins values
+  core::BigArray waveform;  // 2 * design.bins samples, when status is a synthesis
   SynthStatus status = SynthStatus::kOk;
   bool spectrumMade = false;  // false when its memory could not be had
   double designS = 0.0;       // spectrum made

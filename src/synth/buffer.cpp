@@ -50,7 +50,7 @@ DoubleBuffer AllocateDoubles(std::size_t count, int threads) noexcept {
   return TryAllocateDoubles(count, threads);
 }
 
-bool ResizeInHugePages(std::vector<double>& v, std::size_t count) noexcept {
+bool ResizeInHugePages(core::BigArray& v, std::size_t count) noexcept {
   return core::ResizeBigArray(v, count);
 }
 

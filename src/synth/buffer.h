@@ -40,7 +40,7 @@ DoubleBuffer AllocateDoubles(std::size_t count, int threads = 1) noexcept;
 // that must stay std::vector (the workspace waveform); other big arrays use
 // AllocateDoubles. Both give the kept arrays back and try again before they
 // fail.
-bool ResizeInHugePages(std::vector<double>& v, std::size_t count) noexcept;
+bool ResizeInHugePages(core::BigArray& v, std::size_t count) noexcept;
 
 inline std::span<double> AsSpan(const DoubleBuffer& buffer, std::size_t count) {
   return {buffer.get(), buffer ? count : 0};

@@ -76,7 +76,7 @@ float LittleEndianFloat(const unsigned char* bytes) {
 
 // Widens count samples into samples block by block, so that no more memory is taken than the
 // file has delivered; an error text when the file ends early or a sample is unusable.
-std::string ReadSamples(std::streambuf& in, int count, std::vector<double>& samples) {
+std::string ReadSamples(std::streambuf& in, int count, core::BigArray& samples) {
   constexpr std::size_t kBlockSamples = 16384;
   unsigned char block[kBlockSamples * 4];
   bool anyNonZero = false;

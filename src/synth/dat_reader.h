@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/big_storage.h"
+
 namespace synth {
 
 // Clock constants in kHz: the National Instruments generator's 40 MHz and the Tektronix
@@ -47,10 +49,10 @@ inline constexpr std::size_t kDatPieceChars = 258;
 struct DatReadResult {
   bool opened = false;
   bool ok = false;
-  std::string error;            // operator-facing explanation when !ok
-  int numPoints = 0;            // the "Data Points:" count
-  double bandwidthKHz = 0.0;    // corrected for the generator, or 320.0 without a choice
-  std::vector<double> samples;  // numPoints samples widened to double, not normalized
+  std::string error;          // operator-facing explanation when !ok
+  int numPoints = 0;          // the "Data Points:" count
+  double bandwidthKHz = 0.0;  // corrected for the generator, or 320.0 without a choice
+  core::BigArray samples;     // numPoints samples widened to double, not normalized
 };
 
 // Reads a data file for generator choice 0 (none yet), 1 (Tek) or 2 (NI). The keys

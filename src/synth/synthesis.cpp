@@ -103,7 +103,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   // reused (the kernel leaves it untouched when it fails). Otherwise the new
   // waveform is made beside the old one, so that a failure keeps the old; its
   // zeros are written into huge pages, the dearer part of a fresh waveform.
-  std::vector<double> fresh;
+  core::BigArray fresh;
   const bool reuse = w.waveform.size() == samples;
 
   synth::SynthOptions options;
@@ -136,7 +136,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
       if (displaySwift == 1 && drawn) popupPyramid = tk::BuildPlotPyramid(target);
       if (!reuse) {
         w.waveform.swap(fresh);
-        std::vector<double>().swap(fresh);
+        core::BigArray().swap(fresh);
       }
     });
   }

@@ -255,7 +255,7 @@ void MakeGraph(const double* values, int n, int kind,
   const std::span<const double> data(values, count);
   tk::PlotSource source;
   if (count > 0 && values == w.spectrum.data() && count <= w.spectrum.size()) {
-    const std::vector<double>* spectrum = &w.spectrum;
+    const core::BigArray* spectrum = &w.spectrum;
     source.values = [spectrum, count] {
       return std::span<const double>(spectrum->data(), std::min(count, spectrum->size()));
     };

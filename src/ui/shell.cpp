@@ -110,9 +110,9 @@ bool MayDiscardWaveform(const char* command) {
 void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
   if (menuItem != MENU_FILE_EXIT || !MayDiscardWaveform("Exit")) return;
   Workspace& w = gWorkspace;
-  std::vector<double>().swap(w.spectrum);
+  core::BigArray().swap(w.spectrum);
   NoteSpectrumChanged();
-  std::vector<double>().swap(w.waveform);
+  core::BigArray().swap(w.waveform);
   w.spectrumAllocated = 0;
   tk::QuitUserInterface(0);
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,9 +55,8 @@ inline void FreqNotchOk(double low, double high, double amplitude, bool fromMenu
 
 // Every bin of [start, end) holds `inside` and every other bin `outside`; names the first bin
 // that does not.
-inline testing::AssertionResult OnlyRangeHolds(const std::vector<double>& spectrum,
-                                               std::size_t start, std::size_t end, double inside,
-                                               double outside) {
+inline testing::AssertionResult OnlyRangeHolds(std::span<const double> spectrum, std::size_t start,
+                                               std::size_t end, double inside, double outside) {
   for (std::size_t i = 0; i < spectrum.size(); ++i) {
     const double expected = (i >= start && i < end) ? inside : outside;
     if (spectrum[i] != expected) {
@@ -86,7 +87,7 @@ inline bool HasOutputPlot() { return !setup_test::PlotsOfColor(tk::VAL_BLUE).emp
 inline testing::AssertionResult GraphShowsSpectrum() {
   const tk::Plot plot = SpectrumPlotOnGraph();
   if (plot.handle == 0) return testing::AssertionFailure() << "no spectrum plot on the graph";
-  if (setup_test::ValuesOf(plot) != gWorkspace.spectrum)
+  if (!std::ranges::equal(setup_test::ValuesOf(plot), gWorkspace.spectrum))
     return testing::AssertionFailure() << "the spectrum plot is not the current spectrum";
   return setup_test::PictureIsCurrent(plot);
 }

@@ -139,7 +139,7 @@ TEST_F(NotchListTest, LinesApplyOverTheWholeBandAndOthersAreReportedNotCounted) 
 
   // Only lines that cannot be applied: no notch, one message saying why.
   popups.ClearRecords();
-  const std::vector<double> before = ws().spectrum;
+  const auto before = ws().spectrum;
   Load(WriteList("20000 - -5 - 150\n"));
   EXPECT_EQ(ws().spectrum, before);
   ASSERT_EQ(popups.messages().size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(NotchListTest, AFileThatGivesNoNotchSaysSo) {
     StartFullDesign();
     Load(WriteList("1 - 100 - 0\n10 - 20 - 30\n"));
     ASSERT_EQ(NotchesFound(), 2);
-    const std::vector<double> before = ws().spectrum;
+    const auto before = ws().spectrum;
     popups.ClearRecords();
     const std::string path = WriteList(text);
     Load(path);

@@ -150,7 +150,7 @@ TEST_F(NotchTest, CursorNotchAfterAModeSwitchSpansTheFrequenciesShown) {
   tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 20000.0, tk::VAL_NO_CHANGE,
                    0.0, 0.0);
   tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 15000.0);
-  const std::vector<double> before = ws().spectrum;
+  const auto before = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
   tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);

@@ -236,7 +236,7 @@ TEST_F(SetUpTest, RingPickThenCancelLeavesTheDesign) {
     tk::op::Click(ws().setResetPanel, SRESET_OK);
     FillRamp(ws().spectrum);
     ResetMainPanel(0, 0);
-    const std::vector<double> design = ws().spectrum;
+    const auto design = ws().spectrum;
     const int bins = ws().numPoints;
 
     OpenSetReset();

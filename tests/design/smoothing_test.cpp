@@ -22,7 +22,7 @@ class SmoothingTest : public AppTest {
   // are fewer than 2000).
   void StartStepDesign(const std::string& dataPoints = "512K") {
     SetResetOk({.dataPoints = dataPoints});
-    std::vector<double>& s = ws().spectrum;
+    auto& s = ws().spectrum;
     std::fill(s.begin() + std::min<std::size_t>(1000, s.size() / 2), s.end(), 100.0);
   }
   void ShowOutputPlot() {
@@ -39,7 +39,7 @@ class SmoothingTest : public AppTest {
 
 TEST_F(SmoothingTest, SmoothDataSmoothsTheWorkspaceSpectrum) {
   SetResetOk();
-  std::vector<double>& s = ws().spectrum;
+  auto& s = ws().spectrum;
 
   s[1000] = 100.0;
   ASSERT_EQ(SmoothData(3), design::SmoothStatus::kDone);
@@ -55,7 +55,7 @@ TEST_F(SmoothingTest, SmoothDataSmoothsTheWorkspaceSpectrum) {
 
   // Alternating 0 and 100: every bin a window of 1001 reaches changes, the 500 at each end keep.
   for (std::size_t i = 0; i < s.size(); ++i) s[i] = (i % 2) * 100.0;
-  const std::vector<double> before = s;
+  const auto before = s;
   ASSERT_EQ(SmoothData(1001), design::SmoothStatus::kDone);
   const std::size_t n = s.size();
   EXPECT_TRUE(std::equal(s.begin(), s.begin() + 500, before.begin()));
@@ -70,7 +70,7 @@ TEST_F(SmoothingTest, BadWindowsInTheBatchPathChangeNothingSilently) {
   StartStepDesign("1K");  // 512 bins
   ASSERT_EQ(ws().spectrum.size(), 512u);
   std::fill(ws().spectrum.begin(), ws().spectrum.begin() + 256, 30.0);
-  const std::vector<double> before = ws().spectrum;
+  const auto before = ws().spectrum;
   const std::vector<int> drawn = design_test::PlotHandles();
   using design::SmoothStatus;
   struct Case {
@@ -127,7 +127,7 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
     popups.ClearRecords();
     StartStepDesign(c.dataPoints);
     ShowOutputPlot();
-    const std::vector<double> before = ws().spectrum;
+    const auto before = ws().spectrum;
     SmoothOk(c.window);
     EXPECT_EQ(ws().spectrum, before);
     ASSERT_EQ(popups.messages().size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
 
 TEST_F(SmoothingTest, CancelOnlyHidesTheDialog) {
   StartStepDesign();
-  const std::vector<double> before = ws().spectrum;
+  const auto before = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
   tk::op::Click(ws().smoothPanel, SMOOTH_CANCEL);
   EXPECT_FALSE(tk::IsPanelVisible(ws().smoothPanel));
@@ -153,7 +153,7 @@ TEST_F(SmoothingTest, CancelOnlyHidesTheDialog) {
 // Reached while numPoints is not the spectrum's length (the synthesis doubles it).
 TEST_F(SmoothingTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   StartStepDesign();
-  const std::vector<double> before = ws().spectrum;
+  const auto before = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
   ws().numPoints *= 2;  // as the synthesis leaves it
   EXPECT_EQ(SmoothData(3), design::SmoothStatus::kNotInDesign);

@@ -43,9 +43,10 @@ std::vector<int> MenuStates() {
 State Take() {
   const Workspace& w = gWorkspace;
   State s;
-  s.spectrum = w.spectrum;
+  s.spectrum.assign(w.spectrum.begin(), w.spectrum.end());
   s.numPoints = w.numPoints;
-  if (w.numPoints == 2 * static_cast<int>(w.spectrum.size())) s.waveform = w.waveform;
+  if (w.numPoints == 2 * static_cast<int>(w.spectrum.size()))
+    s.waveform.assign(w.waveform.begin(), w.waveform.end());
   s.mzMode = w.mzMode;
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &s.cursor1, nullptr);
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &s.cursor2, nullptr);

@@ -193,7 +193,9 @@ TEST_F(HadamardTest, FourFrequenciesGiveSevenFilesNumberedByRow) {
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   EXPECT_TRUE(popups.messages().empty());
 
-  ws().spectrum = member(3);
+  const std::vector<double> third = member(3);
+
+  ws().spectrum.assign(third.begin(), third.end());
   ASSERT_TRUE(ProcessSwift(0, 0, -1, 0, 0.0f).Synthesized());
   ASSERT_TRUE(StoreSwift((TempDir() / "reference.swf").string()));
   EXPECT_EQ(FileBytes(dir / "had_0003.SWF"), FileBytes(TempDir() / "reference.swf"));
@@ -379,7 +381,7 @@ TEST_F(HadamardTest, OnlyACommitOfOkActsAndCancelOnlyHides) {
 TEST_F(HadamardTest, EmptyListChangesNothing) {
   SetUp8K();
   ws().spectrum[5] = 20.0;
-  const std::vector<double> spectrum = ws().spectrum;
+  const auto spectrum = ws().spectrum;
   Open();
   BuildRow(0);
   EXPECT_EQ(ws().spectrum, spectrum);
@@ -415,7 +417,7 @@ TEST_F(HadamardTest, OkAfterASynthesisIsRefused) {
   Add(1000.0f);
   ws().spectrum[10] = 100.0;
   ASSERT_TRUE(ProcessSwift(0, 0, -1, 0, 0.0f).Synthesized());
-  const std::vector<double> spectrum = ws().spectrum;
+  const auto spectrum = ws().spectrum;
   BuildRow(0);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Hadamard Transformation");

@@ -56,7 +56,8 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
 // The spectrum plot on the main graph shows the spectrum as it is now.
 inline testing::AssertionResult GraphShowsSpectrum() {
   for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM)) {
-    if (plot.color == tk::VAL_RED && setup_test::ValuesOf(plot) == gWorkspace.spectrum)
+    if (plot.color == tk::VAL_RED &&
+        std::ranges::equal(setup_test::ValuesOf(plot), gWorkspace.spectrum))
       return setup_test::PictureIsCurrent(plot);
   }
   return testing::AssertionFailure() << "no spectrum plot of the current spectrum on the graph";

@@ -99,13 +99,14 @@ TEST_F(SwimTest, SingleDesignWritesOnlyTheRangeAndRedraws) {
     SCOPED_TRACE(kShapeLabels[code - 1]);
     SetUp8K();
     std::fill(ws().spectrum.begin(), ws().spectrum.end(), 50.0);
-    const std::vector<double> before = ws().spectrum;
+    const auto before = ws().spectrum;
     SwimRequest r;
     r.code = code;
     Fill(r);
     SetBatch(false);
     Ok();
-    EXPECT_EQ(ws().spectrum, WithShape(before, BinOf(100.0), BinOf(200.0), r, r.nodes));
+    EXPECT_EQ(std::vector<double>(ws().spectrum.begin(), ws().spectrum.end()),
+              WithShape({before.begin(), before.end()}, BinOf(100.0), BinOf(200.0), r, r.nodes));
     EXPECT_NE(ws().spectrum, before);
     EXPECT_FALSE(tk::IsPanelVisible(panel()));
     EXPECT_TRUE(sets_test::GraphShowsSpectrum());
@@ -205,7 +206,7 @@ TEST_F(SwimTest, MzEndWithoutAFrequencyChangesNothingAndSaysSo) {
   UseMzMode();
   tk::SetCtrlVal(ws().calibPanel, CALIB_BCOEF, -1.0e13);  // m/z 1000 has no root, 100 has
   std::fill(ws().spectrum.begin(), ws().spectrum.end(), 50.0);
-  const std::vector<double> before = ws().spectrum;
+  const auto before = ws().spectrum;
   const double coeffB = ws().coeffB;
   SwimRequest r;
   r.low = 100.0;
@@ -263,7 +264,9 @@ TEST_F(SwimTest, BatchWritesOneFilePerNodeCountFromAClearedSpectrum) {
     EXPECT_EQ(tk::GetWaitCursor(), 0);
     EXPECT_TRUE(popups.messages().empty());
 
-    ws().spectrum = member(3);
+    const std::vector<double> third = member(3);
+
+    ws().spectrum.assign(third.begin(), third.end());
     ASSERT_TRUE(ProcessSwift(0, 0, -1, 0, 0.0f).Synthesized());
     ASSERT_TRUE(StoreSwift((dir / "reference").string()));
     EXPECT_EQ(FileBytes(dir / "mod_0003.swf"), FileBytes(dir / "reference"));
@@ -410,7 +413,7 @@ TEST_F(SwimTest, OkAfterASynthesisIsRefused) {
   Fill(SwimRequest{});
   ws().spectrum[10] = 100.0;
   ASSERT_TRUE(ProcessSwift(0, 0, -1, 0, 0.0f).Synthesized());
-  const std::vector<double> spectrum = ws().spectrum;
+  const auto spectrum = ws().spectrum;
   Ok();
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Make SWIM");

@@ -305,7 +305,7 @@ TEST_F(BatchTest, FilesAreTheBytesOfAOneThreadRunWhateverTheThreads) {
     const fs::path reference = Directory("reference" + std::to_string(made));
     std::vector<std::string> expected;
     for (int i = 0; i < 10; ++i) expected.push_back(ReferenceMember(s, i, reference));
-    const std::vector<double> lastSpectrum = ws().spectrum;
+    const auto lastSpectrum = ws().spectrum;
     const double mzLow = ws().mzLow, mzHigh = ws().mzHigh;
 
     for (int threads : {1, 4}) {

@@ -263,14 +263,14 @@ TEST_F(ConversionTest, DialogsLeftOpenDoNotRunOnAConvertedCount) {
   tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "2K");
   tk::op::Click(ws().setResetPanel, SRESET_OK);
   std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 200, 100.0);
-  const std::vector<double> design = ws().spectrum;
+  const auto design = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
   const fs::path dat =
       Write("count.dat", DatFile("Bandwidth: 2000000", std::vector<float>(1024, 0.25f)));
   Convert(kTek, dat, TempDir() / "converted.swf");
   ASSERT_EQ(ws().numPoints, 1024);
-  const std::vector<double> converted = ws().waveform;
+  const auto converted = ws().waveform;
   popups.ClearRecords();
   tk::op::Click(ws().processPanel, PROCESS_OK);
   EXPECT_EQ(ws().numPoints, 1024);

@@ -86,7 +86,7 @@ TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
                  std::to_string(c.percent));
     if (ws().waveformUnsaved) popups.AnswerQuestion(true);  // the last case's waveform goes
     StartDesign();
-    const std::vector<double> spectrum = ws().spectrum;
+    const auto spectrum = ws().spectrum;
     const std::vector<tk::Plot> plotsBefore = Plots();
     popups.ClearRecords();
 
@@ -132,7 +132,7 @@ TEST_F(ProcessTest, OkOffersSaveZoomAndProfileAndDimsTheDesignCommands) {
 
 TEST_F(ProcessTest, CancelOnlyHidesTheDialog) {
   StartDesign();
-  const std::vector<double> spectrum = ws().spectrum;
+  const auto spectrum = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
   ASSERT_TRUE(tk::IsPanelVisible(ws().processPanel));
   tk::op::Click(ws().processPanel, PROCESS_CANCEL);
@@ -175,7 +175,7 @@ TEST_F(ProcessTest, DisplaySwiftWaveformShowsThe2NSamplesWithTheBusyCursorOff) {
 TEST_F(ProcessTest, DisplayActualOutputDrawsTheOutputOverTheDesignsBins) {
   StartDesign();
   ws().spectrum[0] = 30.0;  // bin 0 has a place of its own in the reversal
-  const std::vector<double> spectrum = ws().spectrum;
+  const auto spectrum = ws().spectrum;
   ProcessOk({false, true, "Down", false, 99.0});
 
   ASSERT_EQ(ws().outputPlotShown, 1);
@@ -440,7 +440,7 @@ TEST_F(ProcessTest, SynthesisIntoTheOldWaveformNeedsNoStorageOfItsSize) {
       ProcessOk();
     } else {
       ProcessOk();
-      unlimited = ws().waveform;
+      unlimited.assign(ws().waveform.begin(), ws().waveform.end());
     }
     EXPECT_TRUE(popups.messages().empty()) << limited;
     EXPECT_EQ(ws().numPoints, static_cast<int>(2 * bins)) << limited;

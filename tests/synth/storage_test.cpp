@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../support/address_space_limit.h"
@@ -99,7 +105,7 @@ TEST(ResizeInHugePages, ZerosAfterTheKeptElements) {
   };
   const Case cases[] = {{0, 10}, {5, 1000}, {5, std::size_t{1} << 20}, {1000, 10}, {0, 0}};
   for (const Case& c : cases) {
-    std::vector<double> v(c.from);
+    core::BigArray v(c.from);
     for (std::size_t i = 0; i < c.from; ++i) v[i] = 1.5 + static_cast<double>(i);
     ASSERT_TRUE(synth::ResizeInHugePages(v, c.to)) << c.from << " " << c.to;
     ASSERT_EQ(v.size(), c.to);
@@ -108,10 +114,48 @@ TEST(ResizeInHugePages, ZerosAfterTheKeptElements) {
   }
 }
 
+// Whether the kernel may back the mapping holding `address` with huge pages (smaps'
+// THPeligible), or nullopt when it does not say.
+std::optional<bool> HugePageEligible(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::uintptr_t begin = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " ", &begin, &end) == 2 &&
+        line.find(':') > line.find(' ')) {
+      inside = begin <= at && at < end;
+    } else if (inside && line.rfind("THPeligible:", 0) == 0) {
+      return line.find('1') != std::string::npos;
+    }
+  }
+  return std::nullopt;
+}
+
+// From 2 MiB up the design's arrays start on a huge page and their mapping is advised into huge
+// pages, so every 2 MiB of them is one page when the kernel has it; the values survive a growth
+// that moves them, and smaller arrays come from the allocator.
+TEST(BigArray, StorageFromTwoMiBStartsOnAHugePageAndIsAdvised) {
+  const std::size_t hugePage = std::size_t{2} << 20;
+  for (std::size_t count : {hugePage / 8, hugePage / 8 + 1, 5 * hugePage / 8}) {
+    core::BigArray v(1000, 0.0);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<double>(i) + 0.25;
+    ASSERT_TRUE(core::ResizeBigArray(v, count)) << count;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % hugePage, 0u) << count;
+    if (const std::optional<bool> eligible = HugePageEligible(v.data())) {
+      EXPECT_TRUE(*eligible) << count;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      ASSERT_EQ(v[i], i < 1000 ? static_cast<double>(i) + 0.25 : 0.0) << count << " " << i;
+  }
+  const core::BigArray small(1000, 1.0);
+  EXPECT_EQ(small, std::vector<double>(1000, 1.0));
+}
+
 TEST(ResizeInHugePages, ImpossibleSizeLeavesTheVector) {
-  std::vector<double> v = {1.0, 2.0};
+  core::BigArray v = {1.0, 2.0};
   EXPECT_FALSE(synth::ResizeInHugePages(v, std::size_t{1} << 60));
-  EXPECT_EQ(v, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(v, (core::BigArray{1.0, 2.0}));
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ TEST_F(WaveformFileTest, CommandsThatDiscardAnUnsavedWaveformAskFirst) {
       tk::HidePanel(ws().setResetPanel);
       ws().waveformUnsaved = 0;  // the last case's waveform is not this case's business
       Synthesize();
-      const std::vector<double> waveform = ws().waveform;
+      const auto waveform = ws().waveform;
       popups.ClearRecords();
       popups.AnswerQuestion(discard);
       c.choose();

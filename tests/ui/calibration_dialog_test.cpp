@@ -24,7 +24,7 @@ void OpenCalibration() { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_CA
 TEST_F(CalibrationTest, OkAtTheDefaultsCutsTheBandAt3000) {
   SetResetOk();
   FillRamp(ws().spectrum);
-  const std::vector<double> design = ws().spectrum;
+  const auto design = ws().spectrum;
   CalibrationOk();
   EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
   EXPECT_EQ(ws().numPoints, 262144);  // 65536 or more is left alone
@@ -81,7 +81,7 @@ TEST_F(CalibrationTest, OkLeavesTheLengthOfAShortDesign) {
   ASSERT_EQ(ws().numPoints, 32768);
   FillRamp(ws().spectrum);
   ResetMainPanel(0, 0);
-  const std::vector<double> design = ws().spectrum;
+  const auto design = ws().spectrum;
   CalibrationOk();
   EXPECT_EQ(ws().numPoints, 32768);
   EXPECT_EQ(ws().spectrum, design);

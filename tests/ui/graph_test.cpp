@@ -70,7 +70,7 @@ TEST_F(GraphTest, SpectrumPlotIsDrawnFromTheWorkspaceBinsAsFromCopiedArrays) {
     ResetMainPanel(0, 0);
     const tk::Plot plot = OnlyPlot(tk::VAL_RED);
     EXPECT_EQ(plot.Y().data(), ws().spectrum.data()) << mzMode;  // no copy
-    const std::vector<double> y = ws().spectrum;
+    const auto y = ws().spectrum;
     std::vector<double> x(y.size());
     const double a = ws().coeffA, b = ws().coeffB, n = 262144.0, bw = 10000.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -118,7 +118,7 @@ TEST_F(GraphTest, SpectrumPyramidIsRebuiltOnlyWhenTheBinsChanged) {
   tk::op::Click(ws().notchMzPanel, NOTCHMZ_OK);
   const auto after = pyramidNow();
   EXPECT_NE(after, first);
-  const std::vector<double>& y = ws().spectrum;
+  const auto& y = ws().spectrum;
   ASSERT_EQ(after->count, y.size());
   for (std::size_t begin = 0; begin < y.size(); begin += 20011) {
     const std::size_t end = std::min(y.size(), begin + 1 + begin * 7 % 90001);

@@ -122,7 +122,7 @@ inline std::vector<int> MenuStates() {
 }
 
 // A recognisable design: bin i holds 1 + i % 97.
-inline void FillRamp(std::vector<double>& spectrum) {
+inline void FillRamp(std::span<double> spectrum) {
   for (std::size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = 1.0 + static_cast<double>(i % 97);
 }
 

@@ -1014,8 +1014,9 @@ struct DesignBits {
 
 DesignBits TakeDesignBits() {
   const Workspace& w = gWorkspace;
-  DesignBits b{w.spectrum, {}, w.numPoints};
-  if (w.numPoints == 2 * static_cast<int>(w.spectrum.size())) b.waveform = w.waveform;
+  DesignBits b{{w.spectrum.begin(), w.spectrum.end()}, {}, w.numPoints};
+  if (w.numPoints == 2 * static_cast<int>(w.spectrum.size()))
+    b.waveform.assign(w.waveform.begin(), w.waveform.end());
   return b;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ inline std::size_t BinOf(double kHz, double bandKHz, std::size_t bins) {
 }
 
 // Bins from lowKHz to highKHz (inclusive) set to amplitude, as a notch does.
-inline void Notch(std::vector<double>& spectrum, double bandKHz, double lowKHz, double highKHz,
+inline void Notch(std::span<double> spectrum, double bandKHz, double lowKHz, double highKHz,
                   double amplitude) {
   const std::size_t last = std::min(BinOf(highKHz, bandKHz, spectrum.size()), spectrum.size() - 1);
   for (std::size_t i = BinOf(lowKHz, bandKHz, spectrum.size()); i <= last; ++i)

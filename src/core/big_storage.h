@@ -1,0 +1,38 @@
+// Storage for the big arrays of the design, a vector with an allocator of its own.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace core {
+
+// Storage for the big arrays of the design (the workspace's spectrum and waveform): from 2 MiB up
+// a mapping of its own, aligned to 2 MiB and advised into huge pages before its first touch, so
+// that every 2 MiB of it, the first and the last included, is one huge page. (An allocator's own
+// mapping starts a header into a small page, which makes its first 2 MiB small pages: at 2^19
+// samples half the waveform and all of the spectrum, 1024 faults of about a microsecond each
+// here.) Below 2 MiB, operator new. Throws std::bad_alloc as std::allocator does.
+void* AllocateBigStorage(std::size_t bytes);
+void FreeBigStorage(void* data, std::size_t bytes) noexcept;
+
+template <class T>
+struct BigArrayAllocator {
+  using value_type = T;
+  BigArrayAllocator() noexcept = default;
+  template <class U>
+  BigArrayAllocator(const BigArrayAllocator<U>& /*other*/) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateBigStorage(n * sizeof(T))); }
+  void deallocate(T* data, std::size_t n) noexcept { FreeBigStorage(data, n * sizeof(T)); }
+  friend bool operator==(const BigArrayAllocator&, const BigArrayAllocator&) noexcept {
+    return true;
+  }
+};
+using BigArray = std::vector<double, BigArrayAllocator<double>>;
+
+// The same values in the same order (as std::vector's ==; != and the reversed forms follow).
+inline bool operator==(const BigArray& a, const std::vector<double>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace core
