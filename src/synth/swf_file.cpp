@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -53,7 +54,11 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
 bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
                 int threads, core::Sha256& digest) {
   const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
-  std::vector<uint16_t> codes(2 * blockSamples);
+  // Room for two blocks only when there is a second one; left uninitialized, so that its pages
+  // are first touched by the tasks that code into them, not by a clearing pass on this thread.
+  const std::size_t room = (samples.size() > kBlockSamples ? 2 : 1) * blockSamples;
+  const std::unique_ptr<uint16_t[]> storage(new uint16_t[room]);
+  const std::span<uint16_t> codes(storage.get(), room);
   std::span<const uint16_t> previous;
   std::uint64_t previousOffset = file.bytesWritten(), writtenBack = previousOffset;
   bool written = true;
