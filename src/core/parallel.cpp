@@ -38,6 +38,11 @@ void ClaimAndRun(Job& job) {
 // ends, and no static destructor can find it gone.
 class Pool {
  public:
+  void Start(int helpers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Grow(helpers);
+  }
+
   void Run(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {
     Job job;
     job.task = &task;
@@ -146,6 +151,11 @@ double LargestValue(std::span<const double> values, int threads, std::size_t min
   for (const Largest& p : partial)
     if (p.found && p.value > largest) largest = p.value;
   return largest;
+}
+
+void StartWorkers(int threads) {
+  threads = ResolveThreads(threads);
+  if (threads > 1) ThePool().Start(threads - 1);
 }
 
 void RunTasks(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {

@@ -37,6 +37,11 @@ inline int ResolveThreads(int threads) { return threads <= 0 ? HardwareThreads()
 // calls RunTasks itself is fine (its own caller runs whatever no worker takes).
 void RunTasks(std::size_t count, int threads, const std::function<void(std::size_t)>& task);
 
+// Starts the pool's workers for passes on `threads` threads (<= 0: all hardware threads) now, so
+// that the first such pass costs wake-ups rather than thread starts (40-100 us each here); for a
+// caller with time to spare before its passes. Workers that cannot be started are left out.
+void StartWorkers(int threads);
+
 // Calls work(begin, end) on disjoint chunks covering [0, n), on up to
 // `threads` threads (<= 0: all hardware threads), the calling thread taking
 // one chunk. Chunks hold at least minChunk elements and start on multiples of

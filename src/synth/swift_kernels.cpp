@@ -288,6 +288,7 @@ void ReleaseSynthesisStorage() { gSpare.Release(); }
 
 void PrepareSynthesis(std::size_t bins, int threads) {
   PlanBackwardDftAhead(bins, ResolveThreads(threads));
+  core::StartWorkers(threads);
 }
 
 Extremes FindExtremes(std::span<const double> w, int threads) {

@@ -127,9 +127,9 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
                                std::span<double> waveform, SynthWork* work = nullptr);
 
 // Starts making, on a thread of its own, what a synthesis of `bins` bins through the real-output
-// path with `threads` will need first (its transform's plan, kept for it), so that a caller who
-// knows the size early can set the design up meanwhile. The synthesis waits for it if it comes
-// first; what it computes is the same either way.
+// path with `threads` will need first (its transform's plan, kept for it), and starts the workers
+// of its passes, so that a caller who knows the size early can set the design up meanwhile. The
+// synthesis waits for it if it comes first; what it computes is the same either way.
 void PrepareSynthesis(std::size_t bins, int threads);
 
 // Frees the complex record arrays kept for the next synthesis of the same size

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -73,6 +74,24 @@ TEST(RunTasks, NestedAndSideBySideCallersFinish) {
     });
   for (std::thread& t : callers) t.join();
   for (std::size_t c = 0; c < side.size(); ++c) EXPECT_EQ(side[c], std::vector<int>(200 + c, 1));
+}
+
+std::size_t ThreadsOfThisProcess() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
+// Workers started ahead are there before any pass (the caller and five workers for six threads),
+// and passes run beside a caller that starts them, each task once.
+TEST(StartWorkers, StartsThePassesWorkersBeforeAnyPass) {
+  core::StartWorkers(6);
+  EXPECT_GE(ThreadsOfThisProcess(), 6u);
+  std::thread starter([] { core::StartWorkers(0); });
+  EXPECT_EQ(RunCounts(500, 8), std::vector<int>(500, 1));
+  starter.join();
+  EXPECT_EQ(RunCounts(500, 0), std::vector<int>(500, 1));
 }
 
 // The largest value found in chunks is the single scan's, NaNs and signed zeros included, wherever
