@@ -24,6 +24,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 POINTS = {19: "512K", 20: "1M", 21: "2M", 22: "4M", 23: "8M", 24: "16M", 25: "32M", 26: "64M"}
 
 
+def number(text):
+    """A Google Benchmark counter as printed: 1.5k, 6.3m (milli), 80u (micro) or plain."""
+    scale = {"k": 1e3, "m": 1e-3, "u": 1e-6}.get(text[-1:])
+    return float(text[:-1]) * scale if scale else float(text)
+
+
 def load_average():
     with open("/proc/loadavg") as f:
         return float(f.read().split()[0])
@@ -103,11 +109,10 @@ def main():
             load = load_average()
             text = subprocess.run([bench, "--benchmark_filter=BM_%s/" % name], check=True,
                                   capture_output=True, text=True).stdout
-            counters = dict(re.findall(r"(\w+)=([0-9.]+k?)", text))
-            mib = lambda v: float(v[:-1]) * 1000 if v.endswith("k") else float(v)
-            print("| %s | %.2f s | %.0f MiB | %.0f MiB | %.1f |" %
-                  (label, float(counters["seconds"]), mib(counters["peak_MiB"]),
-                   mib(counters["held_MiB"]), load))
+            counters = dict(re.findall(r"(\w+)=([0-9.]+[kmu]?)", text))
+            print("| %s | %.3f s | %.0f MiB | %.0f MiB | %.1f |" %
+                  (label, number(counters["seconds"]), number(counters["peak_MiB"]),
+                   number(counters["held_MiB"]), load))
             sys.stdout.flush()
 
 
