@@ -144,8 +144,8 @@ void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callb
     tk::RunOffUiThread([&] {
       bool withDesign = false;
       profile = ProfileOfWorkspace(&withDesign);
-      // The profile's record (512 MiB at 64M samples) is kept for a next profile of its size;
-      // while the popup is up it would only stand beside the popup's curves.
+      // Arrays kept for a next operation of this size would only stand beside the popup's
+      // curves while it is up.
       core::ReleaseKeptArrays();
       if (!profile.ok()) return;
       content = PopupContent(

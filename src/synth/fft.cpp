@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -337,14 +338,23 @@ bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int thr
   });
 }
 
-bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads,
-                              std::span<double> power) {
-  if (power.size() < length / 2) return false;
-  double* p = power.data();
+bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads) {
+  double* y = record.data();
   const std::size_t bins = length / 2;
-  return SplitRealSpectrum(record, length, threads, [p, bins](std::size_t k, double re, double im) {
-    if (k < bins) p[k] = re * re + im * im;
-  });
+  // Each power goes where the real part of its pair's value was read (the pair of k and N - k
+  // reads nothing else), then the powers move down: power k from 2k to k, in rounds of the k in
+  // [m, 2m) for m = 1, 2, 4 ..., each reading [2m, 4m), which no earlier round wrote.
+  if (!SplitRealSpectrum(record, length, threads, [y, bins](std::size_t k, double re, double im) {
+        if (k < bins) y[2 * k] = re * re + im * im;
+      }))
+    return false;
+  for (std::size_t m = 1; m < bins; m *= 2) {
+    const std::size_t end = std::min(2 * m, bins);
+    ParallelChunks(end - m, threads, std::size_t{1} << 17, [y, m](std::size_t lo, std::size_t hi) {
+      for (std::size_t k = m + lo; k < m + hi; ++k) y[k] = y[2 * k];
+    });
+  }
+  return true;
 }
 
 }  // namespace synth

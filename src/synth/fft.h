@@ -67,12 +67,10 @@ void PlanBackwardDftAhead(std::size_t count, int threads);
 // do not fit.
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads);
 
-// The same transform reduced to its powers: power[k] = Re Y[k]^2 + Im Y[k]^2
-// for k = 0 .. L/2 - 1, the same bits as squaring RealForwardDftInPlace's
-// output, in the same pass that splits the spectrum (no second pass over the
-// record). The record is destroyed. False, power untouched, as above or when
-// power holds fewer than L/2 values.
-bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads,
-                              std::span<double> power);
+// The same transform reduced to its powers, in the record itself: afterwards record[k] =
+// Re Y[k]^2 + Im Y[k]^2 for k = 0 .. L/2 - 1, the same bits as squaring RealForwardDftInPlace's
+// output, written as the spectrum is split; the rest of the record is left over. So a profile
+// needs no array of powers beside the record (256 MiB at 2^26 samples). False as above.
+bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads);
 
 }  // namespace synth

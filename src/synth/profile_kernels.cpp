@@ -277,44 +277,6 @@ CodeFigures MeasureCodes(std::size_t n, Generator g, int threads, CodeAt codes, 
   return out;
 }
 
-// The record of the last profile, kept for the next one of the same size (the
-// operator's next look at a waveform of that length): 2^26 + 2 fresh doubles
-// cost more to first touch than to decode into. At most one is kept; a
-// profile of another size frees it first, and a profile that finds it taken
-// (two at once) allocates its own. Plain pages, first touched by the decoding
-// on every thread: advised into huge pages, the same record took 0.11-0.15 s
-// of the kernel's compaction after a synthesis, against 0.05 s for pages and
-// decoding together.
-struct AlignedRelease {
-  void operator()(double* data) const noexcept { ::operator delete[](data, kRecordAlignment); }
-  static constexpr std::align_val_t kRecordAlignment{64};  // FFTW's SIMD codelets need 32
-};
-struct Record {
-  std::unique_ptr<double[], AlignedRelease> data;
-  std::size_t count = 0;
-  bool Held() const { return data != nullptr; }
-  std::size_t Bytes() const { return count * sizeof(double); }
-};
-SpareArrays<Record> gKept;
-
-Record TakeRecord(std::size_t count) {
-  Record record = gKept.TakeIf([count](const Record& kept) { return kept.count == count; });
-  if (record.Held()) return record;
-  const auto allocate = [count] {
-    return static_cast<double*>(
-        ::operator new[](count * sizeof(double), AlignedRelease::kRecordAlignment, std::nothrow));
-  };
-  record.data.reset(allocate());
-  if (!record.data) {
-    core::ReleaseKeptArrays();
-    record.data.reset(allocate());
-  }
-  record.count = count;
-  return record;
-}
-
-void KeepRecord(Record&& record) { gKept.Keep(std::move(record)); }
-
 ExcitationProfile Failed(std::string error) {
   ExcitationProfile p;
   p.error = std::move(error);
@@ -339,18 +301,26 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.bins = p.samples / 2;
   const std::size_t bins = p.bins;
 
-  // The samples, then their transform in the same record; the powers go to
-  // the levels, which become dB once every sum over them is taken.
-  try {
-    p.levelDb.resize(bins);  // left unwritten: the transform's split touches it on every thread
-  } catch (const std::bad_alloc&) {
-    return Failed("not enough memory for the profile");
-  } catch (const std::length_error&) {
-    return Failed("not enough memory for the profile");
+  // The samples, then their transform and its powers, in the levels' own storage: the powers
+  // become the first N levels, which become dB once every sum over them is taken, and the rest
+  // is given back. So the profile holds one array of 2N doubles at its peak (512 MiB at 2^26
+  // samples), not that and the N levels beside it. Left unwritten, its pages are first touched
+  // by the decoding on every thread.
+  const std::size_t recordCount = 2 * (bins + 1);
+  const auto reserve = [&p, recordCount] {
+    try {
+      p.levelDb.resize(recordCount);
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return false;
+  };
+  if (!reserve()) {
+    core::ReleaseKeptArrays();
+    if (!reserve()) return Failed("not enough memory for the profile");
   }
-  Record record = TakeRecord(2 * (bins + 1));
-  if (!record.data) return Failed("not enough memory for the profile");
-  double* const samples = record.data.get();
+  double* const samples = p.levelDb.data();
   const auto keep = [samples](std::size_t i, double x) { samples[i] = x; };
   CodeFigures figures;
   if (request.waveform.empty()) {
@@ -375,12 +345,11 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.rms = figures.rms;
   p.crestFactor = figures.crestFactor;
   p.meanLevel = figures.meanLevel;
+  if (!RealForwardPowersInPlace(std::span<double>(samples, recordCount), p.samples, threads))
+    return Failed("the Fourier transform could not be set up (not enough memory?)");
+  p.levelDb.resize(bins);
+  core::GiveBackPages(samples + bins, (recordCount - bins) * sizeof(double));
   double* power = p.levelDb.data();
-  const bool transformed =
-      RealForwardPowersInPlace(std::span<double>(record.data.get(), record.count), p.samples,
-                               threads, std::span<double>(power, bins));
-  KeepRecord(std::move(record));
-  if (!transformed) return Failed("the Fourier transform could not be set up (not enough memory?)");
   const std::span<const double> powers(power, bins);
   const auto powerAt = [power](std::size_t k) { return power[k]; };
 

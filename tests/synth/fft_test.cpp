@@ -299,27 +299,29 @@ TEST(RealForwardDftInPlace, ThreadsSplitThePairsWithoutChangingThem) {
 
 // The powers are the squares of the split spectrum, bit for bit, for N odd
 // and even (the middle pair k = N - k) and when threads split the pairs.
+// The powers end in the record's first L/2 places, the bits of the squared spectrum, at lengths
+// with N odd and even, a power of two or not, and past the rounds that move them on threads.
 TEST(RealForwardPowersInPlace, AreTheSquaresOfTheSpectrum) {
   struct Case {
     std::size_t length;
     int threads;
   };
-  for (const Case c : {Case{2, 1}, Case{6, 1}, Case{16, 1}, Case{250, 1}, Case{1u << 18, 8}}) {
+  for (const Case c : {Case{2, 1}, Case{6, 1}, Case{16, 1}, Case{250, 1}, Case{1u << 18, 8},
+                       Case{(1u << 20) + 6, 8}}) {
     const std::vector<double> x = Random(c.length, 13);
     std::vector<double> spectrum(x), record(x);
     spectrum.resize(c.length + 2);
     record.resize(c.length + 2);
     ASSERT_TRUE(synth::RealForwardDftInPlace(spectrum, c.length, c.threads));
-    std::vector<double> power(c.length / 2, -1.0);
-    ASSERT_TRUE(synth::RealForwardPowersInPlace(record, c.length, c.threads, power));
-    for (std::size_t k = 0; k < power.size(); ++k)
-      ASSERT_EQ(power[k],
+    ASSERT_TRUE(synth::RealForwardPowersInPlace(record, c.length, c.threads));
+    for (std::size_t k = 0; k < c.length / 2; ++k)
+      ASSERT_EQ(record[k],
                 spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1])
           << c.length << " " << k;
   }
-  std::vector<double> record(10, 0.0), shortPower(3, 7.0);
-  EXPECT_FALSE(synth::RealForwardPowersInPlace(record, 8, 1, shortPower));
-  EXPECT_EQ(shortPower, std::vector<double>(3, 7.0));
+  std::vector<double> record(9, 7.0);
+  EXPECT_FALSE(synth::RealForwardPowersInPlace(record, 8, 1));  // needs 10 doubles
+  EXPECT_EQ(record, std::vector<double>(9, 7.0));
 }
 
 TEST(RealForwardDftInPlace, RefusesSizesThatDoNotFit) {
