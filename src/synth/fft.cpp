@@ -201,17 +201,20 @@ class KeptBackwardPlan {
     if (dropped != nullptr) DestroyPlan(dropped);
   }
 
-  static fftw_plan MakePlan(std::size_t count, int fftThreads) {
-    // Of the length and alignment of the arrays it will run on, never touched.
-    fftw_complex* scratch = fftw_alloc_complex(count);
-    if (scratch == nullptr) return nullptr;
+  // The plan for `count` values in place at `on`, which ESTIMATE never touches; without an
+  // array yet, on a scratch one of the length and alignment of those it will run on (address
+  // space only: not one of its pages is faulted in).
+  static fftw_plan MakePlan(std::size_t count, int fftThreads, fftw_complex* on = nullptr) {
+    fftw_complex* scratch = on == nullptr ? fftw_alloc_complex(count) : nullptr;
+    fftw_complex* const data = on == nullptr ? scratch : on;
+    if (data == nullptr) return nullptr;
     fftw_plan plan;
     {
       std::lock_guard<std::mutex> lock(gPlannerMutex);
       PreparePlanner(fftThreads);
-      plan = fftw_plan_dft_1d(static_cast<int>(count), scratch, scratch, FFTW_BACKWARD, kPlanFlags);
+      plan = fftw_plan_dft_1d(static_cast<int>(count), data, data, FFTW_BACKWARD, kPlanFlags);
     }
-    fftw_free(scratch);
+    if (scratch != nullptr) fftw_free(scratch);
     return plan;
   }
 
@@ -257,15 +260,10 @@ bool BackwardDftInterleaved(std::span<double> z, int threads, const std::functio
   if (z.size() % 2 != 0 || !BackwardCountFits(count)) return false;
   fftw_complex* data = reinterpret_cast<fftw_complex*>(z.data());
   const int fftThreads = FftThreadsFor(count, threads);
-  // A plan runs only on arrays of the alignment it was made for: fftw_malloc's, for a kept one,
-  // which is every double array's here. Any other is planned on itself and not kept.
+  // A plan runs only on arrays of the alignment it was made for: fftw_malloc's, for one made
+  // ahead, which is every double array's here. Any other is planned on itself and not kept.
   if (fftw_alignment_of(z.data()) != 0) {
-    fftw_plan plan;
-    {
-      std::lock_guard<std::mutex> lock(gPlannerMutex);
-      PreparePlanner(fftThreads);
-      plan = fftw_plan_dft_1d(static_cast<int>(count), data, data, FFTW_BACKWARD, kPlanFlags);
-    }
+    const fftw_plan plan = KeptBackwardPlan::MakePlan(count, fftThreads, data);
     if (plan == nullptr) return false;
     fill();
     fftw_execute(plan);
@@ -274,7 +272,7 @@ bool BackwardDftInterleaved(std::span<double> z, int threads, const std::functio
   }
   KeptBackwardPlan& kept = TheKeptBackwardPlan();
   fftw_plan plan = kept.Take(count, fftThreads);
-  if (plan == nullptr) plan = KeptBackwardPlan::MakePlan(count, fftThreads);
+  if (plan == nullptr) plan = KeptBackwardPlan::MakePlan(count, fftThreads, data);
   if (plan == nullptr) return false;
   fill();
   fftw_execute_dft(plan, data, data);
