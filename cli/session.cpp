@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/files.h"
 #include "core/workspace.h"
 #include "app/handlers.h"
 #include "ui/shell.h"
@@ -71,11 +72,14 @@ TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
   if (mkdtemp(pattern.data()) == nullptr)
     throw OperationError(std::string("cannot make a temporary directory: ") + std::strerror(errno));
   path = pattern;
+  // Removed with what was written into it also when a signal ends the command.
+  core::RegisterCleanupTree(path);
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
+  core::UnregisterCleanupPath(path);
 }
 
 // The progress view is attached only when it shows something: with a view, the toolkit runs long

@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -77,17 +78,51 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
 // The signal handler's table: a slot is in use while `used` is set, and its path is complete
 // before that.
 constexpr int kCleanupSlots = 64;
+enum CleanupKind : int { kFile, kEmptyDirectory, kTree };
 struct CleanupSlot {
   std::atomic<int> used{0};
-  int directory = 0;
+  int kind = kFile;
   char path[PATH_MAX];
 };
 CleanupSlot gCleanup[kCleanupSlots];
 
+// Removes the directory `name` in `parent` with everything in it, from the signal handler: only
+// system calls (openat, getdents64, unlinkat), no allocation, nested at most kTreeDepth deep, and
+// never through a symbolic link. Entries removed while the directory is read may hide others
+// from that reading, so it is read again while entries are left (a few times at most).
+constexpr int kTreeDepth = 8;
+void RemoveTreeAt(int parent, const char* name, int depth) {
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  for (int pass = 0; pass < 4; ++pass) {
+    bool removedAny = false;
+    alignas(8) char buffer[4096];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t got; (got = ::getdents64(fd, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        const char* child = entry->d_name;
+        if (child[0] == '.' && (child[1] == '\0' || (child[1] == '.' && child[2] == '\0')))
+          continue;
+        const bool directory =
+            entry->d_type == DT_DIR || (::unlinkat(fd, child, 0) != 0 && errno == EISDIR);
+        if (directory && depth < kTreeDepth) RemoveTreeAt(fd, child, depth + 1);
+        removedAny = true;
+      }
+    }
+    if (!removedAny) break;
+  }
+  ::close(fd);
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
 void RemoveRegisteredPaths() {
   for (CleanupSlot& slot : gCleanup) {
     if (slot.used.load() != 1) continue;
-    if (slot.directory)
+    if (slot.kind == kTree)
+      RemoveTreeAt(AT_FDCWD, slot.path, 0);
+    else if (slot.kind == kEmptyDirectory)
       ::rmdir(slot.path);
     else
       ::unlink(slot.path);
@@ -361,18 +396,28 @@ void DirectoryLock::Release() {
   path_.clear();
 }
 
-bool RegisterCleanupPath(const std::string& path, bool directory) {
+namespace {
+
+bool RegisterCleanup(const std::string& path, CleanupKind kind) {
   if (path.size() >= PATH_MAX) return false;
   for (CleanupSlot& slot : gCleanup) {
     int expected = 0;
     if (!slot.used.compare_exchange_strong(expected, 2)) continue;  // 2: being filled
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.directory = directory ? 1 : 0;
+    slot.kind = kind;
     slot.used.store(1);
     return true;
   }
   return false;
 }
+
+}  // namespace
+
+bool RegisterCleanupPath(const std::string& path, bool directory) {
+  return RegisterCleanup(path, directory ? kEmptyDirectory : kFile);
+}
+
+bool RegisterCleanupTree(const std::string& path) { return RegisterCleanup(path, kTree); }
 
 void UnregisterCleanupPath(const std::string& path) {
   for (CleanupSlot& slot : gCleanup) {

@@ -150,6 +150,8 @@ inline constexpr const char kTemporarySuffix[] = ".tmp";
 // directories with rmdir, which removes only an empty one). Registered paths are kept in a fixed
 // table the signal handler can read without allocating; false when it is full.
 bool RegisterCleanupPath(const std::string& path, bool directory = false);
+// A directory of the program's own removed with everything in it (a temporary directory).
+bool RegisterCleanupTree(const std::string& path);
 void UnregisterCleanupPath(const std::string& path);
 
 // Installs the handlers for SIGINT, SIGTERM and SIGHUP: each removes the registered paths, then

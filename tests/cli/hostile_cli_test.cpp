@@ -441,6 +441,45 @@ TEST_F(HostileCliTest, SignalsDuringASeriesLeaveNoTemporaryFile) {
   }
 }
 
+// A series into one file (-o without --dir) writes its members into a temporary directory of
+// its own: a signal takes that directory with the members in it, and writes no output.
+TEST_F(HostileCliTest, SignalsDuringASeriesIntoOneFileLeaveNoTemporaryDirectory) {
+  const fs::path temp = dir_ / "tmp";
+  fs::create_directory(temp);
+  const auto members = [&temp] {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (const auto& d : fs::directory_iterator(temp, ec))
+      for (const auto& e : fs::recursive_directory_iterator(d.path(), ec))
+        count += e.path().extension() == ".swf";
+    return count;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    ::execl(SWIFTGEN_PATH, SWIFTGEN_PATH, "batch-notch", "--init", "200", "--final", "2000",
+            "--step", "0.25", "--width", "0.5", "--eject", "10", "--points", "512K",
+            "--bandwidth", "10000", "--quiet", "-o", Path("series.swf").c_str(), nullptr);
+    ::_exit(127);
+  }
+  bool started = false;
+  for (int i = 0; i < 3000 && !started; ++i) {
+    started = members() >= 2;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(child, SIGINT);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_FALSE(fs::exists(Path("series.swf")));
+}
+
 // No thread to be had: a design, a set and a profile go on with the thread they have, and
 // write the same bytes. Runs as user nobody limited to one process; each command has 60 s.
 TEST_F(HostileCliTest, RefusedThreadsNeverHang) {

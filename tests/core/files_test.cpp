@@ -269,6 +269,37 @@ TEST_F(FilesTest, SignalsRemoveTheTemporaryFile) {
   }
 }
 
+// A registered tree goes with all it holds on a signal, many entries, nested directories and
+// symbolic links included; what a link points to outside it stays.
+TEST_F(FilesTest, SignalsRemoveARegisteredTreeButNothingItLinksTo) {
+  const fs::path tree = Path("scratch");
+  fs::create_directories(tree / "members" / "deeper");
+  for (int i = 0; i < 600; ++i) {
+    fs::path member = tree / "members" / std::to_string(i);
+    member += ".swf";
+    Put(member.string(), "x");
+  }
+  Put((tree / "members" / "deeper" / "last.swf").string(), "x");
+  Put(Path("outside.txt"), "kept");
+  fs::create_directory(Path("outside-dir"));
+  Put(Path("outside-dir/inner.txt"), "kept");
+  fs::create_symlink(Path("outside.txt"), tree / "link-to-file");
+  fs::create_directory_symlink(Path("outside-dir"), tree / "members" / "link-to-dir");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    core::InstallCleanupOnSignals();
+    if (!core::RegisterCleanupTree(tree.string())) ::_exit(1);
+    ::raise(SIGTERM);
+    ::_exit(2);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
+  EXPECT_EQ(Get(Path("outside.txt")), "kept");
+  EXPECT_EQ(Get(Path("outside-dir/inner.txt")), "kept");
+}
+
 // Readers take regular files only, and neither block on a FIFO nor spin on a device.
 TEST_F(FilesTest, InputFileTakesOnlyRegularFiles) {
   Put(Path("plain.txt"), "one line\n");
