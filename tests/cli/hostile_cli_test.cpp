@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -403,36 +404,58 @@ TEST_F(HostileCliTest, TwoSeriesNeverShareADirectory) {
                                                            "Mass 200.5000 Width0.5000.swf"}));
 }
 
+// A batch-notch series of 7201 members of 512K with `where` as its output words (and TMPDIR when
+// given): once started() says it is under way (30 s at most) it gets the signal. Whether it had
+// started, and how it ended.
+struct Interrupted {
+  bool started = false;
+  int status = 0;
+};
+Interrupted InterruptLongSeries(std::vector<std::string> where, const std::string& tmpdir,
+                                const std::function<bool()>& started, int signalNumber) {
+  std::vector<std::string> words = {
+      "batch-notch", "--init",  "200", "--final",  "2000", "--step",      "0.25",  "--width",
+      "0.5",         "--eject", "10",  "--points", "512K", "--bandwidth", "10000", "--quiet"};
+  words.insert(words.end(), where.begin(), where.end());
+  std::vector<char*> argv = {const_cast<char*>(SWIFTGEN_PATH)};
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    ::execv(SWIFTGEN_PATH, argv.data());
+    ::_exit(127);
+  }
+  Interrupted result;
+  for (int i = 0; i < 3000 && !result.started; ++i) {
+    result.started = started();
+    if (!result.started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(child, signalNumber);
+  ::waitpid(child, &result.status, 0);
+  return result;
+}
+
 // SIGINT, SIGTERM and SIGHUP in the middle of a series: the process ends by that signal (a shell
 // shows 130, 143, 129) and leaves no temporary file and no lock behind.
 TEST_F(HostileCliTest, SignalsDuringASeriesLeaveNoTemporaryFile) {
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signalNumber);
     const fs::path runs = dir_ / ("runs" + std::to_string(signalNumber));
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(SWIFTGEN_PATH, SWIFTGEN_PATH, "batch-notch", "--init", "200", "--final", "2000",
-              "--step", "0.25", "--width", "0.5", "--eject", "10", "--points", "512K",
-              "--bandwidth", "10000", "--quiet", "--dir", runs.c_str(), nullptr);
-      ::_exit(127);
-    }
-    // Wait for the first member file, then signal.
-    bool started = false;
-    for (int i = 0; i < 3000 && !started; ++i) {
+    const auto firstMember = [&runs] {  // the first member file is there
       std::error_code ec;
       for (const auto& e : fs::directory_iterator(runs, ec))
-        started = started || e.path().extension() == ".swf";
-      if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(child, signalNumber);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signalNumber);
+        if (e.path().extension() == ".swf") return true;
+      return false;
+    };
+    const Interrupted run =
+        InterruptLongSeries({"--dir", runs.string()}, "", firstMember, signalNumber);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit " << WEXITSTATUS(run.status);
+    EXPECT_EQ(WTERMSIG(run.status), signalNumber);
     for (const auto& e : fs::directory_iterator(runs)) {
       const std::string name = e.path().filename().string();
       EXPECT_NE(name.rfind(".swf-", 0), 0u) << name;
@@ -446,36 +469,19 @@ TEST_F(HostileCliTest, SignalsDuringASeriesLeaveNoTemporaryFile) {
 TEST_F(HostileCliTest, SignalsDuringASeriesIntoOneFileLeaveNoTemporaryDirectory) {
   const fs::path temp = dir_ / "tmp";
   fs::create_directory(temp);
-  const auto members = [&temp] {
+  const auto twoMembers = [&temp] {
     std::size_t count = 0;
     std::error_code ec;
     for (const auto& d : fs::directory_iterator(temp, ec))
       for (const auto& e : fs::recursive_directory_iterator(d.path(), ec))
         count += e.path().extension() == ".swf";
-    return count;
+    return count >= 2;
   };
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::setenv("TMPDIR", temp.c_str(), 1);
-    ::execl(SWIFTGEN_PATH, SWIFTGEN_PATH, "batch-notch", "--init", "200", "--final", "2000",
-            "--step", "0.25", "--width", "0.5", "--eject", "10", "--points", "512K",
-            "--bandwidth", "10000", "--quiet", "-o", Path("series.swf").c_str(), nullptr);
-    ::_exit(127);
-  }
-  bool started = false;
-  for (int i = 0; i < 3000 && !started; ++i) {
-    started = members() >= 2;
-    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(child, SIGINT);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(started);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  const Interrupted run =
+      InterruptLongSeries({"-o", Path("series.swf")}, temp.string(), twoMembers, SIGINT);
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << "exit " << WEXITSTATUS(run.status);
+  EXPECT_EQ(WTERMSIG(run.status), SIGINT);
   EXPECT_TRUE(fs::is_empty(temp));
   EXPECT_FALSE(fs::exists(Path("series.swf")));
 }
