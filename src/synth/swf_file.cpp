@@ -21,9 +21,11 @@
 namespace synth {
 namespace {
 
-// Codes per block: 8 MiB of codes, small next to a 128 MiB file. Two blocks are in hand: one is
-// coded while the one before it is written and hashed.
-constexpr std::size_t kBlockSamples = std::size_t{1} << 22;
+// Codes per block: 2 MiB of codes, small next to a 128 MiB file. Two blocks are in hand: one is
+// coded while the one before it is written and hashed, and the last block's write and hash are
+// what no coding hides (coding, writing and hashing 2^26 samples: 123-148 ms in blocks of 2^20,
+// 162-202 ms in blocks of 2^22; 2^19 and 2^21 were no better).
+constexpr std::size_t kBlockSamples = std::size_t{1} << 20;
 // Samples coded per task: a quarter of a millisecond of work or so.
 constexpr std::size_t kCodeChunk = std::size_t{1} << 16;
 
