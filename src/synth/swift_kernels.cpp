@@ -391,6 +391,46 @@ void NormalizeInto(std::span<const double> realPart, std::span<double> waveform,
   result.timings.normalizeS = SecondsSince(start);
 }
 
+// The running sums' checkpoints and S, or why there are none.
+struct Sums {
+  SumsCheckpoints at;
+  double totalS = 0.0;
+  bool made = false;  // false: no memory for the checkpoints
+};
+void TakeSums(std::span<const double> spectrum, Sums& sums) {
+  try {
+    sums.totalS = CheckpointSums(spectrum, sums.at);
+    sums.made = true;
+  } catch (const std::bad_alloc&) {
+    sums.made = false;
+  }
+}
+
+// The real-output synthesis after the sums, into a waveform of 2N samples.
+SynthResult SynthesizeFromSums(std::span<const double> spectrum, const SynthOptions& options,
+                               const Sums& sums, std::span<double> waveform,
+                               Clock::time_point start) {
+  SynthResult result;
+  const int threads = ResolveThreads(options.threads);
+  if (!sums.made) {
+    result.status = SynthStatus::kOutOfMemory;
+    return result;
+  }
+  if (sums.totalS == 0.0 || !std::isfinite(sums.totalS)) {
+    result.status = sums.totalS == 0.0 ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
+    Fill(waveform, 0.0, threads);
+    result.timings.phaseS = SecondsSince(start);
+    return result;
+  }
+  if (!RealOutputTransform(spectrum, sums.totalS, sums.at, options, waveform, threads,
+                           result.timings, start)) {
+    result.status = SynthStatus::kFftFailed;
+    return result;
+  }
+  NormalizeInto(waveform, waveform, options, threads, result);
+  return result;
+}
+
 }  // namespace
 
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
@@ -405,28 +445,10 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   const int threads = ResolveThreads(options.threads);
 
   if (options.realOutputFft && work == nullptr) {
-    Clock::time_point start = Clock::now();
-    SumsCheckpoints sums;
-    double totalS = 0.0;
-    try {
-      totalS = CheckpointSums(spectrum, sums);
-    } catch (const std::bad_alloc&) {
-      result.status = SynthStatus::kOutOfMemory;
-      return result;
-    }
-    if (totalS == 0.0 || !std::isfinite(totalS)) {
-      result.status = totalS == 0.0 ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
-      Fill(waveform, 0.0, threads);
-      result.timings.phaseS = SecondsSince(start);
-      return result;
-    }
-    if (!RealOutputTransform(spectrum, totalS, sums, options, waveform, threads, result.timings,
-                             start)) {
-      result.status = SynthStatus::kFftFailed;
-      return result;
-    }
-    NormalizeInto(waveform, waveform, options, threads, result);
-    return result;
+    const Clock::time_point start = Clock::now();
+    Sums sums;
+    TakeSums(spectrum, sums);
+    return SynthesizeFromSums(spectrum, options, sums, waveform, start);
   }
 
   // The complex record of 2N, for "Display Actual Output" (which transforms it a second time)
@@ -472,6 +494,37 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   else
     KeepRecordArrays(std::move(arrays));
   return result;
+}
+
+SynthResult SynthesizeWaveformInto(std::span<const double> spectrum, const SynthOptions& options,
+                                   const std::function<std::span<double>()>& make) {
+  SynthResult result;
+  const std::size_t bins = spectrum.size();
+  if (!std::has_single_bit(bins) || 2 * bins > (std::size_t{1} << 30)) {
+    result.status = SynthStatus::kBadSize;
+    return result;
+  }
+  const Clock::time_point start = Clock::now();
+  Sums sums;
+  std::span<double> waveform;
+  // Two tasks side by side: the waveform's making runs its own passes on the other workers.
+  core::RunTasks(2, 2, [&](std::size_t task) {
+    if (task == 0)
+      waveform = make();
+    else
+      TakeSums(spectrum, sums);
+  });
+  if (waveform.empty()) {
+    result.status = SynthStatus::kOutOfMemory;
+    return result;
+  }
+  if (waveform.size() != 2 * bins) {
+    result.status = SynthStatus::kBadSize;
+    return result;
+  }
+  SynthOptions real = options;
+  real.realOutputFft = true;
+  return SynthesizeFromSums(spectrum, real, sums, waveform, start);
 }
 
 void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out, int threads) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <span>
 
@@ -125,6 +126,15 @@ struct SynthResult {
 // waveform and *work are left as they were.
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
                                std::span<double> waveform, SynthWork* work = nullptr);
+
+// SynthesizeWaveform through the real-output path into a waveform that make() provides (its 2N
+// samples, or an empty span when it cannot be had: kOutOfMemory), made while the spectrum's
+// running sums, one sequential pass, are taken on another thread: a fresh waveform's first touch
+// and the sums then take the time of the longer (at 2^26 samples 50-100 ms and 70 ms). The same
+// bits as SynthesizeWaveform into the same values. make() is not called for a spectrum whose
+// size is no power of two.
+SynthResult SynthesizeWaveformInto(std::span<const double> spectrum, const SynthOptions& options,
+                                   const std::function<std::span<double>()>& make);
 
 // Starts making, on a thread of its own, what a synthesis of `bins` bins through the real-output
 // path with `threads` will need first (its transform's plan, kept for it), and starts the workers

@@ -123,14 +123,17 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
     const tk::LongWork work(tk::LongWorkRequest{"Process"});
     tk::SetLongWorkStep("synthesis of " + std::to_string(samples) + " samples");
     tk::RunOffUiThread([&] {
-      if (!reuse && !synth::ResizeInHugePages(fresh, samples)) {
-        result.status = ProcessStatus::kOutOfMemory;
-        return;
-      }
+      // A fresh waveform is made while the spectrum's running sums are taken.
+      const auto make = [&fresh, samples] {
+        return synth::ResizeInHugePages(fresh, samples) ? std::span<double>(fresh)
+                                                        : std::span<double>();
+      };
+      result.status =
+          StatusOf(reuse ? synth::SynthesizeWaveform(w.spectrum, options, w.waveform).status
+                         : synth::SynthesizeWaveformInto(w.spectrum, options, make).status);
+      if (!result.Synthesized()) return;
       const std::span<double> target =
           reuse ? std::span<double>(w.waveform) : std::span<double>(fresh);
-      result.status = StatusOf(synth::SynthesizeWaveform(w.spectrum, options, target).status);
-      if (!result.Synthesized()) return;
       // The popup's pyramid, and the old waveform given back, here rather than on the window's
       // thread: at 64M samples each would stop the window for longer than a frame.
       if (displaySwift == 1 && drawn) popupPyramid = tk::BuildPlotPyramid(target);

@@ -331,6 +331,52 @@ TEST(SynthesizeWaveform, BadSizesLeaveTheWaveform) {
   EXPECT_EQ(tooShort, std::vector<double>(2047, 7.0));
 }
 
+// The waveform made while the sums are taken holds the bits of a synthesis into a waveform at
+// hand, for every design, direction and flat top, and for the empty and the non-finite spectrum;
+// a waveform that cannot be had, or one of the wrong size, is refused, and a spectrum of no
+// power of two is refused before anything is made.
+TEST(SynthesizeWaveformInto, SameBitsAsIntoAWaveformAtHand) {
+  const std::size_t bins = std::size_t{1} << 16;
+  std::vector<synth_test::Design> designs = synth_test::RealisticDesigns(bins);
+  designs.push_back({"empty", std::vector<double>(bins, 0.0)});
+  designs.push_back({"nan", std::vector<double>(bins, 10.0)});
+  designs.back().spectrum[77] = std::numeric_limits<double>::quiet_NaN();
+  for (const synth_test::Design& design : designs) {
+    for (const SynthOptions options :
+         {SynthOptions{-1, false, 0.0f, 0, true}, SynthOptions{1, true, 99.0f, 3, true}}) {
+      SCOPED_TRACE(design.name + " direction " + std::to_string(options.direction));
+      std::vector<double> atHand(2 * bins, 0.0);
+      const SynthResult expected = synth::SynthesizeWaveform(design.spectrum, options, atHand);
+      std::vector<double> made;
+      const SynthResult result = synth::SynthesizeWaveformInto(design.spectrum, options, [&] {
+        made.assign(2 * bins, 7.0);
+        return std::span<double>(made);
+      });
+      EXPECT_EQ(result.status, expected.status);
+      EXPECT_EQ(result.peak, expected.peak);
+      ASSERT_EQ(made.size(), atHand.size());
+      EXPECT_EQ(std::memcmp(made.data(), atHand.data(), made.size() * sizeof(double)), 0);
+    }
+  }
+  const std::vector<double> spectrum(1024, 1.0);
+  EXPECT_EQ(synth::SynthesizeWaveformInto(spectrum, {}, [] { return std::span<double>(); }).status,
+            SynthStatus::kOutOfMemory);
+  std::vector<double> tooShort(2047, 7.0);
+  EXPECT_EQ(synth::SynthesizeWaveformInto(spectrum, {}, [&] { return std::span<double>(tooShort); })
+                .status,
+            SynthStatus::kBadSize);
+  EXPECT_EQ(tooShort, std::vector<double>(2047, 7.0));
+  bool made = false;
+  EXPECT_EQ(synth::SynthesizeWaveformInto(std::vector<double>(1000, 1.0), {},
+                                          [&] {
+                                            made = true;
+                                            return std::span<double>();
+                                          })
+                .status,
+            SynthStatus::kBadSize);
+  EXPECT_FALSE(made);
+}
+
 // Batches may synthesize several members at once from different threads.
 TEST(SynthesizeWaveform, ConcurrentSynthesesAgree) {
   const std::vector<double> spectrum = SmallDesign(32768);
