@@ -21,14 +21,15 @@ void* AllocateBigStorage(std::size_t bytes) {
   const std::size_t mapped = MappedBytes(bytes);
   if (mapped < bytes || mapped > static_cast<std::size_t>(-1) - kHugePage) throw std::bad_alloc();
   // A huge page more than asked, then the ends beyond the aligned part are given back.
-  void* raw = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw =
+      mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
   if (aligned > start) munmap(raw, aligned - start);
   const std::uintptr_t end = start + mapped + kHugePage;
-  if (end > aligned + mapped) munmap(reinterpret_cast<void*>(aligned + mapped), end - aligned - mapped);
+  if (end > aligned + mapped)
+    munmap(reinterpret_cast<void*>(aligned + mapped), end - aligned - mapped);
   madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
 }

@@ -6,9 +6,9 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
