@@ -1,6 +1,7 @@
 #include "synth/fft.h"
 
 #include <fftw3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +9,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -41,11 +44,32 @@ constexpr unsigned kPlanFlags = FFTW_ESTIMATE | FFTW_NO_BUFFERING;
 // be had only leaves its jobs to the caller; and a transform's loops then
 // cost a wake-up each, not a thread start. Jobs are independent, so where
 // each runs does not change a bit.
+// FFTW's C frames cannot pass an exception on: when the pool cannot take the request (no memory
+// for its queue), which happens before any job runs, the jobs run here, one after the other.
 void RunFftwJobs(void* (*work)(char*), char* jobData, std::size_t jobBytes, int jobs,
-                 void* /*data*/) {
+                 void* /*data*/) noexcept {
   if (jobs <= 0) return;
-  core::RunTasks(static_cast<std::size_t>(jobs), jobs,
-                 [work, jobData, jobBytes](std::size_t j) { work(jobData + jobBytes * j); });
+  try {
+    core::RunTasks(static_cast<std::size_t>(jobs), jobs,
+                   [work, jobData, jobBytes](std::size_t j) { work(jobData + jobBytes * j); });
+  } catch (const std::bad_alloc&) {
+    for (int j = 0; j < jobs; ++j) work(jobData + jobBytes * static_cast<std::size_t>(j));
+  }
+}
+
+// FFTW ends the process (an assertion in its allocator) when one of the planner's own
+// allocations fails, and offers no way to make it fail softly. So before a plan is made the
+// address space it will take is asked for and given back at once: ESTIMATE plans of 2^10 to 2^25
+// values on 1 to 16 threads took at most 5.3 MB while planning (measured under RLIMIT_AS), so
+// 16 MiB leaves room, with `spare` bytes more for what other threads take meanwhile. Caller
+// holds gPlannerMutex; false when there is not that much to be had.
+constexpr std::size_t kPlannerRoomBytes = std::size_t{16} << 20;
+bool PlannerHasRoom(std::size_t spare = 0) {
+  void* room = std::malloc(kPlannerRoomBytes + spare);
+  if (room == nullptr) return false;
+  asm volatile("" : : "r"(room) : "memory");  // the compiler may not drop the pair
+  std::free(room);
+  return true;
 }
 
 // Caller holds gPlannerMutex. Plans are also built from earlier plans'
@@ -60,11 +84,22 @@ void PreparePlanner(int threads) {
   fftw_forget_wisdom();
 }
 
+// A thread's first allocation makes its own malloc arena, 64 MiB of address space; under an
+// address-space limit that can fail, and an allocation of FFTW on such a thread (while it plans,
+// or while it runs a threaded plan's loops on the pool) then fails where PlannerHasRoom cannot
+// see it, and FFTW ends the process. So under a limit no plan is made on a thread of its own and
+// every transform runs on the calling thread alone, which needs no allocation at all.
+bool AddressSpaceLimited() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 // A transform of `count` complex values on at most one thread per 2^16 of them: below that the
 // threads' hand-overs cost more than their share of the work, and on a loaded machine a thread
 // that waits for the slowest of sixteen waits longest (2^18 values: 9-30 ms on 16 threads against
 // 4-9 ms on 4). The thread count changes no bit of the result (checked from 2^9 to 2^22).
 int FftThreadsFor(std::size_t count, int threads) {
+  if (AddressSpaceLimited()) return 1;
   int most = 1;
   while (most < FftThreads(threads) && (count >> 16) >= static_cast<std::size_t>(2 * most))
     most *= 2;
@@ -101,6 +136,7 @@ bool ForwardDft(std::span<double> re, std::span<double> im, int threads) {
   fftw_plan plan;
   {
     std::lock_guard<std::mutex> lock(gPlannerMutex);
+    if (!PlannerHasRoom()) return false;
     PreparePlanner(FftThreadsFor(re.size(), threads));
     // ESTIMATE never touches the arrays while planning. The split-array
     // interface is forward with (ri, ii, ro, io) in their natural places;
@@ -138,6 +174,10 @@ class KeptBackwardPlan {
   void Ahead(std::size_t count, int fftThreads) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (making_ || (plan_ != nullptr && count_ == count && threads_ == fftThreads)) return;
+    if (AddressSpaceLimited()) return;
+    // A maker that ended (with a plan or without one) is joined before the next one starts: a
+    // thread assigned over one still joinable ends the process.
+    JoinMaker();
     try {
       std::thread maker([this, count, fftThreads] {
         fftw_plan made = MakePlan(count, fftThreads);
@@ -158,6 +198,8 @@ class KeptBackwardPlan {
       maker_ = std::move(maker);
     } catch (const std::system_error&) {
       // No thread to be had: the transform plans for itself when it comes.
+    } catch (const std::bad_alloc&) {
+      // Nor the memory to start one: the same.
     }
   }
 
@@ -205,12 +247,16 @@ class KeptBackwardPlan {
   // array yet, on a scratch one of the length and alignment of those it will run on (address
   // space only: not one of its pages is faulted in).
   static fftw_plan MakePlan(std::size_t count, int fftThreads, fftw_complex* on = nullptr) {
+    fftw_plan plan = nullptr;
+    std::lock_guard<std::mutex> lock(gPlannerMutex);
+    // The scratch array is taken under the planner's lock, so that it cannot take the room a
+    // plan being made on another thread counted on. A plan made ahead runs beside the set-up of
+    // the design, which meanwhile takes arrays of about the transform's size: its room leaves
+    // one such array more.
     fftw_complex* scratch = on == nullptr ? fftw_alloc_complex(count) : nullptr;
     fftw_complex* const data = on == nullptr ? scratch : on;
     if (data == nullptr) return nullptr;
-    fftw_plan plan;
-    {
-      std::lock_guard<std::mutex> lock(gPlannerMutex);
+    if (PlannerHasRoom(on == nullptr ? count * sizeof(fftw_complex) : 0)) {
       PreparePlanner(fftThreads);
       plan = fftw_plan_dft_1d(static_cast<int>(count), data, data, FFTW_BACKWARD, kPlanFlags);
     }
@@ -298,6 +344,7 @@ bool SplitRealSpectrum(std::span<double> record, std::size_t length, int threads
   fftw_plan plan;
   {
     std::lock_guard<std::mutex> lock(gPlannerMutex);
+    if (!PlannerHasRoom()) return false;
     PreparePlanner(FftThreadsFor(half, threads));
     plan = fftw_plan_dft_1d(static_cast<int>(half), z, z, FFTW_FORWARD, kPlanFlags);
   }

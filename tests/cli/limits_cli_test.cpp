@@ -1,0 +1,124 @@
+// swiftgen at the edges of what it can be given: address-space limits, series whose members all
+// fail, files left by killed processes, data files and headers no generator can play, and
+// messages and streams that must say exactly what happened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "address_space_limit.h"
+#include "run_tool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LimitsCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("swiftgen-limits-" + std::to_string(rd()));
+    fs::create_directories(dir_ / "streams");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  ToolRun Tool(const std::vector<std::string>& args) {
+    return RunTool(SWIFTGEN_PATH, args, dir_ / "streams");
+  }
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // How swiftgen ended under an address-space limit of `bytes`: its wait status and stderr.
+  struct Limited {
+    int status = 0;
+    std::string err;
+  };
+  Limited UnderLimit(const std::vector<std::string>& args, rlim_t bytes) {
+    const std::string errPath = Path("streams/limited-err.txt");
+    std::vector<char*> argv = {const_cast<char*>(SWIFTGEN_PATH)};
+    std::vector<std::string> words = args;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(null, 1);
+      ::dup2(err, 2);
+      const rlimit limit{bytes, bytes};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(200);
+      ::alarm(60);
+      ::execv(SWIFTGEN_PATH, argv.data());
+      ::_exit(127);
+    }
+    Limited run;
+    ::waitpid(child, &run.status, 0);
+    run.err = Slurp(errPath);
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+bool SaysNotEnoughMemory(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find("not enough memory") != std::string::npos;
+}
+
+std::string Describe(int status) {
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+// Under every address-space limit a design either writes the very file an unlimited run writes
+// or says "not enough memory" with exit 1 and leaves nothing in the directory; it never ends by
+// a signal (an abort in the transform's planner, a thread assigned over a running one). The
+// larger sizes are swept by scripts/memory-limits.sh.
+TEST_F(LimitsCliTest, EveryAddressSpaceLimitEndsInTheFileOrAMessage) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+  for (const char* points : {"64K", "1M", "4M"}) {
+    const std::vector<std::string> design = {"design", "--points",     points,  "--bandwidth",
+                                             "10000",  "--notch-freq", "1:100", "--no-design"};
+    std::vector<std::string> reference = design;
+    reference.insert(reference.end(), {"-o", Path("ref.swf")});
+    ASSERT_EQ(Tool(reference).exitCode, 0);
+    const std::string want = Slurp(Path("ref.swf"));
+    fs::create_directories(Path("out"));
+    for (rlim_t megabytes = 20; megabytes <= 300; megabytes += 10) {
+      SCOPED_TRACE(std::string(points) + " under " + std::to_string(megabytes) + " MB");
+      std::vector<std::string> limited = design;
+      limited.insert(limited.end(), {"-o", Path("out/o.swf")});
+      const Limited run = UnderLimit(limited, megabytes * 1000000);
+      ASSERT_TRUE(WIFEXITED(run.status)) << Describe(run.status) << "\n" << run.err;
+      ASSERT_NE(WEXITSTATUS(run.status), 200) << "no limit could be set";
+      if (WEXITSTATUS(run.status) == 0) {
+        EXPECT_TRUE(SameBytes(Slurp(Path("out/o.swf")), want));
+      } else {
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_TRUE(SaysNotEnoughMemory(run.err)) << run.err;
+        EXPECT_EQ(Names(Path("out")), std::vector<std::string>{});
+      }
+      fs::remove_all(Path("out"));
+      fs::create_directories(Path("out"));
+    }
+  }
+}
+
+}  // namespace
