@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace core {
 namespace {
@@ -51,6 +57,70 @@ bool ResolveLinks(const std::string& path, std::string& resolved, struct stat& i
   return false;
 }
 
+bool ProcessIsAlive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Field 22 of /proc/PID/stat, the time the process started in clock ticks after boot: with the
+// process id it names one process for as long as the machine runs. 0 when it cannot be read.
+unsigned long long ProcessStartTime(pid_t pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[1024];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return 0;
+  text[got] = '\0';
+  // The command name in parentheses may hold blanks and parentheses: fields count from the last
+  // ')'. After it come field 3 (state) ... field 22.
+  const char* at = std::strrchr(text, ')');
+  if (at == nullptr) return 0;
+  for (int field = 2; field < 22 && at != nullptr; ++field) at = std::strchr(at + 1, ' ');
+  return at == nullptr ? 0 : std::strtoull(at + 1, nullptr, 10);
+}
+
+// Temporary files of this program's writers that a killed process left in `dir`: named
+// ".swf-PID-N.tmp", a regular file of this user, its process gone, and untouched for
+// kStaleSeconds (a process in another PID namespace may write with an id that is free here, but
+// it would keep touching its file). Each directory is looked through once per process.
+constexpr long kStaleSeconds = 600;
+void RemoveStaleTemporaries(const std::filesystem::path& dir) {
+  static std::mutex swept;
+  static std::vector<std::string> done;
+  const std::string key = dir.empty() ? "." : dir.string();
+  {
+    std::lock_guard<std::mutex> lock(swept);
+    if (std::find(done.begin(), done.end(), key) != done.end()) return;
+    done.push_back(key);
+  }
+  DIR* listing = ::opendir(key.c_str());
+  if (listing == nullptr) return;
+  const int dirFd = ::dirfd(listing);
+  const std::time_t now = std::time(nullptr);
+  const std::size_t prefix = std::strlen(kTemporaryPrefix), suffix = std::strlen(kTemporarySuffix);
+  while (const struct dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= prefix + suffix || name.substr(0, prefix) != kTemporaryPrefix ||
+        name.substr(name.size() - suffix) != kTemporarySuffix)
+      continue;
+    // PID-N between the two, both decimal.
+    const std::string_view middle = name.substr(prefix, name.size() - prefix - suffix);
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789-") != std::string_view::npos ||
+        middle.find('-', dash + 1) != std::string_view::npos)
+      continue;
+    const long pid = std::strtol(std::string(middle.substr(0, dash)).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || ProcessIsAlive(static_cast<pid_t>(pid))) continue;
+    struct stat info {};
+    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || now - info.st_mtime < kStaleSeconds)
+      continue;
+    ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
 // A new file next to target that no one else has: the rename is atomic only within one file
 // system, so it must be in the same directory. A stale file of an earlier process with the same
 // number is stepped over. The name is registered for removal on a signal before the file is
@@ -59,6 +129,7 @@ bool ResolveLinks(const std::string& path, std::string& resolved, struct stat& i
 int CreateTemporary(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path dir = std::filesystem::path(target).parent_path();
+  RemoveStaleTemporaries(dir);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string name = kTemporaryPrefix + std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1)) + kTemporarySuffix;
@@ -352,13 +423,16 @@ void OutputFile::Abandon() {
 bool DirectoryLock::Take(const std::string& directory) {
   Release();
   error_.clear();
-  const std::string path =
-      (std::filesystem::path(directory.empty() ? "." : directory) / kSeriesLockName).string();
+  const std::string shown = directory.empty() ? "." : directory;
+  const std::string path = (std::filesystem::path(shown) / kSeriesLockName).string();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
-      const std::string pid = std::to_string(::getpid()) + "\n";
-      [[maybe_unused]] const ssize_t written = ::write(fd, pid.data(), pid.size());
+      // The process id and its start time: a process id alone may be another process's by the
+      // time a later series reads it.
+      const std::string owner =
+          std::to_string(::getpid()) + " " + std::to_string(ProcessStartTime(::getpid())) + "\n";
+      [[maybe_unused]] const ssize_t written = ::write(fd, owner.data(), owner.size());
       ::close(fd);
       path_ = path;
       // Registered only once it is ours: a signal must never remove another series' lock. A
@@ -367,19 +441,23 @@ bool DirectoryLock::Take(const std::string& directory) {
       return true;
     }
     if (errno != EEXIST) {
-      error_ = "No lock file can be made in " + directory + ": " + SystemText(errno);
+      error_ = "No lock file can be made in " + shown + ": " + SystemText(errno);
       return false;
     }
     // Taken: by a series still running, or left by one that was killed.
-    char text[32] = {};
+    char text[64] = {};
     const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (held >= 0) {
       [[maybe_unused]] const ssize_t got = ::read(held, text, sizeof text - 1);
       ::close(held);
     }
-    const long owner = std::strtol(text, nullptr, 10);
-    if (owner > 0 && (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM)) {
-      error_ = "The directory " + directory + " is in use by another series (process " +
+    char* end = nullptr;
+    const long owner = std::strtol(text, &end, 10);
+    // A lock without a start time (from an older version) is held while its process id lives.
+    const unsigned long long started = std::strtoull(end, nullptr, 10);
+    if (owner > 0 && ProcessIsAlive(static_cast<pid_t>(owner)) &&
+        (started == 0 || ProcessStartTime(static_cast<pid_t>(owner)) == started)) {
+      error_ = "The directory " + shown + " is in use by another series (process " +
                std::to_string(owner) + "; its lock file " + kSeriesLockName + ").";
       return false;
     }

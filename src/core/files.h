@@ -78,6 +78,9 @@ class OutputFile {
 
   // Resolves symbolic links (the link stays, its target is written) and opens:
   // - a path that does not exist: a temporary file, new permissions 0666 less the umask;
+  //   the first temporary file a process makes in a directory first removes the stale ones
+  //   there: named as this program names them, of this user, their process gone, and
+  //   untouched for ten minutes (what a killed writer leaves);
   // - a regular file: a temporary file with the file's permissions (and owner, where allowed),
   //   or, when none can be made in the directory, the file itself, in place; a file without
   //   write permission (0444, or not writable by this user) is refused;
@@ -120,8 +123,9 @@ class OutputFile {
 };
 
 // A series' claim on the directory it writes into: the file ".swift-series.lock" made there with
-// the process id in it, removed when the lock goes (and on SIGINT, SIGTERM, SIGHUP). A lock file
-// whose process no longer runs is taken over.
+// the process id and that process's start time in it, removed when the lock goes (and on SIGINT,
+// SIGTERM, SIGHUP). A lock file whose process no longer runs, or whose process id now belongs to
+// a process started at another time, is taken over.
 class DirectoryLock {
  public:
   DirectoryLock() = default;

@@ -238,6 +238,92 @@ TEST_F(FilesTest, StaleTemporaryFilesAreSteppedOver) {
   EXPECT_EQ(Temporaries().size(), 300u);
 }
 
+// A process id that no process has now: a child's, once it has been waited for.
+pid_t GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void MakeOld(const std::string& path) {
+  const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), hourAgo, AT_SYMLINK_NOFOLLOW);
+}
+
+// What SIGKILL leaves (a temporary file of a process that is gone, untouched for long) goes at
+// the next write into the directory; whatever is not provably such a file stays.
+TEST_F(FilesTest, TemporaryFilesOfGoneProcessesAreRemoved) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string living = std::to_string(::getppid());
+  const auto name = [](const std::string& middle) {
+    return core::kTemporaryPrefix + middle + core::kTemporarySuffix;
+  };
+  struct Case {
+    std::string name;
+    bool old;
+    bool removed;
+  };
+  const Case cases[] = {
+      {name(gone + "-0"), true, true},     // a killed writer's
+      {name(gone + "-7"), false, false},   // touched lately: perhaps still being written
+      {name(living + "-0"), true, false},  // its process runs
+      {name(gone + "x-0"), true, false},   // not a name this program makes
+      {name(gone), true, false},           // no counter
+      {gone + "-0" + core::kTemporarySuffix, true, false},
+  };
+  for (const Case& c : cases) {
+    Put(Path(c.name), "left");
+    if (c.old) MakeOld(Path(c.name));
+  }
+  const std::string linked = name(gone + "-1");
+  ASSERT_EQ(::symlink(Path("elsewhere").c_str(), Path(linked).c_str()), 0);
+  MakeOld(Path(linked));
+  std::string error;
+  ASSERT_TRUE(Write(Path("target.swf"), "new", &error)) << error;
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(Path(c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(Path(linked)));
+}
+
+// The lock names its process by id and start time: a lock whose id has come to another process
+// is taken over, one of the running process is not (nor one of the older form with the id alone).
+TEST_F(FilesTest, ALockWhoseProcessIdWasReusedIsTakenOver) {
+  std::ifstream statFile("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field, started;
+  for (int n = 3; n <= 22 && fields >> field; ++n) started = field;
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string content;
+    bool taken;
+  };
+  const Case cases[] = {{self + " " + started + "\n", false},
+                        {self + "\n", false},
+                        {self + " 1\n", true},
+                        {std::to_string(GonePid()) + " 1\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    Put(Path(core::kSeriesLockName), c.content);
+    core::DirectoryLock lock;
+    EXPECT_EQ(lock.Take(dir_.string()), c.taken) << lock.error();
+  }
+}
+
+// The current directory, given as "", is named "." in the message.
+TEST_F(FilesTest, ALockOnTheCurrentDirectoryNamesIt) {
+  Put(Path(core::kSeriesLockName), std::to_string(::getpid()) + "\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir_.c_str()) != 0) ::_exit(2);
+    core::DirectoryLock lock;
+    ::_exit(!lock.Take("") && lock.error().rfind("The directory . is in use", 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // SIGINT, SIGTERM and SIGHUP during a write: the temporary file goes, the target stays as it
 // was, and the process ends by that signal (a shell shows 130, 143, 129).
 TEST_F(FilesTest, SignalsRemoveTheTemporaryFile) {
