@@ -37,6 +37,16 @@ bool LooksNegativeNumber(const std::string& word) {
          (std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
 }
 
+// The design operations, applied one after the other in the order given, and the notches info
+// measures: each may stand any number of times. Every other option is a single setting.
+bool Repeatable(const std::string& option) {
+  static const std::vector<std::string> repeatable = {
+      "--notch-freq", "--notch-mz",    "--notch-file",   "--notch-list", "--open-dialog",
+      "--smooth",     "--swim",        "--hadamard-row", "--hadamard",   "--cursors",
+      "--calibrate",  "--switch-mode", "--design-notch"};
+  return Contains(repeatable, option);
+}
+
 }  // namespace
 
 Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
@@ -50,6 +60,8 @@ Arguments Parse(int argc, char** argv, const std::vector<std::string>& known,
       return a;
     }
     if (word.size() > 1 && word[0] == '-' && !LooksNegativeNumber(word)) {
+      if ((Contains(flags, word) || Contains(known, word)) && !Repeatable(word) && a.Has(word))
+        throw UsageError(word + " is given twice: give it once");
       if (Contains(flags, word)) {
         a.options.push_back({word, ""});
       } else if (Contains(known, word)) {

@@ -40,7 +40,8 @@ struct Arguments {
   std::string Require(const std::string& name) const;
 };
 
-// flags: options that take no value. Every other option in `known` takes the
+// flags: options that take no value. An option other than the design operations (and info's
+// --design-notch) given twice is a usage error. Every other option in `known` takes the
 // next word; a next word that starts with '-' is refused unless the option is
 // in `numeric` and the word is a negative number. Options not in `known` (or
 // flags) are usage errors. --help or -h in an option's place ends the parse

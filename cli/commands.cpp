@@ -43,9 +43,11 @@ bool IsTek(const Arguments& a) {
 }
 
 // Says what the path is when it is no file to read ("is a directory, not a file").
+// `option` names where the path came from ("--pks"); "" for a command's own input file, which
+// the message's "swiftgen COMMAND:" already names.
 void RequireReadable(const std::string& option, const std::string& path) {
   const std::string why = core::WhyNotReadable(path);
-  if (!why.empty()) throw OperationError(option + ": " + path + ": " + why);
+  if (!why.empty()) throw OperationError((option.empty() ? "" : option + ": ") + path + ": " + why);
 }
 
 // Calibration values go into the calibration dialog, where the Set/Reset OK,
@@ -789,7 +791,7 @@ void RunConvert(const Arguments& a) {
   const std::string out = a.Require("-o");
   const std::string awg = a.Require("--awg");
   CheckWord("--awg", awg, {"ni", "tek"});
-  RequireReadable("convert", in);
+  RequireReadable("", in);
   Session s(false);
   ChooseDesignFiles(a);
   s.ChooseMenu(MENU_FILE_LVORNA, "Load VORNA dat File is not offered");

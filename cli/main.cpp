@@ -1,5 +1,6 @@
 // swiftgen: the program's designs, series and conversions without a window.
 // Exit codes: 0 done, 1 the operation failed, 2 the command line is wrong.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +184,14 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
+// Help and version text on stdout: exit 0 only when it reached its reader (not on a full disk
+// or /dev/full).
+int PrintText(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "swiftgen: the text could not be written: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,13 +202,14 @@ int main(int argc, char** argv) {
   // with its reason instead of ending the program without a word.
   std::signal(SIGPIPE, SIG_IGN);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::fputs(kToolHelp, argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+    if (argc < 2) {
+      std::fputs(kToolHelp, stderr);
+      return 2;
+    }
+    return PrintText(kToolHelp);
   }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    std::fputs(core::VersionText("swiftgen").c_str(), stdout);
-    return 0;
-  }
+  if (std::strcmp(argv[1], "--version") == 0)
+    return PrintText(core::VersionText("swiftgen").c_str());
   const auto it = Commands().find(argv[1]);
   if (it == Commands().end()) {
     std::fprintf(stderr, "swiftgen: unknown command \"%s\" (see swiftgen --help)\n", argv[1]);
@@ -209,10 +219,7 @@ int main(int argc, char** argv) {
     const Command& command = it->second;
     const cli::Arguments args =
         cli::Parse(argc, argv, command.options, command.flags, command.numeric);
-    if (args.help) {
-      std::fputs(command.help, stdout);
-      return 0;
-    }
+    if (args.help) return PrintText(command.help);
     command.run(args);
     return 0;
   } catch (const cli::UsageError& e) {

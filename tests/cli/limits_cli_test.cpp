@@ -121,4 +121,57 @@ TEST_F(LimitsCliTest, EveryAddressSpaceLimitEndsInTheFileOrAMessage) {
   }
 }
 
+// A setting given twice is refused: the command would otherwise take the last one silently. The
+// design operations stand as often as they are applied.
+TEST_F(LimitsCliTest, ASettingGivenTwiceIsRefused) {
+  const std::vector<std::string> design = {"design", "--points", "4K", "--bandwidth", "1000"};
+  struct Case {
+    std::vector<std::string> more;
+    const char* message;  // nullptr: the command runs
+  };
+  const Case cases[] = {
+      {{"--points", "8K", "-o", Path("a.swf")}, "--points is given twice"},
+      {{"-o", Path("a.swf"), "-o", Path("b.swf")}, "-o is given twice"},
+      {{"--no-design", "--no-design", "-o", Path("a.swf")}, "--no-design is given twice"},
+      {{"--notch-freq", "10:100", "--notch-freq", "200:300:0", "--smooth", "3", "--smooth", "5",
+        "--no-design", "-o", Path("a.swf")},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = design;
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    SCOPED_TRACE(c.more[0] + " " + c.more[1]);
+    const ToolRun r = Tool(args);
+    if (c.message == nullptr) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("a.swf")));
+  }
+  const ToolRun info = Tool({"info", Path("a.swf"), "--generator", "ni", "--generator", "tek"});
+  EXPECT_EQ(info.exitCode, 2);
+}
+
+// Help and version text that cannot be written fails the command, as a report does.
+TEST_F(LimitsCliTest, TextThatCannotBeWrittenFails) {
+  for (const std::string words : {"--help", "--version", "design --help", "info -h"}) {
+    SCOPED_TRACE(words);
+    const std::string command = std::string("'") + SWIFTGEN_PATH + "' " + words +
+                                " >/dev/full 2>'" + Path("streams/err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(Slurp(Path("streams/err.txt")).find("could not be written"), std::string::npos);
+  }
+}
+
+// A command's own input file is named once, after the command.
+TEST_F(LimitsCliTest, AMissingInputIsNamedOnce) {
+  const ToolRun r = Tool({"convert", Path("unread.dat"), "--awg", "ni", "-o", Path("o.swf")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "swiftgen convert: " + Path("unread.dat") + ": No such file or directory\n");
+}
+
 }  // namespace
