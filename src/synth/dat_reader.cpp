@@ -16,6 +16,10 @@ namespace synth {
 namespace {
 
 constexpr double kNoChoiceBandwidthKHz = 320.0;
+constexpr long long kMostPointsNI = 67108864;
+constexpr long long kMostPointsTek = 1048576;
+constexpr double kMostKHzNI = 50000.0;
+constexpr double kMostKHzTek = 6250.0;
 
 DatReadResult Failure(std::string message) {
   DatReadResult result;
@@ -101,6 +105,25 @@ std::string ReadSamples(std::streambuf& in, int count, core::BigArray& samples) 
   return {};
 }
 
+// Beyond what the chosen generator plays at the top, as its Set/Reset controls offer it: National
+// Instruments up to 64M data points at up to 50 MHz, Tektronix up to 1M data points at up to
+// 6250 kHz (12500 / g kHz, g >= 2). Such a file is refused before its samples are read (a count
+// of 2^31 - 1 would read 8 GB into 16 GB and write 4 GB). A count below the generators' 1K is
+// converted and said (the conversion's warning). "" when the file is within the top.
+std::string AboveWhatTheGeneratorPlays(int choice, long long count, double bandwidthKHz) {
+  const bool tek = choice == kChoiceTek;
+  const char* name = tek ? "Tektronix" : "National Instruments";
+  const long long most = tek ? kMostPointsTek : kMostPointsNI;
+  if (count > most)
+    return "The data file holds " + std::to_string(count) + " data points: the " + name +
+           " generator plays at most " + std::to_string(most) + (tek ? " (1M)." : " (64M).");
+  if (bandwidthKHz > (tek ? kMostKHzTek : kMostKHzNI))
+    return "The data file's bandwidth becomes " + FormatNumber(bandwidthKHz) + " kHz on the " +
+           name + " generator's clock, above the " + (tek ? "6250 kHz" : "50000 kHz") +
+           " it plays at most.";
+  return {};
+}
+
 }  // namespace
 
 BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz) {
@@ -163,6 +186,8 @@ DatReadResult ReadDat(std::istream& in, int choice) {
                      " Hz has no clock divider for the chosen generator.");
     }
     bandwidthKHz = fix.bandwidthKHz;
+    const std::string above = AboveWhatTheGeneratorPlays(choice, count, bandwidthKHz);
+    if (!above.empty()) return Failure(above);
   }
   if (!havePiece || !FindKey(*buffer, "Data:", false, piece, &afterKey)) {
     return Failure(EndsBefore("Data:"));

@@ -61,8 +61,9 @@ struct DatReadResult {
 // piece after the bandwidth line, or without a choice from the second piece after the count
 // line. The samples start at the byte after the line feed that ends the "Data:" line. A file
 // that ends before a key, a count that is not positive or larger than the samples present,
-// a bandwidth without a clock divider, a sample that is not finite, or samples that are all 0
-// (no peak to normalize by) give ok = false with an explanation and no samples.
+// a bandwidth without a clock divider, a count or corrected bandwidth above what the chosen
+// generator plays (checked before any sample is read), a sample that is not finite, or samples
+// that are all 0 (no peak to normalize by) give ok = false with an explanation and no samples.
 DatReadResult ReadDat(std::istream& in, int choice);
 // Regular files only (core::InputFile); a file that does not open gives opened = false and the
 // reason in error.

@@ -95,6 +95,8 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
   }
 }
 
+constexpr double kMostBandwidthHz = 50e6;
+
 // A count as the writer writes it: decimal digits, no sign, no leading zero, above 0.
 bool ParseCount(std::string_view text, int& value) {
   if (text.empty() || text.front() < '1' || text.front() > '9') return false;
@@ -206,6 +208,11 @@ std::string ParseSwfHeader(std::string_view head, bool cut, SwfContents& content
   if (!StripPrefix(lines[3], "Bandwidth:") || !ParseBandwidth(lines[3], contents.bandwidthHz))
     return "bad header: line 4 is not \"Bandwidth:\" and a bandwidth above 0 in Hz with six "
            "decimals: \"" +
+           std::string(lines[3]) + "\"";
+  // No generator plays more than 50 MHz (the National Instruments ring's top), so no file the
+  // program writes says more.
+  if (contents.bandwidthHz > kMostBandwidthHz)
+    return "bad header: line 4 gives a bandwidth above 50 MHz, which no generator plays: \"" +
            std::string(lines[3]) + "\"";
   if (lines[4] != "Data:") return "bad header: line 5 is not \"Data:\"";
   return {};

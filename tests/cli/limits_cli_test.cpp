@@ -174,4 +174,35 @@ TEST_F(LimitsCliTest, AMissingInputIsNamedOnce) {
   EXPECT_EQ(r.err, "swiftgen convert: " + Path("unread.dat") + ": No such file or directory\n");
 }
 
+// The all-zero Tektronix waveform (every code 2047) is read as Tektronix, whatever its header
+// (625 kHz and 4K are on both generators' grids).
+TEST_F(LimitsCliTest, InfoReadsTheAllZeroTektronixWaveformFromItsCodes) {
+  const ToolRun made = Tool({"design", "--generator", "tek", "--points", "4K", "--bandwidth", "625",
+                             "--no-design", "-o", Path("z.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const ToolRun r = Tool({"info", Path("z.swf")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("generator: tek (from the codes: every code is 2047"), std::string::npos)
+      << r.out;
+  // Code 2047 decodes to -1/4095 on the Tektronix scale (0.062471 read as National Instruments).
+  EXPECT_NE(r.out.find("peak: 0.000244"), std::string::npos) << r.out;
+}
+
+// A conversion that no generator of the chosen kind could play is refused before anything is
+// written: 10 MHz on the Tektronix clock becomes 12500 kHz, above its 6250.
+TEST_F(LimitsCliTest, AConversionAboveWhatTheGeneratorPlaysIsRefused) {
+  std::string dat = "Data Points: 1024\nBandwidth: 10000000\nData:\n";
+  for (int i = 0; i < 1024; ++i) {
+    const float v = static_cast<float>(i % 7) - 3.0f;
+    dat.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  Put(Path("fast.dat"), dat);
+  const ToolRun tek = Tool({"convert", Path("fast.dat"), "--awg", "tek", "-o", Path("t.swf")});
+  EXPECT_EQ(tek.exitCode, 1);
+  EXPECT_NE(tek.err.find("12500 kHz"), std::string::npos) << tek.err;
+  EXPECT_FALSE(fs::exists(Path("t.swf")));
+  const ToolRun ni = Tool({"convert", Path("fast.dat"), "--awg", "ni", "-o", Path("n.swf")});
+  EXPECT_EQ(ni.exitCode, 0) << ni.err;
+}
+
 }  // namespace

@@ -119,19 +119,21 @@ TEST_F(ConversionTest, TheBandwidthMovesOntoTheChosenGeneratorsGrid) {
     EXPECT_NE(m.text.find("The file holds 3 data points"), std::string::npos) << m.text;
 }
 
-// A count the chosen generator cannot play is written as stored, and the conversion says which
-// counts that generator takes.
+// A count below what the generators play is written as stored, and the conversion says which
+// counts the generator takes; a count above what it plays is refused before anything is read or
+// written.
 TEST_F(ConversionTest, APointCountTheGeneratorCannotTakeIsSaid) {
   struct Case {
     int choice;
     std::size_t points;
-    const char* range;  // "" when the generator takes the count
+    const char* said;  // "" when the generator takes the count
+    bool written;
   };
-  const Case cases[] = {{kNI, 1, "generator takes 1024 to 67108864 (1K to 64M)"},
-                        {kNI, 1023, "generator takes 1024 to 67108864 (1K to 64M)"},
-                        {kNI, 1024, ""},
-                        {kTek, 1048576, ""},
-                        {kTek, 1048577, "Tektronix generator takes 1024 to 1048576 (1K to 1M)"}};
+  const Case cases[] = {{kNI, 1, "generator takes 1024 to 67108864 (1K to 64M)", true},
+                        {kNI, 1023, "generator takes 1024 to 67108864 (1K to 64M)", true},
+                        {kNI, 1024, "", true},
+                        {kTek, 1048576, "", true},
+                        {kTek, 1048577, "Tektronix generator plays at most 1048576 (1M)", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
     popups.ClearRecords();
@@ -139,14 +141,18 @@ TEST_F(ConversionTest, APointCountTheGeneratorCannotTakeIsSaid) {
     samples[0] = 1.0f;
     const fs::path dat = Write("in.dat", DatFile("Bandwidth: 1000000", samples));
     const fs::path swf = TempDir() / "out.swf";
-    Convert(c.choice, dat, swf);
-    EXPECT_EQ(ReadOutput(swf).numPoints, static_cast<int>(c.points));
-    if (*c.range == '\0') {
+    fs::remove(swf);
+    Convert(c.choice, dat, c.written ? swf : fs::path());
+    EXPECT_EQ(fs::exists(swf), c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadOutput(swf).numPoints, static_cast<int>(c.points));
+    }
+    if (*c.said == '\0') {
       EXPECT_TRUE(popups.messages().empty());
     } else {
       ASSERT_EQ(popups.messages().size(), 1u);
       EXPECT_EQ(popups.messages()[0].title, "Load VORNA dat File");
-      EXPECT_NE(popups.messages()[0].text.find(c.range), std::string::npos)
+      EXPECT_NE(popups.messages()[0].text.find(c.said), std::string::npos)
           << popups.messages()[0].text;
     }
   }

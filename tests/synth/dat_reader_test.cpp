@@ -135,8 +135,17 @@ TEST(ReadDat, BadInputGivesAnErrorAndNoSamples) {
       {"no count", Header("many", "Bandwidth: 1000000") + one, synth::kChoiceNI, "positive"},
       {"count beyond int", Header("99999999999", "Bandwidth: 1e6") + one, synth::kChoiceNI,
        "too large"},
-      {"count beyond samples", Header("2000000000", "Bandwidth: 1e6") + one, synth::kChoiceNI,
-       "fewer than the 2000000000"},
+      {"count beyond samples", Header("60000000", "Bandwidth: 1e6") + one, synth::kChoiceNI,
+       "fewer than the 60000000"},
+      // Above what the generator plays, refused before a sample is read.
+      {"NI count above 64M", Header("67108865", "Bandwidth: 1e6") + one, synth::kChoiceNI,
+       "National Instruments generator plays at most 67108864 (64M)"},
+      {"count 2^31 - 1", Header("2147483647", "Bandwidth: 1e6") + one, synth::kChoiceNI,
+       "plays at most 67108864"},
+      {"Tek count above 1M", Header("1048577", "Bandwidth: 1e6") + one, synth::kChoiceTek,
+       "Tektronix generator plays at most 1048576 (1M)"},
+      {"Tek bandwidth above 6250 kHz", Header("1", "Bandwidth: 10000000") + one, synth::kChoiceTek,
+       "becomes 12500 kHz on the Tektronix generator's clock, above the 6250"},
       {"partial sample", Header("2", "Bandwidth: 1e6") + one + "ab", synth::kChoiceNI,
        "holds 1 samples"},
       {"zero bandwidth", Header("1", "Bandwidth: 0") + one, synth::kChoiceNI, "clock divider"},
@@ -175,7 +184,7 @@ class NoSeekBuffer : public std::streambuf {
 };
 
 TEST(ReadDat, UnseekableStreamWithTooLargeCountEnds) {
-  NoSeekBuffer buffer(Header("2000000000", "Bandwidth: 1e6") + LittleEndian({1.0f, 2.0f}));
+  NoSeekBuffer buffer(Header("60000000", "Bandwidth: 1e6") + LittleEndian({1.0f, 2.0f}));
   std::istream in(&buffer);
   const synth::DatReadResult result = synth::ReadDat(in, synth::kChoiceNI);
   EXPECT_FALSE(result.ok);

@@ -158,7 +158,7 @@ TEST_F(ExcitationProfileTest, ConvertedDataIsProfiledWithoutADesign) {
   for (std::size_t n = 0; n < samples.size(); ++n)
     samples[n] = static_cast<float>(std::cos(2.0 * 3.141592653589793 * 3000.0 * n / 524288.0));
   const std::filesystem::path dat = TempDir() / "tone.dat";
-  std::ofstream(dat, std::ios::binary) << "Data Points: 524288\nBandwidth: 10000000\nData:\n"
+  std::ofstream(dat, std::ios::binary) << "Data Points: 524288\nBandwidth: 5000000\nData:\n"
                                        << synth_test::LittleEndian(samples);
   const std::filesystem::path swf = TempDir() / "tone.swf";
   popups.AnswerQuestion(true);  // the synthesized waveform gives way to the stored data
