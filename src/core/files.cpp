@@ -23,7 +23,11 @@
 namespace core {
 namespace {
 
-std::string SystemText(int errorNumber) { return std::generic_category().message(errorNumber); }
+// The system's words, except for a lack of memory, which every command says the same way.
+std::string SystemText(int errorNumber) {
+  if (errorNumber == ENOMEM) return "not enough memory";
+  return std::generic_category().message(errorNumber);
+}
 
 std::string Octal(mode_t mode) {
   char text[8];

@@ -226,7 +226,9 @@ int BatchHadamard(int panel) {
         return sets::HadamardRowSpectrum(values, static_cast<int>(row), widthHz, bandwidthKHz,
                                          spectrum);
       });
-  if (outcome.members > 0)
+  // What failed is said before anything about the design file.
+  ReportBatchFailures(outcome);
+  if (FirstMemberWritten(outcome, path, 1))
     WriteHadamardSetDesignFile(panel, path, outcome.cancelled ? outcome.members : 0);
   // The spectrum now holds the last member made (rows are numbered from 1), which the design log
   // starts from.
@@ -236,7 +238,6 @@ int BatchHadamard(int panel) {
     member.smooth = true;
     AppendDesignOperationAndShow(std::move(member));
   }
-  ReportBatchFailures(outcome);
   return 0;
 }
 

@@ -222,3 +222,11 @@ void ReportBatchFailures(const BatchOutcome& outcome) {
   tk::MessagePopup("Save Batch", text,
                    outcome.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
 }
+
+bool FirstMemberWritten(const BatchOutcome& outcome, const std::string& path, unsigned first) {
+  const std::string member = sets::BatchMemberPath(sets::SplitBatchPath(path), first);
+  if (outcome.written == 0 || (outcome.failed > 0 && outcome.firstFailedPath == member))
+    return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(member, error);
+}

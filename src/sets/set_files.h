@@ -76,3 +76,8 @@ BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
 // silent; nothing when every file was written with a waveform. The operator learns of it once,
 // at the end, instead of finding the gap (or the silence) in the directory later.
 void ReportBatchFailures(const BatchOutcome& outcome);
+
+// Whether this set wrote its first member, numbered `first`, at the member path of `path`: the
+// file exists and is not the set's first failure (members are made in order). A set's design file
+// goes beside that member only.
+bool FirstMemberWritten(const BatchOutcome& outcome, const std::string& path, unsigned first);

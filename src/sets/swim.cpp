@@ -190,8 +190,11 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
                   });
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);
+  // What failed is said before anything about the design file.
+  ReportBatchFailures(outcome);
   if (outcome.members > 0) {
-    WriteSwimSetDesignFile(path, r, nodesMax, member, outcome.cancelled ? outcome.members : 0);
+    if (FirstMemberWritten(outcome, path, r.nodes))
+      WriteSwimSetDesignFile(path, r, nodesMax, member, outcome.cancelled ? outcome.members : 0);
     // The last member made: the last node count, or where Cancel stopped the set.
     member.kind = core::OperationKind::kSetReplaced;
     member.swimSet = true;
@@ -199,7 +202,6 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
     member.smooth = r.smooth != 0;
     AppendDesignOperationAndShow(std::move(member));
   }
-  ReportBatchFailures(outcome);
 }
 
 }  // namespace

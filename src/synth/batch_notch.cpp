@@ -314,12 +314,13 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   }
   tk::SetWaitCursor(0);
   report.wallS = SecondsSince(start);
+  ShowSeriesSummary("Batch", report.written, s.directory, report.wallS, report.failed,
+                    report.cancelled != 0);
+  // What failed is said before anything about the design file.
+  ShowSummary(report);
   if (report.written > 0)
     WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB,
                           report.cancelled ? report.made : 0);
-  ShowSeriesSummary("Batch", report.written, s.directory, report.wallS, report.failed,
-                    report.cancelled != 0);
-  ShowSummary(report);
   if (reportOut != nullptr) *reportOut = report;
   return report.cancelled;
 }

@@ -31,8 +31,14 @@ constexpr std::size_t kCodeChunk = std::size_t{1} << 16;
 
 constexpr const char kFirstLine[] = "VORNA SWIFT File v3.0";
 
+// The system's words, except for a lack of memory, which every command says the same way.
+std::string ErrorText(int errorNumber) {
+  if (errorNumber == ENOMEM) return "not enough memory";
+  return std::generic_category().message(errorNumber);
+}
+
 WriteResult Failure(int errorNumber) {
-  return {false, errorNumber, std::generic_category().message(errorNumber), {}, {}};
+  return {false, errorNumber, ErrorText(errorNumber), {}, {}};
 }
 
 // Codes of one stretch of samples, as little-endian bytes in memory, on this thread.
@@ -246,7 +252,7 @@ ReadResult ReadSwf(const std::string& path) {
   try {
     result.contents.codes.resize(result.contents.numPoints);
   } catch (const std::bad_alloc&) {
-    result.errorText = std::generic_category().message(ENOMEM);
+    result.errorText = ErrorText(ENOMEM);
     return result;
   }
   const std::size_t inHead = head.size() - result.contents.headerBytes;

@@ -205,4 +205,53 @@ TEST_F(LimitsCliTest, AConversionAboveWhatTheGeneratorPlaysIsRefused) {
   EXPECT_EQ(ni.exitCode, 0) << ni.err;
 }
 
+// A set whose first member cannot be written says how many failed first, and writes no design
+// file beside a member that does not exist.
+TEST_F(LimitsCliTest, ASetSaysItsFailuresFirstAndDescribesNoMissingMember) {
+  const std::vector<std::vector<std::string>> sets = {
+      {"swim-set", "--points", "4K", "--bandwidth", "1000", "--range", "10:100", "--min", "0",
+       "--max", "100", "--nodes", "1:2", "--shape", "sine", "--quiet"},
+      {"hadamard-set", "--points", "4K", "--bandwidth", "1000", "--freqs", "100,200", "--quiet"}};
+  for (const auto& words : sets) {
+    SCOPED_TRACE(words[0]);
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out/set_0001.swf"));  // the first member cannot be written
+    std::vector<std::string> args = words;
+    args.insert(args.end(), {"-o", Path("out/set.swf")});
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("swiftgen " + words[0] + ": Save Batch: 1 of ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("files could not be written"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("out/set_0001.swf.design")));
+    EXPECT_TRUE(fs::is_regular_file(Path("out/set_0002.swf")));
+  }
+}
+
+// A set under a sweep of address-space limits: written whole, or its failures said (not enough
+// memory), with a design file only beside a member that exists and no temporary file left.
+TEST_F(LimitsCliTest, ASetUnderAMemoryLimitSaysWhatFailed) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+  for (rlim_t megabytes = 20; megabytes <= 200; megabytes += 10) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB");
+    fs::remove_all(Path("out"));
+    fs::create_directories(Path("out"));
+    const Limited run = UnderLimit(
+        {"swim-set", "--points", "1M", "--bandwidth", "10000", "--range", "100:1000", "--min", "0",
+         "--max", "100", "--nodes", "1:3", "--shape", "sine", "--quiet", "-o", Path("out/mod.swf")},
+        megabytes * 1000000);
+    ASSERT_TRUE(WIFEXITED(run.status)) << Describe(run.status) << "\n" << run.err;
+    if (WEXITSTATUS(run.status) != 0) {
+      EXPECT_EQ(WEXITSTATUS(run.status), 1);
+      EXPECT_TRUE(SaysNotEnoughMemory(run.err)) << run.err;
+      EXPECT_EQ(run.err.find("design file could not be written"), std::string::npos) << run.err;
+    }
+    for (const std::string& name : Names(Path("out"))) {
+      EXPECT_NE(name.rfind(".swf-", 0), 0u) << name;
+      if (name.size() > 7 && name.substr(name.size() - 7) == ".design") {
+        EXPECT_TRUE(fs::is_regular_file(Path("out/" + name.substr(0, name.size() - 7)))) << name;
+      }
+    }
+  }
+}
+
 }  // namespace
