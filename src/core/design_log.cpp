@@ -103,13 +103,12 @@ std::string DescribeOperation(const DesignOperation& op) {
     case OperationKind::kNotchMz:
       return "Notch " + Ends(op, "m/z") + " at " + N(op.amplitude) + " % (" +
              Calibration(op.coeffA, op.coeffB) + ")";
-    case OperationKind::kNotchList: {
-      std::string text =
-          "Notch list " + op.file + ": " + std::to_string(op.lines.size()) + " lines applied";
-      for (const NotchLine& l : op.lines)
-        text += "; " + N(l.lowKHz) + " - " + N(l.highKHz) + " kHz at " + N(l.amplitude) + " %";
-      return text;
-    }
+    case OperationKind::kNotchList:
+      // The file and how many of its lines were applied, not the lines: a list of millions of
+      // lines would make an entry of gigabytes.
+      return "Notch list " + op.file + ": " + std::to_string(op.lines.size()) +
+             (op.lines.size() == 1 ? " line applied" : " lines applied") +
+             (op.fileSha256.empty() ? "" : ", SHA-256 " + op.fileSha256);
     case OperationKind::kSmooth:
       return "Smooth, window " + std::to_string(op.window) + " bins";
     case OperationKind::kSwim:

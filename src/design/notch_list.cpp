@@ -1,7 +1,10 @@
 #include "design/notch_list.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "core/sha256.h"
 #include "core/workspace.h"
@@ -21,6 +24,16 @@ void CloseNotchesDialog() {
 }
 
 constexpr const char* kTitle = "Load Notches from File";
+
+// The largest list taken: 1M notches from a file of at most 64 MiB (a list of 35M lines took
+// 310 s and 9.9 GB before any bound). Larger lists are refused before anything changes.
+constexpr std::uintmax_t kMostListBytes = std::uintmax_t{64} << 20;
+constexpr std::size_t kMostListNotches = std::size_t{1} << 20;
+
+void RefuseList(const std::string& path, const std::string& why) {
+  tk::MessagePopup(kTitle, "The notch list " + path + " " + why + "\nThe spectrum was not changed.",
+                   tk::MessageKind::Warning);
+}
 
 }  // namespace
 
@@ -47,7 +60,25 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
     CloseNotchesDialog();
     return 0;
   }
-  const design::NotchListResult list = design::ReadNotchListFile(path);
+  std::error_code sizeError;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+  if (!sizeError && bytes > kMostListBytes) {
+    RefuseList(path, "holds " + std::to_string(bytes) + " bytes: at most " +
+                         std::to_string(kMostListBytes) + " (64 MiB) are taken.");
+    return 0;
+  }
+  design::NotchListResult list;
+  try {
+    list = design::ReadNotchListFile(path);
+  } catch (const std::bad_alloc&) {
+    RefuseList(path, "could not be read: there is not enough memory for its lines.");
+    return 0;
+  }
+  if (list.notches.size() > kMostListNotches) {
+    RefuseList(path, "holds " + std::to_string(list.notches.size()) + " notches: at most " +
+                         std::to_string(kMostListNotches) + " are taken.");
+    return 0;
+  }
   if (!list.opened) {
     CloseNotchesDialog();
     ReportFileGaveNothing(kTitle, path, "could not be read: " + list.error, "spectrum");
@@ -56,6 +87,12 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
 
   int applied = 0;
   core::DesignOperation op;
+  try {
+    op.lines.reserve(list.notches.size());
+  } catch (const std::bad_alloc&) {
+    RefuseList(path, "has more notches than there is memory for.");
+    return 0;
+  }
   op.kind = core::OperationKind::kNotchList;
   op.file = path;
   op.fileSha256 = core::FileSha256Hex(path).value_or("");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "core/design_log.h"
 #include "design_steps.h"
 
 using design_test::SetResetOk;
@@ -265,6 +266,61 @@ TEST_F(NotchListTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   EXPECT_EQ(popups.messages()[0].title, "Load Notches from File");
   EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
   EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+}
+
+}  // namespace
+
+namespace {
+
+// The history entry of a list names the file, its digest and how many lines were applied; it
+// does not repeat the lines, which for a long list would make an entry of gigabytes.
+TEST_F(NotchListTest, TheHistoryDescribesAListWithoutItsLines) {
+  StartFullDesign();
+  std::string text;
+  for (int i = 0; i < 2000; ++i)
+    text += std::to_string(10 + i) + " - " + std::to_string(11 + i) + " - 0\n";
+  const std::string path = WriteList(text);
+  Load(path);
+  ASSERT_EQ(NotchesFound(), 2000);
+  const std::vector<std::string> lines = core::DescribeDesignLog(core::gDesignLog).lines;
+  ASSERT_FALSE(lines.empty());
+  const std::string& entry = lines.back();
+  EXPECT_EQ(entry.rfind("Notch list " + path + ": 2000 lines applied, SHA-256 ", 0), 0u) << entry;
+  EXPECT_LT(entry.size(), 200u + path.size());
+}
+
+// A list larger than the program takes (over 64 MiB, or over 1M notches) is refused with a
+// message before anything changes: the spectrum, the history and the dialog stay as they were.
+TEST_F(NotchListTest, AListLargerThanTheProgramTakesIsRefused) {
+  StartFullDesign();
+  Load(WriteList("1 - 100 - 0\n"));
+  const auto before = ws().spectrum;
+  const std::size_t entries = core::DescribeDesignLog(core::gDesignLog).lines.size();
+  const std::filesystem::path huge = TempDir() / "huge.txt";
+  std::ofstream(huge) << "1 - 100 - 0\n";
+  std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse
+  std::string many;
+  for (int i = 0; i <= (1 << 20); ++i) many += "20 - 30 - 0\n";
+  const std::filesystem::path manyPath = TempDir() / "many.txt";
+  std::ofstream(manyPath, std::ios::binary) << many;
+  struct Case {
+    std::string path;
+    std::string said;
+  };
+  const Case cases[] = {
+      {huge.string(), "holds 67108865 bytes: at most 67108864 (64 MiB) are taken."},
+      {manyPath.string(), "holds 1048577 notches: at most 1048576 are taken."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    popups.ClearRecords();
+    Load(c.path);
+    EXPECT_EQ(ws().spectrum, before);
+    EXPECT_EQ(core::DescribeDesignLog(core::gDesignLog).lines.size(), entries);
+    EXPECT_EQ(NotchesFound(), 1);
+    ASSERT_EQ(popups.messages().size(), 1u);
+    EXPECT_EQ(popups.messages()[0].text.rfind("The notch list " + c.path + " " + c.said, 0), 0u)
+        << popups.messages()[0].text;
+  }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -293,6 +295,30 @@ TEST_F(WindowTest, AFailingHandlerIsReportedAndTheWindowGoesOn) {
   QTest::mouseClick(done, Qt::LeftButton);
   EXPECT_EQ(TakeErrorBoxes(), 1);
   // Still running: another command works.
+  MenuAction(MENU_SPEC_SETRESET)->trigger();
+  EXPECT_TRUE(Window(ws().setResetPanel)->isVisible());
+  if (!bound) tk::RegisterCallback("AWGcallback", nullptr);
+}
+
+int OutOfMemoryHandler(int, int, int event, void*, int, int) {
+  if (event == tk::EVENT_COMMIT) throw std::bad_alloc();
+  return 0;
+}
+
+// An allocation that fails in a handler is said in words, and the window goes on.
+TEST_F(WindowTest, AHandlerOutOfMemoryIsSaidAndTheWindowGoesOn) {
+  const bool bound = tk::IsCallbackRegistered("AWGcallback");
+  tk::RegisterCallback("AWGcallback", &OutOfMemoryHandler);
+  MenuAction(MENU_FILE_LVORNA)->trigger();
+  ASSERT_GT(ws().awgPanel, 0);
+  QTest::mouseClick(Control<QPushButton>(ws().awgPanel, AWG_DONE), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QStringList texts;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "swift-error")
+      texts << box->text();
+  EXPECT_EQ(texts, QStringList{"There is not enough memory to finish this command."});
+  EXPECT_EQ(TakeErrorBoxes(), 1);
   MenuAction(MENU_SPEC_SETRESET)->trigger();
   EXPECT_TRUE(Window(ws().setResetPanel)->isVisible());
   if (!bound) tk::RegisterCallback("AWGcallback", nullptr);
