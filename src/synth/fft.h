@@ -11,6 +11,11 @@
 // several batch members may be transformed at once from different threads.
 // No other module may call the FFTW planner directly.
 //
+// FFTW ends the process when one of its own allocations fails. Every plan is made only when
+// room for it can be had, and under an address-space limit (RLIMIT_AS) no plan is made ahead on
+// a thread of its own and every transform runs on one thread, so that a limit gives a failed
+// transform (false) instead of an abort.
+//
 // Rounding is not reproducible to the last bit across plans: FFTW 3.3.10
 // chose a different ESTIMATE plan for the first 2^14 transform of a process
 // than for later ones (15502 of 16384 outputs differed in the last bits),
