@@ -199,8 +199,8 @@ class Walk {
     if (std::from_chars(text.data(), end, typed).ptr != end || text.empty())
       typed = std::numeric_limits<double>::quiet_NaN();
     const bool whole = c.def->type == tk::ValType::Int || c.def->type == tk::ValType::UInt;
-    const double slack = c.def->precision >= 0 ? 0.5 * std::pow(10.0, -c.def->precision) : 0.0;
-    const double scale = std::max(1.0, std::fabs(typed)) * 1e-6;  // float fields, shown rounding
+    const double slack = 0.0;  // a field holds what was typed, whatever decimals it shows
+    const double scale = std::max(1.0, std::fabs(typed)) * 1e-6;  // float fields
     const bool clearlyTaken = std::isfinite(typed) && (!whole || typed == std::trunc(typed)) &&
                               typed >= c.minimum + slack && typed <= c.maximum - slack;
     const bool clearlyRefused = !std::isfinite(typed) || (whole && typed != std::trunc(typed)) ||
