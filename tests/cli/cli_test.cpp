@@ -461,3 +461,15 @@ TEST_F(CliTest, TypedValuesAreUsedAsTyped) {
     EXPECT_EQ(written, c.files) << r.err;
   }
 }
+
+// A cursor clamped to the m/z view's low end notches up to the band's end on the command line too.
+TEST_F(CliTest, CursorNotchAtTheMzViewsEdge) {
+  for (const char* trapVoltage : {"1", "0.9"}) {
+    const ToolRun r = Tool({"design", "--generator", "ni", "--points", "512K", "--bandwidth",
+                            "1000", "--mode", "mz", "--trap-voltage", trapVoltage, "--cursors",
+                            "1:500", "--notch-mz", "cursors:100", "-o", Path("edge.swf")});
+    EXPECT_EQ(r.exitCode, 0) << trapVoltage << ": " << r.err;
+    EXPECT_TRUE(fs::exists(Path("edge.swf"))) << trapVoltage;
+    fs::remove(Path("edge.swf"));
+  }
+}
