@@ -15,6 +15,7 @@
 #include "gui_fixture.h"
 #include "ui/qt/number_field.h"
 #include "ui/toolkit/field_text.h"
+#include "ui/toolkit/model.h"
 
 namespace {
 
@@ -163,6 +164,54 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
   EXPECT_FALSE(tk::PanelExists(awg));
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Make SWIFT Terminated");
+}
+
+// What a person types into a freshly opened dialog replaces the value in the field that has the
+// focus; so does what is typed after Tab. The dialog is opened as the live window opens it (the
+// menu command shows it, then the window is activated), and again after an edit.
+TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  struct Case {
+    int menu;
+    int panel;
+    int first, second;  // the field the dialog opens in, the one Tab goes to from there
+    const char* typed[2];
+    double value[2];  // the first field's value, then the second's
+  };
+  const Case cases[] = {
+      {MENU_SPEC_SMOOTH, ws().smoothPanel, SMOOTH_WSIZE, 0, {"5", ""}, {5, 0}},
+      {MENU_SPEC_SWIM,
+       ws().swimPanel,
+       SWIM_LOWFREQUENCY,
+       SWIM_HIGHFREQUENCY,
+       {"7", "300"},
+       {7, 300}},
+      {MENU_SPEC_CALIB, ws().calibPanel, CALIB_ACOEF, CALIB_BCOEF, {"7", "-2"}, {7, -2}},
+  };
+  const auto value = [](int panel, int control) { return tk::ControlRef(panel, control).number; };
+  for (const Case& c : cases) {
+    for (int opening = 0; opening < 2; ++opening) {
+      SCOPED_TRACE(tk::GetPanelDef(c.panel).title + " opened " + std::to_string(opening + 1));
+      tk::op::ChooseMenuItem(ws().menuBar, c.menu);
+      qtview::PanelWindow* w = Window(c.panel);
+      w->activateWindow();
+      QApplication::setActiveWindow(w);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w, 1000));
+      QWidget* field = w->ControlWidget(c.first);
+      ASSERT_TRUE(field->hasFocus());
+      QTest::keyClicks(QApplication::focusWidget(), c.typed[0]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(value(c.panel, c.first), c.value[0]);
+      if (c.second != 0 && opening == 0) {
+        ASSERT_TRUE(w->ControlWidget(c.second)->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), c.typed[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(value(c.panel, c.second), c.value[1]);
+      }
+      tk::HidePanel(c.panel);
+    }
+  }
 }
 
 TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {

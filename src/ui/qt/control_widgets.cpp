@@ -189,7 +189,7 @@ QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
       break;
     }
     case CtrlKind::String: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new TextField(parent);
       edit->setReadOnly(c.def->indicator);
       edit->setMinimumWidth(240);
       QObject::connect(edit, &QLineEdit::editingFinished, edit, [=] {

@@ -17,7 +17,30 @@ namespace {
 
 const QColor kMarkColor(0xd0, 0x00, 0x00);
 
+void SelectAllOf(QWidget* field) {
+  if (auto* number = qobject_cast<QAbstractSpinBox*>(field)) number->selectAll();
+  if (auto* text = qobject_cast<QLineEdit*>(field)) text->selectAll();
+}
+
 }  // namespace
+
+void FocusSelection::SelectAllAtNextFocus(QWidget* field) {
+  opening_ = true;
+  // Already focused in an active window: no focus event will come.
+  if (field->hasFocus()) FocusIn(field, Qt::OtherFocusReason);
+}
+
+void FocusSelection::FocusIn(QWidget* field, Qt::FocusReason reason) {
+  const bool select = opening_ || reason == Qt::TabFocusReason ||
+                      reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  opening_ = false;
+  if (select) SelectAllOf(field);
+}
+
+void TextField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  selection_.FocusIn(this, event->reason());
+}
 
 NumberField::NumberField(int panel, int control, QWidget* parent)
     : QAbstractSpinBox(parent), panel_(panel), control_(control) {
@@ -129,6 +152,11 @@ void NumberField::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(QPen(kMarkColor, 2));
   painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void NumberField::focusInEvent(QFocusEvent* event) {
+  QAbstractSpinBox::focusInEvent(event);
+  selection_.FocusIn(this, event->reason());
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {

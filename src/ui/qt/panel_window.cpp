@@ -24,6 +24,7 @@
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/graph_view.h"
 #include "ui/qt/guard.h"
+#include "ui/qt/number_field.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 
@@ -226,6 +227,8 @@ void PanelWindow::FocusFirstField() {
   for (QWidget* w : readingOrder_) {
     if (w->isVisibleTo(this) && w->isEnabled()) {
       w->setFocus(Qt::TabFocusReason);
+      if (auto* number = dynamic_cast<NumberField*>(w)) number->SelectAllAtNextFocus();
+      if (auto* text = dynamic_cast<TextField*>(w)) text->SelectAllAtNextFocus();
       return;
     }
   }
