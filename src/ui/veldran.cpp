@@ -116,6 +116,11 @@ ControlDef Decimals(ControlDef c, int precision) {
   c.precision = precision;
   return c;
 }
+// Enter in the field presses `button`, the command that takes the value into a list.
+ControlDef EnterPresses(ControlDef c, int button) {
+  c.enterButton = button;
+  return c;
+}
 // Shown to a few decimals, held exact: the field's value is derived, not typed to the decimal.
 ControlDef ShownDecimals(ControlDef c, int decimals) {
   c.displayDecimals = decimals;
@@ -225,9 +230,10 @@ PanelDef HadamardPanel() {
   PanelDef p{HADAMARD, "HADAMARD", "Hadamard Transformation", "", {}, {}};
   p.controls = {
       ListBox(HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list (kHz)"),
-      Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", ValType::Float,
-                       0.0, 0.0, kNoLimit, 1.0),
-               2),
+      EnterPresses(Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)",
+                                    ValType::Float, 0.0, 0.0, kNoLimit, 1.0),
+                            2),
+                   HADAMARD_ADDTOLIST),
       Button(HADAMARD_ADDTOLIST, "HADAMARD_ADDTOLIST", "Add to List", "FreqListCallback"),
       Button(HADAMARD_DELFREQLIST, "HADAMARD_DELFREQLIST", "Remove from list", "FreqListCallback"),
       Button(HADAMARD_READFREQLIST, "HADAMARD_READFREQLIST", "Read from file", "FreqListCallback"),

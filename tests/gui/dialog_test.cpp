@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <vector>
@@ -212,6 +213,56 @@ TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
       tk::HidePanel(c.panel);
     }
   }
+}
+
+// Enter in the field that feeds the Hadamard list adds the value to the list and leaves the
+// dialog up, its text selected for the next; elsewhere Enter presses the default button drawn,
+// also after a click has put the focus on another button (Load Directory).
+TEST_F(DialogTest, EnterAddsToTheListFromItsFieldAndElsePressesTheDefaultButton) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  const int had = ws().hadamardPanel;
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_HADAMARD);
+  qtview::PanelWindow* w = Open(had);
+  int okPressed = 0;
+  QObject::connect(Control<QPushButton>(had, HADAMARD_DO), &QPushButton::clicked,
+                   [&okPressed] { ++okPressed; });
+  auto* freq = Control<qtview::NumberField>(had, HADAMARD_FREQVAL);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // from the list to the field
+  ASSERT_TRUE(freq->hasFocus());
+  for (const char* typed : {"250", "125.5"}) {
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  EXPECT_EQ(okPressed, 0);
+  EXPECT_TRUE(w->isVisible());
+  int items = 0;
+  tk::GetNumListItems(had, HADAMARD_FREQLIST, &items);
+  ASSERT_EQ(items, 2);
+  float listed[2] = {0.0f, 0.0f};
+  for (int i = 0; i < 2; ++i) tk::GetValueFromIndex(had, HADAMARD_FREQLIST, i, &listed[i]);
+  EXPECT_EQ(listed[0], 125.5f);
+  EXPECT_EQ(listed[1], 250.0f);
+  EXPECT_TRUE(Control<QPushButton>(had, HADAMARD_DO)->isDefault());
+  tk::HidePanel(had);
+
+  // The batch panel, OK enabled by Load Directory; init = final, so OK writes nothing.
+  const int batch = ws().batchPanel;
+  qtview::PanelWindow* b = Open(batch);
+  tk::op::Enter(batch, BATCH_FINALMZ, 200.0);
+  int batchOk = 0;
+  QObject::connect(Control<QPushButton>(batch, BATCH_OK), &QPushButton::clicked,
+                   [&batchOk] { ++batchOk; });
+  const QTemporaryDir dir;
+  popups.ChooseDir(dir.path().toStdString());
+  QTest::mouseClick(Control<QPushButton>(batch, BATCH_LOAD), Qt::LeftButton);
+  ASSERT_TRUE(Control<QPushButton>(batch, BATCH_OK)->isEnabled());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Return);
+  EXPECT_EQ(batchOk, 1);
+  EXPECT_TRUE(Control<QPushButton>(batch, BATCH_OK)->isDefault());
+  EXPECT_FALSE(Control<QPushButton>(batch, BATCH_LOAD)->isDefault());
+  ASSERT_EQ(popups.messages().size(), 1u);  // what OK says of a series without members
+  EXPECT_NE(popups.messages()[0].text.find("has no members"), std::string::npos);
 }
 
 TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {

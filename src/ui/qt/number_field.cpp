@@ -133,12 +133,21 @@ QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const {
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (Commit()) {
-      selectAll();
-      event->ignore();  // on to the dialog's default button
-    } else {
+    if (!Commit()) {
       event->accept();
+      return;
     }
+    selectAll();
+    // A field that feeds a list adds to it; any other goes on to the dialog's default button.
+    const int button =
+        tk::PanelExists(panel_) ? tk::GetControlDef(panel_, control_).enterButton : 0;
+    if (button == 0) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    if (tk::op::IsOperable(panel_, button)) Guarded([&] { tk::op::Click(panel_, button); });
+    if (tk::PanelExists(panel_)) selectAll();
     return;
   }
   QAbstractSpinBox::keyPressEvent(event);

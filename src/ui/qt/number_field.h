@@ -3,7 +3,9 @@
 // and a tooltip naming the allowed range and step), and on Enter or on leaving
 // the field it is refused: the field shows its last value again and keeps the
 // mark until the next edit. Enter on refused text does not press the dialog's
-// default button, so OK never runs with a value the operator did not mean.
+// default button, so OK never runs with a value the operator did not mean; Enter
+// on taken text presses it, or the field's own button where the field feeds a
+// list ("Add to List").
 #pragma once
 
 #include <QAbstractSpinBox>

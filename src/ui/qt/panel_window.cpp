@@ -97,8 +97,9 @@ void PanelWindow::BuildControls() {
       graphs_[id] = std::move(graph);
     } else if (cd.kind == tk::CtrlKind::Button) {
       row.widget = MakeControlWidget(panel_, id, this);
+      // Enter presses the default button drawn, wherever the focus is; Space the focused one.
       auto* button = static_cast<QPushButton*>(row.widget);
-      button->setAutoDefault(true);
+      button->setAutoDefault(false);
       // The platform's order for OK and CANCEL; the panel's other commands beside them.
       const std::string label = Upper(cd.label);
       if (label == "OK") {

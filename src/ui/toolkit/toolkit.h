@@ -95,6 +95,8 @@ struct ControlDef {
   std::string callback;      // handler name, bound through RegisterCallback
   std::string xName, yName;  // graphs: axis labels at load
   std::string help;          // what the control does, for its tooltip
+  int enterButton = 0;       // numerics: the button Enter in the field presses (the one that
+                             // takes its value into a list), instead of the default button
   double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;  // graphs: ranges at load
 };
 
