@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "gui_fixture.h"
@@ -270,7 +272,7 @@ TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {
     QDialogButtonBox* box = Window(panel)->Buttons();
     ASSERT_NE(box, nullptr) << tk::GetPanelDef(panel).title;
     for (QAbstractButton* b : box->buttons()) {
-      const std::string label = b->text().toUpper().toStdString();
+      const std::string label = b->text().remove('&').toUpper().toStdString();
       const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
       EXPECT_EQ(role == QDialogButtonBox::AcceptRole, label == "OK") << label;
       EXPECT_EQ(role == QDialogButtonBox::RejectRole, label == "CANCEL" || label == "CLOSE")
@@ -398,6 +400,58 @@ TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
   EXPECT_EQ(tek->text().toStdString(), "625.000");
   Type(tek, "660", Qt::Key_Tab);
   EXPECT_EQ(tek->text().toStdString(), "694.444");  // 12500 / 18, the next the clock plays
+}
+
+// Every button, check box and field label of a dialog has a letter of its own that Alt chooses;
+// a label's letter puts the focus in its field with the text selected.
+TEST_F(DialogTest, EveryLabelAndButtonOfADialogHasAMnemonicOfItsOwn) {
+  for (int panel : Dialogs()) {
+    qtview::PanelWindow* w = Window(panel);
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    QString letters;
+    for (int id : tk::ControlIds(panel)) {
+      QWidget* widget = w->ControlWidget(id);
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->buddy() == widget && widget != nullptr) text = label->text();
+      const tk::ControlDef& def = tk::GetControlDef(panel, id);
+      const bool named = def.kind == tk::CtrlKind::Button ||
+                         (def.kind == tk::CtrlKind::Toggle && !def.indicator) ||
+                         ((def.kind == tk::CtrlKind::Numeric || def.kind == tk::CtrlKind::Ring ||
+                           def.kind == tk::CtrlKind::ListBox || def.kind == tk::CtrlKind::String) &&
+                          !def.indicator);
+      if (!named) continue;
+      SCOPED_TRACE(def.constant);
+      const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+      ASSERT_GE(at, 0) << text.toStdString();
+      EXPECT_EQ(QString(text).remove('&'), QString::fromStdString(tk::ControlRef(panel, id).label));
+      const QChar letter = text[at + 1].toLower();
+      EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+      letters += letter;
+    }
+  }
+  for (const auto& [panel, button, label] : std::vector<std::tuple<int, int, const char*>>{
+           {ws().hadamardPanel, HADAMARD_ADDTOLIST, "&Add to List"},
+           {ws().batchPanel, BATCH_LOAD, "&Load Directory"},
+           {ws().notchesPanel, NOTCHES_FILELOAD, "&Load File"}})
+    EXPECT_EQ(Control<QPushButton>(panel, button)->text().toStdString(), label);
+
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SWIM);
+  qtview::PanelWindow* swim = Open(ws().swimPanel);
+  QLabel* high = nullptr;
+  for (QLabel* label : swim->findChildren<QLabel*>())
+    if (label->buddy() == swim->ControlWidget(SWIM_HIGHFREQUENCY)) high = label;
+  ASSERT_NE(high, nullptr);
+  const QString text = high->text();
+  const QChar letter = text[text.indexOf('&') + 1];
+  QTest::keyClick(swim, letter.toLatin1(), Qt::AltModifier);
+  ASSERT_TRUE(swim->ControlWidget(SWIM_HIGHFREQUENCY)->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "250");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(tk::ControlRef(ws().swimPanel, SWIM_HIGHFREQUENCY).number, 250.0);
 }
 
 TEST_F(DialogTest, MenusAndCommandsHaveMnemonicsAndF10OpensTheMenuBar) {

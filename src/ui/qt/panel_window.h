@@ -67,6 +67,7 @@ class PanelWindow : public QDialog {
   void BuildControls();
   void BuildMenuBar();
   void SetReadingTabOrder();
+  void AssignMnemonics();
   void PressCloseBox();
   void BuildStatusBar();
 
