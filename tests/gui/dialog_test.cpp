@@ -267,6 +267,37 @@ TEST_F(DialogTest, EnterAddsToTheListFromItsFieldAndElsePressesTheDefaultButton)
   EXPECT_NE(popups.messages()[0].text.find("has no members"), std::string::npos);
 }
 
+// The batch panel reads as its series runs: Initial above Final, then what OK will write; its
+// directory can be typed, and a typed one offers OK.
+TEST_F(DialogTest, BatchPanelShowsTheSeriesBeforeOkAndTakesATypedDirectory) {
+  const int batch = ws().batchPanel;
+  qtview::PanelWindow* w = Open(batch);
+  const auto top = [&](int control) { return w->ControlWidget(control)->mapTo(w, QPoint()).y(); };
+  EXPECT_LT(top(BATCH_INITMZ), top(BATCH_FINALMZ));
+  EXPECT_LT(top(BATCH_STEP), top(BATCH_SERIES));
+  auto* said = Control<QLabel>(batch, BATCH_SERIES);
+  ASSERT_NE(said, nullptr);
+  EXPECT_TRUE(said->text().startsWith("OK writes 7200 files")) << said->text().toStdString();
+  auto* step = Control<qtview::NumberField>(batch, BATCH_STEP);
+  step->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(step, "900");
+  QTest::keyClick(step, Qt::Key_Tab);
+  EXPECT_TRUE(said->text().startsWith("OK writes 2 files")) << said->text().toStdString();
+
+  const QTemporaryDir dir;
+  auto* directory = Control<QLineEdit>(batch, BATCH_DIRECTORY);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_FALSE(directory->isReadOnly());
+  EXPECT_FALSE(Control<QPushButton>(batch, BATCH_OK)->isEnabled());
+  directory->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(directory, dir.path());
+  QTest::keyClick(directory, Qt::Key_Tab);
+  std::string held;
+  tk::GetCtrlVal(batch, BATCH_DIRECTORY, &held);
+  EXPECT_EQ(held, dir.path().toStdString());
+  EXPECT_TRUE(Control<QPushButton>(batch, BATCH_OK)->isEnabled());
+}
+
 TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {
   for (int panel : Dialogs()) {
     QDialogButtonBox* box = Window(panel)->Buttons();
