@@ -106,7 +106,7 @@ void ReportRefusal(NotchStatus status, const char* title) {
   if (status == NotchStatus::kNotInDesign) {
     ReportSpectrumNotInDesign(title);
   } else if (status == NotchStatus::kNoFiniteBin) {
-    tk::MessagePopup(title,
+    tk::MessagePopup("Notch Bound Without a Frequency",
                      "A bound of the notch has no frequency: an m/z must be above 0 and within "
                      "reach of the mass calibration (A*A + 4*B*m/z not negative). The spectrum "
                      "was not changed.",

@@ -300,8 +300,7 @@ TEST_F(NotchTest, BoundWithoutAFiniteBinIsRefusedWithAMessage) {
 
     EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 7.0));
     ASSERT_EQ(popups.messages().size(), 1u);
-    EXPECT_EQ(popups.messages()[0].title,
-              c.mzDialog ? "Make Notch - m/z" : "Make Notch - Frequency");
+    EXPECT_EQ(popups.messages()[0].title, "Notch Bound Without a Frequency");
     EXPECT_NE(popups.messages()[0].text.find("was not changed"), std::string::npos);
     EXPECT_TRUE(tk::IsPanelVisible(dialog));
     EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
