@@ -281,7 +281,7 @@ void PanelWindow::AssignMnemonics() {
 }
 
 void PanelWindow::FocusFirstField() {
-  // A button that had the focus took the default role with it; Enter is OK's again.
+  // Enter is OK's, whatever had the default role before.
   if (enterButton_) enterButton_->setDefault(true);
   for (QWidget* w : readingOrder_) {
     if (w->isVisibleTo(this) && w->isEnabled()) {
