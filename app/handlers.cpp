@@ -7,6 +7,7 @@
 #include "history/design_history.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"
+#include "synth/batch_dialog.h"
 #include "synth/batch_notch.h"
 #include "synth/conversion.h"
 #include "synth/excitation_profile.h"
@@ -30,6 +31,7 @@ void RegisterAllHandlers() {
   RegisterSynthesisHandlers();
   RegisterWaveformFileHandlers();
   RegisterBatchHandlers();
+  RegisterBatchDialogHandlers();
   RegisterConversionHandlers();
   RegisterExcitationProfileHandlers();
   RegisterDesignHistoryHandlers();

@@ -141,7 +141,8 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
               firstNotAsWritten + "): frequencies reach 0 to " +
               tk::NumberText(top, tk::ValType::Double, -1) + " kHz and amplitudes 0 to 100 %.";
     if (applied > 0)
-      tk::MessagePopup(kTitle, "In " + path + " " + leftOut, tk::MessageKind::Warning);
+      tk::MessagePopup("Notch Lines Left Out", "In " + path + " " + leftOut,
+                       tk::MessageKind::Warning);
   }
   if (applied > 0) {
     RemoveOutputPlot();
@@ -156,7 +157,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
         list.linesRead == 0   ? "it holds no line"
         : list.linesRead == 1 ? "its one line gave none"
                               : "none of its " + std::to_string(list.linesRead) + " lines gave one";
-    tk::MessagePopup(kTitle,
+    tk::MessagePopup("No Notch in the File",
                      "No notch in " + path + ": " + lines +
                          " (a line is \"low word high word amplitude\", kHz and percent, "
                          "with a decimal point)." +

@@ -68,14 +68,13 @@ struct NotchDialog {
 };
 
 // Refreshes the calibration, puts the bounds into cursor1X (low field) and cursor2X (high field)
-// unless the cursors are to be used as they stand, and returns the amplitude. The cursors are
-// used only when both lie on the band (otherwise a message titled `title` says where they are,
-// and the result is empty); they are read in the unit of the graph's axis, and the m/z dialog
-// takes kHz cursors as the m/z of their frequencies. `used` receives what the design log keeps
-// of it: the ends as read (the fields, or the graph cursors as they stood), the calibration and
-// the mode.
-std::optional<double> ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, const char* title,
-                                      core::DesignOperation* used) {
+// unless the cursors are to be used as they stand, and returns the amplitude. Cursors are used
+// where they are, on the band or off it: the fill cuts the range to the bins that exist, so a
+// cursor on the view's edge (whose frequency may lie just past the band) or beyond it notches up
+// to the band's end. They are read in the unit of the graph's axis, and the m/z dialog takes kHz
+// cursors as the m/z of their frequencies. `used` receives what the design log keeps of it: the
+// ends as read (the fields, or the graph cursors as they stood), the calibration and the mode.
+double ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, core::DesignOperation* used) {
   Workspace& w = gWorkspace;
   ReadCalibration();
   double amplitude = 0.0;
@@ -96,11 +95,9 @@ std::optional<double> ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, c
   }
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &used->end1, nullptr);
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &used->end2, nullptr);
-  double kHz1 = 0.0, kHz2 = 0.0;
-  if (!CursorsInBand(title, &kHz1, &kHz2)) return std::nullopt;
   if (d.panel == w.notchMzPanel && !w.mzMode) {
-    w.cursor1X = MzOfFrequency(kHz1 * 1000.0);
-    w.cursor2X = MzOfFrequency(kHz2 * 1000.0);
+    w.cursor1X = MzOfFrequency(used->end1 * 1000.0);
+    w.cursor2X = MzOfFrequency(used->end2 * 1000.0);
   }
   return amplitude;
 }
@@ -109,7 +106,7 @@ void ReportRefusal(NotchStatus status, const char* title) {
   if (status == NotchStatus::kNotInDesign) {
     ReportSpectrumNotInDesign(title);
   } else if (status == NotchStatus::kNoFiniteBin) {
-    tk::MessagePopup(title,
+    tk::MessagePopup("Notch Bound Without a Frequency",
                      "A bound of the notch has no frequency: an m/z must be above 0 and within "
                      "reach of the mass calibration (A*A + 4*B*m/z not negative). The spectrum "
                      "was not changed.",
@@ -169,19 +166,14 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
   const SavedCursors saved;
   core::DesignOperation op;
   op.kind = core::OperationKind::kNotchMz;
-  const std::optional<double> amplitude =
-      ReadNotchDialog({dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false,
-                      "Make Notch - m/z", &op);
-  if (!amplitude) {
-    Conclude(NotchStatus::kCursorsOffBand, dialog, saved);
-    return 0;
-  }
+  const double amplitude = ReadNotchDialog(
+      {dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false, &op);
   // Cursor positions are m/z values here in either design mode; the lower comes first.
   if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
   op.low = w.cursor1X;
   op.high = w.cursor2X;
   const NotchStatus status =
-      RunOnSpectrum("Make Notch - m/z", [&] { return MakeNotchMz(op.low, op.high, *amplitude); });
+      RunOnSpectrum("Make Notch - m/z", [&] { return MakeNotchMz(op.low, op.high, amplitude); });
   Conclude(status, dialog, saved);
   if (status == NotchStatus::kDone) {
     SayNotchDone("Make Notch - m/z", op, "m/z");
@@ -203,13 +195,9 @@ NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used)
   const SavedCursors saved;
   core::DesignOperation op;
   op.kind = core::OperationKind::kNotchFreq;
-  const std::optional<double> amplitude = ReadNotchDialog(
+  const double amplitude = ReadNotchDialog(
       {dialog, NOTCHFREQ_AMP, NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY},
-      listLine, "Make Notch - Frequency", &op);
-  if (!amplitude) {
-    Conclude(NotchStatus::kCursorsOffBand, dialog, saved);
-    return NotchStatus::kCursorsOffBand;
-  }
+      listLine, &op);
   // In m/z the larger value is the lower frequency; either way the lower frequency comes first,
   // and equal values stay as they are.
   const bool mzBounds = w.mzMode != 0 && !listLine;
@@ -224,7 +212,7 @@ NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used)
   // A list line's bins are filled with the list's others, after its last line.
   const NotchStatus status = listLine ? RangeStatus(FrequencyRange(op.low, op.high))
                                       : RunOnSpectrum("Make Notch - Frequency", [&] {
-                                          return MakeNotchFreq(op.low, op.high, *amplitude);
+                                          return MakeNotchFreq(op.low, op.high, amplitude);
                                         });
   Conclude(status, dialog, saved, !listLine);
   if (used != nullptr) *used = std::move(op);

@@ -15,9 +15,6 @@ enum class NotchStatus {
   kNoFiniteBin,
   // numPoints is not the spectrum's length: the spectrum is unchanged.
   kNotInDesign,
-  // "Use Cursor Positions" with a cursor off the band: the spectrum is unchanged and the message
-  // saying where the cursors are has been shown.
-  kCursorsOffBand,
 };
 
 // Fills bin(f(highMz)) <= i < bin(f(lowMz)) with the amplitude, clamped to the spectrum,

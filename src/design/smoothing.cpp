@@ -21,13 +21,16 @@ void ReportRefusal(design::SmoothStatus status, int windowSize) {
     case design::SmoothStatus::kWindowEven:
     case design::SmoothStatus::kWindowBelowOne:
     case design::SmoothStatus::kWindowTooLarge:
-      tk::MessagePopup(kTitle,
+      tk::MessagePopup(status == design::SmoothStatus::kWindowEven ? "Even Smoothing Window"
+                       : status == design::SmoothStatus::kWindowBelowOne
+                           ? "Smoothing Window Below 1"
+                           : "Smoothing Window Too Large",
                        design::SmoothWindowRefusal(windowSize, gWorkspace.spectrum.size()) +
                            " The spectrum was not changed.",
                        tk::MessageKind::Warning);
       break;
     case design::SmoothStatus::kNoMemory:
-      tk::MessagePopup(kTitle,
+      tk::MessagePopup("Not Enough Memory to Smooth",
                        "There is not enough memory to smooth the spectrum. The "
                        "spectrum was not changed.",
                        tk::MessageKind::Error);

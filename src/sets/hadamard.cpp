@@ -271,7 +271,7 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   if (count < 1) {
     if (!batch) RedrawSpectrum();  // a single design redraws whatever came of it
     tk::SetWaitCursor(0);
-    tk::MessagePopup(kTitle,
+    tk::MessagePopup("Frequency List Empty",
                      "The frequency list is empty: add a frequency or read a peak list first. "
                      "Nothing was changed.",
                      tk::MessageKind::Warning);
@@ -289,7 +289,7 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   if (built) AppendDesignOperationAndShow(HadamardOperation(panel, row));
   tk::SetWaitCursor(0);
   if (!built) {
-    tk::MessagePopup(kTitle,
+    tk::MessagePopup("Hadamard Row Not Made",
                      "Row " + std::to_string(row) +
                          " of the Hadamard matrix could not be made: it is outside the "
                          "matrix, or there is not enough memory. Nothing was changed.",

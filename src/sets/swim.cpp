@@ -68,8 +68,9 @@ std::string NumberText(double value) {
   return text.str();
 }
 
-void ReportRefusal(const std::string& why) {
-  tk::MessagePopup(kTitle, why + " Nothing was changed.", tk::MessageKind::Warning);
+// A refusal titled by what it says.
+void ReportRefusal(const std::string& title, const std::string& why) {
+  tk::MessagePopup(title, why + " Nothing was changed.", tk::MessageKind::Warning);
 }
 
 // The two ends in the units of the mode, lower frequency first. In m/z the larger m/z is the
@@ -83,8 +84,10 @@ std::optional<RangeKHz> OrderedRangeInKHz(double end1, double end2, double coeff
   if (end1 < end2) std::swap(end1, end2);
   for (double mz : {end1, end2}) {
     if (!MzEndInKHz(mz, coeffA, coeffB)) {
-      ReportRefusal("The m/z end " + NumberText(mz) +
-                    " has no frequency under the mass calibration (A*A + 4*B*m/z is negative).");
+      ReportRefusal(
+          "SWIM End Without a Frequency",
+          "The m/z end " + NumberText(mz) +
+              " has no frequency under the mass calibration (A*A + 4*B*m/z is negative).");
       return std::nullopt;
     }
   }
@@ -101,7 +104,8 @@ std::optional<std::pair<int, int>> RangeBins(const RangeKHz& range) {
   const std::optional<design::BinRange> bins =
       design::FrequencyNotchBins(range.low, range.high, w.bandwidthKHz, w.numPoints);
   if (!bins) {
-    ReportRefusal("The range has no bins in a band of " + NumberText(w.bandwidthKHz) + " kHz.");
+    ReportRefusal("SWIM Range Without Bins",
+                  "The range has no bins in a band of " + NumberText(w.bandwidthKHz) + " kHz.");
     return std::nullopt;
   }
   const long long top = w.numPoints;

@@ -326,32 +326,6 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool cl
   return true;
 }
 
-bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2KHz) {
-  const Workspace& w = gWorkspace;
-  double x[2] = {0.0, 0.0};
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &x[0], nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &x[1], nullptr);
-  const double kHz[2] = {KHzOfAxisValue(x[0]), KHzOfAxisValue(x[1])};
-  bool inside = true;
-  for (double f : kHz) inside = inside && f >= 0.0 && f <= w.bandwidthKHz;
-  if (!inside) {
-    const char* unit = w.mzMode ? " m/z" : " kHz";
-    tk::MessagePopup(title,
-                     "The cursors are not both on the band of 0 to " +
-                         tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) +
-                         " kHz (cursor 1 at " + tk::NumberText(x[0], tk::ValType::Double, 3) +
-                         unit + ", cursor 2 at " + tk::NumberText(x[1], tk::ValType::Double, 3) +
-                         unit +
-                         ").\nMove them onto the band, or untick \"Use Cursor "
-                         "Positions\". The spectrum was not changed.",
-                     tk::MessageKind::Warning);
-    return false;
-  }
-  if (cursor1KHz != nullptr) *cursor1KHz = kHz[0];
-  if (cursor2KHz != nullptr) *cursor2KHz = kHz[1];
-  return true;
-}
-
 int Graph_Callback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
                    int /*eventData1*/, int /*eventData2*/) {
   if (event == tk::EVENT_VAL_CHANGED) ReadCursors();

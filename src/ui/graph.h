@@ -30,11 +30,6 @@ void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> own
 // MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
 void ResetMainPanel(int panel, int event);
 
-// The two graph cursors as frequencies in kHz (in m/z mode through the calibration). A command
-// that takes its range from the cursors uses them only when both lie on the band, 0 to
-// bandwidthKHz: otherwise a message titled `title` says where they are and false is returned.
-bool CursorsInBand(const std::string& title, double* cursor1KHz, double* cursor2KHz);
-
 // The x axis, and the SWIM dialog's range fields, named for the design mode in force.
 void LabelModeAxis();
 

@@ -116,6 +116,11 @@ ControlDef Decimals(ControlDef c, int precision) {
   c.precision = precision;
   return c;
 }
+// Enter in the field presses `button`, the command that takes the value into a list.
+ControlDef EnterPresses(ControlDef c, int button) {
+  c.enterButton = button;
+  return c;
+}
 // Shown to a few decimals, held exact: the field's value is derived, not typed to the decimal.
 ControlDef ShownDecimals(ControlDef c, int decimals) {
   c.displayDecimals = decimals;
@@ -159,7 +164,7 @@ PanelDef BatchPanel() {
   directory.label = "File Directory";
   directory.kind = CtrlKind::String;
   directory.type = ValType::Text;
-  directory.indicator = true;
+  directory.callback = "BatchDirectory_callback";
   ControlDef progress =
       Numeric(BATCH_PROGRESS, "BATCH_PROGRESS", "File Progress", ValType::Int, 0, 0, 10, 1);
   progress.kind = CtrlKind::Slide;
@@ -181,12 +186,18 @@ PanelDef BatchPanel() {
                        -kNoLimit, kNoLimit, 1.0)),
       NoEvents(Numeric(BATCH_WIDTH, "BATCH_WIDTH", "Notch Width (m/z)", ValType::Double, 0.5,
                        -kNoLimit, kNoLimit, 1.0)),
-      NoEvents(Numeric(BATCH_STEP, "BATCH_STEP", "Step Size (m/z)", ValType::Double, 0.25,
-                       -kNoLimit, kNoLimit, 1.0)),
-      NoEvents(Numeric(BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", ValType::Double, 2000.0,
-                       -kNoLimit, kNoLimit, 1.0)),
-      NoEvents(Numeric(BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", ValType::Double, 200.0,
-                       -kNoLimit, kNoLimit, 1.0)),
+      // Initial above Final, then the step, as the series runs; a change of any of the three
+      // says again what OK will write.
+      Numeric(BATCH_INITMZ, "BATCH_INITMZ", "Initial Notch (m/z)", ValType::Double, 200.0,
+              -kNoLimit, kNoLimit, 1.0, "BatchSeries_callback"),
+      Numeric(BATCH_FINALMZ, "BATCH_FINALMZ", "Final Notch (m/z)", ValType::Double, 2000.0,
+              -kNoLimit, kNoLimit, 1.0, "BatchSeries_callback"),
+      Numeric(BATCH_STEP, "BATCH_STEP", "Step Size (m/z)", ValType::Double, 0.25, -kNoLimit,
+              kNoLimit, 1.0, "BatchSeries_callback"),
+      Text(BATCH_SERIES, "BATCH_SERIES", "",
+           "OK writes 7200 files, centred on 200.0000 to 1999.7500 m/z;\n"
+           "the final notch "
+           "2000.0000 m/z is not one of them."),
       directory,
       Button(BATCH_CANCEL, "BATCH_CANCEL", "Cancel", "Batch_callback"),
       Dimmed(Button(BATCH_OK, "BATCH_OK", "OK", "Batch_callback")),
@@ -225,9 +236,10 @@ PanelDef HadamardPanel() {
   PanelDef p{HADAMARD, "HADAMARD", "Hadamard Transformation", "", {}, {}};
   p.controls = {
       ListBox(HADAMARD_FREQLIST, "HADAMARD_FREQLIST", "Frequency list (kHz)"),
-      Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)", ValType::Float,
-                       0.0, 0.0, kNoLimit, 1.0),
-               2),
+      EnterPresses(Decimals(Numeric(HADAMARD_FREQVAL, "HADAMARD_FREQVAL", "New frequency (kHz)",
+                                    ValType::Float, 0.0, 0.0, kNoLimit, 1.0),
+                            2),
+                   HADAMARD_ADDTOLIST),
       Button(HADAMARD_ADDTOLIST, "HADAMARD_ADDTOLIST", "Add to List", "FreqListCallback"),
       Button(HADAMARD_DELFREQLIST, "HADAMARD_DELFREQLIST", "Remove from list", "FreqListCallback"),
       Button(HADAMARD_READFREQLIST, "HADAMARD_READFREQLIST", "Read from file", "FreqListCallback"),

@@ -54,6 +54,7 @@ inline constexpr int BATCH_SMOOTHVAL = 20;
 inline constexpr int BATCH_SMOOTH = 21;
 inline constexpr int BATCH_PROGRESS = 22;
 inline constexpr int BATCH_CANCEL2 = 23;
+inline constexpr int BATCH_SERIES = 24;  // what OK will write
 
 inline constexpr int CALIB_ACOEF = 2;
 inline constexpr int CALIB_BCOEF = 3;

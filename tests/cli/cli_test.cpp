@@ -400,3 +400,76 @@ TEST_F(CliTest, InfoProfileRefusesBadFilesAndWritesNothing) {
     EXPECT_FALSE(fs::exists(Path("out.csv"))) << name;
   }
 }
+
+// A value is used as it was typed, in the precision of its field, whatever number of decimals
+// the field shows: the window and the command line write the same bytes and record the same
+// values, and the band check reads a single-precision frequency as the float it holds.
+TEST_F(CliTest, TypedValuesAreUsedAsTyped) {
+  SetUpNI("64K", "10 MHz");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  Menu(MENU_SPEC_SWIM);
+  const int p = ws().swimPanel;
+  const std::pair<int, const char*> typed[] = {{SWIM_LOWFREQUENCY, "100.126"},
+                                               {SWIM_HIGHFREQUENCY, "200.004"},
+                                               {SWIM_MINAMP, "12.5"},
+                                               {SWIM_MAXAMP, "87.4"},
+                                               {SWIM_NODES, "3"}};
+  for (const auto& [control, text] : typed)
+    ASSERT_TRUE(tk::op::TypeNumber(p, control, text).accepted) << text;
+  tk::op::Click(p, SWIM_OK);
+  ProcessAndSave(Path("window.swf"));
+
+  const ToolRun swim = Tool({"design", "--points", "64K", "--bandwidth", "10000", "--swim",
+                             "100.126:200.004:12.5:87.4:3:sine", "-o", Path("tool.swf")});
+  ASSERT_EQ(swim.exitCode, 0) << swim.err;
+  EXPECT_TRUE(SameBytes(Slurp(Path("tool.swf")), Slurp(Path("window.swf"))));
+  const std::string record = Slurp(Path("tool.swf.design"));
+  EXPECT_NE(record.find("--swim 100.126:200.004:12.5:87.4:3:1 "), std::string::npos) << record;
+  EXPECT_NE(record.find("12.5 to 87.4 %, 100.126 kHz to 200.004 kHz"), std::string::npos) << record;
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;  // in the error output
+    int files;            // members written
+  };
+  const Case cases[] = {
+      // 1000.001 is 1000.00098 in single precision, above a band of 1000 kHz
+      {{"--points", "8K", "--bandwidth", "1000", "--freqs", "100,1000.001,500"},
+       1,
+       "Frequency 1000.001 kHz is outside 0 … 1000 kHz",
+       0},
+      {{"--points", "8K", "--bandwidth", "1000", "--freqs", "100,1000,500"}, 0, "", 3},
+      // 1041.66667 is 1041.66663 in single precision, inside the band 12500 / 12 kHz
+      {{"--generator", "tek", "--points", "16K", "--bandwidth", "1041.666", "--freqs",
+        "3,1041.66667"},
+       0,
+       "",
+       3},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = TempDir() / ("had" + std::to_string(&c - cases));
+    fs::create_directories(dir);
+    std::vector<std::string> args = {"hadamard-set", "--quiet", "-o", (dir / "h.swf").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    int written = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      written += e.path().extension() == ".swf";
+    EXPECT_EQ(written, c.files) << r.err;
+  }
+}
+
+// A cursor clamped to the m/z view's low end notches up to the band's end on the command line too.
+TEST_F(CliTest, CursorNotchAtTheMzViewsEdge) {
+  for (const char* trapVoltage : {"1", "0.9"}) {
+    const ToolRun r = Tool({"design", "--generator", "ni", "--points", "512K", "--bandwidth",
+                            "1000", "--mode", "mz", "--trap-voltage", trapVoltage, "--cursors",
+                            "1:500", "--notch-mz", "cursors:100", "-o", Path("edge.swf")});
+    EXPECT_EQ(r.exitCode, 0) << trapVoltage << ": " << r.err;
+    EXPECT_TRUE(fs::exists(Path("edge.swf"))) << trapVoltage;
+    fs::remove(Path("edge.swf"));
+  }
+}

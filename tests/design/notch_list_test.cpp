@@ -188,7 +188,7 @@ TEST_F(NotchListTest, AFileThatGivesNoNotchSaysSo) {
     EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
     EXPECT_EQ(NotchesFound(), 2);
     ASSERT_EQ(popups.messages().size(), 1u);
-    EXPECT_EQ(popups.messages()[0].title, "Load Notches from File");
+    EXPECT_EQ(popups.messages()[0].title, "No Notch in the File");
     EXPECT_EQ(popups.messages()[0].text.rfind("No notch in " + path + ":", 0), 0u)
         << popups.messages()[0].text;
   }

@@ -129,8 +129,8 @@ TEST_F(NotchTest, CursorOptionUsesTheGraphCursorsInEitherOrder) {
 }
 
 // Cursors placed in kHz and then carried into m/z by a mode switch give the m/z notch the band
-// between them, the one the operator sees on the graph. Cursors off the band (a view reaching
-// past it) place nothing and say where they are.
+// between them, the one the operator sees on the graph. A cursor off the band (a view reaching
+// past it) is used where it is, and the notch is cut to the bins that exist.
 TEST_F(NotchTest, CursorNotchAfterAModeSwitchSpansTheFrequenciesShown) {
   SetResetOk();
   tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 6300.0);
@@ -156,9 +156,38 @@ TEST_F(NotchTest, CursorNotchAfterAModeSwitchSpansTheFrequenciesShown) {
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
   tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
   FreqNotchOk(300, 400, 50.0, /*fromMenu=*/false);
-  EXPECT_EQ(ws().spectrum, before);
-  ASSERT_EQ(popups.messages().size(), 1u);
-  EXPECT_NE(popups.messages()[0].text.find("not both on the band"), std::string::npos);
+  double cursor2 = 0.0;
+  tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, &cursor2, nullptr);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (ws().spectrum[i] != (i >= bin(cursor2) ? 50.0 : before[i]))
+      FAIL() << "bin " << i << " holds " << ws().spectrum[i];
+  }
+  EXPECT_TRUE(popups.messages().empty());
+}
+
+// A cursor held at the m/z view's edge lies on the band's end, but its frequency, through the
+// calibration and back, may lie an ulp past the band (at trap voltage 0.9 well past it): the
+// notch runs to the band's last bin, as the SWIM range does.
+TEST_F(NotchTest, CursorNotchAtTheMzViewsEdgeRunsToTheBandsEnd) {
+  for (const double trapVoltage : {1.0, 0.9}) {
+    SCOPED_TRACE(trapVoltage);
+    popups.ClearRecords();
+    tk::SetCtrlVal(ws().calibPanel, CALIB_TRAPV, trapVoltage);
+    SetResetOk({.bandwidth = "1 MHz", .mzMode = true});
+    if (tk::IsPanelVisible(ws().calibPanel)) tk::op::Click(ws().calibPanel, CALIB_OK);
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1.0);  // held at the view's low end
+    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 500.0);
+    double cursor1 = 0.0;
+    tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, &cursor1, nullptr);
+    ASSERT_EQ(cursor1, ws().mzLow);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+    tk::op::SetValue(ws().notchMzPanel, NOTCHMZ_CURSOR, 1);
+    MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
+    EXPECT_TRUE(popups.messages().empty());
+    const std::size_t start = static_cast<std::size_t>(design::BinOfFrequency(
+        core::FrequencyOfMz(ws().coeffA, ws().coeffB, 500.0), 1000.0, 262144));
+    EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, start, 262144, 100.0, 0.0));
+  }
 }
 
 // After a notch the graph shows the new spectrum, the stale output plot is gone, the cursors are
@@ -271,8 +300,7 @@ TEST_F(NotchTest, BoundWithoutAFiniteBinIsRefusedWithAMessage) {
 
     EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 7.0));
     ASSERT_EQ(popups.messages().size(), 1u);
-    EXPECT_EQ(popups.messages()[0].title,
-              c.mzDialog ? "Make Notch - m/z" : "Make Notch - Frequency");
+    EXPECT_EQ(popups.messages()[0].title, "Notch Bound Without a Frequency");
     EXPECT_NE(popups.messages()[0].text.find("was not changed"), std::string::npos);
     EXPECT_TRUE(tk::IsPanelVisible(dialog));
     EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));

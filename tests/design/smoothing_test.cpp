@@ -120,8 +120,11 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
     const char* dataPoints;
     int window;
     const char* says;
+    const char* title;  // what the message says, in short
   };
-  const Case cases[] = {{"512K", 4, "even"}, {"1K", 1001, "larger than the spectrum's 512 bins"}};
+  const Case cases[] = {
+      {"512K", 4, "even", "Even Smoothing Window"},
+      {"1K", 1001, "larger than the spectrum's 512 bins", "Smoothing Window Too Large"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     popups.ClearRecords();
@@ -131,7 +134,7 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
     SmoothOk(c.window);
     EXPECT_EQ(ws().spectrum, before);
     ASSERT_EQ(popups.messages().size(), 1u);
-    EXPECT_EQ(popups.messages()[0].title, "Smooth Spectrum");
+    EXPECT_EQ(popups.messages()[0].title, c.title);
     EXPECT_EQ(popups.messages()[0].kind, tk::MessageKind::Warning);
     EXPECT_NE(popups.messages()[0].text.find(c.says), std::string::npos)
         << popups.messages()[0].text;

@@ -8,13 +8,17 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "gui_fixture.h"
 #include "ui/qt/number_field.h"
 #include "ui/toolkit/field_text.h"
+#include "ui/toolkit/model.h"
 
 namespace {
 
@@ -165,12 +169,141 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
   EXPECT_EQ(popups.messages()[0].title, "Make SWIFT Terminated");
 }
 
+// What a person types into a freshly opened dialog replaces the value in the field that has the
+// focus; so does what is typed after Tab. The dialog is opened as the live window opens it (the
+// menu command shows it, then the window is activated), and again after an edit.
+TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  struct Case {
+    int menu;
+    int panel;
+    int first, second;  // the field the dialog opens in, the one Tab goes to from there
+    const char* typed[2];
+    double value[2];  // the first field's value, then the second's
+  };
+  const Case cases[] = {
+      {MENU_SPEC_SMOOTH, ws().smoothPanel, SMOOTH_WSIZE, 0, {"5", ""}, {5, 0}},
+      {MENU_SPEC_SWIM,
+       ws().swimPanel,
+       SWIM_LOWFREQUENCY,
+       SWIM_HIGHFREQUENCY,
+       {"7", "300"},
+       {7, 300}},
+      {MENU_SPEC_CALIB, ws().calibPanel, CALIB_ACOEF, CALIB_BCOEF, {"7", "-2"}, {7, -2}},
+  };
+  const auto value = [](int panel, int control) { return tk::ControlRef(panel, control).number; };
+  for (const Case& c : cases) {
+    for (int opening = 0; opening < 2; ++opening) {
+      SCOPED_TRACE(tk::GetPanelDef(c.panel).title + " opened " + std::to_string(opening + 1));
+      tk::op::ChooseMenuItem(ws().menuBar, c.menu);
+      qtview::PanelWindow* w = Window(c.panel);
+      w->activateWindow();
+      QApplication::setActiveWindow(w);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w, 1000));
+      QWidget* field = w->ControlWidget(c.first);
+      ASSERT_TRUE(field->hasFocus());
+      QTest::keyClicks(QApplication::focusWidget(), c.typed[0]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(value(c.panel, c.first), c.value[0]);
+      if (c.second != 0 && opening == 0) {
+        ASSERT_TRUE(w->ControlWidget(c.second)->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), c.typed[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(value(c.panel, c.second), c.value[1]);
+      }
+      tk::HidePanel(c.panel);
+    }
+  }
+}
+
+// Enter in the field that feeds the Hadamard list adds the value to the list and leaves the
+// dialog up, its text selected for the next; elsewhere Enter presses the default button drawn,
+// also after a click has put the focus on another button (Load Directory).
+TEST_F(DialogTest, EnterAddsToTheListFromItsFieldAndElsePressesTheDefaultButton) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  const int had = ws().hadamardPanel;
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_HADAMARD);
+  qtview::PanelWindow* w = Open(had);
+  int okPressed = 0;
+  QObject::connect(Control<QPushButton>(had, HADAMARD_DO), &QPushButton::clicked,
+                   [&okPressed] { ++okPressed; });
+  auto* freq = Control<qtview::NumberField>(had, HADAMARD_FREQVAL);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // from the list to the field
+  ASSERT_TRUE(freq->hasFocus());
+  for (const char* typed : {"250", "125.5"}) {
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  EXPECT_EQ(okPressed, 0);
+  EXPECT_TRUE(w->isVisible());
+  int items = 0;
+  tk::GetNumListItems(had, HADAMARD_FREQLIST, &items);
+  ASSERT_EQ(items, 2);
+  float listed[2] = {0.0f, 0.0f};
+  for (int i = 0; i < 2; ++i) tk::GetValueFromIndex(had, HADAMARD_FREQLIST, i, &listed[i]);
+  EXPECT_EQ(listed[0], 125.5f);
+  EXPECT_EQ(listed[1], 250.0f);
+  EXPECT_TRUE(Control<QPushButton>(had, HADAMARD_DO)->isDefault());
+  tk::HidePanel(had);
+
+  // The batch panel, OK enabled by Load Directory; init = final, so OK writes nothing.
+  const int batch = ws().batchPanel;
+  qtview::PanelWindow* b = Open(batch);
+  tk::op::Enter(batch, BATCH_FINALMZ, 200.0);
+  int batchOk = 0;
+  QObject::connect(Control<QPushButton>(batch, BATCH_OK), &QPushButton::clicked,
+                   [&batchOk] { ++batchOk; });
+  const QTemporaryDir dir;
+  popups.ChooseDir(dir.path().toStdString());
+  QTest::mouseClick(Control<QPushButton>(batch, BATCH_LOAD), Qt::LeftButton);
+  ASSERT_TRUE(Control<QPushButton>(batch, BATCH_OK)->isEnabled());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : b, Qt::Key_Return);
+  EXPECT_EQ(batchOk, 1);
+  EXPECT_TRUE(Control<QPushButton>(batch, BATCH_OK)->isDefault());
+  EXPECT_FALSE(Control<QPushButton>(batch, BATCH_LOAD)->isDefault());
+  ASSERT_EQ(popups.messages().size(), 1u);  // what OK says of a series without members
+  EXPECT_NE(popups.messages()[0].text.find("has no members"), std::string::npos);
+}
+
+// The batch panel reads as its series runs: Initial above Final, then what OK will write; its
+// directory can be typed, and a typed one offers OK.
+TEST_F(DialogTest, BatchPanelShowsTheSeriesBeforeOkAndTakesATypedDirectory) {
+  const int batch = ws().batchPanel;
+  qtview::PanelWindow* w = Open(batch);
+  const auto top = [&](int control) { return w->ControlWidget(control)->mapTo(w, QPoint()).y(); };
+  EXPECT_LT(top(BATCH_INITMZ), top(BATCH_FINALMZ));
+  EXPECT_LT(top(BATCH_STEP), top(BATCH_SERIES));
+  auto* said = Control<QLabel>(batch, BATCH_SERIES);
+  ASSERT_NE(said, nullptr);
+  EXPECT_TRUE(said->text().startsWith("OK writes 7200 files")) << said->text().toStdString();
+  auto* step = Control<qtview::NumberField>(batch, BATCH_STEP);
+  step->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(step, "900");
+  QTest::keyClick(step, Qt::Key_Tab);
+  EXPECT_TRUE(said->text().startsWith("OK writes 2 files")) << said->text().toStdString();
+
+  const QTemporaryDir dir;
+  auto* directory = Control<QLineEdit>(batch, BATCH_DIRECTORY);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_FALSE(directory->isReadOnly());
+  EXPECT_FALSE(Control<QPushButton>(batch, BATCH_OK)->isEnabled());
+  directory->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(directory, dir.path());
+  QTest::keyClick(directory, Qt::Key_Tab);
+  std::string held;
+  tk::GetCtrlVal(batch, BATCH_DIRECTORY, &held);
+  EXPECT_EQ(held, dir.path().toStdString());
+  EXPECT_TRUE(Control<QPushButton>(batch, BATCH_OK)->isEnabled());
+}
+
 TEST_F(DialogTest, ButtonsStandInThePlatformsOrder) {
   for (int panel : Dialogs()) {
     QDialogButtonBox* box = Window(panel)->Buttons();
     ASSERT_NE(box, nullptr) << tk::GetPanelDef(panel).title;
     for (QAbstractButton* b : box->buttons()) {
-      const std::string label = b->text().toUpper().toStdString();
+      const std::string label = b->text().remove('&').toUpper().toStdString();
       const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
       EXPECT_EQ(role == QDialogButtonBox::AcceptRole, label == "OK") << label;
       EXPECT_EQ(role == QDialogButtonBox::RejectRole, label == "CANCEL" || label == "CLOSE")
@@ -298,6 +431,58 @@ TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
   EXPECT_EQ(tek->text().toStdString(), "625.000");
   Type(tek, "660", Qt::Key_Tab);
   EXPECT_EQ(tek->text().toStdString(), "694.444");  // 12500 / 18, the next the clock plays
+}
+
+// Every button, check box and field label of a dialog has a letter of its own that Alt chooses;
+// a label's letter puts the focus in its field with the text selected.
+TEST_F(DialogTest, EveryLabelAndButtonOfADialogHasAMnemonicOfItsOwn) {
+  for (int panel : Dialogs()) {
+    qtview::PanelWindow* w = Window(panel);
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    QString letters;
+    for (int id : tk::ControlIds(panel)) {
+      QWidget* widget = w->ControlWidget(id);
+      QString text;
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      for (QLabel* label : w->findChildren<QLabel*>())
+        if (label->buddy() == widget && widget != nullptr) text = label->text();
+      const tk::ControlDef& def = tk::GetControlDef(panel, id);
+      const bool named = def.kind == tk::CtrlKind::Button ||
+                         (def.kind == tk::CtrlKind::Toggle && !def.indicator) ||
+                         ((def.kind == tk::CtrlKind::Numeric || def.kind == tk::CtrlKind::Ring ||
+                           def.kind == tk::CtrlKind::ListBox || def.kind == tk::CtrlKind::String) &&
+                          !def.indicator);
+      if (!named) continue;
+      SCOPED_TRACE(def.constant);
+      const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+      ASSERT_GE(at, 0) << text.toStdString();
+      EXPECT_EQ(QString(text).remove('&'), QString::fromStdString(tk::ControlRef(panel, id).label));
+      const QChar letter = text[at + 1].toLower();
+      EXPECT_FALSE(letters.contains(letter)) << text.toStdString();
+      letters += letter;
+    }
+  }
+  for (const auto& [panel, button, label] : std::vector<std::tuple<int, int, const char*>>{
+           {ws().hadamardPanel, HADAMARD_ADDTOLIST, "&Add to List"},
+           {ws().batchPanel, BATCH_LOAD, "&Load Directory"},
+           {ws().notchesPanel, NOTCHES_FILELOAD, "&Load File"}})
+    EXPECT_EQ(Control<QPushButton>(panel, button)->text().toStdString(), label);
+
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SWIM);
+  qtview::PanelWindow* swim = Open(ws().swimPanel);
+  QLabel* high = nullptr;
+  for (QLabel* label : swim->findChildren<QLabel*>())
+    if (label->buddy() == swim->ControlWidget(SWIM_HIGHFREQUENCY)) high = label;
+  ASSERT_NE(high, nullptr);
+  const QString text = high->text();
+  const QChar letter = text[text.indexOf('&') + 1];
+  QTest::keyClick(swim, letter.toLatin1(), Qt::AltModifier);
+  ASSERT_TRUE(swim->ControlWidget(SWIM_HIGHFREQUENCY)->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "250");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(tk::ControlRef(ws().swimPanel, SWIM_HIGHFREQUENCY).number, 250.0);
 }
 
 TEST_F(DialogTest, MenusAndCommandsHaveMnemonicsAndF10OpensTheMenuBar) {

@@ -394,7 +394,7 @@ TEST_F(HadamardTest, EmptyListChangesNothing) {
   // Both say why nothing happened.
   ASSERT_EQ(popups.messages().size(), 2u);
   for (const auto& shown : popups.messages()) {
-    EXPECT_EQ(shown.title, "Hadamard Transformation");
+    EXPECT_EQ(shown.title, "Frequency List Empty");
     EXPECT_NE(shown.text.find("The frequency list is empty"), std::string::npos);
   }
 }

@@ -217,7 +217,7 @@ TEST_F(SwimTest, MzEndWithoutAFrequencyChangesNothingAndSaysSo) {
   ws().cursor2X = 8.0;
   Ok();
   ASSERT_EQ(popups.messages().size(), 1u);
-  EXPECT_EQ(popups.messages()[0].title, "Make SWIM");
+  EXPECT_EQ(popups.messages()[0].title, "SWIM End Without a Frequency");
   EXPECT_NE(popups.messages()[0].text.find("1000"), std::string::npos);
   EXPECT_EQ(ws().spectrum, before);
   EXPECT_EQ(ws().coeffB, coeffB);

@@ -47,13 +47,21 @@ TEST_F(FieldTextTest, TypedTextGivesItsValueOrARefusalNamingWhy) {
       {&Workspace::smoothPanel, SMOOTH_WSIZE, "1002", false, 0,
        "Window Size 1002 bins is outside 3 … 1001 bins."},
       {&Workspace::swimPanel, SWIM_NODES, "-5", false, 0, "Nodes -5 is outside 0 … 1024."},
-      // two decimals shown: the value shown is the value taken, also against the range
-      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "1.234", true, 1.23, ""},
-      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "10000.004", true, 10000, ""},
-      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "10000.006", false, 0,
-       "Low Frequency 10000.01 kHz is outside"},
-      // single precision
+      // the decimals a field shows never round what was typed, nor its range check
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "1.234", true, 1.234, ""},
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "100.126", true, 100.126, ""},
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, "10000.004", false, 0,
+       "Low Frequency 10000.004 kHz is outside"},
+      {&Workspace::swimPanel, SWIM_MINAMP, "12.5", true, 12.5, ""},
+      {&Workspace::swimPanel, SWIM_MAXAMP, "87.4", true, 87.4, ""},
+      {&Workspace::swimPanel, SWIM_MAXAMP, "100.4", false, 0, "Max Amplitude 100.4 % is outside"},
+      {&Workspace::hadamardPanel, HADAMARD_WIDTH, "500.125", true, 500.125, ""},
+      // single precision: the nearest float, not the nearest double
       {&Workspace::processPanel, PROCESS_PERCENT, "99.9", true, static_cast<float>(99.9), ""},
+      {&Workspace::hadamardPanel, HADAMARD_FREQVAL, "1000.001", true, static_cast<float>(1000.001),
+       ""},
+      {&Workspace::hadamardPanel, HADAMARD_FREQVAL, "1041.66667", true,
+       static_cast<float>(1041.66667), ""},
       // one end only
       {&Workspace::calibPanel, CALIB_HMASS, "-2", false, 0,
        "High Mass Cutoff -2 m/z is below the minimum -1 m/z."},
@@ -97,6 +105,46 @@ TEST_F(FieldTextTest, ShownTextReadsBackAsTheValue) {
   EXPECT_TRUE(same.accepted);
   EXPECT_EQ(same.value, 12500.0 / 19.0);
   EXPECT_EQ(tk::ReadFieldText(setReset, SRESET_BANDWIDTHTEK, "657.8950").value, 657.895);
+}
+
+// A field shows every digit its value needs and at least the decimals it is defined to show, so
+// a value given by the command line or typed reads back from the field as itself.
+TEST_F(FieldTextTest, FieldShowsAtLeastItsDecimalsAndEveryDigitTheValueNeeds) {
+  struct Case {
+    int Workspace::*panel;
+    int control;
+    double value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, 1.0, "1.00"},
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, 100.5, "100.50"},
+      {&Workspace::swimPanel, SWIM_LOWFREQUENCY, 100.126, "100.126"},
+      {&Workspace::swimPanel, SWIM_HIGHFREQUENCY, 200.004, "200.004"},
+      {&Workspace::swimPanel, SWIM_MINAMP, 12.5, "12.5"},
+      {&Workspace::swimPanel, SWIM_MAXAMP, 87.0, "87"},
+      {&Workspace::hadamardPanel, HADAMARD_WIDTH, 500.0, "500.00"},
+      {&Workspace::hadamardPanel, HADAMARD_FREQVAL, 1000.001, "1000.001"},
+      {&Workspace::hadamardPanel, HADAMARD_FREQVAL, 0.1, "0.10"},
+  };
+  for (const Case& c : cases) {
+    const int panel = ws().*c.panel;
+    SCOPED_TRACE(c.shown);
+    if (tk::GetControlDef(panel, c.control).type == tk::ValType::Float) {
+      tk::SetCtrlVal(panel, c.control, static_cast<float>(c.value));
+      float held = 0.0f;
+      tk::GetCtrlVal(panel, c.control, &held);
+      EXPECT_EQ(held, static_cast<float>(c.value));
+    } else {
+      tk::SetCtrlVal(panel, c.control, c.value);
+      double held = 0.0;
+      tk::GetCtrlVal(panel, c.control, &held);
+      EXPECT_EQ(held, c.value);
+    }
+    EXPECT_EQ(tk::FieldText(panel, c.control), c.shown);
+    EXPECT_EQ(tk::ShownText(panel, c.control), c.shown);
+    EXPECT_TRUE(tk::ReadFieldText(panel, c.control, c.shown).accepted);
+  }
 }
 
 TEST_F(FieldTextTest, TooltipRangeNamesRangeUnitAndStep) {

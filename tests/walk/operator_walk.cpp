@@ -199,8 +199,8 @@ class Walk {
     if (std::from_chars(text.data(), end, typed).ptr != end || text.empty())
       typed = std::numeric_limits<double>::quiet_NaN();
     const bool whole = c.def->type == tk::ValType::Int || c.def->type == tk::ValType::UInt;
-    const double slack = c.def->precision >= 0 ? 0.5 * std::pow(10.0, -c.def->precision) : 0.0;
-    const double scale = std::max(1.0, std::fabs(typed)) * 1e-6;  // float fields, shown rounding
+    const double slack = 0.0;  // a field holds what was typed, whatever decimals it shows
+    const double scale = std::max(1.0, std::fabs(typed)) * 1e-6;  // float fields
     const bool clearlyTaken = std::isfinite(typed) && (!whole || typed == std::trunc(typed)) &&
                               typed >= c.minimum + slack && typed <= c.maximum - slack;
     const bool clearlyRefused = !std::isfinite(typed) || (whole && typed != std::trunc(typed)) ||
@@ -538,6 +538,16 @@ void SetOk(Walk& w, int panel, int ok, int batchBox) {
     w.Click(panel, ok);
 }
 
+// The number of files the panel says OK writes, from its series text; 0 when it writes none.
+int FilesSaid(int panel) {
+  std::string said;
+  tk::GetCtrlVal(panel, BATCH_SERIES, &said);
+  const std::string lead = "OK writes ";
+  if (said.find(lead) == std::string::npos || said.find("OK writes no file") != std::string::npos)
+    return 0;
+  return std::stoi(said.substr(said.find(lead) + lead.size()));
+}
+
 void BatchOk(Walk& w) {
   const int p = w.ws().batchPanel;
   Generator g;
@@ -554,13 +564,40 @@ void BatchOk(Walk& w) {
     return files;
   };
   const std::map<fs::path, fs::file_time_type> before = Listing();
+  const int said = FilesSaid(p);
   RunSeriesMaybeCancelled(w, [&] { w.Click(p, BATCH_OK); },
                           {{"close box of the batch window", [p] { tk::op::ClosePanel(p); }},
                            {"Cancel", [p] { tk::op::Click(p, BATCH_CANCEL); }}});
   const std::map<fs::path, fs::file_time_type> after = Listing();
+  // A stopped series writes fewer files than the panel said, never more.
+  int written = 0;
+  for (const auto& [path, time] : after) {
+    const auto was = before.find(path);
+    written += was == before.end() || was->second != time;
+  }
+  if (written > said)
+    throw Broken("the batch panel said OK writes " + std::to_string(said) + " files, but " +
+                 std::to_string(written) + " were written");
   for (const auto& [path, time] : after) w.expectedFiles[path] = g;
   // The workspace keeps the last member: Save Swift then writes it for the batch's generator.
   if (after != before) w.waveform = g;
+}
+
+// A directory typed into the field instead of chosen; now and then the field emptied, which
+// takes OK away until a directory is there again.
+void TypeBatchDirectory(Walk& w) {
+  const int p = w.ws().batchPanel;
+  std::string text;
+  if (!w.Chance(0.15)) {
+    w.batchDirectory = w.directory() / ("typed" + std::to_string(w.NextNumber()));
+    fs::create_directories(w.batchDirectory);
+    text = w.batchDirectory.string();
+  }
+  w.Log("type \"" + fs::path(text).filename().string() + "\" into BATCH_DIRECTORY");
+  tk::op::EnterText(p, BATCH_DIRECTORY, text);
+  if (w.Operable(p, BATCH_OK) == text.empty())
+    throw Broken(std::string("OK is ") + (text.empty() ? "offered without" : "not offered with") +
+                 " a typed directory");
 }
 
 // A walk runs only series of a few members (the panel's defaults would write 7200 files).
@@ -931,6 +968,7 @@ const std::vector<StepKind>& StepKinds() {
        }},
       {"batch directory", PanelUp(&Workspace::batchPanel),
        [](W& w) { w.Click(w.ws().batchPanel, BATCH_LOAD); }},
+      {"batch directory typed", PanelUp(&Workspace::batchPanel), TypeBatchDirectory},
       {"batch settings", PanelUp(&Workspace::batchPanel),
        [](W& w) {
          SetBatchRange(w);

@@ -144,6 +144,31 @@ QPixmap WaveformPicture() {
 
 }  // namespace
 
+void SetMnemonic(QWidget* widget, QChar letter) { widget->setProperty("mnemonic", letter); }
+
+QChar Mnemonic(const QWidget* widget) {
+  const QVariant letter = widget->property("mnemonic");
+  return letter.isValid() ? letter.toChar() : QChar();
+}
+
+QString MarkedLabel(const std::string& label, QChar letter) {
+  const QString text = QString::fromStdString(label);
+  qsizetype at = -1;
+  if (!letter.isNull()) {
+    for (qsizetype i = 0; i < text.size() && at < 0; ++i)
+      if (text[i].toLower() == letter.toLower() && (i == 0 || !text[i - 1].isLetterOrNumber()))
+        at = i;
+    if (at < 0) at = text.indexOf(letter, 0, Qt::CaseInsensitive);
+  }
+  QString marked;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') marked += '&';
+    if (i == at) marked += '&';
+    marked += text[i];
+  }
+  return marked;
+}
+
 bool RefusedWhileBusy(int panel, int control) {
   if (!tk::IsLongWorkActive()) return false;
   const tk::LongWorkRequest& r = tk::TheModel().work.request;
@@ -189,7 +214,7 @@ QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
       break;
     }
     case CtrlKind::String: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new TextField(parent);
       edit->setReadOnly(c.def->indicator);
       edit->setMinimumWidth(240);
       QObject::connect(edit, &QLineEdit::editingFinished, edit, [=] {
@@ -233,7 +258,6 @@ QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
 
 void SyncControlWidget(QWidget* w, int panel, int id) {
   const tk::Control& c = tk::ControlRef(panel, id);
-  const QString label = QString::fromStdString(c.label);
   switch (c.def->kind) {
     case CtrlKind::Numeric:
       if (auto* field = dynamic_cast<NumberField*>(w)) {
@@ -248,14 +272,15 @@ void SyncControlWidget(QWidget* w, int panel, int id) {
     case CtrlKind::Toggle:
       if (auto* box = dynamic_cast<QCheckBox*>(w)) {
         const QSignalBlocker block(box);
-        box->setText(label);
+        box->setText(MarkedLabel(c.label, Mnemonic(box)));
         box->setChecked(c.number != 0.0);
       } else if (auto* text = dynamic_cast<QLabel*>(w)) {
         text->setText(IndicatorText(c));
       }
       break;
     case CtrlKind::Button:
-      if (auto* button = dynamic_cast<QPushButton*>(w)) button->setText(label);
+      if (auto* button = dynamic_cast<QPushButton*>(w))
+        button->setText(MarkedLabel(c.label, Mnemonic(button)));
       break;
     case CtrlKind::String:
       if (auto* edit = dynamic_cast<QLineEdit*>(w)) {

@@ -4,9 +4,21 @@
 // signals blocked, so a value set by a handler never fires the handler again.
 #pragma once
 
+#include <QChar>
+#include <QString>
+#include <string>
+
 class QWidget;
 
 namespace qtview {
+
+// The letter Alt chooses a control by (its label's, for a field with a label beside it), as its
+// dialog gave it; a null QChar when it has none.
+void SetMnemonic(QWidget* widget, QChar letter);
+QChar Mnemonic(const QWidget* widget);
+// The label with the letter marked for Qt: the first occurrence that begins a word, else the
+// first at all ("Load &Directory"); a literal '&' doubled. Unmarked when the label lacks it.
+QString MarkedLabel(const std::string& label, QChar letter);
 
 // Every kind but the graph (see graph_view.h). The widget's object name is the
 // control's constant (e.g. "SRESET_OK").

@@ -17,7 +17,30 @@ namespace {
 
 const QColor kMarkColor(0xd0, 0x00, 0x00);
 
+void SelectAllOf(QWidget* field) {
+  if (auto* number = qobject_cast<QAbstractSpinBox*>(field)) number->selectAll();
+  if (auto* text = qobject_cast<QLineEdit*>(field)) text->selectAll();
+}
+
 }  // namespace
+
+void FocusSelection::SelectAllAtNextFocus(QWidget* field) {
+  opening_ = true;
+  // Already focused in an active window: no focus event will come.
+  if (field->hasFocus()) FocusIn(field, Qt::OtherFocusReason);
+}
+
+void FocusSelection::FocusIn(QWidget* field, Qt::FocusReason reason) {
+  const bool select = opening_ || reason == Qt::TabFocusReason ||
+                      reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  opening_ = false;
+  if (select) SelectAllOf(field);
+}
+
+void TextField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  selection_.FocusIn(this, event->reason());
+}
 
 NumberField::NumberField(int panel, int control, QWidget* parent)
     : QAbstractSpinBox(parent), panel_(panel), control_(control) {
@@ -110,12 +133,21 @@ QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const {
 
 void NumberField::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (Commit()) {
-      selectAll();
-      event->ignore();  // on to the dialog's default button
-    } else {
+    if (!Commit()) {
       event->accept();
+      return;
     }
+    selectAll();
+    // A field that feeds a list adds to it; any other goes on to the dialog's default button.
+    const int button =
+        tk::PanelExists(panel_) ? tk::GetControlDef(panel_, control_).enterButton : 0;
+    if (button == 0) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    if (tk::op::IsOperable(panel_, button)) Guarded([&] { tk::op::Click(panel_, button); });
+    if (tk::PanelExists(panel_)) selectAll();
     return;
   }
   QAbstractSpinBox::keyPressEvent(event);
@@ -129,6 +161,11 @@ void NumberField::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(QPen(kMarkColor, 2));
   painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void NumberField::focusInEvent(QFocusEvent* event) {
+  QAbstractSpinBox::focusInEvent(event);
+  selection_.FocusIn(this, event->reason());
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {

@@ -24,6 +24,7 @@
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/graph_view.h"
 #include "ui/qt/guard.h"
+#include "ui/qt/number_field.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 
@@ -53,6 +54,28 @@ QString MenuText(const tk::MenuItemDef& item) {
   return QString::fromStdString(text);
 }
 
+// One letter per label, none twice in a dialog: the first letter of a word not yet taken, else
+// any letter or digit of the label not yet taken. Earlier labels choose first.
+std::vector<QChar> ChooseMnemonics(const std::vector<std::string>& labels) {
+  std::vector<QChar> chosen;
+  QString taken;
+  for (const std::string& label : labels) {
+    const QString text = QString::fromStdString(label);
+    QChar letter;
+    for (const bool wordStartsOnly : {true, false}) {
+      for (qsizetype i = 0; i < text.size() && letter.isNull(); ++i) {
+        const QChar ch = text[i].toLower();
+        const bool wordStart = i == 0 || !text[i - 1].isLetterOrNumber();
+        if (ch.isLetterOrNumber() && (wordStart || !wordStartsOnly) && !taken.contains(ch))
+          letter = ch;
+      }
+    }
+    if (!letter.isNull()) taken += letter;
+    chosen.push_back(letter);
+  }
+  return chosen;
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(int panel, QWidget* parent) : QDialog(parent), panel_(panel) {
@@ -71,6 +94,7 @@ PanelWindow::PanelWindow(int panel, QWidget* parent) : QDialog(parent), panel_(p
     layout()->setSizeConstraint(QLayout::SetFixedSize);
   }
   SetReadingTabOrder();
+  if (!IsMain() && !IsSplash(def)) AssignMnemonics();
   if (def.statusBar) BuildStatusBar();
   if (!graphs_.empty()) resize(1100, 700);
 }
@@ -96,8 +120,9 @@ void PanelWindow::BuildControls() {
       graphs_[id] = std::move(graph);
     } else if (cd.kind == tk::CtrlKind::Button) {
       row.widget = MakeControlWidget(panel_, id, this);
+      // Enter presses the default button drawn, wherever the focus is; Space the focused one.
       auto* button = static_cast<QPushButton*>(row.widget);
-      button->setAutoDefault(true);
+      button->setAutoDefault(false);
       // The platform's order for OK and CANCEL; the panel's other commands beside them.
       const std::string label = Upper(cd.label);
       if (label == "OK") {
@@ -220,12 +245,49 @@ void PanelWindow::SetReadingTabOrder() {
   readingOrder_ = std::move(chain);
 }
 
+// OK and CANCEL choose first, then the other buttons, then the fields in reading order. A field's
+// letter is shown in the label beside it, whose mnemonic puts the focus in the field.
+void PanelWindow::AssignMnemonics() {
+  std::vector<int> order;
+  if (buttons_) {
+    QList<QAbstractButton*> buttons = buttons_->buttons();
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [this](QAbstractButton* a, QAbstractButton* b) {
+                       const auto rank = [this](QAbstractButton* x) {
+                         const QDialogButtonBox::ButtonRole role = buttons_->buttonRole(x);
+                         return role == QDialogButtonBox::AcceptRole   ? 0
+                                : role == QDialogButtonBox::RejectRole ? 1
+                                                                       : 2;
+                       };
+                       return rank(a) < rank(b);
+                     });
+    for (QAbstractButton* button : buttons)
+      for (const auto& [id, row] : rows_)
+        if (row.widget == button) order.push_back(id);
+  }
+  for (QWidget* field : readingOrder_)
+    for (const auto& [id, row] : rows_)
+      if (row.widget == field && row.form && (row.label || LabelsItself(panel_, id)))
+        order.push_back(id);
+  std::vector<std::string> labels;
+  for (int id : order) labels.push_back(tk::ControlRef(panel_, id).label);
+  const std::vector<QChar> letters = ChooseMnemonics(labels);
+  for (size_t i = 0; i < order.size(); ++i) {
+    Row& row = rows_.at(order[i]);
+    SetMnemonic(row.widget, letters[i]);
+    if (row.label) row.label->setBuddy(row.widget);
+    SyncControl(order[i]);
+  }
+}
+
 void PanelWindow::FocusFirstField() {
-  // A button that had the focus took the default role with it; Enter is OK's again.
+  // Enter is OK's, whatever had the default role before.
   if (enterButton_) enterButton_->setDefault(true);
   for (QWidget* w : readingOrder_) {
     if (w->isVisibleTo(this) && w->isEnabled()) {
       w->setFocus(Qt::TabFocusReason);
+      if (auto* number = dynamic_cast<NumberField*>(w)) number->SelectAllAtNextFocus();
+      if (auto* text = dynamic_cast<TextField*>(w)) text->SelectAllAtNextFocus();
       return;
     }
   }
@@ -356,7 +418,7 @@ void PanelWindow::SyncControl(int control) {
   }
   SyncControlWidget(row.widget, panel_, control);
   if (row.label) {
-    row.label->setText(QString::fromStdString(c.label));
+    row.label->setText(MarkedLabel(c.label, Mnemonic(row.widget)));
     row.label->setEnabled(!c.dimmed);
   }
   if (row.form)

@@ -46,7 +46,8 @@ class PanelWindow : public QDialog {
   // Escape: the panel's CANCEL button, or its close box when it has none.
   void reject() override;
   // Puts the focus in the first field that can take it, in reading order, so a dialog opened
-  // again does not keep it on a button where it was left: Enter then presses OK.
+  // again does not keep it on a button where it was left: Enter then presses OK. The field's
+  // text is selected once the window has the focus, so typing replaces it.
   void FocusFirstField();
 
   void SyncStatus();  // the status bar's texts
@@ -66,6 +67,7 @@ class PanelWindow : public QDialog {
   void BuildControls();
   void BuildMenuBar();
   void SetReadingTabOrder();
+  void AssignMnemonics();
   void PressCloseBox();
   void BuildStatusBar();
 

@@ -26,16 +26,8 @@ void CheckType(const Control& c, ValType wanted, int panel, int control) {
                 ")");
 }
 
-// A field with fixed decimals holds what it shows: its value rounded to those decimals, read
-// from the very text it displays.
-double RoundToShownDecimals(const Control& c, double v) {
-  if (c.def->kind != CtrlKind::Numeric || c.def->precision < 0 || !std::isfinite(v)) return v;
-  return ReadNumberText(NumberText(v, c.def->type, c.def->precision), c.def->type);
-}
-
 double Coerce(const Control& c, double v) {
   if (std::isnan(v)) return c.number;  // a field never takes "not a number"
-  v = RoundToShownDecimals(c, v);
   switch (c.def->type) {
     case ValType::Int:
       v = std::trunc(std::clamp(v, -2147483648.0, 2147483647.0));
@@ -113,9 +105,24 @@ double ReadNumberText(const std::string& text, ValType type) {
   return type == ValType::Float ? static_cast<double>(single) : value;
 }
 
+std::string NumberTextAtLeast(double value, ValType type, int decimals) {
+  std::string text = NumberText(value, type, -1);
+  if (type == ValType::Int || type == ValType::UInt || decimals <= 0 || !std::isfinite(value))
+    return text;
+  size_t point = text.find('.');
+  if (point == std::string::npos) {
+    point = text.size();
+    text += '.';
+  }
+  const size_t shown = text.size() - point - 1;
+  if (shown < static_cast<size_t>(decimals))
+    text.append(static_cast<size_t>(decimals) - shown, '0');
+  return text;
+}
+
 std::string ShownText(int panel, int control) {
   const Control& c = ControlRef(panel, control);
-  return NumberText(c.number, c.def->type, c.def->precision);
+  return NumberTextAtLeast(c.number, c.def->type, c.def->precision);
 }
 
 void GetCtrlVal(int panel, int control, int* value) {

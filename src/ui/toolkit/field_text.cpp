@@ -75,8 +75,8 @@ std::string FieldUnit(const std::string& label) {
 }
 
 std::string FormatFieldValue(const ControlDef& def, double value) {
-  std::string text =
-      NumberText(value, def.type, def.displayDecimals >= 0 ? def.displayDecimals : def.precision);
+  std::string text = def.displayDecimals >= 0 ? NumberText(value, def.type, def.displayDecimals)
+                                              : NumberTextAtLeast(value, def.type, def.precision);
   return text == "-0" ? "0" : text;
 }
 
@@ -133,14 +133,9 @@ FieldReading ReadFieldText(int panel, int control, const std::string& text) {
   if (whole && value != std::trunc(value))
     return Refused(NameOf(c) + " takes whole numbers (" + FieldRangeText(panel, control) + "); " +
                    t + " is not one.");
-  // The value the field will show, to its last decimal.
-  const double taken =
-      c.def->precision >= 0 && !whole
-          ? ReadNumberText(NumberText(value, c.def->type, c.def->precision), c.def->type)
-          : value;
-  if (taken < c.minimum || taken > c.maximum)
-    return Refused(OutOfRangeText(panel, control, taken) + ".");
-  return {true, taken == 0.0 ? 0.0 : taken, ""};
+  if (value < c.minimum || value > c.maximum)
+    return Refused(OutOfRangeText(panel, control, value) + ".");
+  return {true, value == 0.0 ? 0.0 : value, ""};
 }
 
 }  // namespace tk

@@ -7,7 +7,9 @@
 // says why. Numbers are read the same way whatever the system's locale: a
 // decimal point, an optional exponent ("1e3", "2.5E-2"); a comma is never a
 // thousands separator, so "12,5" is refused rather than read as 125. A field
-// that shows a fixed number of decimals takes the value it shows.
+// takes the number typed in its own precision (a single-precision field the
+// nearest float, a double field the nearest double) and shows as many digits
+// as that value needs, never fewer decimals than it is defined to show.
 #pragma once
 
 #include <string>
@@ -22,8 +24,8 @@ namespace tk {
 std::string FieldName(const std::string& label);
 std::string FieldUnit(const std::string& label);
 
-// A number as a field of this definition shows it (tk::NumberText with the
-// field's decimals; a derived value to its display decimals).
+// A number as a field of this definition shows it (tk::NumberTextAtLeast with
+// the field's decimals; a derived value to its display decimals).
 std::string FormatFieldValue(const ControlDef& def, double value);
 // The control's current value as its field shows it.
 std::string FieldText(int panel, int control);

@@ -83,7 +83,7 @@ struct ControlDef {
   double minimum = -kNoLimit;
   double maximum = kNoLimit;
   double step = 1.0;
-  int precision = -1;  // decimals shown; -1: the view's choice
+  int precision = -1;  // decimals shown at least; -1: as many as the value needs
   // Decimals a derived value is shown to without being rounded to them (the Tektronix
   // bandwidth 12500 / g kHz); -1: as precision says.
   int displayDecimals = -1;
@@ -95,6 +95,8 @@ struct ControlDef {
   std::string callback;      // handler name, bound through RegisterCallback
   std::string xName, yName;  // graphs: axis labels at load
   std::string help;          // what the control does, for its tooltip
+  int enterButton = 0;       // numerics: the button Enter in the field presses (the one that
+                             // takes its value into a list), instead of the default button
   double xMin = 0.0, xMax = 100.0, yMin = 0.0, yMax = 100.0;  // graphs: ranges at load
 };
 
@@ -181,12 +183,14 @@ void GetCtrlAttribute(int panel, int control, Attr attr, std::string* value);
 const ControlDef& GetControlDef(int panel, int control);
 std::vector<int> ControlIds(int panel);  // in definition order
 
-// A number as a field shows it, with '.' as the decimal point: with `decimals` fixed decimals
-// (>= 0), or else the shortest text that reads back as exactly this value (single precision for
-// ValType::Float), in plain notation. A field's value is always one that its shown text reads
-// back as (fields with fixed decimals hold their value rounded to those decimals), so entering
-// the shown text again never moves it.
+// A number with '.' as the decimal point: with `decimals` fixed decimals (>= 0), or else the
+// shortest text that reads back as exactly this value (single precision for ValType::Float), in
+// plain notation.
 std::string NumberText(double value, ValType type, int decimals);
+// A number as a field shows it: the shortest text that reads back as exactly this value in the
+// type, padded with zeros to at least `decimals` decimals. A field holds what was typed, so its
+// shown text always reads back as its value and entering it again never moves it.
+std::string NumberTextAtLeast(double value, ValType type, int decimals);
 // The text a numeric control shows for its value.
 std::string ShownText(int panel, int control);
 // A field's reading of typed text: the number it holds, or NaN when the text is not a number.
