@@ -14,6 +14,7 @@
 #include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
 #include "ui/graph.h"
+#include "ui/plot_commands.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -22,6 +23,7 @@ void RegisterAllHandlers() {
   RegisterVeldranPanelFile();
   RegisterShellHandlers();
   RegisterGraphHandlers();
+  RegisterPlotCommandHandlers();
   RegisterCalibrationHandlers();
   RegisterSetupHandlers();
   RegisterSwimHandlers();
