@@ -41,6 +41,11 @@ void ExportPlot() {
 // while the window paints and offers Cancel: at 32M bins no second copy of them is made.
 void ExportData() {
   const Workspace& w = gWorkspace;
+  if (tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM).empty()) {
+    tk::MessagePopup(kExportDataTitle,
+                     "The graph shows no curve yet; a design operation draws the spectrum.");
+    return;
+  }
   const std::string path = tk::SavePathPopup(kExportDataTitle, "*.csv", "", "spectrum.csv");
   if (path.empty()) return;
   const std::vector<tk::CsvCurve> curves = tk::CurvesOfGraph(w.swiftPanel, SWIFT_WAVEFORM);
@@ -51,7 +56,7 @@ void ExportData() {
   std::string failed;
   {
     const tk::LongWork work(tk::LongWorkRequest{kExportDataTitle, true});
-    tk::SetLongWorkStep(std::to_string(points) + " points, millions of lines");
+    tk::SetLongWorkStep(std::to_string(points) + " points, block");
     const int total = static_cast<int>((points + kExportLinesPerCount - 1) / kExportLinesPerCount);
     tk::RunOffUiThread([&] {
       failed = tk::WritePlotCsv(path, xName, curves, [total](std::size_t done, std::size_t) {

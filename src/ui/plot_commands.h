@@ -5,7 +5,7 @@
 
 void PlotCommands_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 
-// The lines of CSV written between two counts of the progress display.
+// The lines of CSV in a block, which the progress display counts ("block 3 of 32").
 inline constexpr int kExportLinesPerCount = 1 << 20;
 
 void RegisterPlotCommandHandlers();

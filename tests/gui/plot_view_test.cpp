@@ -242,6 +242,38 @@ TEST_F(PlotViewTest, ExportPlotWritesEachFormatAtTheChosenSize) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
+// Export Data of a large design runs off the window: the window goes on processing events, the
+// status bar shows the work with its count and Cancel, and a Cancel leaves no file behind.
+TEST_F(PlotViewTest, ExportDataRunsOffTheWindowWithItsCountAndCancel) {
+  Main()->show();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "***8M");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  const std::filesystem::path path = Dir() / "large.csv";
+  popups.SaveFile(path.string());
+  std::string shown;
+  bool cancelled = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* step = Main()->StatusBar()->findChild<QLabel*>("work-step");
+    auto* cancel = Main()->StatusBar()->findChild<QPushButton*>("work-cancel");
+    if (cancelled || !step || !step->isVisible() || !cancel || !cancel->isVisible()) return;
+    shown = step->text().toStdString();
+    cancel->click();
+    cancelled = true;
+  });
+  poll.start(5);
+  MenuAction(MENU_GRAPH_EXPORTDATA)->trigger();
+  poll.stop();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(shown.rfind("Export Data: 4194304 points", 0), 0u) << shown;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_NE(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message).find("cancelled"),
+            std::string::npos);
+}
+
 // The graph popups (the check plot, the profile) carry Copy Plot, Export Plot… and Export Data…;
 // Export Data writes each of their curves at every point, under its name and unit.
 TEST_F(PlotViewTest, GraphPopupsExportTheirPictureAndData) {

@@ -197,10 +197,17 @@ TEST_F(PlotCommandsTest, ExportDataWritesEveryPointOfThePlotsAsTheyAre) {
   }
 }
 
-// A file that cannot be written is said so and not reported as written; a cancelled dialog
-// writes nothing and says nothing.
+// A graph without a curve has nothing to write; a file that cannot be written is said so and not
+// reported as written; a cancelled dialog writes nothing and says nothing.
 TEST_F(PlotCommandsTest, ExportDataSaysWhenTheFileCannotBeWritten) {
   SetResetOk(false, "8K");
+  // Before a design operation the graph has no curve: no file is asked for.
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTDATA);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_EQ(popups.messages()[0].title, "Export Data");
+  EXPECT_TRUE(popups.fileRequests().empty());
+  popups.ClearRecords();
+  ResetMainPanel(0, 0);
   tk::SetStatusText(Panel(), tk::StatusField::Message, "");
   popups.CancelFile();
   tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTDATA);

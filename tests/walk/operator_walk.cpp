@@ -808,6 +808,7 @@ void ArrowKeys(Walk& w) {
 // longest plot; the lines checked read back as the plots' very x and values.
 void ExportData(Walk& w) {
   w.exported.clear();
+  w.allowedMessages = 1;  // no curve on the graph yet
   w.Menu(MENU_GRAPH_EXPORTDATA, "Export Data\u2026");
   if (w.exported.empty()) return;
   const std::vector<tk::Plot> plots = tk::GetPlots(w.ws().swiftPanel, SWIFT_WAVEFORM);
@@ -825,7 +826,7 @@ void ExportData(Walk& w) {
                  std::to_string(points) + " points");
   std::string xName;
   tk::GetCtrlAttribute(w.ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &xName);
-  if (lines[0].rfind(xName + ",", 0) != 0 && !(plots.empty() && lines[0] == xName))
+  if (lines[0].rfind(xName + ",", 0) != 0)
     throw Broken("Export Data's titles are \"" + lines[0] + "\"");
   bool oneLength = true;
   for (const tk::Plot& p : plots) oneLength = oneLength && p.Y().size() == points;

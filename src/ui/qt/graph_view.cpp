@@ -246,7 +246,6 @@ void GraphView::Press(QMouseEvent* event) {
   }
   if (event->button() == Qt::RightButton) {
     bandFromPx_ = pos.x();
-    bandFromPy_ = pos.y();
     band_->setGeometry(QRect(pos.toPoint(), QSize()));
     band_->show();
     return;
@@ -279,11 +278,12 @@ void GraphView::Move(QMouseEvent* event) {
     if (!(event->buttons() & Qt::RightButton)) {
       band_->hide();
     } else {
+      // The band spans the plot's height: only the x range is zoomed.
       const QRect area = plot_->axisRect()->rect();
-      const QPoint from{static_cast<int>(bandFromPx_), static_cast<int>(bandFromPy_)};
-      const QPoint to(std::clamp(int(pos.x()), area.left(), area.right()),
-                      std::clamp(int(pos.y()), area.top(), area.bottom()));
-      band_->setGeometry(QRect(from, to).normalized());
+      const int to = std::clamp(static_cast<int>(pos.x()), area.left(), area.right());
+      const int from = static_cast<int>(bandFromPx_);
+      band_->setGeometry(
+          QRect(QPoint(std::min(from, to), area.top()), QPoint(std::max(from, to), area.bottom())));
     }
   }
   Hover(pos.x(), pos.y());

@@ -109,7 +109,7 @@ class GraphView {
   double panFromPx_ = 0.0, panLo_ = 0.0, panHi_ = 0.0;
   // A rubber band by the right button.
   QRubberBand* band_ = nullptr;
-  double bandFromPx_ = 0.0, bandFromPy_ = 0.0;
+  double bandFromPx_ = 0.0;
   unsigned long lastWheelMs_ = 0;
   bool wheeled_ = false;
   bool lastWheelPanned_ = false;
