@@ -72,7 +72,8 @@ void ExportData() {
     tk::MessagePopup(kExportDataTitle, failed, tk::MessageKind::Error);
     return;
   }
-  SayWorkDone("Data of " + std::to_string(curves.size()) + " curves, " + std::to_string(points) +
+  SayWorkDone("Data of " + std::to_string(curves.size()) +
+              (curves.size() == 1 ? " curve, " : " curves, ") + std::to_string(points) +
               " points, written to " + path);
 }
 

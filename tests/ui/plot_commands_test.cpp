@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,7 +225,7 @@ TEST_F(PlotCommandsTest, ExportDataSaysWhenTheFileCannotBeWritten) {
 }
 
 // Curves of other lengths each bring their own x column and leave their cells empty below their
-// end; a stop asked for by the progress leaves no file behind.
+// end; a stop asked for by the progress leaves the earlier file and nothing else.
 TEST_F(PlotCommandsTest, CsvOfCurvesOfTwoLengthsAndAStoppedWrite) {
   const std::vector<double> a = {1.5, 2.5, 3.5}, b = {-1.0, 0.125};
   const std::filesystem::path path = TempDir() / "two.csv";
@@ -236,6 +237,8 @@ TEST_F(PlotCommandsTest, CsvOfCurvesOfTwoLengthsAndAStoppedWrite) {
             "Frequency (kHz),A (%),Frequency (kHz),\"B, in \"\"dB\"\"\"\n"
             "0,1.5,0,-1\n2.5,2.5,1,0.125\n5,3.5,,\n");
 
+  // The stopped write leaves the file written before as it was.
+  const std::string before = ReadFileBytes(path);
   const std::vector<double> many(kExportLinesPerCount + 5, 0.25);
   std::size_t reported = 0;
   const std::string stopped =
@@ -247,7 +250,8 @@ TEST_F(PlotCommandsTest, CsvOfCurvesOfTwoLengthsAndAStoppedWrite) {
                        });
   EXPECT_EQ(stopped, "Stopped.");
   EXPECT_EQ(reported, static_cast<std::size_t>(kExportLinesPerCount));
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempDir()), {}), 1);
 }
 
 // Without a window there is no picture: Copy Plot does nothing, Export Plot says why.

@@ -37,7 +37,10 @@ std::string WritePlotCsv(const std::string& path, const std::string& xName,
     oneLength = oneLength && c.y.size() == curves.front().y.size();
     rows = std::max(rows, c.y.size());
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  // Written beside the file and put in its place once whole: a failed or stopped write leaves an
+  // earlier file of that name as it was.
+  const std::string part = path + ".part";
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(part.c_str(), "wb"));
   if (!file) return "The file " + path + " could not be opened for writing.";
   std::string line;
   for (std::size_t k = 0; k < curves.size(); ++k) {
@@ -77,8 +80,8 @@ std::string WritePlotCsv(const std::string& path, const std::string& xName,
     ok = std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
   ok = std::fflush(file.get()) == 0 && ok;
   ok = std::fclose(file.release()) == 0 && ok;
-  if (ok && !stopped) return {};
-  std::remove(path.c_str());
+  if (ok && !stopped && std::rename(part.c_str(), path.c_str()) == 0) return {};
+  std::remove(part.c_str());
   return stopped ? "Stopped." : "The file " + path + " could not be written in full.";
 }
 

@@ -24,9 +24,10 @@ struct CsvCurve {
   std::shared_ptr<const void> owner;  // keeps values that belong to a plot alive
 };
 
-// `progress(done, total)` is called now and then with the lines written; it returns true to stop
-// (the file is then removed). Returns what went wrong, empty when the whole file was written;
-// "Stopped." when progress stopped it. Runs on any thread: it calls no platform state.
+// `progress(done, total)` is called now and then with the lines written; it returns true to stop.
+// Returns what went wrong, empty when the whole file was written; "Stopped." when progress
+// stopped it. A file stopped or not written in full leaves nothing behind, and an earlier file of
+// the name as it was. Runs on any thread: it calls no platform state.
 std::string WritePlotCsv(const std::string& path, const std::string& xName,
                          const std::vector<CsvCurve>& curves,
                          const std::function<bool(std::size_t, std::size_t)>& progress = nullptr);
