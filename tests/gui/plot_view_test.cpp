@@ -282,7 +282,7 @@ TEST_F(PlotViewTest, GraphPopupsExportTheirPictureAndData) {
   const std::filesystem::path png = Dir() / "check.png", csv = Dir() / "check.csv";
   const std::filesystem::path profileCsv = Dir() / "profile.csv";
   const auto inPopup = [&](const char* name, const std::function<void(QDialog*)>& act) {
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [name, act] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       ASSERT_NE(dialog->findChild<QCustomPlot*>(name), nullptr);
