@@ -15,6 +15,7 @@
 #include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
 #include "ui/graph.h"
+#include "ui/plot_commands.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -23,6 +24,7 @@ void RegisterAllHandlers() {
   RegisterVeldranPanelFile();
   RegisterShellHandlers();
   RegisterGraphHandlers();
+  RegisterPlotCommandHandlers();
   RegisterCalibrationHandlers();
   RegisterSetupHandlers();
   RegisterSwimHandlers();

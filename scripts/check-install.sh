@@ -92,7 +92,7 @@ if [ -s "$deb" ]; then
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package maintainer"
   [ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "package section"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6gui6 libqcustomplot libfftw3-double3 libstdc++6; do
+  for lib in libqt6widgets6 libqt6gui6 libqt6svg6 libqcustomplot libfftw3-double3 libstdc++6; do
     [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
   done
   dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./usr/||' >"$work/contents.txt"

@@ -5,7 +5,7 @@ set -euo pipefail
 # of their reports; clang only recommends them. desktop-file-utils, appstream, man-db,
 # groff-base, dpkg-dev (dpkg-shlibdeps for the package's dependencies) and file serve
 # scripts/check-install.sh; librsvg2-bin renders the icon's PNG sizes (scripts/render-icons.sh).
-packages=(cmake g++ pkg-config qt6-base-dev libqcustomplot-dev libfftw3-dev libgtest-dev
+packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libfftw3-dev libgtest-dev
           libbenchmark-dev xvfb xauth clang libclang-rt-14-dev llvm-14 python3-numpy
           desktop-file-utils appstream man-db groff-base dpkg-dev file librsvg2-bin)
 missing=()

@@ -130,6 +130,8 @@ void SetMenusAfterSetUp() {
       {MENU_FILE_SAVESW, true},         {MENU_SPEC_CALIB, false},
       {MENU_GRAPH_PROFILE, true},  // with Save Swift: the waveform is no longer the design's
       {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
+      {MENU_GRAPH_CP, false},  // the graph's picture and data, from now on
+      {MENU_GRAPH_EXPORTPLOT, false},   {MENU_GRAPH_EXPORTDATA, false},
   };
   for (const auto& s : states)
     tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);

@@ -326,9 +326,67 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool cl
   return true;
 }
 
+namespace {
+
+// Zoom Full's view: the band, or its m/z range in m/z mode.
+void FullRange(double* lo, double* hi) {
+  const Workspace& w = gWorkspace;
+  *lo = w.mzMode ? w.mzLow : 0.0;
+  *hi = w.mzMode ? w.mzHigh : w.bandwidthKHz;
+}
+
+// The smallest view the wheel or the rubber band can ask for, as a share of the full one.
+constexpr double kNarrowestView = 1e-9;
+
+// The x range the operator asked for, kept inside Zoom Full's view: a wider one shows all of it,
+// one reaching past an end moves back inside with its width (a pan stops at the end). The view a
+// gesture leaves is remembered, as Zoom In remembers it, for Zoom Last.
+void ShowRequestedRange(bool startsGesture) {
+  const Workspace& w = gWorkspace;
+  double lo = 0.0, hi = 0.0, fullLo = 0.0, fullHi = 0.0;
+  tk::GetGraphRangeRequest(w.swiftPanel, SWIFT_WAVEFORM, &lo, &hi);
+  FullRange(&fullLo, &fullHi);
+  const double full = fullHi - fullLo;
+  if (!(std::isfinite(lo) && std::isfinite(hi) && full > 0.0)) return;
+  if (!(hi - lo >= full * kNarrowestView)) return;
+  if (hi - lo >= full) {
+    lo = fullLo;
+    hi = fullHi;
+  } else if (lo < fullLo) {
+    hi += fullLo - lo;
+    lo = fullLo;
+  } else if (hi > fullHi) {
+    lo -= hi - fullHi;
+    hi = fullHi;
+  }
+  double nowLo = 0.0, nowHi = 0.0;
+  XRange(&nowLo, &nowHi);
+  if (lo == nowLo && hi == nowHi) return;
+  if (startsGesture) SaveView(nowLo, nowHi);
+  SetXRange(lo, hi);
+  ReadCursors();
+}
+
+// The active cursor moved by `steps` bins of the spectrum, on the axis of the mode (to the right
+// in m/z is to a lower bin), whether or not a plot is drawn; the view keeps it in sight.
+void StepActiveCursor(int steps) {
+  const Workspace& w = gWorkspace;
+  const std::size_t bins = w.spectrum.size();
+  const int cursor = tk::GetActiveGraphCursor(w.swiftPanel, SWIFT_WAVEFORM);
+  double x = 0.0, y = 0.0;
+  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor, &x, &y);
+  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor,
+                     tk::PointBeyond(AxisOfMode(bins), bins, x, steps), y);
+  ReadCursors();
+}
+
+}  // namespace
+
 int Graph_Callback(int /*panel*/, int /*control*/, int event, void* /*callbackData*/,
-                   int /*eventData1*/, int /*eventData2*/) {
+                   int eventData1, int /*eventData2*/) {
   if (event == tk::EVENT_VAL_CHANGED) ReadCursors();
+  if (event == tk::EVENT_RANGE_REQUEST) ShowRequestedRange(eventData1 != 0);
+  if (event == tk::EVENT_CURSOR_STEP) StepActiveCursor(eventData1);
   if (event == tk::EVENT_MOUSE_POINTER_MOVE) UpdateGraphReadout();
   return 0;
 }
@@ -370,10 +428,8 @@ void Zoom_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*
       SaveView(lo, hi);
       break;
     default:
-      if (w.mzMode)
-        SetXRange(w.mzLow, w.mzHigh);
-      else
-        SetXRange(0.0, w.bandwidthKHz);
+      FullRange(&lo, &hi);
+      SetXRange(lo, hi);
       break;
   }
   tk::RefreshGraph(w.swiftPanel, SWIFT_WAVEFORM);

@@ -186,6 +186,9 @@ inline constexpr int MENU_GRAPH_HISTORY = 26;
 inline constexpr int MENU_GRAPH_COPYDESIGN = 27;
 inline constexpr int MENU_GRAPH_DESIGNFILES = 28;  // check box: a .design file beside each .swf
 inline constexpr int MENU_GRAPH_SEPARATOR = 29;
+// The main graph's picture and data, in the Edit menu after "Copy Plot".
+inline constexpr int MENU_GRAPH_EXPORTPLOT = 50;
+inline constexpr int MENU_GRAPH_EXPORTDATA = 51;
 
 // The panel definitions, registered with the toolkit under kPanelFile.
 const std::vector<tk::PanelDef>& VeldranPanels();

@@ -51,8 +51,8 @@ TEST_F(SetUpTest, OkOffersTheDesignCommandsOfTheMode) {
     std::vector<int> enabled, dimmed;
   };
   const Case cases[] = {
-      {false, {10, 11, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17}, {3, 7, 9}},
-      {true, {9, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17}, {3, 7, 10, 11}},
+      {false, {10, 11, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17, 7, 50, 51}, {3, 9}},
+      {true, {9, 12, 13, 14, 15, 18, 20, 21, 22, 4, 5, 16, 17, 7, 50, 51}, {3, 10, 11}},
   };
   for (const Case& c : cases) {
     SetResetOk(c.mzMode);

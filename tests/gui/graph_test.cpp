@@ -58,14 +58,6 @@ class GraphTest : public GuiTest {
     QTest::mousePress(MainGraph(), Qt::LeftButton, keys, PixelOf(x, 50));
     QTest::mouseRelease(MainGraph(), Qt::LeftButton, keys, PixelOf(x, 50));
   }
-  // The default set-up (262144 bins over 10000 kHz) through its dialog, in the shown window.
-  void SetUpDesign() {
-    Main()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-    QTest::mouseClick(Control<QPushButton>(ws().setResetPanel, SRESET_OK), Qt::LeftButton);
-    MainGraph()->replot();
-  }
   std::string StatusLabel(const char* name) const {
     return Main()->StatusBar()->findChild<QLabel*>(name)->text().toStdString();
   }

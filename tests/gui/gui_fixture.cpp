@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <unistd.h>
 
 void GuiTest::SetUp() {
   view = std::make_unique<qtview::QtView>();
@@ -32,6 +34,23 @@ void GuiTest::TearDown() {
   ResetWorkspace();
   QCoreApplication::processEvents();  // windows discarded with deleteLater go now
   QFile::remove(settingsFile);
+  if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+void GuiTest::SetUpDesign() {
+  Main()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  QTest::mouseClick(Control<QPushButton>(ws().setResetPanel, SRESET_OK), Qt::LeftButton);
+  MainGraph()->replot();
+}
+
+std::filesystem::path GuiTest::Dir() {
+  if (dir_.empty()) {
+    dir_ = std::filesystem::temp_directory_path() / ("swift-gui-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  return dir_;
 }
 
 QCustomPlot* GuiTest::MainGraph() const {

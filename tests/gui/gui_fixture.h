@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 
 #include "app_fixture.h"
@@ -32,10 +33,17 @@ class GuiTest : public ::testing::Test {
   void ActivateMain() const;
   // Error boxes the view raised for failed handlers; closed by the call.
   int TakeErrorBoxes();
+  // The default set-up (262144 bins over 10000 kHz) through its dialog, in the shown window.
+  void SetUpDesign();
+  // A fresh directory for the test's files, removed after it.
+  std::filesystem::path Dir();
 
   std::unique_ptr<qtview::QtView> view;
   tk::ScriptedPopups popups;
   bool expectErrors = false;
   QString settingsFile;  // the view's settings, removed after the test
   static inline int settingsCount = 0;
+
+ private:
+  std::filesystem::path dir_;
 };

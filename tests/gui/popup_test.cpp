@@ -49,20 +49,6 @@ class PopupTest : public GuiTest {
     lost.start(20000);
     call();
   }
-  std::filesystem::path Dir() {
-    if (dir_.empty()) {
-      dir_ = std::filesystem::temp_directory_path() / ("swift-gui-" + std::to_string(getpid()));
-      std::filesystem::create_directories(dir_);
-    }
-    return dir_;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    GuiTest::TearDown();
-  }
-
- private:
-  std::filesystem::path dir_;
 };
 
 TEST_F(PopupTest, FileDialogTellsExistingFilesFromNewNames) {

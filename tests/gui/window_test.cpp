@@ -49,8 +49,8 @@ TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
     menu->hide();
   }
   EXPECT_EQ(seen, items);
-  // "Copy Plot" is never offered; triggering it anyway reaches no handler: no window opens or
-  // closes, nothing is said, no plot is drawn.
+  // "Copy Plot" is not offered before a set-up has drawn the graph; triggering it anyway reaches
+  // no handler: no window opens or closes, nothing is said, no plot is drawn.
   EXPECT_FALSE(MenuAction(MENU_GRAPH_CP)->isEnabled());
   std::vector<bool> shown;
   for (int panel : tk::LoadedPanels()) shown.push_back(tk::IsPanelVisible(panel));

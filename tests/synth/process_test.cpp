@@ -59,7 +59,8 @@ class ProcessTest : public AppTest {
       EXPECT_TRUE(MenuDimmed(item)) << item;
     for (int item : {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET, MENU_SPEC_BATCH})
       EXPECT_FALSE(MenuDimmed(item)) << item;
-    EXPECT_TRUE(MenuDimmed(MENU_GRAPH_CP));
+    for (int item : {MENU_GRAPH_CP, MENU_GRAPH_EXPORTPLOT, MENU_GRAPH_EXPORTDATA})
+      EXPECT_FALSE(MenuDimmed(item)) << item;  // the graph's picture and data stay offered
     EXPECT_FALSE(MenuDimmed(MENU_GRAPH_PROFILE));
   }
 

@@ -323,6 +323,8 @@ TEST(PanelFile, MenuBarItems) {
       {MENU_FILE_LVORNA, "Load VORNA dat File", MENU_FILE, "", false},
       {MENU_FILE_EXIT, "Exit", MENU_FILE, "", false},
       {MENU_GRAPH_CP, "Copy Plot", MENU_GRAPH, "", true},
+      {MENU_GRAPH_EXPORTPLOT, "Export Plot\u2026", MENU_GRAPH, "", true},
+      {MENU_GRAPH_EXPORTDATA, "Export Data\u2026", MENU_GRAPH, "", true},
       {MENU_GRAPH_PROFILE, "Excitation Profile", MENU_GRAPH, "", true},
       {MENU_SPEC_NOTCHMZ, "Make Notch m/z", MENU_SPEC, "Ctrl+Z", true},
       {MENU_SPEC_NOTCHFREQ, "Make Notch - frequency", MENU_SPEC, "Ctrl+M", true},

@@ -283,6 +283,7 @@ class Walk {
   std::string setBase;  // file names of the members of the last SWIM or Hadamard set
   std::map<fs::path, Generator> expectedFiles;
   int allowedMessages = 0;  // refusals the current step may provoke
+  fs::path exported;        // the file Export Data or Export Plot was given
 
   int NextNumber() { return ++counter_; }
   const fs::path& directory() const { return directory_; }
@@ -393,6 +394,14 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
       // Save Swift writes the waveform as it stands: the last synthesis, series or conversion.
       w.expectedFiles[chosen] = *w.waveform;
     }
+    w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
+    *path = chosen.string();
+    return tk::VAL_NEW_FILE_SELECTED;
+  }
+  if (request.defaultSpec == "*.csv" || request.defaultSpec == "*.png") {
+    // Export Data and Export Plot: a new file, which the step reads and takes away.
+    chosen = name.string() + request.defaultSpec.substr(1);
+    w.exported = chosen;
     w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
     *path = chosen.string();
     return tk::VAL_NEW_FILE_SELECTED;
@@ -726,6 +735,156 @@ void HoverOverGraph(Walk& w) {
   CheckPositionText("the pointer", text, x);
 }
 
+// --- the wheel, the rubber band, a pan, the arrow keys, the plot's data -----
+
+// Zoom Full's view: every view the operator asks for is kept within it.
+std::pair<double, double> FullView(Walk& w) {
+  const Workspace& ws = w.ws();
+  return ws.mzMode ? std::pair{ws.mzLow, ws.mzHigh} : std::pair{0.0, ws.bandwidthKHz};
+}
+
+// The wheel about a point, a rubber band between two, or a pan, as one gesture: the view asked
+// for when it lies on the band, else one of its width (all of the band when wider) on the band;
+// the cursors stay in the view, and Zoom Last goes back to the view before the gesture.
+void ZoomWithTheMouse(Walk& w) {
+  const int panel = w.ws().swiftPanel;
+  const auto [lo, hi] = w.View();
+  const auto [fullLo, fullHi] = FullView(w);
+  double askLo = lo, askHi = hi;
+  std::string what;
+  switch (w.Uniform(0, 2)) {
+    case 0: {
+      const double at = w.UniformReal(lo, hi);
+      const int notches = w.Pick(std::vector<int>{-2, -1, 1, 2, 3});
+      const double share = std::pow(0.8, notches);
+      askLo = at - (at - lo) * share;
+      askHi = at + (hi - at) * share;
+      what = "wheel " + std::to_string(notches) + " notches at " + Num(at);
+      break;
+    }
+    case 1: {
+      const double a = w.UniformReal(lo, hi), b = w.UniformReal(lo, hi);
+      askLo = std::min(a, b);
+      askHi = std::max(a, b);
+      what = "rubber band from " + Num(a) + " to " + Num(b);
+      break;
+    }
+    default: {
+      const double dx = (w.Chance(0.5) ? 0.1 : -0.1) * w.Uniform(1, 3) * (hi - lo);
+      askLo = lo + dx;
+      askHi = hi + dx;
+      what = "pan by " + Num(dx);
+      break;
+    }
+  }
+  w.Log(what);
+  tk::op::RequestGraphRange(panel, SWIFT_WAVEFORM, askLo, askHi, true);
+  const auto [nowLo, nowHi] = w.View();
+  const std::string shown = "the view " + Num(nowLo) + " ... " + Num(nowHi);
+  for (int c = 1; c <= 2; ++c)
+    if (w.GraphCursor(c) < nowLo || w.GraphCursor(c) > nowHi)
+      throw Broken("cursor " + std::to_string(c) + " at " + Num(w.GraphCursor(c)) + " is off " +
+                   shown);
+  if (nowLo == lo && nowHi == hi) return;
+  const double full = fullHi - fullLo;
+  if (nowLo < fullLo || nowHi > fullHi)
+    throw Broken(shown + " leaves the band's " + Num(fullLo) + " ... " + Num(fullHi));
+  if (std::fabs((nowHi - nowLo) - std::min(askHi - askLo, full)) > 1e-9 * full)
+    throw Broken(shown + " is not as wide as the asked " + Num(askLo) + " ... " + Num(askHi));
+  if (askLo >= fullLo && askHi <= fullHi && (nowLo != askLo || nowHi != askHi))
+    throw Broken(shown + " is not the asked " + Num(askLo) + " ... " + Num(askHi));
+  if (w.Offered(MENU_SPEC_ZLAST) && w.Chance(0.3)) {
+    w.Menu(MENU_SPEC_ZLAST, "Zoom Last");
+    if (w.View() != std::pair{lo, hi})
+      throw Broken("Zoom Last after the gesture shows " + Num(w.View().first) + " ... " +
+                   Num(w.View().second) + ", not " + Num(lo) + " ... " + Num(hi));
+  }
+}
+
+// Right or Left: the cursor last taken goes to the next bin that way (in kHz exactly bin i's
+// i x band / bins, with no bin between), or to the view's end; with Shift a tenth of the view.
+// The other cursor stays.
+void ArrowKeys(Walk& w) {
+  const int panel = w.ws().swiftPanel;
+  const int cursor = tk::GetActiveGraphCursor(panel, SWIFT_WAVEFORM);
+  const double before = w.GraphCursor(cursor), other = w.GraphCursor(3 - cursor);
+  const auto [lo, hi] = w.View();
+  const bool right = w.Chance(0.5);
+  const std::string key = right ? "Right" : "Left";
+  if (w.Chance(0.3)) {
+    const double dx = (right ? 0.1 : -0.1) * (hi - lo);
+    w.Log("Shift+" + key + " on the graph (cursor " + std::to_string(cursor) + ")");
+    tk::op::ShiftCursor(panel, SWIFT_WAVEFORM, dx);
+    if (w.GraphCursor(cursor) != std::clamp(before + dx, lo, hi))
+      throw Broken("Shift+" + key + " took cursor " + std::to_string(cursor) + " from " +
+                   Num(before) + " to " + Num(w.GraphCursor(cursor)));
+  } else {
+    w.Log(key + " on the graph (cursor " + std::to_string(cursor) + ")");
+    tk::op::StepCursor(panel, SWIFT_WAVEFORM, right ? 1 : -1);
+    const double now = w.GraphCursor(cursor);
+    const std::string moved =
+        key + " took cursor " + std::to_string(cursor) + " from " + Num(before) + " to " + Num(now);
+    if (right ? now < before : now > before) throw Broken(moved + ": the wrong way");
+    const Workspace& ws = w.ws();
+    const double bins = static_cast<double>(ws.spectrum.size());
+    if (!ws.mzMode && bins > 0 && now != before && now != lo && now != hi) {
+      // Bin i, and the one before it that way, if any, not past where the cursor was.
+      const double i = std::round(now / ws.bandwidthKHz * bins);
+      const double j = i + (right ? -1 : 1);
+      const double previous = (j * ws.bandwidthKHz) / bins;
+      const bool between = j >= 0 && j < bins && (right ? previous > before : previous < before);
+      if ((i * ws.bandwidthKHz) / bins != now || between)
+        throw Broken(moved + ", not to the next bin of " + Num(bins) + " over " +
+                     Num(ws.bandwidthKHz) + " kHz (view " + Num(lo) + " ... " + Num(hi) + ")");
+    }
+  }
+  if (w.GraphCursor(3 - cursor) != other) throw Broken(key + " moved the other cursor too");
+}
+
+// Export Data: the file holds a line of column titles, then a line for every point of the
+// longest plot; the lines checked read back as the plots' very x and values.
+void ExportData(Walk& w) {
+  w.exported.clear();
+  w.allowedMessages = 1;  // no curve on the graph yet
+  w.Menu(MENU_GRAPH_EXPORTDATA, "Export Data\u2026");
+  if (w.exported.empty()) return;
+  const std::vector<tk::Plot> plots = tk::GetPlots(w.ws().swiftPanel, SWIFT_WAVEFORM);
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(w.exported);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  std::error_code ec;
+  fs::remove(w.exported, ec);
+  std::size_t points = 0;
+  for (const tk::Plot& p : plots) points = std::max(points, p.Y().size());
+  if (lines.size() != points + 1)
+    throw Broken("Export Data wrote " + std::to_string(lines.size()) + " lines for " +
+                 std::to_string(points) + " points");
+  std::string xName;
+  tk::GetCtrlAttribute(w.ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &xName);
+  if (lines[0].rfind(xName + ",", 0) != 0)
+    throw Broken("Export Data's titles are \"" + lines[0] + "\"");
+  bool oneLength = true;
+  for (const tk::Plot& p : plots) oneLength = oneLength && p.Y().size() == points;
+  for (int k = 0; k < 6 && points > 0; ++k) {
+    const std::size_t i = k == 0 ? 0 : k == 1 ? points - 1 : w.Uniform(0, int(points) - 1);
+    std::vector<std::string> cells;
+    std::stringstream split(lines[i + 1]);
+    for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+    std::vector<double> expected;
+    for (std::size_t p = 0; p < plots.size(); ++p) {
+      if (p == 0 || !oneLength) expected.push_back(plots[p].X(i));
+      expected.push_back(plots[p].Y()[i]);
+    }
+    bool same = cells.size() == expected.size();
+    for (std::size_t c = 0; same && c < cells.size(); ++c)
+      same = std::strtod(cells[c].c_str(), nullptr) == expected[c];
+    if (!same)
+      throw Broken("Export Data's point " + std::to_string(i) + " reads \"" + lines[i + 1] + "\"");
+  }
+}
+
 const std::vector<StepKind>& StepKinds() {
   using W = Walk;
   static const std::vector<StepKind> kinds = {
@@ -870,6 +1029,18 @@ const std::vector<StepKind>& StepKinds() {
        [](W& w) { w.Drag(w.Uniform(1, 2)); }},
       {"press on the graph", GraphOperable, PressOnGraph},
       {"pointer over the graph", GraphOperable, HoverOverGraph},
+      {"wheel, rubber band or pan", GraphOperable, ZoomWithTheMouse},
+      {"arrow keys on the graph", GraphOperable, ArrowKeys},
+      {"Export Data", MenuOffered(MENU_GRAPH_EXPORTDATA), ExportData},
+      {"Copy Plot", MenuOffered(MENU_GRAPH_CP), [](W& w) { w.Menu(MENU_GRAPH_CP, "Copy Plot"); }},
+      {"Export Plot", MenuOffered(MENU_GRAPH_EXPORTPLOT),
+       [](W& w) {
+         w.exported.clear();
+         w.allowedMessages = 1;  // no window to draw the picture in
+         w.Menu(MENU_GRAPH_EXPORTPLOT, "Export Plot\u2026");
+         if (!w.exported.empty() && fs::exists(w.exported))
+           throw Broken("a window-less Export Plot wrote " + w.exported.string());
+       }},
       {"zoom", MenuOffered(MENU_SPEC_ZIN),
        [](W& w) {
          const int item = w.Pick(std::vector<int>{MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL});

@@ -2,12 +2,16 @@
 
 #include <qcustomplot.h>
 
+#include <QKeyEvent>
+#include <QRubberBand>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/guard.h"
+#include "ui/qt/plot_export.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 
@@ -59,13 +63,26 @@ GraphView::GraphView(int panel, int control, QWidget* parent)
                    [this](QMouseEvent* e) { Press(e); });
   QObject::connect(plot_, &QCustomPlot::mouseMove, &context_, [this](QMouseEvent* e) { Move(e); });
   QObject::connect(plot_, &QCustomPlot::mouseRelease, &context_,
-                   [this](QMouseEvent*) { dragging_ = 0; });
-  // The pointer leaving the widget takes its readout along.
+                   [this](QMouseEvent* e) { Release(e); });
+  QObject::connect(plot_, &QCustomPlot::mouseWheel, &context_,
+                   [this](QWheelEvent* e) { Wheel(e); });
+  // A click or Tab gives the plot the keyboard, for the arrow keys and Ctrl+C.
+  plot_->setFocusPolicy(Qt::StrongFocus);
+  band_ = new QRubberBand(QRubberBand::Rectangle, plot_);
+  band_->hide();
+  // The pointer leaving the widget takes its readout along; keys reach the graph first, and its
+  // Ctrl+C comes before any menu's.
   struct LeaveFilter : QObject {
     GraphView* graph;
     LeaveFilter(GraphView* g, QObject* owner) : QObject(owner), graph(g) {}
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() == QEvent::Leave) graph->Leave();
+      if (e->type() == QEvent::ShortcutOverride &&
+          static_cast<QKeyEvent*>(e)->matches(QKeySequence::Copy)) {
+        e->accept();
+        return true;
+      }
+      if (e->type() == QEvent::KeyPress) return graph->Key(static_cast<QKeyEvent*>(e));
       return false;
     }
   };
@@ -217,9 +234,23 @@ void GraphView::SyncCursors() {
 // A press takes a cursor through the operator door (the nearer one, or the one Shift or Ctrl
 // names) and the drag that follows moves it.
 void GraphView::Press(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return;
   const QPointF pos = event->position();
   if (!plot_->axisRect()->rect().contains(pos.toPoint())) return;
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    panMoved_ = false;
+    panFromPx_ = pos.x();
+    panLo_ = plot_->xAxis->range().lower;
+    panHi_ = plot_->xAxis->range().upper;
+    return;
+  }
+  if (event->button() == Qt::RightButton) {
+    bandFromPx_ = pos.x();
+    band_->setGeometry(QRect(pos.toPoint(), QSize()));
+    band_->show();
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
   const Qt::KeyboardModifiers keys = event->modifiers();
   const tk::op::PressPick pick = keys & Qt::ShiftModifier     ? tk::op::PressPick::kCursor2
                                  : keys & Qt::ControlModifier ? tk::op::PressPick::kCursor1
@@ -235,7 +266,88 @@ void GraphView::Move(QMouseEvent* event) {
   const QPointF pos = event->position();
   if (dragging_ != 0 && !(event->buttons() & Qt::LeftButton)) dragging_ = 0;
   if (dragging_ != 0) DragTo(pos.x(), pos.y());
+  if (panning_ && !(event->buttons() & Qt::MiddleButton)) panning_ = false;
+  if (panning_) {
+    // The axis moves with the pointer: the value first pressed on stays under it.
+    const double perPixel = (panHi_ - panLo_) / std::max(1, plot_->axisRect()->width());
+    const double dx = (panFromPx_ - pos.x()) * perPixel;
+    Request(panLo_ + dx, panHi_ + dx, !panMoved_);
+    panMoved_ = true;
+  }
+  if (band_->isVisible()) {
+    if (!(event->buttons() & Qt::RightButton)) {
+      band_->hide();
+    } else {
+      // The band spans the plot's height: only the x range is zoomed.
+      const QRect area = plot_->axisRect()->rect();
+      const int to = std::clamp(static_cast<int>(pos.x()), area.left(), area.right());
+      const int from = static_cast<int>(bandFromPx_);
+      band_->setGeometry(
+          QRect(QPoint(std::min(from, to), area.top()), QPoint(std::max(from, to), area.bottom())));
+    }
+  }
   Hover(pos.x(), pos.y());
+}
+
+void GraphView::Release(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = 0;
+  if (event->button() == Qt::MiddleButton) panning_ = false;
+  if (event->button() != Qt::RightButton || !band_->isVisible()) return;
+  band_->hide();
+  const double from = AxisXOfPixel(bandFromPx_), to = AxisXOfPixel(event->position().x());
+  if (std::abs(event->position().x() - bandFromPx_) < kBandPixels) return;
+  Request(std::min(from, to), std::max(from, to), true);
+}
+
+// A notch of the wheel zooms about the value under the pointer, which stays under it; with Shift
+// it moves the view by a tenth (the wheel turned down moves it right).
+void GraphView::Wheel(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const double notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+  if (notches == 0.0) return;
+  const bool pan = (event->modifiers() & Qt::ShiftModifier) != 0;
+  const unsigned long now = event->timestamp();
+  const bool starts = !wheeled_ || pan != lastWheelPanned_ || now - lastWheelMs_ > kWheelGestureMs;
+  wheeled_ = true;
+  lastWheelPanned_ = pan;
+  lastWheelMs_ = now;
+  const QCPRange r = plot_->xAxis->range();
+  if (pan) {
+    const double dx = -notches * kPanShare * r.size();
+    Request(r.lower + dx, r.upper + dx, starts);
+  } else {
+    const double at = AxisXOfPixel(event->position().x());
+    const double share = std::pow(kWheelZoom, notches);
+    Request(at - (at - r.lower) * share, at + (r.upper - at) * share, starts);
+  }
+  event->accept();
+}
+
+bool GraphView::Key(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyPicture();
+    return true;
+  }
+  const int key = event->key();
+  if (key != Qt::Key_Left && key != Qt::Key_Right) return false;
+  const int sign = key == Qt::Key_Right ? 1 : -1;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    const double dx = sign * kPanShare * plot_->xAxis->range().size();
+    Guarded([&] { tk::op::ShiftCursor(panel_, control_, dx); });
+  } else {
+    Guarded([&] { tk::op::StepCursor(panel_, control_, sign); });
+  }
+  return true;
+}
+
+void GraphView::Request(double lo, double hi, bool startsGesture) {
+  Guarded([&] { tk::op::RequestGraphRange(panel_, control_, lo, hi, startsGesture); });
+}
+
+void GraphView::CopyPicture() const { CopyPlotPicture(plot_); }
+
+std::string GraphView::SavePicture(const std::string& path, int width, int height) const {
+  return SavePlotPicture(plot_, QString::fromStdString(path), width, height).toStdString();
 }
 
 void GraphView::Hover(double px, double py) {

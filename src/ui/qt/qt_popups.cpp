@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/qt/plot_export.h"
 #include "ui/qt/qt_view.h"
 #include "ui/qt/sampled_curve.h"
 
@@ -157,6 +158,9 @@ void QtView::TitledGraphPopup(const std::string& title, std::span<const double> 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
+  AddPlotButtons(buttons, plot, title, indexName, [&] {
+    return std::vector<tk::CsvCurve>{{valueName, nullptr, values, nullptr}};
+  });
 
   SampledCurve curve;
   SetCurveData(&curve, {}, values, pyramid);
@@ -198,6 +202,13 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
+  AddPlotButtons(buttons, plot, title, content.xName, [&] {
+    std::vector<tk::CsvCurve> data;
+    for (const tk::GraphPopupCurve& c : content.curves)
+      if (c.Values().size() == content.Points() && !c.Values().empty())
+        data.push_back({ColumnTitle(c.name, content.yName), content.Axis(), c.Values(), nullptr});
+    return data;
+  });
 
   std::vector<std::unique_ptr<SampledCurve>> curves;
   CurveBounds all;
@@ -233,6 +244,10 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   dialog.resize(900, 680);
   resampleAll();
   dialog.exec();
+}
+
+bool QtView::PictureSize(const std::string& title, int* width, int* height) {
+  return AskPictureSize(DialogParent(), QString::fromStdString(title), width, height);
 }
 
 }  // namespace qtview

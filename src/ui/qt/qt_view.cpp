@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <qcustomplot.h>
+
 #include "ui/qt/graph_view.h"
 #include "ui/qt/guard.h"
 #include "ui/qt/panel_window.h"
@@ -165,6 +167,37 @@ void QtView::GraphRangeChanged(int panel, int control) {
 void QtView::GraphCursorsChanged(int panel, int control) {
   if (PanelWindow* w = Window(panel))
     if (GraphView* g = w->Graph(control)) g->SyncCursors();
+}
+
+namespace {
+
+GraphView* GraphOf(const QtView& view, int panel, int control) {
+  PanelWindow* w = view.Window(panel);
+  return w ? w->Graph(control) : nullptr;
+}
+
+}  // namespace
+
+bool QtView::GraphPictureSize(int panel, int control, int* width, int* height) {
+  GraphView* g = GraphOf(*this, panel, control);
+  if (g == nullptr) return false;
+  *width = g->plot()->width();
+  *height = g->plot()->height();
+  return true;
+}
+
+bool QtView::CopyGraph(int panel, int control) {
+  GraphView* g = GraphOf(*this, panel, control);
+  if (g == nullptr) return false;
+  g->CopyPicture();
+  return true;
+}
+
+std::string QtView::SaveGraph(int panel, int control, const std::string& path, int width,
+                              int height) {
+  GraphView* g = GraphOf(*this, panel, control);
+  if (g == nullptr) return "The graph has no window to draw it in.";
+  return g->SavePicture(path, width, height);
 }
 
 void QtView::WaitCursorChanged(bool on) {

@@ -52,6 +52,10 @@ class QtView : public tk::View, public tk::Popups {
   void ClipboardChanged(const std::string& text) override;
   void StatusChanged(int panel) override;
   void LongWorkChanged() override;
+  bool GraphPictureSize(int panel, int control, int* width, int* height) override;
+  bool CopyGraph(int panel, int control) override;
+  std::string SaveGraph(int panel, int control, const std::string& path, int width,
+                        int height) override;
   void WaitUntil(const std::function<bool()>& finished) override;
   void ProcessEvents() override;
   int RunLoop() override;
@@ -67,6 +71,7 @@ class QtView : public tk::View, public tk::Popups {
                         const std::string& indexName, const std::string& valueName,
                         const std::shared_ptr<const tk::MinMaxPyramid>& pyramid) override;
   void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
+  bool PictureSize(const std::string& title, int* width, int* height) override;
 
  private:
   QString StartFolder(const std::string& requested, const QString& key) const;

@@ -213,4 +213,73 @@ void SetGraphPointer(int panel, int control, bool inside, double x) {
   if (g.pointerInside) g.pointerX = x;
 }
 
+void GetGraphRangeRequest(int panel, int control, double* lo, double* hi) {
+  const GraphState& g = GraphRef(panel, control);
+  if (lo) *lo = g.rangeRequest[0];
+  if (hi) *hi = g.rangeRequest[1];
+}
+
+void SetGraphRangeRequest(int panel, int control, double lo, double hi) {
+  GraphRef(panel, control).rangeRequest = {lo, hi};
+}
+
+int GetActiveGraphCursor(int panel, int control) { return GraphRef(panel, control).activeCursor; }
+
+// The axis is monotonic, so the points past `from` on one side form one end of the index range:
+// a binary search finds the nearest of them, and the next ones follow it.
+double PointBeyond(const PlotAxis& axis, std::size_t n, double from, int steps) {
+  if (n == 0 || steps == 0) return from;
+  const auto x = [&axis](std::size_t i) { return axis ? axis(i) : static_cast<double>(i); };
+  const bool rising = x(n - 1) >= x(0);
+  const bool right = steps > 0;
+  const auto past = [&](std::size_t i) { return right ? x(i) > from : x(i) < from; };
+  // The points past `from` lie at the end of the indices when the axis runs the asked way.
+  const bool atEnd = rising == right;
+  // First index of the run of points past `from` (atEnd), or one past its last (!atEnd).
+  std::size_t lo = 0, hi = n;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (past(mid) == atEnd)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  if (atEnd ? lo == n : lo == 0) return from;
+  std::size_t i = atEnd ? lo : lo - 1;
+  double at = x(i);
+  for (int k = 1; k < std::abs(steps); ++k) {
+    // The next distinct x further that way.
+    while (atEnd ? i + 1 < n : i > 0) {
+      i = atEnd ? i + 1 : i - 1;
+      if (x(i) != at) break;
+    }
+    at = x(i);
+  }
+  return at;
+}
+
+void GetGraphPictureSize(int panel, int control, int* width, int* height) {
+  GraphRef(panel, control);
+  int w = 0, h = 0;
+  if (View* view = TheModel().view;
+      view == nullptr || !view->GraphPictureSize(panel, control, &w, &h))
+    w = h = 0;
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+bool CopyGraphPicture(int panel, int control) {
+  GraphRef(panel, control);
+  View* view = TheModel().view;
+  return view != nullptr && view->CopyGraph(panel, control);
+}
+
+std::string SaveGraphPicture(int panel, int control, const std::string& path, int width,
+                             int height) {
+  GraphRef(panel, control);
+  View* view = TheModel().view;
+  if (view == nullptr) return "There is no window to draw the plot in.";
+  return view->SaveGraph(panel, control, path, width, height);
+}
+
 }  // namespace tk

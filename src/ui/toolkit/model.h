@@ -44,6 +44,8 @@ struct GraphState {
   std::array<double, 2> cursorY{0.0, 0.0};
   bool pointerInside = false;
   double pointerX = 0.0;
+  std::array<double, 2> rangeRequest{0.0, 0.0};
+  int activeCursor = 1;
   std::string xName, yName;
 };
 

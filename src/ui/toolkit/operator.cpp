@@ -181,6 +181,7 @@ int Toggle(int panel, int control) {
 int MoveCursor(int panel, int control, int cursor, double x, double y) {
   Reachable(panel, control);
   SetGraphCursor(panel, control, cursor, x, y);
+  if (cursor == 1 || cursor == 2) GraphRef(panel, control).activeCursor = cursor;
   return Fire(panel, control, EVENT_VAL_CHANGED);
 }
 
@@ -192,7 +193,27 @@ int PressGraph(int panel, int control, double x, PressPick pick, double grabReac
   int cursor = pick == PressPick::kCursor2 ? 2 : 1;
   if (pick == PressPick::kNearer && std::abs(at[1] - x) < std::abs(at[0] - x)) cursor = 2;
   if (!(std::abs(at[cursor - 1] - x) <= grabReach)) MoveCursor(panel, control, cursor, x);
+  GraphRef(panel, control).activeCursor = cursor;
   return cursor;
+}
+
+int RequestGraphRange(int panel, int control, double lo, double hi, bool startsGesture) {
+  Reachable(panel, control);
+  SetGraphRangeRequest(panel, control, lo, hi);
+  return Fire(panel, control, EVENT_RANGE_REQUEST, startsGesture ? 1 : 0);
+}
+
+int StepCursor(int panel, int control, int steps) {
+  Reachable(panel, control);
+  return Fire(panel, control, EVENT_CURSOR_STEP, steps);
+}
+
+int ShiftCursor(int panel, int control, double dx) {
+  Reachable(panel, control);
+  const int cursor = GetActiveGraphCursor(panel, control);
+  double x = 0.0, y = 0.0;
+  GetGraphCursor(panel, control, cursor, &x, &y);
+  return MoveCursor(panel, control, cursor, x + dx, y);
 }
 
 int MovePointer(int panel, int control, bool inside, double x) {

@@ -47,6 +47,17 @@ enum class PressPick { kNearer, kCursor1, kCursor2 };
 // taken, which the drag that follows moves with MoveCursor.
 int PressGraph(int panel, int control, double x, PressPick pick, double grabReach);
 
+// The operator asks the graph for the x range lo ... hi (a wheel zoom about the pointer, a rubber
+// band, a pan); the graph's handler decides what it shows (EVENT_RANGE_REQUEST). `startsGesture`:
+// the first request of a gesture, whose view before it is the one Zoom Last goes back to.
+int RequestGraphRange(int panel, int control, double lo, double hi, bool startsGesture);
+
+// The arrow keys: the active cursor (the one last pressed or dragged) moves `steps` points of
+// what the graph shows to the right (> 0) or left (< 0), as its handler finds them
+// (EVENT_CURSOR_STEP), or by dx along the x axis.
+int StepCursor(int panel, int control, int steps);
+int ShiftCursor(int panel, int control, double dx);
+
 // The mouse pointer over the graph's plot area (inside) or gone from it; the graph sends
 // EVENT_MOUSE_POINTER_MOVE to its handler.
 int MovePointer(int panel, int control, bool inside, double x);

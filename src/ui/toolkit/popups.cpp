@@ -44,6 +44,23 @@ void MultiGraphPopup(const std::string& title, const GraphPopupContent& content)
   PopupsOrThrow("graph \"" + title + "\"").MultiGraphPopup(title, content);
 }
 
+std::string SavePathPopup(const std::string& title, const std::string& pattern,
+                          const std::string& others, const std::string& name) {
+  FileSelectRequest request;
+  request.title = title;
+  request.defaultSpec = pattern;
+  request.typeList = others;
+  request.suggestedName = name;
+  request.button = FileButton::Save;
+  std::string path;
+  const int chosen = FileSelectPopup(request, &path);
+  return chosen == VAL_EXISTING_FILE_SELECTED || chosen == VAL_NEW_FILE_SELECTED ? path : "";
+}
+
+int PictureSizePopup(const std::string& title, int* width, int* height) {
+  return PopupsOrThrow("picture size \"" + title + "\"").PictureSize(title, width, height) ? 1 : 0;
+}
+
 void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
   if (!content.curves.empty()) GraphPopup(title, content.curves.front().Values(), false);
   std::string text;

@@ -32,6 +32,20 @@ int ScriptedPopups::DirSelect(const DirSelectRequest& request, std::string* path
 
 void ScriptedPopups::AnswerQuestion(bool yes) { answers_.push_back(yes); }
 
+void ScriptedPopups::AnswerPictureSize(int width, int height) {
+  sizes_.emplace_back(width, height);
+}
+
+bool ScriptedPopups::PictureSize(const std::string& /*title*/, int* width, int* height) {
+  if (sizes_.empty()) return true;
+  const auto [w, h] = sizes_.front();
+  sizes_.pop_front();
+  if (w <= 0 || h <= 0) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
 void ScriptedPopups::Message(const std::string& title, const std::string& text, MessageKind kind) {
   messages_.push_back({title, text, 0, false, kind});
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/toolkit.h"
@@ -45,6 +46,9 @@ class ScriptedPopups : public Popups {
   void ChooseDir(const std::string& path) { AnswerDir(VAL_DIRECTORY_SELECTED, path); }
   // Queue the answer to the next question (true: its `yes` button).
   void AnswerQuestion(bool yes);
+  // Queue the size the next picture-size dialog gives (0 x 0: its Cancel). Without one queued the
+  // dialog's proposal is taken, as OK takes it.
+  void AnswerPictureSize(int width, int height);
 
   int FileSelect(const FileSelectRequest& request, std::string* path) override;
   int DirSelect(const DirSelectRequest& request, std::string* path) override;
@@ -55,6 +59,7 @@ class ScriptedPopups : public Popups {
                         const std::string& indexName, const std::string& valueName,
                         const std::shared_ptr<const MinMaxPyramid>& pyramid) override;
   void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) override;
+  bool PictureSize(const std::string& title, int* width, int* height) override;
 
   const std::vector<Shown>& messages() const { return messages_; }
   const std::vector<Shown>& graphs() const { return graphs_; }
@@ -66,12 +71,15 @@ class ScriptedPopups : public Popups {
   const std::vector<Question>& questions() const { return questions_; }
   const std::vector<FileSelectRequest>& fileRequests() const { return fileRequests_; }
   const std::vector<DirSelectRequest>& dirRequests() const { return dirRequests_; }
-  bool AllAnswered() const { return files_.empty() && dirs_.empty() && answers_.empty(); }
+  bool AllAnswered() const {
+    return files_.empty() && dirs_.empty() && answers_.empty() && sizes_.empty();
+  }
   void ClearRecords();
 
  private:
   std::deque<FileAnswer> files_, dirs_;
   std::deque<bool> answers_;
+  std::deque<std::pair<int, int>> sizes_;
   std::vector<Question> questions_;
   std::vector<Shown> messages_, graphs_;
   std::vector<ShownMultiGraph> multiGraphs_;

@@ -37,6 +37,12 @@ inline constexpr int EVENT_KEYPRESS = 5;
 inline constexpr int EVENT_CLOSE = 11;
 // Graphs: the mouse pointer moved over the plot area or left it (GetGraphPointer).
 inline constexpr int EVENT_MOUSE_POINTER_MOVE = 24;
+// Graphs: the operator asks for another x range (wheel, rubber band, pan; GetGraphRangeRequest).
+// eventData1 is 1 when the request begins a gesture: the view it leaves is the one to go back to.
+inline constexpr int EVENT_RANGE_REQUEST = 40;
+// Graphs: an arrow key asks to move the active cursor (GetActiveGraphCursor) by eventData1 points
+// of what the graph shows (negative: to the left).
+inline constexpr int EVENT_CURSOR_STEP = 41;
 inline constexpr int EVENT_GOT_FOCUS = 13;
 inline constexpr int EVENT_LOST_FOCUS = 14;
 
@@ -292,6 +298,25 @@ int SetPlotName(int panel, int control, int plotHandle, const std::string& name)
 // it is elsewhere. Graphs send EVENT_MOUSE_POINTER_MOVE when it moves or leaves.
 int GetGraphPointer(int panel, int control, double* x);
 void SetGraphPointer(int panel, int control, bool inside, double x);
+// The x range the operator last asked the graph for (EVENT_RANGE_REQUEST).
+void GetGraphRangeRequest(int panel, int control, double* lo, double* hi);
+void SetGraphRangeRequest(int panel, int control, double lo, double hi);
+// The cursor the arrow keys move: the one last pressed or dragged (1 at first).
+int GetActiveGraphCursor(int panel, int control);
+// Of the n points of a monotonic axis, the x |steps| points past `from` to the right (steps > 0)
+// or to the left (steps < 0): the nearest point beyond `from` is the first step, and points that
+// share an x count as one. `from` itself when no point lies that way.
+double PointBeyond(const PlotAxis& axis, std::size_t n, double from, int steps);
+
+// Pictures of a graph as the view draws it: a view without pictures (headless) says so.
+// The size the graph has on the screen, in pixels; 0 x 0 without a view.
+void GetGraphPictureSize(int panel, int control, int* width, int* height);
+// Puts the picture on the clipboard; false without a view.
+bool CopyGraphPicture(int panel, int control);
+// Writes the picture at width x height pixels (0: the size on the screen) as PNG, SVG or PDF by
+// the path's extension; returns what went wrong, empty when the file was written.
+std::string SaveGraphPicture(int panel, int control, const std::string& path, int width,
+                             int height);
 
 // ---------------------------------------------------------------- status bar
 
@@ -467,6 +492,11 @@ class Popups {
   // GraphPopup and the lines to Message, so a front end without a graph of
   // its own still shows everything.
   virtual void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
+  // The size of a picture to write, in pixels, proposed as *width x *height (the plot's size on
+  // the screen); false when the operator cancels. By default the proposal is taken.
+  virtual bool PictureSize(const std::string& /*title*/, int* /*width*/, int* /*height*/) {
+    return true;
+  }
 };
 
 // Thrown when a popup is raised and nobody is there to answer it.
@@ -490,6 +520,12 @@ void YGraphPopup(const std::string& title, std::span<const double> values,
                  const std::shared_ptr<const MinMaxPyramid>& pyramid = nullptr);
 void XGraphPopup(const std::string& title, std::span<const double> values);
 void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
+// The path of a file to write, from a file dialog titled `title` that proposes `name` of the
+// pattern's type (e.g. "*.csv") and offers `others` ("*.svg;*.pdf"); empty when cancelled.
+std::string SavePathPopup(const std::string& title, const std::string& pattern,
+                          const std::string& others, const std::string& name);
+// 1 and the size chosen (see Popups::PictureSize), 0 when cancelled.
+int PictureSizePopup(const std::string& title, int* width, int* height);
 
 // ---------------------------------------------------------------- clipboard and settings
 
@@ -555,6 +591,15 @@ class View {
   virtual void ClipboardChanged(const std::string& /*text*/) {}
   virtual void StatusChanged(int /*panel*/) {}
   virtual void LongWorkChanged() {}  // begun, ended, a new step or count
+  // Pictures of a graph (see SaveGraphPicture); a view without them leaves these.
+  virtual bool GraphPictureSize(int /*panel*/, int /*control*/, int* /*width*/, int* /*height*/) {
+    return false;
+  }
+  virtual bool CopyGraph(int /*panel*/, int /*control*/) { return false; }
+  virtual std::string SaveGraph(int /*panel*/, int /*control*/, const std::string& /*path*/,
+                                int /*width*/, int /*height*/) {
+    return "There is no window to draw the plot in.";
+  }
   // Process window events until finished() is true; finished is polled, the call may return
   // a few milliseconds after it became true.
   virtual void WaitUntil(const std::function<bool()>& finished);
