@@ -109,13 +109,6 @@ void OfferNotchCommands(bool mzMode) {
   tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHES, tk::Attr::Dimmed, mzMode ? 1 : 0);
 }
 
-// A value of the x axis in kHz, whatever the mode; NaN when it has no frequency (m/z at or below
-// 0, or beyond the calibration's reach).
-double KHzOfAxisValue(double x) {
-  if (!gWorkspace.mzMode) return x;
-  return x > 0.0 ? FrequencyOfMz(x) : std::numeric_limits<double>::quiet_NaN();
-}
-
 // A frequency in kHz as a value of the m/z axis; NaN for 0 kHz and below, which have no m/z.
 double MzOfAxisKHz(double kHz) {
   return kHz > 0.0 ? MzOfKHz(kHz) : std::numeric_limits<double>::quiet_NaN();
