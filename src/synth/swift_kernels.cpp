@@ -359,12 +359,12 @@ namespace {
 // beside it. Returns false when no plan can be made (the waveform untouched).
 bool RealOutputTransform(std::span<const double> spectrum, double totalS,
                          const SumsCheckpoints& sums, const SynthOptions& options,
-                         std::span<double> waveform, int threads, SynthTimings& timings,
-                         Clock::time_point start) {
+                         std::span<double> waveform, int threads, int fftThreads,
+                         SynthTimings& timings, Clock::time_point start) {
   const double sumsS = SecondsSince(start);
   double fillS = 0.0;
   // Planned before the waveform is written, so that a failed plan leaves it.
-  const bool transformed = BackwardDftInterleaved(waveform, threads, [&] {
+  const bool transformed = BackwardDftInterleaved(waveform, fftThreads, [&] {
     const Clock::time_point fill = Clock::now();
     PhasesIntoHalfLength(spectrum, totalS, options.direction, sums, waveform, threads);
     fillS = SecondsSince(fill);
@@ -422,7 +422,8 @@ SynthResult SynthesizeFromSums(std::span<const double> spectrum, const SynthOpti
     result.timings.phaseS = SecondsSince(start);
     return result;
   }
-  if (!RealOutputTransform(spectrum, sums.totalS, sums.at, options, waveform, threads,
+  const int fftThreads = options.fftThreads > 0 ? options.fftThreads : threads;
+  if (!RealOutputTransform(spectrum, sums.totalS, sums.at, options, waveform, threads, fftThreads,
                            result.timings, start)) {
     result.status = SynthStatus::kFftFailed;
     return result;
@@ -481,7 +482,8 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
   result.timings.phaseS = SecondsSince(start);
   start = Clock::now();
-  const bool transformed = ForwardDft(re, im, threads);
+  const bool transformed =
+      ForwardDft(re, im, options.fftThreads > 0 ? options.fftThreads : threads);
   result.timings.fftS = SecondsSince(start);
   if (!transformed) {
     result.status = SynthStatus::kFftFailed;

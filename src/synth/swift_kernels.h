@@ -71,6 +71,9 @@ struct SynthOptions {
   bool flatTop = false;  // clip to +-percent / 100 after normalization
   float percent = 0.0f;  // single precision, as the dialog delivers it
   int threads = 1;       // worker threads, <= 0: all hardware threads
+  // The transform's threads when above 0 (else those of `threads`): a series whose members must
+  // give the bits of one-thread transforms may still run the element-wise passes on all threads.
+  int fftThreads = 0;
   // Compute only the real part of the transform, the waveform: from the
   // record's Hermitian half as one backward complex transform of length N,
   // in place in the waveform (see PhasesIntoHalfLength in the source), at a
