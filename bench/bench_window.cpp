@@ -5,7 +5,9 @@
 // with --benchmark_filter), so that its peak memory is its own:
 //   Process          OK to the "Swift Waveform" popup on the screen ("Display Swift Waveform")
 //   ActualOutput     OK to the output plot drawn ("Display Actual Output"), and the peak memory
-//   Profile          "Excitation Profile" to its popup on the screen, and the peak memory
+//   Profile/0, /1    "Excitation Profile" to its popup on the screen, and the peak memory,
+//                    after a Process without and with "Display Actual Output" (its plot on the
+//                    graph beside the profile)
 //   Exit/0, Exit/1   "Exit" to the end of the loop and the view, the workspace and the platform
 //                    gone: /0 just after start-up, /1 after the design and Process. The moment
 //                    of the choice is also printed on stderr ("exit chosen at", CLOCK_MONOTONIC
@@ -114,7 +116,7 @@ void BM_ActualOutput(benchmark::State& state) {
 void BM_Profile(benchmark::State& state) {
   for (auto _ : state) {
     DesignAtLargestSize();
-    Process(false, false);
+    Process(false, state.range(0) == 1);
     CloseNextPopupWhenShown();
     gStart = Clock::now();
     tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_PROFILE);
@@ -338,7 +340,13 @@ void BM_DesignStall(benchmark::State& state) {
 
 BENCHMARK(BM_Process)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ActualOutput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Profile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Profile)
+    ->ArgName("output_shown")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DesignStall)
     ->ArgName("kind")
     ->DenseRange(0, 4)

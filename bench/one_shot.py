@@ -133,7 +133,8 @@ def window_table(bench, no_series):
     print("|---|---|---|---|---|")
     names = {"Process/": "Process to the shown waveform",
              "ActualOutput/": "Process with \"Display Actual Output\"",
-             "Profile/": "Excitation Profile to its popup"}
+             "Profile/output_shown:0": "Excitation Profile to its popup",
+             "Profile/output_shown:1": "the same with the actual output on the graph"}
     if not no_series:
         names["Series/"] = "after Process, a batch notch series of 100 members at 64M"
     for name, label in names.items():

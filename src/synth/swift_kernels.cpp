@@ -553,19 +553,38 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
   return true;
 }
 
-std::span<double> OutputOverBins(std::span<double> magnitude) {
-  const std::size_t bins = magnitude.size() / 2;
-  if (bins == 0) return magnitude.first(0);
-  // Bin j > 0 comes from 2N - j > N: every value is read before its slot is written.
-  for (std::size_t j = 1; j < bins; ++j) magnitude[j] = magnitude[2 * bins - j];
-  const std::span<double> out = magnitude.first(bins);
+namespace {
+
+// The values in percent of the largest of them; a peak of 0 (or one not finite) leaves them.
+void InPercentOfPeak(std::span<double> out) {
   double peak = 0.0;
   for (double v : out) peak = std::max(peak, v);
   if (peak > 0.0 && std::isfinite(peak)) {
     const double scale = 100.0 / peak;
     for (double& v : out) v *= scale;
   }
+}
+
+}  // namespace
+
+std::span<double> OutputOverBins(std::span<double> magnitude) {
+  const std::size_t bins = magnitude.size() / 2;
+  if (bins == 0) return magnitude.first(0);
+  // Bin j > 0 comes from 2N - j > N: every value is read before its slot is written.
+  for (std::size_t j = 1; j < bins; ++j) magnitude[j] = magnitude[2 * bins - j];
+  const std::span<double> out = magnitude.first(bins);
+  InPercentOfPeak(out);
   return out;
+}
+
+void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads) {
+  // Bin j of the output is magnitude[(2N - j) mod 2N] = 2N |s[j]|, as ActualOutputOfSpectrum
+  // writes it there.
+  const double scale = static_cast<double>(2 * spectrum.size());
+  ParallelChunks(out.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) out[j] = scale * std::fabs(spectrum[j]);
+  });
+  InPercentOfPeak(out);
 }
 
 namespace inspection {

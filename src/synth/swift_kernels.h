@@ -176,6 +176,11 @@ void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> 
 // peak of 0 leaves the values at 0. Returns the N values.
 std::span<double> OutputOverBins(std::span<double> magnitude);
 
+// OutputOverBins of ActualOutputOfSpectrum's magnitudes, the same N values to the last bit, made
+// from the spectrum straight into out (N = spectrum.size() values): without the 2N magnitudes,
+// half of which the plot never shows (256 MiB at 2^26 samples). Written by `threads` threads.
+void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads = 1);
+
 // Steps of SynthesizeWaveform on their own, so that the tests can hold each to the step-by-step
 // reference (tests/synth/synth_reference.h). The program itself does not call them.
 namespace inspection {
