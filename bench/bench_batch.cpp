@@ -3,6 +3,13 @@
 // after another on one thread, and side by side on all hardware threads. Reports members per
 // second and where the work goes: member spectra, synthesis, coding and writing (coding is timed
 // on its own on the last member and taken off the write time), with the thread counts used.
+//
+// BM_BatchNotchPeak: the same 100 centres at 1M and at 64M samples on 1, 4 and all threads, and
+// the peak memory (VmHWM, set back before each) against the memory held before the series, with
+// the members the series made at once (a member alone runs its passes on all the threads).
+// Each 64M series writes 12.8 GB (a file at a time is
+// removed as the next is written, so no more than a few files stay on the disk) and takes some
+// minutes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,9 +19,11 @@
 #include <vector>
 
 #include "core/stopwatch.h"
+#include "process_memory.h"
 #include "core/workspace.h"
 #include "synth/batch_notch.h"
 #include "synth/parallel.h"
+#include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
 #include "app/handlers.h"
 #include "ui/shell.h"
@@ -42,18 +51,26 @@ double CodingSeconds(std::span<const double> waveform) {
   return core::SecondsSince(start) / 10;
 }
 
-// Arg: threads (0 = all hardware threads).
-void BM_BatchNotch(benchmark::State& state) {
+// The application started and the batch panel set for the 100 centres at `samples` data points
+// into a fresh directory named after `name`; returns the directory.
+std::filesystem::path PrepareBatch(int samples, const std::string& name) {
   StartApplication();
   const int panel = gWorkspace.batchPanel;
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("bench_batch_" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   tk::SetCtrlVal(panel, BATCH_INITMZ, 200.0);
   tk::SetCtrlVal(panel, BATCH_FINALMZ, 225.0);
   tk::SetCtrlVal(panel, BATCH_STEP, 0.25);
-  tk::SetCtrlVal(panel, BATCH_DATAPNI, 524288);
+  tk::SetCtrlVal(panel, BATCH_DATAPNI, samples);
   tk::SetCtrlVal(panel, BATCH_DIRECTORY, dir.string());
+  return dir;
+}
+
+// Arg: threads (0 = all hardware threads).
+void BM_BatchNotch(benchmark::State& state) {
+  const std::filesystem::path dir = PrepareBatch(524288, "bench_batch_");
+  const int panel = gWorkspace.batchPanel;
 
   BatchReport sum;
   double codeS = 0.0;
@@ -88,6 +105,42 @@ void BM_BatchNotch(benchmark::State& state) {
   state.counters["synthesis_threads"] = sum.workers == 0 ? 1 : sum.workers;
   state.counters["hardware_threads"] = synth::HardwareThreads();
 }
+
+// Args: log2 of the samples, threads (0 = all hardware threads).
+void BM_BatchNotchPeak(benchmark::State& state) {
+  const std::filesystem::path dir =
+      PrepareBatch(1 << static_cast<int>(state.range(0)), "bench_batch_peak_");
+  const int panel = gWorkspace.batchPanel;
+  // The files of 64M members would fill the disk: each is removed once the next is written.
+  synth::SetSwfWriteObserver([](const std::string& path, bool /*ok*/) {
+    static std::string before;
+    if (!before.empty()) std::filesystem::remove(before);
+    before = path;
+  });
+  BatchReport report;
+  double heldMiB = 0.0;
+  for (auto _ : state) {
+    heldMiB = MemoryMiB("VmRSS:");
+    if (!ResetPeakMemory()) state.SkipWithError("the peak memory cannot be set back");
+    BatchSWIFTWithThreads(panel, static_cast<int>(state.range(1)), &report);
+    if (report.written != 100) state.SkipWithError("the batch did not write its 100 files");
+  }
+  synth::SetSwfWriteObserver(nullptr);
+  std::filesystem::remove_all(dir);
+  state.counters["peak_MiB"] = MemoryMiB("VmHWM:");
+  state.counters["before_MiB"] = heldMiB;
+  state.counters["seconds"] = report.wallS;
+  state.counters["members_at_once"] = report.workers == 0 ? 1 : report.workers;
+  state.counters["threads"] =
+      state.range(1) == 0 ? synth::HardwareThreads() : static_cast<int>(state.range(1));
+}
+
+BENCHMARK(BM_BatchNotchPeak)
+    ->ArgNames({"log2_samples", "threads"})
+    ->ArgsProduct({{20, 26}, {1, 4, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_BatchNotch)
     ->ArgName("threads")

@@ -5,9 +5,17 @@
 // with --benchmark_filter), so that its peak memory is its own:
 //   Process          OK to the "Swift Waveform" popup on the screen ("Display Swift Waveform")
 //   ActualOutput     OK to the output plot drawn ("Display Actual Output"), and the peak memory
-//   Profile          "Excitation Profile" to its popup on the screen, and the peak memory
-//   Exit             "Exit" to the end of the loop and the view, the workspace and the platform
-//                    gone
+//   Profile/0, /1    "Excitation Profile" to its popup on the screen, and the peak memory,
+//                    after a Process without and with "Display Actual Output" (its plot on the
+//                    graph beside the profile)
+//   Exit/0, Exit/1   "Exit" to the end of the loop and the view, the workspace and the platform
+//                    gone: /0 just after start-up, /1 after the design and Process. The moment
+//                    of the choice is also printed on stderr ("exit chosen at", CLOCK_MONOTONIC
+//                    seconds), so that bench/one_shot.py times it to the end of the process.
+//   Series           after the design and Process, a batch notch series of 100 members of 64M
+//                    samples (NI, 10 MHz), m/z 500 to 525 in steps of 0.25, from its dialog to
+//                    the end of its handler, and the peak memory. Each file is removed once the
+//                    next is written (the series writes 12.8 GB); some minutes.
 //   DesignStall/0    Set/Reset OK at 64M data points, from a 1M design; max_stall_ms as below
 //   DesignStall/1    "Make Notch - frequency" 0 ... 10000 kHz at 50 % on 32M bins
 //   DesignStall/2    "Smooth" with a window of 3 bins on 32M bins
@@ -28,11 +36,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -41,6 +52,7 @@
 #include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "process_memory.h"
+#include "synth/swf_file.h"
 #include "window_driver.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -104,7 +116,7 @@ void BM_ActualOutput(benchmark::State& state) {
 void BM_Profile(benchmark::State& state) {
   for (auto _ : state) {
     DesignAtLargestSize();
-    Process(false, false);
+    Process(false, state.range(0) == 1);
     CloseNextPopupWhenShown();
     gStart = Clock::now();
     tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_PROFILE);
@@ -113,13 +125,29 @@ void BM_Profile(benchmark::State& state) {
   Report(state, gShownAt);
 }
 
+bool gWindowGone = false;
+
 void BM_Exit(benchmark::State& state) {
+  if (gWindowGone) {
+    state.SkipWithError("the window is gone: each Exit runs in a process of its own");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  gWindowGone = true;
   double seconds = 0.0;
   for (auto _ : state) {
-    DesignAtLargestSize();
-    Process(false, false);
+    if (state.range(0) == 1) {
+      DesignAtLargestSize();
+      Process(false, false);
+    }
     gWorkspace.waveformUnsaved = 0;  // timed is the way out, not the question before it
     const Clock::time_point start = Clock::now();
+    // The moment of the choice on the clock the parent process reads (CLOCK_MONOTONIC), so that
+    // bench/one_shot.py can time it to the end of this process.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "exit chosen at %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
     QTimer::singleShot(0, [] { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_EXIT); });
     tk::RunUserInterface();
     window_driver::StopWindow();
@@ -143,21 +171,27 @@ struct SeriesStart {
   int files;
 };
 
+// The batch notch dialog filled for centres from m/z 500 to finalMz in steps of 0.25 into dir,
+// "Load Directory" answered; returns the panel.
+int OpenBatchSeries(double finalMz, const char* points, const char* bandwidth,
+                    const std::string& dir) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
+  tk::op::Click(w.calibPanel, CALIB_OK);
+  const int p = w.batchPanel;
+  tk::op::SetValue(p, BATCH_INITMZ, 500.0);
+  tk::op::SetValue(p, BATCH_FINALMZ, finalMz);
+  tk::op::SetValue(p, BATCH_STEP, 0.25);
+  tk::op::SelectItem(p, BATCH_DATAPNI, points);
+  tk::op::SelectItem(p, BATCH_BANDWIDTHNI, bandwidth);
+  gSeriesPopups.ChooseDir(dir);
+  tk::op::Click(p, BATCH_LOAD);
+  return p;
+}
+
 SeriesStart PrepareSeries(int kind, const std::string& dir) {
   const Workspace& w = gWorkspace;
-  if (kind == 0) {
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
-    tk::op::Click(w.calibPanel, CALIB_OK);
-    const int p = w.batchPanel;
-    tk::op::SetValue(p, BATCH_INITMZ, 500.0);
-    tk::op::SetValue(p, BATCH_FINALMZ, 505.0);
-    tk::op::SetValue(p, BATCH_STEP, 0.25);
-    tk::op::SelectItem(p, BATCH_DATAPNI, "1M");
-    tk::op::SelectItem(p, BATCH_BANDWIDTHNI, "1 MHz");
-    gSeriesPopups.ChooseDir(dir);
-    tk::op::Click(p, BATCH_LOAD);
-    return {p, BATCH_OK, 20};
-  }
+  if (kind == 0) return {OpenBatchSeries(505.0, "1M", "1 MHz", dir), BATCH_OK, 20};
   if (kind == 1) {
     window_driver::SetReset("4 M");
     tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
@@ -181,6 +215,33 @@ SeriesStart PrepareSeries(int kind, const std::string& dir) {
   }
   gSeriesPopups.SaveFile(dir + "/had.swf");
   return {p, HADAMARD_DO, 7};
+}
+
+void BM_Series(benchmark::State& state) {
+  tk::SetPopups(&gSeriesPopups);
+  double seconds = 0.0;
+  int written = 0;
+  for (auto _ : state) {
+    DesignAtLargestSize();
+    Process(false, false);
+    gWorkspace.waveformUnsaved = 0;
+    QTemporaryDir dir;
+    const int p = OpenBatchSeries(525.0, "***64M", "10 MHz", dir.path().toStdString());
+    synth::SetSwfWriteObserver([](const std::string& path, bool /*ok*/) {
+      static std::string before;
+      if (!before.empty()) std::remove(before.c_str());
+      before = path;
+    });
+    QCoreApplication::processEvents();
+    const Clock::time_point start = Clock::now();
+    tk::op::Click(p, BATCH_OK);
+    seconds = SecondsSince(start);
+    synth::SetSwfWriteObserver(nullptr);
+    written = static_cast<int>(QDir(dir.path()).entryList(QDir::Files).size());
+  }
+  Report(state, seconds);
+  state.counters["files_left"] = written;
+  window_driver::UseWindowPopups();
 }
 
 // The longest gap between two ticks of a 1 ms timer while `act` runs: every tick comes from inside
@@ -279,7 +340,13 @@ void BM_DesignStall(benchmark::State& state) {
 
 BENCHMARK(BM_Process)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ActualOutput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Profile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Profile)
+    ->ArgName("output_shown")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DesignStall)
     ->ArgName("kind")
     ->DenseRange(0, 4)
@@ -295,7 +362,14 @@ BENCHMARK(BM_SeriesStall)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_Exit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Series)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Exit)
+    ->ArgName("designed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 """The whole command as users meet it: a fresh `swiftgen design` process, wall clock from start to
 exit and its peak RSS, against the numpy pipeline's own timed steps for the same design, measured
 side by side in one run. Then the window figures from bench_window (the window's handlers at 64M
-data points), unless --no-window.
+data points, each step in a process of its own, Exit timed to the end of that process), unless
+--no-window; the window's series of 100 members at 64M takes minutes and 12.8 GB written (a file
+at a time kept), unless --no-series.
 
 Design: NI, 10000 kHz, a 100 % band over all of it with a 0 % notch at 4000 ... 4500 kHz, Down,
 flat top 99. swiftgen runs best of RUNS on all the CPUs this process may use and best of RUNS on
@@ -10,7 +12,7 @@ one (taskset -c on the first of them); numpy best of NUMPY_RUNS inside one proce
 load (1-minute average) is printed beside each size.
 
 Usage: /usr/bin/python3 bench/one_shot.py [--build DIR] [--sizes 19,23,26] [--runs 3]
-                                          [--numpy-runs 2] [--no-window]
+                                          [--numpy-runs 2] [--no-window] [--no-series]
 """
 import argparse
 import os
@@ -72,6 +74,8 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--numpy-runs", type=int, default=2)
     parser.add_argument("--no-window", action="store_true")
+    parser.add_argument("--no-series", action="store_true",
+                        help="leave out the window's series of 100 members at 64M (minutes)")
     args = parser.parse_args()
     swiftgen = os.path.join(args.build, "cli", "swiftgen")
     cpus = len(os.sched_getaffinity(0))
@@ -98,23 +102,60 @@ def main():
                    numpy / best1, max(r for _, r in one), load))
             sys.stdout.flush()
     if not args.no_window:
-        bench = os.path.join(args.build, "bench", "bench_window")
-        print("\nThe window at 64M data points (bench_window, each in its own process):")
-        print("| step | seconds | peak RSS | RSS afterwards | load |")
-        print("|---|---|---|---|---|")
-        names = {"Process": "Process to the shown waveform",
-                 "ActualOutput": "Process with \"Display Actual Output\"",
-                 "Profile": "Excitation Profile to its popup", "Exit": "Exit"}
-        for name, label in names.items():
-            load = load_average()
-            text = subprocess.run([bench, "--benchmark_filter=BM_%s/" % name], check=True,
-                                  capture_output=True, text=True).stdout
-            counters = dict(re.findall(r"(\w+)=([0-9.]+[kmu]?)", text))
-            print("| %s | %.3f s | %.0f MiB | %.0f MiB | %.1f |" %
-                  (label, number(counters["seconds"]), number(counters["peak_MiB"]),
-                   number(counters["held_MiB"]), load))
-            sys.stdout.flush()
+        window_table(os.path.join(args.build, "bench", "bench_window"), args.no_series)
 
+
+def bench_window_run(bench, name, env=None):
+    """One benchmark of bench_window in a process of its own: its counters, the seconds from the
+    moment it printed as "exit chosen at" (if any) to the end of the process, and the process's
+    peak RSS (MiB)."""
+    child = subprocess.Popen([bench, "--benchmark_filter=BM_%s" % name], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=env)
+    out, err = child.communicate()
+    ended = time.monotonic()
+    if child.returncode != 0:
+        sys.exit("failed: bench_window %s\n%s" % (name, err.decode(errors="replace")))
+    text = out.decode(errors="replace")
+    if "ERROR OCCURRED" in text:
+        sys.exit("bench_window %s: %s" % (name, text))
+    counters = dict(re.findall(r"(\w+)=([0-9.]+[kmu]?)", text))
+    chosen = re.search(r"exit chosen at ([0-9.]+)", err.decode(errors="replace"))
+    return counters, (ended - float(chosen.group(1))) if chosen else None
+
+
+def window_table(bench, no_series):
+    """The window at 64M data points: each step in its own process (bench_window), its seconds,
+    its peak RSS and what it holds afterwards; Exit timed from the choice to the end of the
+    process (the printed moment to the end of communicate(), which waits for the process), just
+    after start-up, after the design and Process, and so at QT_SCALE_FACTOR=2."""
+    print("\nThe window at 64M data points (bench_window, each in its own process):")
+    print("| step | seconds | peak RSS | RSS afterwards | load |")
+    print("|---|---|---|---|---|")
+    names = {"Process/": "Process to the shown waveform",
+             "ActualOutput/": "Process with \"Display Actual Output\"",
+             "Profile/output_shown:0": "Excitation Profile to its popup",
+             "Profile/output_shown:1": "the same with the actual output on the graph"}
+    if not no_series:
+        names["Series/"] = "after Process, a batch notch series of 100 members at 64M"
+    for name, label in names.items():
+        load = load_average()
+        counters, _ = bench_window_run(bench, name)
+        print("| %s | %.3f s | %.0f MiB | %.0f MiB | %.1f |" %
+              (label, number(counters["seconds"]), number(counters["peak_MiB"]),
+               number(counters["held_MiB"]), load))
+        sys.stdout.flush()
+    exits = [("Exit/designed:0", None, "Exit just after start-up, to the end of the process"),
+             ("Exit/designed:1", None, "Exit after the design and Process, to the end of the process"),
+             ("Exit/designed:1", "2", "the same at QT_SCALE_FACTOR=2")]
+    for name, scale, label in exits:
+        env = dict(os.environ)
+        if scale:
+            env["QT_SCALE_FACTOR"] = scale
+        load = load_average()
+        counters, seconds = bench_window_run(bench, name, env)
+        print("| %s | %.3f s | %.0f MiB | - | %.1f |" %
+              (label, seconds, number(counters["peak_MiB"]), load))
+        sys.stdout.flush()
 
 if __name__ == "__main__":
     main()

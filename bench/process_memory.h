@@ -13,3 +13,13 @@ inline double MemoryMiB(const char* field) {
     if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size())) / 1024.0;
   return 0.0;
 }
+
+// Sets the peak (VmHWM) back to the memory held now, so that a benchmark after another in the
+// same process reports its own peak: the kernel's "5" to /proc/self/clear_refs. False when the
+// kernel refuses.
+inline bool ResetPeakMemory() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return static_cast<bool>(refs);
+}

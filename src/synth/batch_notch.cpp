@@ -122,14 +122,24 @@ void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& re
 
 // The workspace as a loop of set-up, notches, smoothing and synthesis per member leaves it:
 // the last member's spectrum and waveform, numPoints at the sample count. The set-up removes
-// the plots and recomputes the band limits as for every member; the member's own arrays are
-// then moved in, so nothing is allocated for them here.
-void KeepLastMember(const BatchSettings& s, synth::Member& last) {
+// the plots and recomputes the band limits as for every member; the member's waveform is then
+// moved in, and its spectrum, which no member keeps, made again from its centre in the spectrum
+// the set-up sized (the same bits as the one it was synthesized from), off the user-interface
+// thread as the set-up's clearing is.
+void KeepLastMember(const BatchSettings& s, const synth::MemberJob& job, synth::Member& last) {
   Workspace& w = gWorkspace;
   SetBatchGenerator(s);
   SetResetSWIFT();
-  if (last.spectrumMade) {
-    w.spectrum.swap(last.spectrum);
+  const std::size_t bins = static_cast<std::size_t>(job.design.bins);
+  if (last.spectrumMade && w.spectrum.size() == bins) {
+    {
+      const tk::LongWork work(tk::LongWorkRequest{kTitle});
+      tk::SetLongWorkStep("spectrum of the last member");
+      tk::RunOffUiThread([&] {
+        synth::MakeMemberSpectrum(job.series, job.design,
+                                  synth::MemberCentre(job.series, last.index), w.spectrum);
+      });
+    }
     NoteSpectrumChanged();
     w.spectrumAllocated = 1;
     w.numPoints = static_cast<int>(w.spectrum.size());
@@ -261,7 +271,16 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   job.design = {bins, s.bandwidthKHz, w.coeffA, w.coeffB, s.smooth != 0, s.smoothWindow};
   job.direction = s.sweep;
   job.count = members.count;
+  job.passThreads = threads;
   synth::Member last;
+  // Members made one at a time are made in the workspace's waveform when it has their size, as
+  // Process reuses it: a series at the largest sizes then holds one waveform, not two. It is
+  // given back untouched when no member is made.
+  report.workers = synth::PipelineWorkers(threads, members.count, bins);
+  core::BigArray reused;
+  if (report.workers == 0 && gWorkspace.waveform.size() == 2 * static_cast<std::size_t>(bins))
+    reused.swap(gWorkspace.waveform);
+  const bool reuseWaveform = !reused.empty();
   {
     // The members are made and written off the user-interface thread; the window keeps painting
     // and moves the slide and the progress display as files are done. Only the panel's Cancel
@@ -278,8 +297,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     tk::SetLongWorkCount(0, members.count);
     tk::RunOffUiThread([&] {
       synth::MemberPipeline pipeline;
-      report.workers = synth::PipelineWorkers(threads, members.count, bins);
       synth::StartMembers(pipeline, job, report.workers);
+      if (reuseWaveform) pipeline.slots.front().waveform.swap(reused);  // no worker to race
       report.workers = static_cast<int>(pipeline.workers.size());
       for (int i = 0; i < members.count; ++i) {
         report.cancelled = tk::LongWorkBetweenItems(i, members.count) ? 1 : 0;
@@ -290,12 +309,23 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
         WriteMember(s, member, report);
         report.designS += member.designS;
         report.synthS += member.synthS;
-        // The slot gets the storage of the member before, which has the same size.
-        std::swap(last, member);
+        // With workers the slot gets the storage of the member before, which has the same size;
+        // without, the one slot keeps the member until the next is made in it.
+        if (pipeline.workers.empty()) {
+          last.index = member.index;
+          last.status = member.status;
+          last.spectrumMade = member.spectrumMade;
+        } else {
+          std::swap(last, member);
+        }
         synth::ReleaseMember(pipeline, i);
       }
+      const bool withWorkers = !pipeline.workers.empty();
+      synth::StopMembers(pipeline);
+      if (!withWorkers) last.waveform.swap(pipeline.slots.front().waveform);
     });
   }
+  if (reuseWaveform && last.index < 0) gWorkspace.waveform.swap(last.waveform);
   // A Cancel pressed after the last file has nothing left to stop: the request goes with it.
   tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
@@ -304,7 +334,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     core::gDesignLog.source = LastMemberSource(s, last, job.design.coeffA, job.design.coeffB);
     if (core::gDesignLog.source.words.empty())
       core::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
-    KeepLastMember(s, last);
+    KeepLastMember(s, job, last);
     WithdrawDesignCommands();
     ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
   } else {

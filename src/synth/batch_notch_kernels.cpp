@@ -45,7 +45,7 @@ double AvailableBytes() {
   return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 0.0;
 }
 
-void WorkerLoop(MemberPipeline& p) {
+void WorkerLoop(MemberPipeline& p, std::size_t worker) {
   const int window = static_cast<int>(p.slots.size());
   for (;;) {
     int index = 0;
@@ -57,7 +57,7 @@ void WorkerLoop(MemberPipeline& p) {
       index = p.next++;
     }
     Member& member = p.slots[static_cast<std::size_t>(index % window)];
-    ComputeMember(p.job, index, member);
+    ComputeMember(p.job, index, member, p.spectra[worker]);
     {
       std::lock_guard<std::mutex> lock(p.mutex);
       p.ready[static_cast<std::size_t>(index % window)] = index;
@@ -127,14 +127,14 @@ design::SmoothStatus MakeMemberSpectrum(const NotchSeries& series, const MemberD
   return d.smooth ? design::SmoothSpectrum(spectrum, d.smoothWindow) : design::SmoothStatus::kDone;
 }
 
-void ComputeMember(const MemberJob& job, int i, Member& m) {
+void ComputeMember(const MemberJob& job, int i, Member& m, core::BigArray& spectrum) {
   m.index = i;
   m.spectrumMade = false;
   m.designS = 0.0;
   m.synthS = 0.0;
   const std::size_t bins = static_cast<std::size_t>(job.design.bins);
   try {
-    m.spectrum.resize(bins);
+    spectrum.resize(bins);
     m.waveform.resize(2 * bins);
   } catch (const std::bad_alloc&) {
     m.status = SynthStatus::kOutOfMemory;
@@ -144,29 +144,38 @@ void ComputeMember(const MemberJob& job, int i, Member& m) {
     return;
   }
   Clock::time_point start = Clock::now();
-  MakeMemberSpectrum(job.series, job.design, MemberCentre(job.series, i), m.spectrum);
+  MakeMemberSpectrum(job.series, job.design, MemberCentre(job.series, i), spectrum);
   m.spectrumMade = true;
   m.designS = SecondsSince(start);
 
-  // One thread per member: a one-thread transform gives the bits of a one-thread run, and the
-  // cores are kept busy by members side by side instead.
+  // A one-thread transform gives the bits of a one-thread run; the element-wise passes give the
+  // same bits on any number of threads.
   SynthOptions options;
   options.direction = job.direction;
-  options.threads = 1;
+  options.threads = job.passThreads;
+  options.fftThreads = 1;
   start = Clock::now();
-  m.status = SynthesizeWaveform(m.spectrum, options, m.waveform).status;
+  m.status = SynthesizeWaveform(spectrum, options, m.waveform).status;
   m.synthS = SecondsSince(start);
 }
 
-int PipelineWorkers(int threads, int count, int bins) {
+double SeriesBudgetBytes(int bins, double availableBytes) {
+  const double oneSynthesis = 24.0 * std::max(bins, 0);
+  return std::min(availableBytes / 2, std::max(kSeriesFloorBytes, 1.5 * oneSynthesis));
+}
+
+int PipelineWorkers(int threads, int count, int bins, double availableBytes) {
   const int wanted = std::min(ResolveThreads(threads), std::max(count, 1));
   if (wanted <= 1) return 0;
-  const double perWorker = 56.0 * bins;
-  const double held = 48.0 * bins;  // the extra slot and the caller's last member
-  const double budget = AvailableBytes() / 2 - held;
+  const double perWorker = 24.0 * bins;
+  const double held = 32.0 * bins;  // the extra slot and the caller's last member
+  const double budget = SeriesBudgetBytes(bins, availableBytes) - held;
   const double fits = perWorker > 0 ? std::floor(budget / perWorker) : wanted;
-  const int workers = static_cast<int>(std::clamp(fits, 1.0, static_cast<double>(wanted)));
-  return workers <= 1 ? 0 : workers;
+  return static_cast<int>(std::clamp(fits, 0.0, static_cast<double>(wanted)));
+}
+
+int PipelineWorkers(int threads, int count, int bins) {
+  return PipelineWorkers(threads, count, bins, AvailableBytes());
 }
 
 MemberPipeline::~MemberPipeline() { StopMembers(*this); }
@@ -179,9 +188,13 @@ void StartMembers(MemberPipeline& p, const MemberJob& job, int workers) {
   const std::size_t window = static_cast<std::size_t>(std::max(workers, 0) + 1);
   p.slots.assign(window, Member{});
   p.ready.assign(window, -1);
+  p.spectra.clear();
+  p.spectra.resize(static_cast<std::size_t>(std::max(workers, 1)));
+  // With workers each member is made on one thread, the cores kept busy by members side by side.
+  if (workers > 0) p.job.passThreads = 1;
   for (int t = 0; t < workers; ++t) {
     try {
-      p.workers.emplace_back(WorkerLoop, std::ref(p));
+      p.workers.emplace_back(WorkerLoop, std::ref(p), static_cast<std::size_t>(t));
     } catch (const std::system_error&) {
       break;
     }
@@ -192,7 +205,7 @@ Member& WaitForMember(MemberPipeline& p, int i) {
   const std::size_t slot = static_cast<std::size_t>(i) % p.slots.size();
   if (p.workers.empty()) {
     p.next = i + 1;
-    ComputeMember(p.job, i, p.slots[slot]);
+    ComputeMember(p.job, i, p.slots[slot], p.spectra.front());
     return p.slots[slot];
   }
   std::unique_lock<std::mutex> lock(p.mutex);

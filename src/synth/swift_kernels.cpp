@@ -359,12 +359,12 @@ namespace {
 // beside it. Returns false when no plan can be made (the waveform untouched).
 bool RealOutputTransform(std::span<const double> spectrum, double totalS,
                          const SumsCheckpoints& sums, const SynthOptions& options,
-                         std::span<double> waveform, int threads, SynthTimings& timings,
-                         Clock::time_point start) {
+                         std::span<double> waveform, int threads, int fftThreads,
+                         SynthTimings& timings, Clock::time_point start) {
   const double sumsS = SecondsSince(start);
   double fillS = 0.0;
   // Planned before the waveform is written, so that a failed plan leaves it.
-  const bool transformed = BackwardDftInterleaved(waveform, threads, [&] {
+  const bool transformed = BackwardDftInterleaved(waveform, fftThreads, [&] {
     const Clock::time_point fill = Clock::now();
     PhasesIntoHalfLength(spectrum, totalS, options.direction, sums, waveform, threads);
     fillS = SecondsSince(fill);
@@ -422,7 +422,8 @@ SynthResult SynthesizeFromSums(std::span<const double> spectrum, const SynthOpti
     result.timings.phaseS = SecondsSince(start);
     return result;
   }
-  if (!RealOutputTransform(spectrum, sums.totalS, sums.at, options, waveform, threads,
+  const int fftThreads = options.fftThreads > 0 ? options.fftThreads : threads;
+  if (!RealOutputTransform(spectrum, sums.totalS, sums.at, options, waveform, threads, fftThreads,
                            result.timings, start)) {
     result.status = SynthStatus::kFftFailed;
     return result;
@@ -481,7 +482,8 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
   result.timings.phaseS = SecondsSince(start);
   start = Clock::now();
-  const bool transformed = ForwardDft(re, im, threads);
+  const bool transformed =
+      ForwardDft(re, im, options.fftThreads > 0 ? options.fftThreads : threads);
   result.timings.fftS = SecondsSince(start);
   if (!transformed) {
     result.status = SynthStatus::kFftFailed;
@@ -551,19 +553,38 @@ bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
   return true;
 }
 
-std::span<double> OutputOverBins(std::span<double> magnitude) {
-  const std::size_t bins = magnitude.size() / 2;
-  if (bins == 0) return magnitude.first(0);
-  // Bin j > 0 comes from 2N - j > N: every value is read before its slot is written.
-  for (std::size_t j = 1; j < bins; ++j) magnitude[j] = magnitude[2 * bins - j];
-  const std::span<double> out = magnitude.first(bins);
+namespace {
+
+// The values in percent of the largest of them; a peak of 0 (or one not finite) leaves them.
+void InPercentOfPeak(std::span<double> out) {
   double peak = 0.0;
   for (double v : out) peak = std::max(peak, v);
   if (peak > 0.0 && std::isfinite(peak)) {
     const double scale = 100.0 / peak;
     for (double& v : out) v *= scale;
   }
+}
+
+}  // namespace
+
+std::span<double> OutputOverBins(std::span<double> magnitude) {
+  const std::size_t bins = magnitude.size() / 2;
+  if (bins == 0) return magnitude.first(0);
+  // Bin j > 0 comes from 2N - j > N: every value is read before its slot is written.
+  for (std::size_t j = 1; j < bins; ++j) magnitude[j] = magnitude[2 * bins - j];
+  const std::span<double> out = magnitude.first(bins);
+  InPercentOfPeak(out);
   return out;
+}
+
+void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads) {
+  // Bin j of the output is magnitude[(2N - j) mod 2N] = 2N |s[j]|, as ActualOutputOfSpectrum
+  // writes it there.
+  const double scale = static_cast<double>(2 * spectrum.size());
+  ParallelChunks(out.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) out[j] = scale * std::fabs(spectrum[j]);
+  });
+  InPercentOfPeak(out);
 }
 
 namespace inspection {

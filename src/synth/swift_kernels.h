@@ -71,6 +71,9 @@ struct SynthOptions {
   bool flatTop = false;  // clip to +-percent / 100 after normalization
   float percent = 0.0f;  // single precision, as the dialog delivers it
   int threads = 1;       // worker threads, <= 0: all hardware threads
+  // The transform's threads when above 0 (else those of `threads`): a series whose members must
+  // give the bits of one-thread transforms may still run the element-wise passes on all threads.
+  int fftThreads = 0;
   // Compute only the real part of the transform, the waveform: from the
   // record's Hermitian half as one backward complex transform of length N,
   // in place in the waveform (see PhasesIntoHalfLength in the source), at a
@@ -172,6 +175,11 @@ void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> 
 // The upper half, zero up to rounding, is the mirror the double transform makes and is left out. A
 // peak of 0 leaves the values at 0. Returns the N values.
 std::span<double> OutputOverBins(std::span<double> magnitude);
+
+// OutputOverBins of ActualOutputOfSpectrum's magnitudes, the same N values to the last bit, made
+// from the spectrum straight into out (N = spectrum.size() values): without the 2N magnitudes,
+// half of which the plot never shows (256 MiB at 2^26 samples). Written by `threads` threads.
+void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads = 1);
 
 // Steps of SynthesizeWaveform on their own, so that the tests can hold each to the step-by-step
 // reference (tests/synth/synth_reference.h). The program itself does not call them.

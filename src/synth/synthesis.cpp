@@ -65,7 +65,7 @@ namespace {
 // cannot be had (memory) is not drawn; the waveform is made and stays.
 void DrawActualOutput(int threads) {
   const Workspace& w = gWorkspace;
-  const std::size_t length = 2 * w.spectrum.size();
+  const std::size_t bins = w.spectrum.size();
   std::shared_ptr<synth::DoubleBuffer> output;
   std::span<double> shown;
   std::shared_ptr<const tk::MinMaxPyramid> pyramid;
@@ -73,11 +73,10 @@ void DrawActualOutput(int threads) {
   const tk::LongWork work(tk::LongWorkRequest{"Process"});
   tk::SetLongWorkStep("actual output");
   tk::RunOffUiThread([&] {
-    output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(length));
+    output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(bins));
     if (!*output) return;
-    const std::span<double> magnitude = synth::AsSpan(*output, length);
-    synth::ActualOutputOfSpectrum(w.spectrum, magnitude, threads);
-    shown = synth::OutputOverBins(magnitude);
+    shown = synth::AsSpan(*output, bins);
+    synth::ActualOutputOverBins(w.spectrum, shown, threads);
     if (drawn) pyramid = tk::BuildPlotPyramid(shown);
   });
   if (!*output) return;

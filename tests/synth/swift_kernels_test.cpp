@@ -277,6 +277,31 @@ TEST(ActualOutput, FromTheSpectrumEqualsTheDoubleTransform) {
   EXPECT_EQ(direct[2 * bins - 1], 2.0 * bins * spectrum[1]);
 }
 
+// The plot's values made from the spectrum into N values are the bits of the 2N magnitudes taken
+// over the bins, on any number of threads; signs, zeros and an all-zero spectrum included.
+TEST(ActualOutput, OverBinsStraightFromTheSpectrumIsTheSameBits) {
+  const std::size_t bins = std::size_t{1} << 18;  // chunks of 2^17 on several threads
+  std::mt19937 generator(11);
+  std::uniform_real_distribution<double> amplitude(-100.0, 100.0);
+  std::vector<double> random(bins);
+  for (double& s : random) s = amplitude(generator);
+  std::fill(random.begin() + 5000, random.begin() + 9000, 0.0);
+  const std::vector<std::vector<double>> spectra = {random, std::vector<double>(bins, 0.0),
+                                                    std::vector<double>(4, 3.0)};
+  for (const std::vector<double>& spectrum : spectra) {
+    std::vector<double> magnitude(2 * spectrum.size());
+    synth::ActualOutputOfSpectrum(spectrum, magnitude, 1);
+    const std::span<const double> expected = synth::OutputOverBins(magnitude);
+    for (int threads : {1, 4}) {
+      std::vector<double> out(spectrum.size(), std::nan(""));
+      synth::ActualOutputOverBins(spectrum, out, threads);
+      ASSERT_EQ(out.size(), expected.size());
+      EXPECT_EQ(0, std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)))
+          << spectrum.size() << " bins on " << threads << " threads";
+    }
+  }
+}
+
 TEST(ActualOutput, MayWriteOverTheRealArray) {
   const std::vector<double> spectrum = SmallDesign(1024);
   std::vector<double> waveform, separate(2048);
