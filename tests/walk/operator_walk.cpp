@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app_fixture.h"
+#include "picture_check.h"
 #include "core/calibration.h"
 #include "core/sha256.h"
 #include "core/workspace.h"
@@ -73,8 +74,9 @@ class WalkPopups : public tk::Popups {
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
-  void GraphPopup(const std::string&, std::span<const double>, bool) override {}
-  void MultiGraphPopup(const std::string&, const tk::GraphPopupContent&) override {}
+  // The popups' pictures are judged as they come up.
+  void GraphPopup(const std::string& title, std::span<const double> values, bool) override;
+  void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:
   Walk& walk_;
@@ -291,6 +293,11 @@ class Walk {
     return tk::GetControlDef(panel, control).constant;
   }
 
+  // A false picture a popup drew during the step; the step's checks report it.
+  void PictureFault(const std::string& fault) {
+    if (pictureFault_.empty()) pictureFault_ = fault;
+  }
+
   void MessageShown(const std::string& title, const std::string& text) {
     Log("  message \"" + title + "\": " + text.substr(0, text.find('\n')));
     messages_.push_back(title + ": " + text);
@@ -303,6 +310,7 @@ class Walk {
   void CheckDesignOffer();
   void CheckCursors();
   void CheckCursorReadout();
+  void CheckPictures();
 
  public:
   // The graph shows the design the last Set/Reset OK made, on the band the workspace holds: a
@@ -323,6 +331,7 @@ class Walk {
   WalkPopups popups_;
   WalkResult result_;
   std::vector<std::string> messages_;
+  std::string pictureFault_;
   std::map<fs::path, fs::file_time_type> seen_;
   int counter_ = 0;
 };
@@ -432,6 +441,16 @@ int WalkPopups::DirSelect(const tk::DirSelectRequest& request, std::string* path
   return tk::VAL_DIRECTORY_SELECTED;
 }
 
+void WalkPopups::GraphPopup(const std::string& title, std::span<const double> values, bool) {
+  for (const auto& [width, height] : kPictureSizes)
+    walk_.PictureFault(CheckIndexPopup(title, values, width, height));
+}
+
+void WalkPopups::MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) {
+  for (const auto& [width, height] : kPictureSizes)
+    walk_.PictureFault(CheckGraphPopup(title, content, width, height));
+}
+
 void WalkPopups::Message(const std::string& title, const std::string& text, tk::MessageKind) {
   walk_.MessageShown(title, text);
 }
@@ -477,6 +496,12 @@ void ProcessOk(Walk& w) {
   const bool inDesign = w.ws().spectrum.size() == static_cast<std::size_t>(bins);
   w.Click(w.ws().processPanel, PROCESS_OK);
   if (inDesign && w.ws().numPoints == 2 * bins) w.waveform = w.design;
+  // The operator looks at the waveform's excitation profile, whose picture the popup check
+  // judges; it changes nothing the walk goes on from.
+  if (w.Offered(MENU_GRAPH_PROFILE)) {
+    w.allowedMessages += 1;  // no waveform of the point count to profile
+    w.Menu(MENU_GRAPH_PROFILE, "Excitation Profile");
+  }
 }
 
 // A press of Cancel while a series runs, after a few of its files: pressed once the series has
@@ -1171,7 +1196,21 @@ void Walk::CheckCursorReadout() {
   CheckPositionText("cursor 2", text.substr(second, delta - second), GraphCursor(2));
 }
 
+// Every curve drawn is the data it claims to show. Before the first set-up there is no band; a
+// series or a conversion changes the band under a plot drawn before it: a plot is judged on the
+// band the last set-up made while that band is the workspace's.
+void Walk::CheckPictures() {
+  if (!pictureFault_.empty()) throw Broken(std::exchange(pictureFault_, {}));
+  const Workspace& w = ws();
+  if (!design || w.bandwidthKHz != design->bandwidthKHz ||
+      2 * w.spectrum.size() != static_cast<std::size_t>(design->dataPoints))
+    return;
+  for (const auto& [width, height] : kPictureSizes)
+    if (std::string fault = CheckMainGraph(width, height); !fault.empty()) throw Broken(fault);
+}
+
 void Walk::CheckInvariants() {
+  CheckPictures();
   CheckControls();
   CheckDesignOffer();
   CheckCursors();
