@@ -92,8 +92,11 @@ const std::vector<StepKind>& StepKinds();
 
 class Walk {
  public:
-  Walk(std::uint64_t seed, fs::path directory)
-      : rng_(seed), directory_(std::move(directory)), popups_(*this) {}
+  Walk(std::uint64_t seed, fs::path directory, int largestDataPoints)
+      : rng_(seed),
+        directory_(std::move(directory)),
+        largestDataPoints_(largestDataPoints),
+        popups_(*this) {}
 
   WalkResult Run(int steps);
 
@@ -256,7 +259,8 @@ class Walk {
                             (panel == ws().batchPanel && control == BATCH_DATAPNI);
     std::vector<int> small;
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
-      if (!dataPoints || items[static_cast<std::size_t>(i)].value <= 65536) small.push_back(i);
+      if (!dataPoints || items[static_cast<std::size_t>(i)].value <= largestDataPoints_)
+        small.push_back(i);
     if (dataPoints && Chance(0.03)) {
       for (int i = 0; i < static_cast<int>(items.size()); ++i)
         if (items[static_cast<std::size_t>(i)].value == 262144) return i;
@@ -328,6 +332,7 @@ class Walk {
 
   std::mt19937_64 rng_;
   fs::path directory_;
+  int largestDataPoints_ = kWalkDataPoints;
   WalkPopups popups_;
   WalkResult result_;
   std::vector<std::string> messages_;
@@ -1250,17 +1255,19 @@ std::string WalkResult::Report() const {
   return out.str();
 }
 
-WalkResult RunWalk(std::uint64_t seed, int steps, const fs::path& directory) {
-  Walk w(seed, directory);
+WalkResult RunWalk(std::uint64_t seed, int steps, const fs::path& directory,
+                   int largestDataPoints) {
+  Walk w(seed, directory, largestDataPoints);
   WalkResult result = w.Run(steps);
   result.seed = seed;
   return result;
 }
 
-WalkResult RunWalkTwice(std::uint64_t seed, int steps, const fs::path& directory) {
-  WalkResult first = RunWalk(seed, steps, directory);
+WalkResult RunWalkTwice(std::uint64_t seed, int steps, const fs::path& directory,
+                        int largestDataPoints) {
+  WalkResult first = RunWalk(seed, steps, directory, largestDataPoints);
   if (!first.ok) return first;
-  WalkResult second = RunWalk(seed, steps, directory);
+  WalkResult second = RunWalk(seed, steps, directory, largestDataPoints);
   if (!second.ok) return second;
   if (second.files != first.files || second.log != first.log) {
     second.ok = false;
