@@ -108,9 +108,9 @@ void XRange(double* lo, double* hi) {
 
 // A range the graph cannot show (zero width, not finite) is refused by the graph, which keeps
 // the view it had.
-void SetXRange(double lo, double hi) {
-  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi, tk::VAL_NO_CHANGE,
-                   0.0, 0.0);
+bool SetXRange(double lo, double hi) {
+  return tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi,
+                          tk::VAL_NO_CHANGE, 0.0, 0.0) == 0;
 }
 
 double MzOfKHz(double kHz) { return core::MzOfKHz(gWorkspace.coeffA, gWorkspace.coeffB, kHz); }
@@ -216,8 +216,9 @@ void CarryGraphIntoMode(bool fromMz) {
   double cursor[2] = {0.0, 0.0};
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &cursor[0], nullptr);
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &cursor[1], nullptr);
+  bool carried = true;
   if (fromMz) {
-    SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
+    carried = SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
     for (double& c : cursor) c = c > 0.0 ? FrequencyOfMz(c) : w.bandwidthKHz;
   } else {
     // A low end below the m/z axis's first bin (at 0 kHz, or where the lowest bins lie off the
@@ -225,12 +226,18 @@ void CarryGraphIntoMode(bool fromMz) {
     const double n = static_cast<double>(w.spectrum.size());
     const double first = core::FirstMzBin(n, w.coeffA, w.coeffB, w.bandwidthKHz);
     const bool onAxis = lo > 0.0 && (first <= 1.0 || lo >= first * w.bandwidthKHz / n);
-    SetXRange(MzOfAxisKHz(hi), onAxis ? MzOfKHz(lo) : MzOfBandBottom());
+    carried = SetXRange(MzOfAxisKHz(hi), onAxis ? MzOfKHz(lo) : MzOfBandBottom());
     for (double& c : cursor) c = MzOfAxisKHz(c);
   }
-  // A view that has no place in the new unit (an end beyond the calibration's reach) becomes
-  // the part of the band it can show, or the whole band.
-  if (w.bandwidthKHz > 0.0 && w.spectrumAllocated) KeepViewOnBand();
+  // A view that has no place in the new unit (an end beyond the calibration's reach) becomes the
+  // whole band; one reaching beyond the band keeps the part on it.
+  if (w.bandwidthKHz > 0.0 && w.spectrumAllocated) {
+    if (!carried) {
+      const auto [bandLo, bandHi] = AllowedView();
+      SetXRange(bandLo, bandHi);
+    }
+    KeepViewOnBand();
+  }
   double viewLo = 0.0, viewHi = 0.0;
   XRange(&viewLo, &viewHi);
   for (int i = 0; i < 2; ++i) {

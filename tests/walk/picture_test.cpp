@@ -85,9 +85,9 @@ TEST_F(PictureTest, ModeSwitchAndZoomFullGiveAnMzViewOfTheBand) {
   ExpectTrueGraph("after the switch");
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
   ExpectTrueGraph("after Zoom Full");
-  const setup_test::Range view = setup_test::XRange();
-  EXPECT_GT(view.lo, 0.0);
-  EXPECT_LT(view.lo, view.hi);
+  const setup_test::Range shown = setup_test::XRange();
+  EXPECT_GT(shown.lo, 0.0);
+  EXPECT_LT(shown.lo, shown.hi);
 }
 
 // The profile in m/z shows only bins with a place on the m/z axis, at or below the cutoff.
