@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "core/workspace.h"
 #include "ui/qt/guard.h"
@@ -39,6 +40,28 @@ void MakeDesign() {
   tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 1700.0);
   // The status bar as it reads with the mouse over the plot.
   tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 3000.0);
+}
+
+// The m/z design: 8M points over 5000 kHz in m/z mode, where bin 1 lies below the calibration's
+// peak frequency, with a notch m/z 100-1500 at 100 % and a hole of two bins at m/z 500-502.
+void MakeMzDesign() {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***8M");
+  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "5 MHz");
+  tk::op::Toggle(w.setResetPanel, SRESET_USEMZ);
+  tk::op::Click(w.calibPanel, CALIB_OK);
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+  for (const auto& [low, high, percent] : {std::tuple{100.0, 1500.0, 100.0}, {500.0, 502.0, 0.0}}) {
+    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHMZ);
+    tk::op::SetValue(w.notchMzPanel, NOTCHMZ_AMP, percent);
+    tk::op::SetValue(w.notchMzPanel, NOTCHMZ_LOWMZ, low);
+    tk::op::SetValue(w.notchMzPanel, NOTCHMZ_HIGHMZ, high);
+    tk::op::Click(w.notchMzPanel, NOTCHMZ_OK);
+  }
+  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 800.0);
+  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 2000.0);
+  tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 501.0);
 }
 
 void TakeScreenshot(const qtview::QtView& view, const QString& path, int panel) {
@@ -118,6 +141,9 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   if (!path || !*path) return;
   const char* delay = std::getenv("SWIFT_SCREENSHOT_DELAY_MS");
   const int ms = delay && *delay ? std::atoi(delay) : 1500;
+  // SWIFT_SCREENSHOT_MZ=1: the m/z design at 8M instead of the small one.
+  const char* mz = std::getenv("SWIFT_SCREENSHOT_MZ");
+  const bool ofMz = mz && std::string(mz) == "1";
   const char* design = std::getenv("SWIFT_SCREENSHOT_DESIGN");
   const bool withDesign = design && std::string(design) == "1";
   const char* profile = std::getenv("SWIFT_SCREENSHOT_PROFILE");
@@ -134,11 +160,11 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const char* series = std::getenv("SWIFT_SCREENSHOT_SERIES");
   const std::string seriesDirectory = series ? series : "";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent([&view, ms, withDesign, ofProfile, ofHistory, ofOutput, ofPanel, seriesDirectory,
-                 file = QString::fromLocal8Bit(path)] {
+  tk::PostEvent([&view, ms, ofMz, withDesign, ofProfile, ofHistory, ofOutput, ofPanel,
+                 seriesDirectory, file = QString::fromLocal8Bit(path)] {
     if (withDesign || ofProfile || ofHistory || ofOutput || !ofPanel.empty() ||
         !seriesDirectory.empty())
-      qtview::Guarded(MakeDesign);
+      qtview::Guarded(ofMz ? MakeMzDesign : MakeDesign);
     if (ofOutput) qtview::Guarded(ProcessWithActualOutput);
     if (!seriesDirectory.empty()) {
       if (!qtview::Guarded([&] { TakeSeriesScreenshot(view, file, seriesDirectory, ms); }))

@@ -60,7 +60,8 @@ void BM_MakeGraphSpectrum(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   const std::vector<tk::Plot> plots = tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM);
-  if (plots.size() != 1 || plots[0].Y().size() != static_cast<std::size_t>(kBins))
+  // In m/z mode the plot leaves out the lowest bins, which lie off the m/z axis at this size.
+  if (plots.size() != 1 || ValuesOfPlot(kSpectrumPlot).size() != static_cast<std::size_t>(kBins))
     state.SkipWithError("the graph does not hold the one spectrum plot");
   state.counters["threads"] = 1;
 }

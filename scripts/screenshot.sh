@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--design | --output | --profile | --history | --series |
+#   scripts/screenshot.sh [--mz] [--design | --output | --profile | --history | --series |
 #                          --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
@@ -10,11 +10,17 @@
 # smoothing back with Undo and pictures the "Design History" window; --series starts a batch notch
 # series of 100 files of 1M samples into a temporary directory after the small design and pictures
 # the window while it runs, then cancels it. Builds the application first if it is not
-# there. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
+# there. --mz, before the others, makes the design in m/z at 8M points over 5000 kHz instead (a
+# notch m/z 100-1500 at 100 % with a hole at m/z 500-502); "--mz --design" pictures its graph,
+# "--mz --profile" its profile in m/z. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
 # picture is taken (default 1500).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SWIFT_BUILD_DIR:-$root/build}
+if [ "${1:-}" = "--mz" ]; then
+  export SWIFT_SCREENSHOT_MZ=1
+  shift
+fi
 if [ "${1:-}" = "--design" ]; then
   export SWIFT_SCREENSHOT_DESIGN=1
   shift

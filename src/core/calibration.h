@@ -23,6 +23,16 @@ double MzOfKHz(double a, double b, double kHz);
 // no m/z; the axis gives it the m/z of bin 1.
 double MzOfBin(double i, double n, double a, double b, double bandwidthKHz);
 
+// The first bin of n from which the m/z axis falls with every bin and stays above 0: with a
+// negative B the relation rises with frequency up to f = -2B/A and only falls beyond it, so at
+// large bin counts (bin 1 below a few Hz) the lowest bins lie on the rising branch, where an m/z
+// names two frequencies or none. 1 when bin 1 already lies on the falling branch; n when no bin
+// does. Those bins have no place on an m/z axis.
+double FirstMzBin(double n, double a, double b, double bandwidthKHz);
+
+// The highest m/z of the axis: that of FirstMzBin (of bin 1 at every usual size).
+double MzAxisTop(double n, double a, double b, double bandwidthKHz);
+
 // m/z of bin 1 of n, standing in for 0 kHz in the remembered view:
 // A / bw * n / 1000 + B / bw * n / bw * n / 1000000.
 double MzOfBinOne(double a, double b, double bandwidthKHz, double n);

@@ -46,6 +46,42 @@ ShownBins BinsToShow(const synth::ExcitationProfile& p) {
           std::min(p.bins - 1, p.bandLastBin + margin)};
 }
 
+// The m/z of a bin as the profile's axis draws it.
+double MzOfProfileBin(std::size_t bin, const synth::ExcitationProfile& p) {
+  return MzOfFrequency(synth::BinFrequencyKHz(bin, p.bandwidthKHz, p.bins) * 1000.0);
+}
+
+// In m/z mode only bins with a place on the m/z axis are shown: none of the lowest bins whose
+// frequency lies on the rising branch of the calibration (core::FirstMzBin), where an m/z names
+// two frequencies or none, and none whose m/z lies above the high mass cutoff. Bin 0, at 0 Hz,
+// takes bin 1's m/z when bin 1 starts the axis, as on the main graph. May leave no bin
+// (first > last).
+ShownBins BinsOnMzAxis(const synth::ExcitationProfile& p, ShownBins shown) {
+  const Workspace& w = gWorkspace;
+  const double firstOnAxis =
+      core::FirstMzBin(static_cast<double>(p.bins), w.coeffA, w.coeffB, p.bandwidthKHz);
+  std::size_t first = shown.first;
+  if (firstOnAxis > 1.0)
+    first = std::max(first,
+                     static_cast<std::size_t>(std::min(firstOnAxis, static_cast<double>(p.bins))));
+  double cutoff = 0.0;
+  if (w.calibPanel > 0 && tk::PanelExists(w.calibPanel))
+    tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &cutoff);
+  if (cutoff > 0.0) {
+    // The m/z falls with the bin from here on: the first bin at or below the cutoff.
+    std::size_t lo = std::max<std::size_t>(first, 1), hi = shown.last + 1;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (MzOfProfileBin(mid, p) > cutoff)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo > std::max<std::size_t>(first, 1)) first = lo;
+  }
+  return {first, shown.last};
+}
+
 // The x of each shown bin in the main graph's units, computed as drawn: kHz, or in m/z mode the
 // m/z of its frequency (bin 0, at 0 Hz, takes bin 1's m/z as on the main graph).
 tk::PlotAxis AxisOf(const synth::ExcitationProfile& p, ShownBins shown) {
@@ -72,18 +108,23 @@ std::span<const double> Shown(Levels& levels, ShownBins shown, double lowest) {
 // outlive it.
 tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const double> design,
                                    std::vector<double>& designLevels) {
-  const ShownBins shown = BinsToShow(p);
+  ShownBins shown = BinsToShow(p);
+  if (gWorkspace.mzMode == 1) shown = BinsOnMzAxis(p, shown);
+  tk::GraphPopupContent content;
+  content.xName = gWorkspace.mzMode == 1 ? "Mass (m/z)" : "Frequency (kHz)";
+  content.yName = "Level (dB)";
+  content.lines = synth::FormatProfileLines(p);
+  if (shown.first > shown.last) {
+    content.lines.insert(content.lines.begin(), "No bin of the band lies on the m/z axis.");
+    return content;
+  }
   const auto [low, high] =
       std::minmax_element(p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.first),
                           p.levelDb.begin() + static_cast<std::ptrdiff_t>(shown.last) + 1);
-  tk::GraphPopupContent content;
   content.yMin = std::max(std::floor(*low / 10.0) * 10.0, kLowestShownDb);
   content.yMax = std::ceil(*high / 10.0) * 10.0 + 10.0;
   content.xAt = AxisOf(p, shown);
   content.points = shown.last - shown.first + 1;
-  content.xName = gWorkspace.mzMode == 1 ? "Mass (m/z)" : "Frequency (kHz)";
-  content.yName = "Level (dB)";
-  content.lines = synth::FormatProfileLines(p);
   content.curves.push_back(
       {"Profile", {}, tk::VAL_BLUE, Shown(p.levelDb, shown, content.yMin), nullptr});
   if (!design.empty()) {

@@ -22,21 +22,58 @@
 
 namespace {
 
-// m/z of bin i of n, in the order the axis is defined in; bin 0 (0 Hz) has none.
+// The first of `count` values a plot shows in the current mode. In m/z mode the bins below the
+// m/z axis's first bin (core::FirstMzBin; at large sizes the lowest bins lie on the rising branch
+// of the calibration, where an m/z names two frequencies or none) are left out; bin 0, at 0 Hz,
+// is drawn at bin 1's m/z when bin 1 starts the axis.
+std::size_t FirstShown(std::size_t count) {
+  const Workspace& w = gWorkspace;
+  if (!w.mzMode) return 0;
+  const double first =
+      core::FirstMzBin(static_cast<double>(count), w.coeffA, w.coeffB, w.bandwidthKHz);
+  if (!(first > 1.0)) return 0;
+  return first < static_cast<double>(count) ? static_cast<std::size_t>(first) : count;
+}
 
-// The x axis of the current mode for n points, computed as the graph draws: kHz rising from 0, or
-// m/z falling from the m/z of bin 1, which bin 0 shares. The band and the calibration are taken
-// now, as an axis array built for this drawing would hold them.
-tk::PlotAxis AxisOfMode(std::size_t count) {
+// The x axis of the current mode for the values from `first` on of `count`, computed as the graph
+// draws: kHz rising from 0, or m/z falling from the m/z of the first shown bin. The band and the
+// calibration are taken now, as an axis array built for this drawing would hold them.
+tk::PlotAxis AxisOfMode(std::size_t count, std::size_t first) {
   const Workspace& w = gWorkspace;
   const double n = static_cast<double>(count);
   const double bw = w.bandwidthKHz;
   if (!w.mzMode) return tk::UniformAxis(bw, n);
   const double a = w.coeffA, b = w.coeffB;
-  return [n, a, b, bw](std::size_t i) {
+  return [n, a, b, bw, first](std::size_t k) {
+    const std::size_t i = k + first;
     return core::MzOfBin(i == 0 ? 1.0 : static_cast<double>(i), n, a, b, bw);
   };
 }
+
+// The m/z standing for 0 kHz at an end of a view: that of bin 1, as the remembered view has always
+// computed it, or the top of the m/z axis when the lowest bins lie off it.
+double MzOfBandBottom() {
+  const Workspace& w = gWorkspace;
+  // After a synthesis numPoints counts samples; the spectrum keeps the bins.
+  const double n =
+      w.spectrumAllocated && 2 * w.spectrum.size() == static_cast<std::size_t>(w.numPoints)
+          ? static_cast<double>(w.spectrum.size())
+          : w.numPoints;
+  if (core::FirstMzBin(n, w.coeffA, w.coeffB, w.bandwidthKHz) > 1.0)
+    return core::MzAxisTop(n, w.coeffA, w.coeffB, w.bandwidthKHz);
+  return core::MzOfBinOne(w.coeffA, w.coeffB, w.bandwidthKHz, n);
+}
+
+// What each plot was drawn from, all of it: a mode switch draws it again against the other axis,
+// which may leave out other bins. Index 0 the spectrum plot, 1 the output plot.
+struct DrawnValues {
+  std::span<const double> values;  // the values of a plot that owns them
+  std::size_t spectrumBins = 0;    // or the bins of the workspace's spectrum it references
+  // The axis it was drawn against: the mode, the band and the calibration then in force.
+  int mzMode = 0;
+  double bandwidthKHz = 0.0, coeffA = 0.0, coeffB = 0.0;
+};
+DrawnValues gDrawn[2];
 
 void ReadCursors() {
   Workspace& w = gWorkspace;
@@ -71,12 +108,40 @@ void XRange(double* lo, double* hi) {
 
 // A range the graph cannot show (zero width, not finite) is refused by the graph, which keeps
 // the view it had.
-void SetXRange(double lo, double hi) {
-  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi, tk::VAL_NO_CHANGE,
-                   0.0, 0.0);
+bool SetXRange(double lo, double hi) {
+  return tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi,
+                          tk::VAL_NO_CHANGE, 0.0, 0.0) == 0;
 }
 
 double MzOfKHz(double kHz) { return core::MzOfKHz(gWorkspace.coeffA, gWorkspace.coeffB, kHz); }
+
+// The x range the mode and the band allow: 0 to the band's top in kHz; in m/z from the m/z of the
+// band's top (or the band limit the calibration gave) to the top of the m/z axis (or the high mass
+// cutoff the band limits took).
+std::pair<double, double> AllowedView() {
+  const Workspace& w = gWorkspace;
+  if (!w.mzMode) return {0.0, w.bandwidthKHz};
+  const double n = static_cast<double>(w.spectrum.size());
+  return {std::min(w.mzLow, MzOfKHz(w.bandwidthKHz)),
+          std::max(core::MzAxisTop(n, w.coeffA, w.coeffB, w.bandwidthKHz), w.mzHigh)};
+}
+
+// A view beyond what the mode and the band allow keeps the part of it on the band, or becomes the
+// whole band when none of it is.
+void KeepViewOnBand() {
+  const Workspace& w = gWorkspace;
+  int xMode = 0;
+  double lo = 0.0, hi = 0.0;
+  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, &lo, &hi, nullptr, nullptr, nullptr);
+  const auto [allowedLo, allowedHi] = AllowedView();
+  if (xMode != tk::VAL_MANUAL || !(allowedLo < allowedHi) || (lo >= allowedLo && hi <= allowedHi))
+    return;
+  const double keptLo = std::max(lo, allowedLo), keptHi = std::min(hi, allowedHi);
+  if (keptLo < keptHi)
+    SetXRange(keptLo, keptHi);
+  else
+    SetXRange(allowedLo, allowedHi);
+}
 
 // A view reaching m/z 0 or below is remembered as reaching the top of the band.
 double KHzOfViewEnd(double mz) {
@@ -97,8 +162,7 @@ void SaveView(double lo, double hi) {
     w.savedFreqLow = lo;
     w.savedFreqHigh = hi;
     w.savedMzLow = MzOfKHz(hi);
-    w.savedMzHigh =
-        lo == 0.0 ? core::MzOfBinOne(w.coeffA, w.coeffB, w.bandwidthKHz, w.numPoints) : MzOfKHz(lo);
+    w.savedMzHigh = lo == 0.0 ? MzOfBandBottom() : MzOfKHz(lo);
   }
 }
 
@@ -125,11 +189,12 @@ void RedrawPlotsInMode() {
     if (kind == 0) continue;
     // A plot of the workspace's spectrum references it again; the copy of any other plot keeps
     // the values that belong to it alive while it is replaced.
-    const std::span<const double> values = plot.Y();
+    const DrawnValues& drawn = gDrawn[kind == kSpectrumPlot ? 0 : 1];
     if (plot.y.source == &w.spectrum)
-      MakeGraph(w.spectrum.data(), static_cast<int>(values.size()), kind);
+      MakeGraph(w.spectrum.data(),
+                static_cast<int>(std::min(drawn.spectrumBins, w.spectrum.size())), kind);
     else
-      MakeGraphOf(values, plot.y.owner, kind);
+      MakeGraphOf(drawn.values, plot.y.owner, kind);
   }
 }
 
@@ -144,14 +209,27 @@ void CarryGraphIntoMode(bool fromMz) {
   double cursor[2] = {0.0, 0.0};
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &cursor[0], nullptr);
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &cursor[1], nullptr);
+  bool carried = true;
   if (fromMz) {
-    SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
+    carried = SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
     for (double& c : cursor) c = c > 0.0 ? FrequencyOfMz(c) : w.bandwidthKHz;
   } else {
-    const double mzOfLow =
-        lo > 0.0 ? MzOfKHz(lo) : core::MzOfBinOne(w.coeffA, w.coeffB, w.bandwidthKHz, w.numPoints);
-    SetXRange(MzOfAxisKHz(hi), mzOfLow);
+    // A low end below the m/z axis's first bin (at 0 kHz, or where the lowest bins lie off the
+    // axis) stands for the axis's top.
+    const double n = static_cast<double>(w.spectrum.size());
+    const double first = core::FirstMzBin(n, w.coeffA, w.coeffB, w.bandwidthKHz);
+    const bool onAxis = lo > 0.0 && (first <= 1.0 || lo >= first * w.bandwidthKHz / n);
+    carried = SetXRange(MzOfAxisKHz(hi), onAxis ? MzOfKHz(lo) : MzOfBandBottom());
     for (double& c : cursor) c = MzOfAxisKHz(c);
+  }
+  // A view that has no place in the new unit (an end beyond the calibration's reach) becomes the
+  // whole band; one reaching beyond the band keeps the part on it.
+  if (w.bandwidthKHz > 0.0 && w.spectrumAllocated) {
+    if (!carried) {
+      const auto [bandLo, bandHi] = AllowedView();
+      SetXRange(bandLo, bandHi);
+    }
+    KeepViewOnBand();
   }
   double viewLo = 0.0, viewHi = 0.0;
   XRange(&viewLo, &viewHi);
@@ -210,9 +288,23 @@ namespace {
 
 // Draws `values` as the plot of `kind`, replacing the earlier one; the plot reads them through
 // `source` whenever the graph is drawn.
-void DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
+void DrawPlot(std::span<const double> all, tk::PlotSource source, int kind) {
   Workspace& w = gWorkspace;
   const bool spectrumPlot = kind == kSpectrumPlot;
+  gDrawn[spectrumPlot ? 0 : 1] = {source.source == &w.spectrum ? std::span<const double>() : all,
+                                  source.source == &w.spectrum ? all.size() : 0,
+                                  w.mzMode,
+                                  w.bandwidthKHz,
+                                  w.coeffA,
+                                  w.coeffB};
+  // The plot reads only the values it shows; a pyramid built of all of them then serves none.
+  const std::size_t first = FirstShown(all.size());
+  const std::span<const double> data = all.subspan(first);
+  if (first > 0)
+    source.values = [values = std::move(source.values), first] {
+      const std::span<const double> v = values();
+      return v.subspan(std::min(first, v.size()));
+    };
   int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
   int& shown = spectrumPlot ? w.spectrumPlotShown : w.outputPlotShown;
   if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
@@ -225,7 +317,7 @@ void DrawPlot(std::span<const double> data, tk::PlotSource source, int kind) {
       tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
                        0.0, max);
   }
-  handle = tk::PlotReferenced(w.swiftPanel, SWIFT_WAVEFORM, AxisOfMode(data.size()),
+  handle = tk::PlotReferenced(w.swiftPanel, SWIFT_WAVEFORM, AxisOfMode(all.size(), first),
                               std::move(source), spectrumPlot ? tk::VAL_RED : tk::VAL_BLUE);
   tk::SetPlotName(w.swiftPanel, SWIFT_WAVEFORM, handle,
                   spectrumPlot ? kDesignLegend : kOutputLegend);
@@ -283,12 +375,22 @@ void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> own
   DrawPlot(values, std::move(source), kind);
 }
 
-// After a synthesis numPoints counts samples, twice the bins: the spectrum is drawn with its own
-// length then, which is also the count its bins were designed for.
+std::span<const double> ValuesOfPlot(int kind) {
+  const Workspace& w = gWorkspace;
+  if (kind != kSpectrumPlot && kind != kOutputPlot) return {};
+  if (!(kind == kSpectrumPlot ? w.spectrumPlotShown : w.outputPlotShown)) return {};
+  const DrawnValues& drawn = gDrawn[kind == kSpectrumPlot ? 0 : 1];
+  if (drawn.spectrumBins > 0)
+    return {w.spectrum.data(), std::min(drawn.spectrumBins, w.spectrum.size())};
+  return drawn.values;
+}
+
+// The spectrum is drawn with its own length, the count its bins were designed for: after a
+// synthesis numPoints counts samples (twice the bins), after a conversion those of the data file,
+// and a part of the spectrum drawn over the whole band would put each bin where it is not.
 void ResetMainPanel(int /*panel*/, int /*event*/) {
   const Workspace& w = gWorkspace;
-  const std::size_t bins = std::min<std::size_t>(w.spectrum.size(), std::max(w.numPoints, 0));
-  MakeGraph(w.spectrum.data(), static_cast<int>(bins), kSpectrumPlot);
+  MakeGraph(w.spectrum.data(), static_cast<int>(w.spectrum.size()), kSpectrumPlot);
 }
 
 bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool clear) {
@@ -418,6 +520,8 @@ void Zoom_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*
         SetXRange(w.savedMzLow, w.savedMzHigh);
       else
         SetXRange(w.savedFreqLow, w.savedFreqHigh);
+      // A view saved on another band or calibration keeps to this one.
+      if (w.bandwidthKHz > 0.0 && w.spectrumAllocated) KeepViewOnBand();
       SaveView(lo, hi);
       break;
     default:
@@ -460,11 +564,49 @@ int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int
   return 0;
 }
 
+namespace {
+
+// Whatever an action changed under the graph (the calibration by a series' OK or an Undo, the
+// band), the plots are drawn again against the axis in force, and the view keeps to the band.
+void KeepGraphOnAxisInForce() {
+  const Workspace& w = gWorkspace;
+  if (!tk::PanelExists(w.swiftPanel) || !(w.bandwidthKHz > 0.0) || !w.spectrumAllocated) return;
+  bool stale = false;
+  for (int k = 0; k < 2; ++k) {
+    const DrawnValues& d = gDrawn[k];
+    const bool shown = k == 0 ? w.spectrumPlotShown : w.outputPlotShown;
+    stale = stale || (shown && (d.mzMode != w.mzMode || d.bandwidthKHz != w.bandwidthKHz ||
+                                (w.mzMode && (d.coeffA != w.coeffA || d.coeffB != w.coeffB))));
+  }
+  // The band and its m/z limits as the last action left them: a change (a calibration OK that
+  // goes on to a series, an A coefficient read from a file) leaves the view to be kept on it.
+  struct Band {
+    int mzMode;
+    std::size_t bins;
+    double bandwidthKHz, coeffA, coeffB, mzLow, mzHigh;
+    bool operator==(const Band&) const = default;
+  };
+  static Band last{};
+  const Band now{w.mzMode, w.spectrum.size(), w.bandwidthKHz, w.coeffA,
+                 w.coeffB, w.mzLow,           w.mzHigh};
+  const bool bandChanged = !(now == last);
+  last = now;
+  if (stale) RedrawPlotsInMode();
+  if (stale || bandChanged) KeepViewOnBand();
+}
+
+void AfterOperatorAction() {
+  KeepGraphOnAxisInForce();
+  UpdateGraphReadout();
+}
+
+}  // namespace
+
 void RegisterGraphHandlers() {
   tk::RegisterCallback("Graph_Callback", &Graph_Callback);
   tk::RegisterMenuCallback("Zoom_Callback", &Zoom_Callback);
   tk::RegisterCallback("Mode_callback", &Mode_callback);
   // Whatever an action changed (the band, the bins, the calibration, the cursors, an Undo), the
-  // status bar reads the cursors as they stand after it.
-  tk::SetAfterOperatorAction(UpdateGraphReadout);
+  // graph draws against the axis in force and the status bar reads the cursors as they stand.
+  tk::SetAfterOperatorAction(AfterOperatorAction);
 }

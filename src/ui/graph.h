@@ -27,7 +27,10 @@ void MakeGraph(const double* values, int n, int kind,
 // MakeGraph of values that `owner` keeps alive and the plot takes over without a copy.
 void MakeGraphOf(std::span<const double> values, std::shared_ptr<const void> owner, int kind,
                  std::shared_ptr<const tk::MinMaxPyramid> pyramid = nullptr);
-// MakeGraph(spectrum, numPoints, kSpectrumPlot), never past the spectrum's end.
+// All the values the plot of `kind` was last drawn from, as MakeGraph was given them (in m/z mode
+// the plot leaves out the bins off the m/z axis, core::FirstMzBin); empty when none is shown.
+std::span<const double> ValuesOfPlot(int kind);
+// MakeGraph of the whole spectrum as the spectrum plot.
 void ResetMainPanel(int panel, int event);
 
 // The x axis, and the SWIM dialog's range fields, named for the design mode in force.

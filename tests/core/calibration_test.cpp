@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/workspace.h"
 
@@ -96,6 +97,42 @@ TEST(Calibration, BinAndKHzFormsAreTheRelation) {
   }
   const double binOne = core::MzOfFrequency(kA, kB, bw * 1000.0 / n);
   EXPECT_NEAR(core::MzOfBinOne(kA, kB, bw, n), binOne, binOne * 1e-14);
+}
+
+// The m/z axis starts where the relation falls with every bin: at the usual sizes that is bin 1;
+// once bin 1 lies below the peak frequency (-2B/A, about 4.91 Hz at the default calibration) the
+// lowest bins rise with frequency, and bin 1 may even have a negative m/z.
+TEST(Calibration, MzAxisStartsOnTheFallingBranch) {
+  struct Case {
+    double bins, bandwidthKHz;
+    bool fromBinOne;
+  };
+  for (const Case& c :
+       {Case{262144, 10000, true}, Case{1048576, 5000, true}, Case{1048576, 10000, true},
+        Case{2097152, 5000, false}, Case{4194304, 5000, false}, Case{4194304, 10000, false},
+        Case{33554432, 10000, false}, Case{33554432, 50000, false}}) {
+    const double first = core::FirstMzBin(c.bins, kA, kB, c.bandwidthKHz);
+    const auto mz = [&](double i) { return core::MzOfBin(i, c.bins, kA, kB, c.bandwidthKHz); };
+    const std::string where = std::to_string(c.bins) + " bins at " +
+                              std::to_string(c.bandwidthKHz) + " kHz, first bin " +
+                              std::to_string(first);
+    EXPECT_EQ(first == 1.0, c.fromBinOne) << where;
+    // Falling from the first bin on, above 0, and the bin before it not on that branch.
+    for (double i = first; i < first + 64; ++i) EXPECT_GT(mz(i), mz(i + 1)) << where << " " << i;
+    EXPECT_GT(mz(first), 0.0) << where;
+    EXPECT_GT(mz(c.bins - 1), 0.0) << where;
+    if (first > 1.0) {
+      EXPECT_FALSE(mz(first - 1) > mz(first) && mz(first - 1) > 0.0) << where;
+    }
+    // The first bin's frequency is the peak's to a bin.
+    const double hz = first * c.bandwidthKHz * 1000.0 / c.bins;
+    if (first > 1.0) {
+      EXPECT_NEAR(hz, -2.0 * kB / kA, c.bandwidthKHz * 1000.0 / c.bins) << where;
+    }
+    EXPECT_EQ(core::MzAxisTop(c.bins, kA, kB, c.bandwidthKHz), mz(first)) << where;
+  }
+  // A positive B falls everywhere: bin 1 starts the axis.
+  EXPECT_EQ(core::FirstMzBin(33554432, kA, 1.0e8, 10000), 1.0);
 }
 
 // Tesla per unit of A is 2 pi u / e (the cyclotron relation f = e B / (2 pi m)); the constant is

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gui_fixture.h"
+#include "ui/qt/sampled_curve.h"
 
 namespace {
 
@@ -166,6 +167,33 @@ TEST_F(GraphTest, AxisLabelsFollowTheModel) {
   EXPECT_EQ(MainGraph()->yAxis->label().toStdString(), "Amplitude(%)");
   tk::SetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Mass (m/z)");
   EXPECT_EQ(MainGraph()->xAxis->label().toStdString(), "Mass (m/z)");
+}
+
+// The axes write numbers with the decimal point the fields take, on a German desktop too, and
+// the ends of the x axis carry no more decimals than its regular ticks. Every plot of the program
+// (the main graph, the profile, the check plots) is set up by LabelAxisEnds.
+TEST_F(GraphTest, AxisNumbersUseTheDecimalPointAndEndsTheTicksDecimals) {
+  const QLocale desktop;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QCustomPlot plot;
+  qtview::LabelAxisEnds(&plot);
+  plot.resize(900, 500);
+  struct Case {
+    double lo, hi;
+    const char* firstLabel;
+  };
+  for (const Case& c :
+       {Case{68.1842, 3000.0, "68"}, Case{0.2517, 1.9, "0.25"}, Case{14.42944573, 28.5, "14.4"}}) {
+    plot.xAxis->setRange(c.lo, c.hi);
+    plot.yAxis->setRange(-0.5, 100.5);
+    plot.replot();
+    const QVector<QString> x = plot.xAxis->tickVectorLabels();
+    ASSERT_GE(x.size(), 3) << c.lo;
+    EXPECT_EQ(x.front().toStdString(), c.firstLabel);
+    for (const QVector<QString>& labels : {x, plot.yAxis->tickVectorLabels()})
+      for (const QString& label : labels) EXPECT_FALSE(label.contains(',')) << label.toStdString();
+  }
+  QLocale::setDefault(desktop);
 }
 
 // The whole road with the program's handlers: Set/Reset OK draws the spectrum,

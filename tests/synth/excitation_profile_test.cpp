@@ -141,10 +141,12 @@ TEST_F(ExcitationProfileTest, MzModeGivesAnMzAxis) {
   const auto mzOfBin = [&](std::size_t k) {
     return MzOfFrequency(synth::BinFrequencyKHz(k, 10000.0, 262144) * 1000.0);
   };
-  // The shown bins start at 0 Hz, which takes the m/z of bin 1 as on the main graph.
-  ASSERT_EQ(c.x.size(), p.bandLastBin + margin + 1);
-  EXPECT_EQ(c.x[0], mzOfBin(1));
-  EXPECT_EQ(c.x[1], mzOfBin(1));
+  // The shown bins start at the first whose m/z lies at or below the high mass cutoff (3000):
+  // bins of higher m/z, down to 0 Hz, would squeeze the band into the axis's first pixels.
+  std::size_t first = 1;
+  while (mzOfBin(first) > 3000.0) ++first;
+  ASSERT_EQ(c.x.size(), p.bandLastBin + margin + 1 - first);
+  EXPECT_EQ(c.x[0], mzOfBin(first));
   EXPECT_EQ(c.x.back(), mzOfBin(p.bandLastBin + margin));
   EXPECT_EQ(c.lines, synth::FormatProfileLines(p));  // the figures stay in kHz
 }

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app_fixture.h"
+#include "picture_check.h"
 #include "core/calibration.h"
 #include "core/sha256.h"
 #include "core/workspace.h"
@@ -73,8 +74,9 @@ class WalkPopups : public tk::Popups {
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
-  void GraphPopup(const std::string&, std::span<const double>, bool) override {}
-  void MultiGraphPopup(const std::string&, const tk::GraphPopupContent&) override {}
+  // The popups' pictures are judged as they come up.
+  void GraphPopup(const std::string& title, std::span<const double> values, bool) override;
+  void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
 
  private:
   Walk& walk_;
@@ -90,8 +92,11 @@ const std::vector<StepKind>& StepKinds();
 
 class Walk {
  public:
-  Walk(std::uint64_t seed, fs::path directory)
-      : rng_(seed), directory_(std::move(directory)), popups_(*this) {}
+  Walk(std::uint64_t seed, fs::path directory, int largestDataPoints)
+      : rng_(seed),
+        directory_(std::move(directory)),
+        largestDataPoints_(largestDataPoints),
+        popups_(*this) {}
 
   WalkResult Run(int steps);
 
@@ -254,7 +259,8 @@ class Walk {
                             (panel == ws().batchPanel && control == BATCH_DATAPNI);
     std::vector<int> small;
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
-      if (!dataPoints || items[static_cast<std::size_t>(i)].value <= 65536) small.push_back(i);
+      if (!dataPoints || items[static_cast<std::size_t>(i)].value <= largestDataPoints_)
+        small.push_back(i);
     if (dataPoints && Chance(0.03)) {
       for (int i = 0; i < static_cast<int>(items.size()); ++i)
         if (items[static_cast<std::size_t>(i)].value == 262144) return i;
@@ -292,6 +298,11 @@ class Walk {
     return tk::GetControlDef(panel, control).constant;
   }
 
+  // A false picture a popup drew during the step; the step's checks report it.
+  void PictureFault(const std::string& fault) {
+    if (pictureFault_.empty()) pictureFault_ = fault;
+  }
+
   void MessageShown(const std::string& title, const std::string& text) {
     Log("  message \"" + title + "\": " + text.substr(0, text.find('\n')));
     messages_.push_back(title + ": " + text);
@@ -304,6 +315,7 @@ class Walk {
   void CheckDesignOffer();
   void CheckCursors();
   void CheckCursorReadout();
+  void CheckPictures();
 
  public:
   // The graph shows the design the last Set/Reset OK made, on the band the workspace holds: a
@@ -321,9 +333,11 @@ class Walk {
 
   std::mt19937_64 rng_;
   fs::path directory_;
+  int largestDataPoints_ = kWalkDataPoints;
   WalkPopups popups_;
   WalkResult result_;
   std::vector<std::string> messages_;
+  std::string pictureFault_;
   std::map<fs::path, fs::file_time_type> seen_;
   int counter_ = 0;
 };
@@ -441,6 +455,16 @@ int WalkPopups::DirSelect(const tk::DirSelectRequest& request, std::string* path
   return tk::VAL_DIRECTORY_SELECTED;
 }
 
+void WalkPopups::GraphPopup(const std::string& title, std::span<const double> values, bool) {
+  for (const auto& [width, height] : kPictureSizes)
+    walk_.PictureFault(CheckIndexPopup(title, values, width, height));
+}
+
+void WalkPopups::MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) {
+  for (const auto& [width, height] : kPictureSizes)
+    walk_.PictureFault(CheckGraphPopup(title, content, width, height));
+}
+
 void WalkPopups::Message(const std::string& title, const std::string& text, tk::MessageKind) {
   walk_.MessageShown(title, text);
 }
@@ -486,6 +510,12 @@ void ProcessOk(Walk& w) {
   const bool inDesign = w.ws().spectrum.size() == static_cast<std::size_t>(bins);
   w.Click(w.ws().processPanel, PROCESS_OK);
   if (inDesign && w.ws().numPoints == 2 * bins) w.waveform = w.design;
+  // The operator looks at the waveform's excitation profile, whose picture the popup check
+  // judges; it changes nothing the walk goes on from.
+  if (w.Offered(MENU_GRAPH_PROFILE)) {
+    w.allowedMessages += 1;  // no waveform of the point count to profile
+    w.Menu(MENU_GRAPH_PROFILE, "Excitation Profile");
+  }
 }
 
 // A press of Cancel while a series runs, after a few of its files: pressed once the series has
@@ -1380,7 +1410,21 @@ void Walk::CheckCursorReadout() {
   CheckPositionText("cursor 2", text.substr(second, delta - second), GraphCursor(2));
 }
 
+// Every curve drawn is the data it claims to show. Before the first set-up there is no band; a
+// series or a conversion changes the band under a plot drawn before it: a plot is judged on the
+// band the last set-up made while that band is the workspace's.
+void Walk::CheckPictures() {
+  if (!pictureFault_.empty()) throw Broken(std::exchange(pictureFault_, {}));
+  const Workspace& w = ws();
+  if (!design || w.bandwidthKHz != design->bandwidthKHz ||
+      2 * w.spectrum.size() != static_cast<std::size_t>(design->dataPoints))
+    return;
+  for (const auto& [width, height] : kPictureSizes)
+    if (std::string fault = CheckMainGraph(width, height); !fault.empty()) throw Broken(fault);
+}
+
 void Walk::CheckInvariants() {
+  CheckPictures();
   CheckControls();
   CheckDesignOffer();
   CheckCursors();
@@ -1420,17 +1464,19 @@ std::string WalkResult::Report() const {
   return out.str();
 }
 
-WalkResult RunWalk(std::uint64_t seed, int steps, const fs::path& directory) {
-  Walk w(seed, directory);
+WalkResult RunWalk(std::uint64_t seed, int steps, const fs::path& directory,
+                   int largestDataPoints) {
+  Walk w(seed, directory, largestDataPoints);
   WalkResult result = w.Run(steps);
   result.seed = seed;
   return result;
 }
 
-WalkResult RunWalkTwice(std::uint64_t seed, int steps, const fs::path& directory) {
-  WalkResult first = RunWalk(seed, steps, directory);
+WalkResult RunWalkTwice(std::uint64_t seed, int steps, const fs::path& directory,
+                        int largestDataPoints) {
+  WalkResult first = RunWalk(seed, steps, directory, largestDataPoints);
   if (!first.ok) return first;
-  WalkResult second = RunWalk(seed, steps, directory);
+  WalkResult second = RunWalk(seed, steps, directory, largestDataPoints);
   if (!second.ok) return second;
   if (second.files != first.files || second.log != first.log) {
     second.ok = false;

@@ -40,11 +40,18 @@ struct WalkResult {
   std::string Report() const;
 };
 
+// The data points the walk picks from a ring: up to 65536, now and then 262144. A long walk may
+// ask for larger sizes (up to `largestDataPoints`, picked as often as the small ones), where the
+// m/z axis and the pictures meet other limits.
+inline constexpr int kWalkDataPoints = 65536;
+
 // Runs `steps` steps of the walk for `seed` in a fresh headless application whose files go
 // under `directory` (created, emptied first). Never throws: a failure is in the result.
-WalkResult RunWalk(std::uint64_t seed, int steps, const std::filesystem::path& directory);
+WalkResult RunWalk(std::uint64_t seed, int steps, const std::filesystem::path& directory,
+                   int largestDataPoints = kWalkDataPoints);
 
 // Runs the seed twice and also fails when the second run wrote other bytes than the first.
-WalkResult RunWalkTwice(std::uint64_t seed, int steps, const std::filesystem::path& directory);
+WalkResult RunWalkTwice(std::uint64_t seed, int steps, const std::filesystem::path& directory,
+                        int largestDataPoints = kWalkDataPoints);
 
 }  // namespace walk

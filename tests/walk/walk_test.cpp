@@ -43,6 +43,10 @@ constexpr int kSteps = 300;
 //   90051, 90535  the walk's own record took a refused Process for a synthesis
 //   1052, 1069  the status bar read the cursors' bins on the band before a conversion (as 1003
 //         and 1008 did after a vorna.ini and an Undo)
+//   13, 1038, 1069, 90051 (and plain seeds 1000, 1014, 1021, 1026)  false pictures: a mode switch
+//         keeping the other unit's numbers, plots left on a calibration no longer in force,
+//         views off the band after Zoom Last or a calibration OK, a part of the spectrum drawn
+//         over the whole band after a conversion
 TEST(OperatorWalk, RegressionSeeds) {
   for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038, 1052, 1069, 90051, 90535})
     ExpectWalkPasses(seed, kSteps);

@@ -2,7 +2,10 @@
 
 #include <qcustomplot.h>
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 #include "ui/toolkit/model.h"
 
@@ -11,7 +14,9 @@ namespace qtview {
 namespace {
 
 // The regular ticks plus both ends of the range, so the view's first and last values can be
-// read; a regular tick closer to an end than half a step gives way to the end's own.
+// read; a regular tick closer to an end than half a step gives way to the end's own. The ends
+// are labelled with the decimals the regular ticks' step needs, so "68" stands before "500",
+// not "68.1842".
 class EndsTicker : public QCPAxisTicker {
  protected:
   QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
@@ -20,8 +25,25 @@ class EndsTicker : public QCPAxisTicker {
     for (double t : regular)
       if (t - range.lower > tickStep / 2 && range.upper - t > tickStep / 2) ticks.push_back(t);
     ticks.push_back(range.upper);
+    range_ = range;
+    step_ = tickStep;
     return ticks;
   }
+  QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
+                       int precision) override {
+    const double largest = std::max(std::fabs(range_.lower), std::fabs(range_.upper));
+    if ((tick != range_.lower && tick != range_.upper) || !(step_ > 0.0) || largest >= 1e6 ||
+        step_ < 1e-6)
+      return QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
+    int decimals = 0;
+    for (double scaled = step_; decimals < 6; ++decimals, scaled *= 10.0)
+      if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) break;
+    return locale.toString(tick, 'f', decimals);
+  }
+
+ private:
+  QCPRange range_;
+  double step_ = 0.0;
 };
 
 }  // namespace
@@ -77,8 +99,11 @@ QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical) {
 }
 
 // QCustomPlot leaves out a tick label the widget's edge would cut, so the plot area keeps room
-// for half of the last one on its right.
+// for half of the last one on its right. The axes write numbers as the fields read them, with a
+// decimal point whatever the desktop's language (a German desktop read "68,1842" on them while
+// the fields refuse commas).
 void LabelAxisEnds(QCustomPlot* plot) {
+  plot->setLocale(QLocale::c());
   plot->xAxis->setTicker(QSharedPointer<EndsTicker>::create());
   plot->axisRect()->setAutoMargins(QCP::msLeft | QCP::msTop | QCP::msBottom);
   plot->axisRect()->setMargins(QMargins(0, 0, 50, 0));

@@ -40,7 +40,8 @@ void Resample(SampledCurve& curve);
 // A thin solid line without point markers, as every plot of the program is drawn.
 QCPGraph* AddLine(QCustomPlot* plot, const QColor& color, bool keysVertical = false);
 
-// The x axis labels a tick at each end of its range as well as the regular ones.
+// The x axis labels a tick at each end of its range as well as the regular ones, with the
+// decimals of the regular ticks; every axis writes its numbers with a decimal point.
 void LabelAxisEnds(QCustomPlot* plot);
 
 // Lowest and highest x and y of the curve (x of the ends; y from the pyramid).
