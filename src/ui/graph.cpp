@@ -470,8 +470,9 @@ void StepActiveCursor(int steps) {
   const int cursor = tk::GetActiveGraphCursor(w.swiftPanel, SWIFT_WAVEFORM);
   double x = 0.0, y = 0.0;
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor, &x, &y);
+  const std::size_t first = FirstShown(bins);
   tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor,
-                     tk::PointBeyond(AxisOfMode(bins), bins, x, steps), y);
+                     tk::PointBeyond(AxisOfMode(bins, first), bins - first, x, steps), y);
   ReadCursors();
 }
 
