@@ -9,9 +9,15 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/files.h"
 #include "core/parallel.h"
@@ -143,20 +149,75 @@ namespace {
 
 std::atomic<SwfWriteObserver> gWriteObserver{nullptr};
 
+// What identifies a file written by this process: the rename makes the temporary file's inode the
+// target's, so another writer's file has another inode (or at least another time or size).
+using FileIdentity = std::tuple<dev_t, ino_t, off_t, long long, long long>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                      static_cast<long long>(info.st_mtim.tv_sec),
+                      static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+std::mutex gWrittenMutex;
+std::map<FileIdentity, std::string>& Written() {
+  static std::map<FileIdentity, std::string> written;
+  return written;
+}
+
+// sha256 empty: the file at path is about to be replaced, what this process wrote there before
+// no longer counts.
+void RecordWritten(const std::string& path, const std::string& sha256) {
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return;
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  if (sha256.empty())
+    Written().erase(*identity);
+  else
+    Written()[*identity] = sha256;
+}
+
+// The permissions of the design files removed, for the ones that replace them.
+std::map<std::string, mode_t>& RemovedModes() {
+  static std::map<std::string, mode_t> modes;
+  return modes;
+}
+
+// The design file of the waveform about to be replaced, when it is a regular file its owner may
+// change: it describes bytes that are going away.
+void RemoveStaleDesignFile(const std::string& swfPath) {
+  const std::string design = DesignFilePath(swfPath);
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  RemovedModes().erase(design);
+  struct stat info {};
+  if (::lstat(design.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0)
+    return;
+  if (::unlink(design.c_str()) == 0) RemovedModes()[design] = info.st_mode & 07777;
+}
+
 WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
                          bool tektronix, std::span<const double> waveform, int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return Failure(EINVAL);
+  RecordWritten(path, {});
   core::OutputFile file;
   if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}, {}};
+  const bool regular = file.way() == core::OutputWay::kReplace || !file.inPlaceReason().empty();
+  // A regular file written in place is damaged from the first write on; a replaced one only at
+  // the rename, after every byte is in its temporary file.
+  if (regular && file.way() == core::OutputWay::kInPlace) RemoveStaleDesignFile(path);
   core::Sha256 digest;
   try {
     const std::string header = SwfHeader(numPoints, bandwidthKHz);
     digest.Update(header.data(), header.size());
     if (file.Write(header.data(), header.size()) &&
         WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
-                   digest))
+                   digest)) {
+      if (regular) RemoveStaleDesignFile(path);
       file.Commit();
+    }
   } catch (const std::bad_alloc&) {
     file.Abandon();
     return Failure(ENOMEM);
@@ -165,10 +226,37 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
   std::string note;
   if (!file.inPlaceReason().empty())
     note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
-  return {true, 0, {}, note, core::HexDigest(digest.Finish())};
+  const std::string sha256 = core::HexDigest(digest.Finish());
+  if (regular) RecordWritten(file.target(), sha256);
+  return {true, 0, {}, note, sha256};
 }
 
 }  // namespace
+
+std::string DesignFilePath(const std::string& swfPath) { return swfPath + ".design"; }
+
+std::optional<std::string> WrittenSha256(const std::string& path, std::string* why) {
+  auto none = [&](const char* reason) -> std::optional<std::string> {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return none("it is not a regular file");
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  const auto found = Written().find(*identity);
+  if (found == Written().end())
+    return none(
+        "it is not the file this command wrote (it was not replaced, or another process "
+        "replaced it since)");
+  return found->second;
+}
+
+std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath) {
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  const auto found = RemovedModes().find(DesignFilePath(swfPath));
+  if (found == RemovedModes().end()) return std::nullopt;
+  return found->second;
+}
 
 void SetSwfWriteObserver(SwfWriteObserver observer) { gWriteObserver.store(observer); }
 
