@@ -145,9 +145,8 @@ class CommandWriter {
     Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" + list});
   }
 
-  // The applied lines as one word; a list too long for one word of a command (the system takes
-  // 128 KiB at most) is loaded again from its file, which the design file names by path and
-  // SHA-256.
+  // The applied lines as one word; a list too long for one word of a command is loaded again
+  // from its file, which the design file names by path and SHA-256.
   void NotchList(const DesignOperation& op) {
     if (op.mzMode) KeptOpen("notch-file");
     std::string lines;
@@ -159,10 +158,12 @@ class CommandWriter {
       Add({"--notch-list", lines});
       return;
     }
-    if (op.file.empty() || op.fileSha256.empty()) {
+    // The file must still be there: a list given on a command line was loaded from a temporary
+    // file that is gone.
+    if (op.file.empty() || op.fileSha256.empty() || !core::WhyNotReadable(op.file).empty()) {
       if (failure.empty())
         failure = "a notch list of " + std::to_string(op.lines.size()) +
-                  " lines is too long for a command word, and its file could not be read";
+                  " lines is too long for a command word, and its file cannot be read";
       return;
     }
     std::error_code ec;
@@ -171,7 +172,8 @@ class CommandWriter {
     files.push_back({path, op.fileSha256});
   }
 
-  static constexpr std::size_t kLongestListWord = 64 * 1024;
+  // The system takes an argument of 128 KiB at most, its terminating NUL included.
+  static constexpr std::size_t kLongestListWord = 128 * 1024 - 1;
   double coeffA_, coeffB_;
 
  public:
