@@ -419,37 +419,79 @@ TEST_F(DesignPairTest, TheRecordedCommandRunsAsWritten) {
   }
 }
 
-// verify ended by a signal takes its running command and its temporary directory with it. The
-// command is a long series into one file, whose members go into a temporary directory of its
-// own: it would go on without verify.
+// verify of a long series into one file, whose members go into a temporary directory of its own
+// (it would go on without verify), with TMPDIR temp, once its command has written a member: the
+// process ids of verify and of its command (0 when it did not get that far in 30 s).
+struct LongVerify {
+  pid_t verify = 0, command = 0;
+};
+LongVerify StartLongVerify(const std::string& swf, const std::string& temp) {
+  std::ofstream(swf, std::ios::binary) << "any bytes: the command runs once the digest matches";
+  std::ofstream(swf + ".design", std::ios::binary)
+      << "SWIFT design file 1\nSHA-256: " << core::Sha256Hex(Slurp(swf))
+      << "\nCommand: swiftgen batch-notch --init 200 --final 2000 --step 0.25 --width 0.5 "
+         "--eject 10 --points 512K --bandwidth 10000 -o long.swf\n";
+  fs::create_directory(temp);
+  LongVerify run;
+  run.verify = Start({"verify", swf}, temp);
+  pid_t command = 0;
+  const bool started = WaitFor([&] {
+    const std::vector<pid_t> children = ChildrenOf(run.verify);
+    if (!children.empty()) command = children[0];
+    std::error_code ec;
+    for (const auto& d : fs::recursive_directory_iterator(temp, ec))
+      if (d.path().extension() == ".swf") return command != 0;
+    return false;
+  });
+  if (started) run.command = command;
+  return run;
+}
+
+// verify ended by a signal takes its running command and its temporary directory with it.
 TEST_F(DesignPairTest, VerifyEndedBySignalLeavesNoCommandAndNoTemporaryDirectory) {
-  const std::string swf = Path("long.swf");
-  Put(swf, "any bytes: the command runs once the digest matches");
-  PutDesign(swf,
-            "swiftgen batch-notch --init 200 --final 2000 --step 0.25 --width 0.5 --eject 10 "
-            "--points 512K --bandwidth 10000 -o long.swf");
   for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signalNumber);
     const std::string temp = Path("tmp" + std::to_string(signalNumber));
-    fs::create_directory(temp);
-    const pid_t verify = Start({"verify", swf}, temp);
-    pid_t command = 0;
-    const bool running = WaitFor([&] {
-      const std::vector<pid_t> children = ChildrenOf(verify);
-      if (!children.empty()) command = children[0];
-      std::error_code ec;
-      for (const auto& d : fs::recursive_directory_iterator(temp, ec))
-        if (d.path().extension() == ".swf") return command != 0;
-      return false;
-    });
-    ::kill(verify, signalNumber);
-    const int status = Wait(verify);
-    ASSERT_TRUE(running);
+    const LongVerify run = StartLongVerify(Path("long.swf"), temp);
+    ::kill(run.verify, signalNumber);
+    const int status = Wait(run.verify);
+    ASSERT_NE(run.command, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber);
-    EXPECT_TRUE(WaitFor([&] { return Ended(command); })) << "process " << command;
-    if (!Ended(command)) ::kill(command, SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return Ended(run.command); })) << "process " << run.command;
+    if (!Ended(run.command)) ::kill(run.command, SIGKILL);
     EXPECT_TRUE(fs::is_empty(temp));
   }
+}
+
+// SIGKILL, which no handler sees: the command still ends (it gets SIGTERM as its parent dies, and
+// removes its own temporary files), and the directory verify left is removed by the next command
+// that makes one, once an hour has passed; a directory of a running process stays.
+TEST_F(DesignPairTest, VerifyEndedBySigkillLeavesNothingForLong) {
+  const std::string temp = Path("tmp");
+  const LongVerify run = StartLongVerify(Path("long.swf"), temp);
+  ::kill(run.verify, SIGKILL);
+  Wait(run.verify);
+  ASSERT_NE(run.command, 0);
+  EXPECT_TRUE(WaitFor([&] { return Ended(run.command); })) << "process " << run.command;
+  if (!Ended(run.command)) ::kill(run.command, SIGKILL);
+  std::vector<fs::path> left;
+  for (const auto& e : fs::directory_iterator(temp)) left.push_back(e.path());
+  ASSERT_EQ(left.size(), 1u);  // verify's own; its command's went with it
+  EXPECT_EQ(
+      left[0].filename().string().rfind("swiftgen-verify-" + std::to_string(run.verify) + "-", 0),
+      0u);
+
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(left[0], old);
+  const fs::path alive =
+      fs::path(temp) / ("swiftgen-verify-" + std::to_string(::getpid()) + "-abcdef");
+  fs::create_directory(alive);
+  fs::last_write_time(alive, old);
+  ASSERT_EQ(Tool(With(kSmallDesign, {"-o", Path("short.swf")})).exitCode, 0);
+  const ToolRun r = ToolWithTmpdir(temp, {"verify", Path("short.swf")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_TRUE(fs::exists(alive));
 }
 
 // The design file describes its waveform by SHA-256: a pair moved to new names still verifies.
