@@ -239,6 +239,39 @@ TEST_F(DesignPairTest, NoStaleDesignFileStaysBesideANewWaveform) {
   }
 }
 
+// A directory where nothing can be made: the waveform and its design file are both written in
+// place, so the old design file does not stay beside the new bytes. Runs as user nobody.
+TEST_F(DesignPairTest, InADirectoryWhereNothingCanBeMadeThePairIsWrittenInPlace) {
+  const std::string out = Path("closed/o.swf");
+  fs::create_directory(Path("closed"));
+  ASSERT_EQ(Tool(With(kSmallDesign, {"-o", out})).exitCode, 0);
+  const std::vector<std::string> words = {"design", "--points", "4K", "--bandwidth",
+                                          "1000",   "-o",       out};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chown(out.c_str(), 65534, 65534) != 0 ||
+        ::chown(DesignPath(out).c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+        ::setuid(65534) != 0)
+      ::_exit(200);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<std::string> copy = words;
+    std::vector<char*> argv = {const_cast<char*>(SWIFTGEN_PATH)};
+    for (std::string& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(SWIFTGEN_PATH, argv.data());
+    ::_exit(127);
+  }
+  const int status = Wait(child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 200) GTEST_SKIP() << "needs root";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Describes(Slurp(DesignPath(out)), out));
+  EXPECT_EQ(Tool({"verify", out}).exitCode, 0);
+}
+
 // A series' design file stands beside its first member: a re-run that did not replace that member
 // leaves the pair as it was, one stopped by a signal after replacing it leaves no design file.
 TEST_F(DesignPairTest, ASeriesNeverPairsItsDesignFileWithAnotherRunsMember) {
