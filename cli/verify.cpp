@@ -196,16 +196,20 @@ extern "C" void EndChildFirst(int signalNumber) {
   ::raise(signalNumber);
 }
 
-// Runs this program with the words (without the leading "swiftgen"); its output goes to `log`.
-// The child is sent SIGTERM when verify dies (PR_SET_PDEATHSIG, also on SIGKILL) and is ended
-// first when verify is ended by SIGINT, SIGTERM or SIGHUP.
-int RunSelf(const std::vector<std::string>& words, const fs::path& log) {
+// Runs this program with the words (without the leading "swiftgen"); what it says (standard
+// output and error, through a pipe: a full temporary directory must not take the reason away)
+// goes to *said, its first 64 KiB. The child is sent SIGTERM when verify dies (PR_SET_PDEATHSIG,
+// also on SIGKILL) and is ended first when verify is ended by SIGINT, SIGTERM or SIGHUP.
+int RunSelf(const std::vector<std::string>& words, std::string* said) {
   std::vector<std::string> copy = words;
   copy.insert(copy.begin(), "swiftgen");
   std::vector<char*> argv;
   for (std::string& w : copy) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::fflush(nullptr);
+  int output[2];
+  if (::pipe2(output, O_CLOEXEC) != 0)
+    CannotCheck(std::string("cannot run the command: ") + std::generic_category().message(errno));
 
   sigset_t ending, before;
   sigemptyset(&ending);
@@ -222,17 +226,24 @@ int RunSelf(const std::vector<std::string>& words, const fs::path& log) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(127);  // verify ended before the line above
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out >= 0) {
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(out, STDERR_FILENO);
-    }
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(output[1], STDERR_FILENO);
     ::execv("/proc/self/exe", argv.data());
     ::_exit(127);
   }
   const int forkError = errno;
   if (child > 0) gChild.store(child);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::close(output[1]);
+  char block[4096];
+  for (ssize_t got; (got = ::read(output[0], block, sizeof block)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (said->size() < (1u << 16)) said->append(block, static_cast<std::size_t>(got));
+  }
+  ::close(output[0]);
   int status = 0;
   if (child > 0)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -311,14 +322,13 @@ void RunVerify(const Arguments& a) {
   } catch (const fs::filesystem_error& e) {
     CannotCheck("cannot make a temporary directory: " + e.code().message());
   }
-  const fs::path log = fs::path(temp->path) / "command.log";
   const fs::path made = fs::path(temp->path) / "made";
   std::error_code ec;
   if (!fs::create_directory(made, ec))
     CannotCheck("cannot make " + made.string() + ": " + ec.message());
-  const int status = RunSelf(Redirected(*words, made), log);
+  std::string said;
+  const int status = RunSelf(Redirected(*words, made), &said);
   if (status != 0) {
-    std::string said = ReadRegular(log, 1 << 16, &why).value_or("");
     while (!said.empty() && said.back() == '\n') said.pop_back();
     if (said.empty()) said = "it said nothing";
     if (status == 2) Malformed(designPath.string() + ": its command is refused: " + said);
