@@ -2,8 +2,8 @@
 // SHA-256 of the bytes it describes, checked first, and the command that writes them, run into a
 // temporary directory. Exit 0: the same bytes; 1: they differ; 2: the design file is malformed or
 // missing; 3: the check could not be made (the reason is said).
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -2,6 +2,9 @@
 // as saved and never left half-overwritten.
 #include "synth/swf_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -15,9 +18,6 @@
 #include <new>
 #include <system_error>
 #include <tuple>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/files.h"
 #include "core/parallel.h"
@@ -241,12 +241,12 @@ std::optional<std::string> WrittenSha256(const std::string& path, std::string* w
     return std::nullopt;
   };
   const std::optional<FileIdentity> identity = IdentityOf(path);
-  if (!identity) return none("it is not a regular file");
+  if (!identity) return none("is not a regular file");
   const std::lock_guard<std::mutex> lock(gWrittenMutex);
   const auto found = Written().find(*identity);
   if (found == Written().end())
     return none(
-        "it is not the file this command wrote (it was not replaced, or another process "
+        "is not the file this command wrote (it was not replaced, or another process "
         "replaced it since)");
   return found->second;
 }
