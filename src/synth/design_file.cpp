@@ -261,6 +261,19 @@ std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const st
   return w;
 }
 
+namespace {
+
+// Whether the regular file at path holds exactly text.
+bool ReadsAs(const std::string& path, const std::string& text) {
+  core::InputFile in(path);
+  if (!in.ok() || in.size() != text.size()) return false;
+  std::string bytes(text.size(), '\0');
+  return in.stream().read(bytes.data(), static_cast<std::streamsize>(bytes.size())) &&
+         bytes == text;
+}
+
+}  // namespace
+
 DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error) {
   auto fail = [&](DesignWrite result, const std::string& why) {
     if (error != nullptr) *error = why;
@@ -290,6 +303,14 @@ DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::st
   if (!out.Open(DesignFilePath(swfPath), static_cast<int>(mode)) ||
       !out.Write(text.data(), text.size()) || !out.Commit())
     return fail(DesignWrite::kFailed, out.errorText());
+  // Another writer of the same name may have replaced the waveform since its digest was taken: a
+  // design file of this process beside another's waveform is taken away again (that writer
+  // writes its own).
+  if (!WrittenSha256(swfPath, &why)) {
+    if (out.way() == core::OutputWay::kReplace && ReadsAs(out.target(), text))
+      ::unlink(out.target().c_str());
+    return fail(DesignWrite::kFailed, "the waveform file " + why);
+  }
   return DesignWrite::kWritten;
 }
 

@@ -18,6 +18,7 @@
 #include <new>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "core/files.h"
 #include "core/parallel.h"
@@ -150,7 +151,10 @@ namespace {
 std::atomic<SwfWriteObserver> gWriteObserver{nullptr};
 
 // What identifies a file written by this process: the rename makes the temporary file's inode the
-// target's, so another writer's file has another inode (or at least another time or size).
+// target's, so another writer's file has another inode, or at least another time or size. An
+// inode freed by a replaced file may be given to the next file made within the same tick of the
+// file system's clock, with the same size: so the digest of the file's first bytes is kept too,
+// and read again.
 using FileIdentity = std::tuple<dev_t, ino_t, off_t, long long, long long>;
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -161,22 +165,40 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
                       static_cast<long long>(info.st_mtim.tv_nsec)};
 }
 
+// Samples of the first bytes read again to tell the file from another's: 32 KiB.
+constexpr std::size_t kHeadSamples = std::size_t{1} << 14;
+
+struct WrittenFile {
+  std::string sha256;      // of every byte
+  std::string headSha256;  // of the header and the first kHeadSamples codes
+  std::size_t headBytes = 0;
+};
+
 std::mutex gWrittenMutex;
-std::map<FileIdentity, std::string>& Written() {
-  static std::map<FileIdentity, std::string> written;
+std::map<FileIdentity, WrittenFile>& Written() {
+  static std::map<FileIdentity, WrittenFile> written;
   return written;
 }
 
-// sha256 empty: the file at path is about to be replaced, what this process wrote there before
+// The first bytes of the file as WriteSwf writes them: the header and the first codes.
+std::string HeadBytes(const std::string& header, std::span<const double> samples, bool tektronix) {
+  std::vector<uint16_t> codes(std::min(samples.size(), kHeadSamples));
+  CodeBlock(samples.first(codes.size()), tektronix, codes);
+  std::string head = header;
+  head.append(reinterpret_cast<const char*>(codes.data()), codes.size() * sizeof(uint16_t));
+  return head;
+}
+
+// written empty: the file at path is about to be replaced, what this process wrote there before
 // no longer counts.
-void RecordWritten(const std::string& path, const std::string& sha256) {
+void RecordWritten(const std::string& path, WrittenFile written) {
   const std::optional<FileIdentity> identity = IdentityOf(path);
   if (!identity) return;
   const std::lock_guard<std::mutex> lock(gWrittenMutex);
-  if (sha256.empty())
+  if (written.sha256.empty())
     Written().erase(*identity);
   else
-    Written()[*identity] = sha256;
+    Written()[*identity] = std::move(written);
 }
 
 // The permissions of the design files removed, for the ones that replace them.
@@ -227,7 +249,16 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
   if (!file.inPlaceReason().empty())
     note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
   const std::string sha256 = core::HexDigest(digest.Finish());
-  if (regular) RecordWritten(file.target(), sha256);
+  if (regular) {
+    try {
+      const std::string head =
+          HeadBytes(SwfHeader(numPoints, bandwidthKHz),
+                    waveform.first(static_cast<std::size_t>(numPoints)), tektronix);
+      RecordWritten(file.target(), {sha256, core::Sha256Hex(head), head.size()});
+    } catch (const std::bad_alloc&) {
+      // Not recorded: the design file's writer then says it cannot tell the file for this one.
+    }
+  }
   return {true, 0, {}, note, sha256};
 }
 
@@ -242,13 +273,21 @@ std::optional<std::string> WrittenSha256(const std::string& path, std::string* w
   };
   const std::optional<FileIdentity> identity = IdentityOf(path);
   if (!identity) return none("is not a regular file");
-  const std::lock_guard<std::mutex> lock(gWrittenMutex);
-  const auto found = Written().find(*identity);
-  if (found == Written().end())
+  WrittenFile written;
+  {
+    const std::lock_guard<std::mutex> lock(gWrittenMutex);
+    const auto found = Written().find(*identity);
+    if (found != Written().end()) written = found->second;
+  }
+  std::string head(written.headBytes, '\0');
+  core::InputFile in(path);
+  if (written.sha256.empty() || !in.ok() ||
+      !in.stream().read(head.data(), static_cast<std::streamsize>(head.size())) ||
+      core::Sha256Hex(head) != written.headSha256)
     return none(
         "is not the file this command wrote (it was not replaced, or another process "
         "replaced it since)");
-  return found->second;
+  return written.sha256;
 }
 
 std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath) {

@@ -221,7 +221,7 @@ TEST_F(DesignPairTest, NoStaleDesignFileStaysBesideANewWaveform) {
       << r.err;
   fs::remove(DesignPath(out));
 
-  // Writers of one file at once: whichever pair is left, verify never blames the waveform.
+  // Writers of one file at once: what is left is one writer's pair, or a waveform alone.
   for (int round = 0; round < 8; ++round) {
     std::vector<pid_t> writers;
     for (int w = 0; w < 4; ++w)
@@ -230,11 +230,8 @@ TEST_F(DesignPairTest, NoStaleDesignFileStaysBesideANewWaveform) {
     for (pid_t p : writers) Wait(p);
     r = Tool({"verify", out});
     SCOPED_TRACE(round);
-    EXPECT_EQ(r.err.find("differing sample"), std::string::npos) << r.err;
     if (r.exitCode != 0) {
-      EXPECT_TRUE(r.err.find("does not describe") != std::string::npos ||
-                  r.err.find("no design file") != std::string::npos)
-          << r.err;
+      EXPECT_NE(r.err.find("no design file"), std::string::npos) << r.err;
     }
   }
 }
