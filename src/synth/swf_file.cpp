@@ -60,8 +60,9 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
 // asked to start writing out the one before that, while the others code the next one, so neither
 // the hashing nor the coding adds to the time of the writes, and the rename finds the file's
 // blocks allocated.
+// head receives the digest as it stood after the first block: of the header and the first codes.
 bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
-                int threads, core::Sha256& digest) {
+                int threads, core::Sha256& digest, core::Sha256& head) {
   const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
   // Room for two blocks only when there is a second one; left uninitialized, so that its pages
   // are first touched by the tasks that code into them, not by a clearing pass on this thread.
@@ -82,6 +83,7 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
         if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes());
       } else if (task == 1) {
         if (!previous.empty()) digest.Update(previous.data(), previous.size_bytes());
+        if (begin == kBlockSamples || (begin == 0 && count == 0)) head = digest;
       } else if (task == 2) {
         file.StartWriteback(writtenBack, previousOffset - writtenBack);  // what is written already
       } else {
@@ -153,8 +155,8 @@ std::atomic<SwfWriteObserver> gWriteObserver{nullptr};
 // What identifies a file written by this process: the rename makes the temporary file's inode the
 // target's, so another writer's file has another inode, or at least another time or size. An
 // inode freed by a replaced file may be given to the next file made within the same tick of the
-// file system's clock, with the same size: so the digest of the file's first bytes is kept too,
-// and read again.
+// file system's clock, with the same size: so the digest of the file's first block (taken as it
+// is written) is kept too, and read again.
 using FileIdentity = std::tuple<dev_t, ino_t, off_t, long long, long long>;
 
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
@@ -165,12 +167,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
                       static_cast<long long>(info.st_mtim.tv_nsec)};
 }
 
-// Samples of the first bytes read again to tell the file from another's: 32 KiB.
-constexpr std::size_t kHeadSamples = std::size_t{1} << 14;
-
 struct WrittenFile {
   std::string sha256;      // of every byte
-  std::string headSha256;  // of the header and the first kHeadSamples codes
+  std::string headSha256;  // of the header and the codes of the first block
   std::size_t headBytes = 0;
 };
 
@@ -178,15 +177,6 @@ std::mutex gWrittenMutex;
 std::map<FileIdentity, WrittenFile>& Written() {
   static std::map<FileIdentity, WrittenFile> written;
   return written;
-}
-
-// The first bytes of the file as WriteSwf writes them: the header and the first codes.
-std::string HeadBytes(const std::string& header, std::span<const double> samples, bool tektronix) {
-  std::vector<uint16_t> codes(std::min(samples.size(), kHeadSamples));
-  CodeBlock(samples.first(codes.size()), tektronix, codes);
-  std::string head = header;
-  head.append(reinterpret_cast<const char*>(codes.data()), codes.size() * sizeof(uint16_t));
-  return head;
 }
 
 // written empty: the file at path is about to be replaced, what this process wrote there before
@@ -230,13 +220,15 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
   // A regular file written in place is damaged from the first write on; a replaced one only at
   // the rename, after every byte is in its temporary file.
   if (regular && file.way() == core::OutputWay::kInPlace) RemoveStaleDesignFile(path);
-  core::Sha256 digest;
+  core::Sha256 digest, head;
+  std::size_t headBytes = 0;
   try {
     const std::string header = SwfHeader(numPoints, bandwidthKHz);
     digest.Update(header.data(), header.size());
+    headBytes = header.size() + 2 * std::min(static_cast<std::size_t>(numPoints), kBlockSamples);
     if (file.Write(header.data(), header.size()) &&
         WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
-                   digest)) {
+                   digest, head)) {
       if (regular) RemoveStaleDesignFile(path);
       file.Commit();
     }
@@ -249,16 +241,7 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
   if (!file.inPlaceReason().empty())
     note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
   const std::string sha256 = core::HexDigest(digest.Finish());
-  if (regular) {
-    try {
-      const std::string head =
-          HeadBytes(SwfHeader(numPoints, bandwidthKHz),
-                    waveform.first(static_cast<std::size_t>(numPoints)), tektronix);
-      RecordWritten(file.target(), {sha256, core::Sha256Hex(head), head.size()});
-    } catch (const std::bad_alloc&) {
-      // Not recorded: the design file's writer then says it cannot tell the file for this one.
-    }
-  }
+  if (regular) RecordWritten(file.target(), {sha256, core::HexDigest(head.Finish()), headBytes});
   return {true, 0, {}, note, sha256};
 }
 
