@@ -52,9 +52,10 @@ WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz
 std::string DesignFilePath(const std::string& swfPath);
 
 // The SHA-256 (hex) of the bytes this process last wrote whole to path with WriteSwf, while the
-// file there is still the one written (same device, inode, size and modification time); nullopt
-// otherwise, with *why (when given): the write failed or never happened, or another process
-// replaced the file since.
+// file there is still the one written (same device, inode, size and modification time, and its
+// first block, up to 2 MiB, read again, has the digest it was written with); nullopt otherwise,
+// with *why (when given): the write failed or never happened, or another process replaced the
+// file since.
 std::optional<std::string> WrittenSha256(const std::string& path, std::string* why = nullptr);
 
 // The permissions of the design file WriteSwf removed beside swfPath, for the one that replaces
