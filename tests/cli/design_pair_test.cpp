@@ -394,6 +394,20 @@ TEST_F(DesignPairTest, VerifyReadsOnlyRegularFilesAndSaysWhyItCannotCheck) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 
+  // A member of a series beside the first is a FIFO.
+  ASSERT_EQ(Tool({"batch-notch", "--init", "200", "--final", "201", "--step", "0.5", "--width",
+                  "0.5", "--eject", "10", "--points", "4K", "--bandwidth", "1000", "--quiet",
+                  "--dir", Path("runs")})
+                .exitCode,
+            0);
+  const std::string second = Path("runs/Mass 200.5000 Width0.5000.swf");
+  fs::remove(second);
+  ASSERT_EQ(::mkfifo(second.c_str(), 0666), 0);
+  const ToolRun member = Tool({"verify", Path("runs/Mass 200.0000 Width0.5000.swf")});
+  EXPECT_EQ(member.exitCode, 3) << member.err;
+  EXPECT_NE(member.err.find(second + ": is a FIFO (named pipe), not a file"), std::string::npos)
+      << member.err;
+
   // No temporary directory to be had: the check could not be made, and why.
   fs::remove_all(DesignPath(swf));
   fs::remove(swf);
