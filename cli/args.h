@@ -23,6 +23,16 @@ class OperationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure with an exit code of its own (verify's 3: the check could not be made).
+class StatusError : public std::runtime_error {
+ public:
+  StatusError(int status, const std::string& what) : std::runtime_error(what), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
 struct Option {
   std::string name;   // "--points"
   std::string value;  // empty for a flag

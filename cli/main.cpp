@@ -1,5 +1,6 @@
 // swiftgen: the program's designs, series and conversions without a window.
-// Exit codes: 0 done, 1 the operation failed, 2 the command line is wrong.
+// Exit codes: 0 done, 1 the operation failed, 2 the command line is wrong (verify: 3, the check
+// could not be made).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "commands.h"
 #include "core/files.h"
 #include "core/version.h"
+#include "synth/design_file.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -40,7 +42,7 @@ const char* const kToolHelp =
     "\n"
     "Values are taken as the dialogs take them: data points as the ring labels or values\n"
     "(512K or 524288), bandwidths in kHz, m/z in m/z. Exit codes: 0 done, 1 the operation\n"
-    "failed, 2 the command line is wrong.\n"
+    "failed, 2 the command line is wrong (verify: 3, the check could not be made).\n"
     "\n"
     "example: swiftgen design --generator ni --points 512K --bandwidth 10000 \\\n"
     "           --notch-freq 1:100 --smooth 3 -o notch.swf\n";
@@ -174,10 +176,12 @@ const std::map<std::string, Command>& Commands() {
         cli::RunVerify,
         "usage: swiftgen verify FILE.swf\n"
         "\n"
-        "Reads FILE.swf.design, runs its command into a temporary directory and compares the\n"
-        "bytes it writes with FILE.swf (and, for a series, with every member beside it).\n"
-        "Exit 0: the same bytes; 1: they differ (the first differing sample is named), or the\n"
-        ".design file is missing or names no command; 2: the .design file is malformed.\n"
+        "Reads FILE.swf.design, checks that the SHA-256 it records is FILE.swf's, runs its\n"
+        "command into a temporary directory and compares the bytes it writes with FILE.swf\n"
+        "(and, for a series, with every member beside it).\n"
+        "Exit 0: the same bytes; 1: they differ (the design file does not describe this\n"
+        "waveform, or the first differing sample is named); 2: the .design file is missing or\n"
+        "malformed; 3: the check could not be made (the reason is said).\n"
         "\n"
         "example: swiftgen verify notch.swf\n"}},
   };
@@ -221,7 +225,16 @@ int main(int argc, char** argv) {
         cli::Parse(argc, argv, command.options, command.flags, command.numeric);
     if (args.help) return PrintText(command.help);
     command.run(args);
+    if (const int failures = synth::DesignFileFailures(); failures > 0) {
+      // The waveform is there, but the design file the command promised beside it is not.
+      std::fprintf(stderr, "swiftgen %s: %d design file%s could not be written (see above)\n",
+                   argv[1], failures, failures == 1 ? "" : "s");
+      return 1;
+    }
     return 0;
+  } catch (const cli::StatusError& e) {
+    std::fprintf(stderr, "swiftgen %s: %s\n", argv[1], e.what());
+    return e.status();
   } catch (const cli::UsageError& e) {
     std::fprintf(stderr, "swiftgen %s: %s\n", argv[1], e.what());
     return 2;

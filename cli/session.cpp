@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,8 +69,42 @@ void ProgressView::Finish() {
   shown_ = false;
 }
 
+namespace {
+
+// The directories "PREFIX-PID-XXXXXX" of this user that a process left in the temporary
+// directory when it was ended by SIGKILL, which no handler sees: removed once that process no
+// longer runs and the directory has not changed for an hour (a process of another PID namespace
+// sharing the directory may have the same number).
+void RemoveLeftDirectories(const std::filesystem::path& temp, const std::string& prefix) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const fs::directory_entry& entry : fs::directory_iterator(temp, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size() + 1, prefix + "-") != 0)
+      continue;
+    const std::string rest = name.substr(prefix.size() + 1);
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || rest.size() - dash - 1 != 6 ||
+        rest.find_first_not_of("0123456789") != dash)
+      continue;
+    const long pid = std::strtol(rest.c_str(), nullptr, 10);
+    struct stat info {};
+    if (pid <= 0 || ::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (fs::last_write_time(entry.path(), ec) > hourAgo || ec) continue;
+    fs::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
 TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  RemoveLeftDirectories(temp, prefix);
+  std::string pattern = (temp / (prefix + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw OperationError(std::string("cannot make a temporary directory: ") + std::strerror(errno));
   path = pattern;

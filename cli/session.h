@@ -24,7 +24,9 @@ class ProgressView : public tk::View {
   double startSeconds_ = -1.0;
 };
 
-// A directory of its own under the temporary directory, removed with what it holds.
+// A directory of its own under the temporary directory, "PREFIX-PID-XXXXXX", removed with what it
+// holds (also on SIGINT, SIGTERM, SIGHUP); one that a process ended by SIGKILL left is removed
+// by the next of the same prefix.
 struct TemporaryDirectory {
   std::string path;
   explicit TemporaryDirectory(const std::string& prefix);

@@ -7,13 +7,14 @@
 # build-fuzz/artifacts/ and the target's log is printed. SWIFT_FUZZ_BUILD names another build
 # directory.
 #   scripts/fuzz.sh [seconds] [target ...]     targets: notch_list ini dat pks swf_header
+#                                               design_file
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds] [target ...]" >&2; exit 2; }
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(notch_list ini dat pks swf_header)
+[ ${#targets[@]} -gt 0 ] || targets=(notch_list ini dat pks swf_header design_file)
 
 build="${SWIFT_FUZZ_BUILD:-$root/build-fuzz}"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -139,7 +139,8 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
                              std::to_string(counter.fetch_add(1)) + kTemporarySuffix;
     tempPath = (dir / name).string();
     const bool registered = RegisterCleanupPath(tempPath);
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     const int why = errno;
     if (registered) UnregisterCleanupPath(tempPath);
@@ -312,7 +313,7 @@ bool OutputFile::Fail(int errorNumber, const std::string& text) {
   return false;
 }
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::string& path, int newFileMode) {
   Abandon();
   errorNumber_ = 0;
   errorText_.clear();
@@ -363,6 +364,7 @@ bool OutputFile::Open(const std::string& path) {
     inPlaceReason_ = "no temporary file could be made in its directory (" + SystemText(why) + ")";
     return true;
   }
+  if (!exists && newFileMode >= 0) ::fchmod(fd_, static_cast<mode_t>(newFileMode) & 07777);
   if (exists) {
     ::fchmod(fd_, info.st_mode & 07777);
     if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {

@@ -87,8 +87,9 @@ class OutputFile {
   // - a character device or a FIFO: the node itself, in place (a FIFO without a reader is
   //   refused instead of waiting for one); it is never replaced;
   // - a directory, block device or socket: refused.
-  // False with errorText() set when nothing was opened.
-  bool Open(const std::string& path);
+  // newFileMode (>= 0): the permissions of a file that did not exist, instead of 0666 less the
+  // umask. False with errorText() set when nothing was opened.
+  bool Open(const std::string& path, int newFileMode = -1);
   bool Write(const void* data, std::size_t bytes);
   // Starts the system writing [offset, offset + bytes) of a temporary file out, without waiting:
   // a rename over an existing file otherwise makes the file system do it for the whole file in

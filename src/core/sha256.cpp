@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/files.h"
+
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -195,20 +197,25 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 std::optional<std::string> FileSha256Hex(const std::string& path, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (error != nullptr) *error = std::strerror(errno);
+  // A regular file only, read to the size it had when opened: a FIFO would block and a device
+  // such as /dev/zero never end.
+  InputFile file(path);
+  if (!file.ok()) {
+    if (error != nullptr) *error = file.error();
     return std::nullopt;
   }
   Sha256 h;
   std::vector<char> block(1 << 20);
-  std::size_t got = 0;
-  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) h.Update(block.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int code = errno;
-  std::fclose(file);
-  if (failed) {
-    if (error != nullptr) *error = std::strerror(code);
+  std::uint64_t total = 0;
+  while (file.stream().read(block.data(), static_cast<std::streamsize>(block.size())) ||
+         file.stream().gcount() > 0) {
+    const auto got = static_cast<std::size_t>(file.stream().gcount());
+    h.Update(block.data(), got);
+    total += got;
+  }
+  if (total != file.size()) {
+    if (error != nullptr)
+      *error = "the file ended before its " + std::to_string(file.size()) + " bytes were read";
     return std::nullopt;
   }
   return HexDigest(h.Finish());

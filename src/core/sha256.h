@@ -37,7 +37,8 @@ class Sha256 {
 
 std::string HexDigest(const std::array<std::uint8_t, 32>& digest);
 std::string Sha256Hex(std::string_view bytes);
-// nullopt when the file cannot be read to its end; *error then says why, when given.
+// The digest of a regular file (a FIFO, device or directory is refused without being read);
+// nullopt when it cannot be read to its end, *error then saying why, when given.
 std::optional<std::string> FileSha256Hex(const std::string& path, std::string* error = nullptr);
 
 }  // namespace core

@@ -1,7 +1,9 @@
 #include "synth/design_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "core/files.h"
 #include "core/sha256.h"
@@ -26,9 +29,14 @@ using core::DesignOperation;
 using core::ExactNumber;
 using core::OperationKind;
 
-constexpr const char* kFirstLine = "SWIFT design file 1";
-
 std::string Pair(double a, double b) { return ExactNumber(a) + ":" + ExactNumber(b); }
+
+// ":AMP", the amplitude that ends a notch's value.
+std::string AmplitudeField(double amplitude) {
+  std::string field = ":";
+  field += ExactNumber(amplitude);
+  return field;
+}
 
 std::string Now() {
   const std::time_t t = std::time(nullptr);
@@ -61,23 +69,16 @@ class CommandWriter {
       case OperationKind::kNotchFreq:
         Calibration(op);
         if (op.mzMode) KeptOpen("notch-freq");
-        Ends(op, "--notch-freq", ":" + ExactNumber(op.amplitude));
+        Ends(op, "--notch-freq", AmplitudeField(op.amplitude));
         break;
       case OperationKind::kNotchMz:
         Calibration(op);
         if (!op.mzMode) KeptOpen("notch-mz");
-        Ends(op, "--notch-mz", ":" + ExactNumber(op.amplitude));
+        Ends(op, "--notch-mz", AmplitudeField(op.amplitude));
         break;
-      case OperationKind::kNotchList: {
-        if (op.mzMode) KeptOpen("notch-file");
-        std::string lines;
-        for (const core::NotchLine& l : op.lines) {
-          if (!lines.empty()) lines += ',';
-          lines += Pair(l.lowKHz, l.highKHz) + ":" + ExactNumber(l.amplitude);
-        }
-        Add({"--notch-list", lines});
+      case OperationKind::kNotchList:
+        NotchList(op);
         break;
-      }
       case OperationKind::kSmooth:
         Add({"--smooth", std::to_string(op.window)});
         break;
@@ -144,16 +145,55 @@ class CommandWriter {
     Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" + list});
   }
 
+  // The applied lines as one word; a list too long for one word of a command is loaded again
+  // from its file, which the design file names by path and SHA-256.
+  void NotchList(const DesignOperation& op) {
+    if (op.mzMode) KeptOpen("notch-file");
+    std::string lines;
+    for (const core::NotchLine& l : op.lines) {
+      if (!lines.empty()) lines += ',';
+      lines += Pair(l.lowKHz, l.highKHz) + AmplitudeField(l.amplitude);
+    }
+    if (lines.size() <= kLongestListWord) {
+      Add({"--notch-list", lines});
+      return;
+    }
+    // The file must still be there: a list given on a command line was loaded from a temporary
+    // file that is gone.
+    if (op.file.empty() || op.fileSha256.empty() || !core::WhyNotReadable(op.file).empty()) {
+      if (failure.empty())
+        failure = "a notch list of " + std::to_string(op.lines.size()) +
+                  " lines is too long for a command word, and its file cannot be read";
+      return;
+    }
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(op.file, ec).lexically_normal().string();
+    Add({"--notch-file", path});
+    files.push_back({path, op.fileSha256});
+  }
+
+  // The system takes an argument of 128 KiB at most, its terminating NUL included.
+  static constexpr std::size_t kLongestListWord = 128 * 1024 - 1;
   double coeffA_, coeffB_;
+
+ public:
+  std::vector<RecordedFile> files;  // the notch list files the words load
+  std::string failure;              // why the words cannot write the design, "" when they can
 };
 
-bool SafeInShell(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./:,=+-@%", c) != nullptr;
+// A file name as a command's value: one that starts with '-' would be taken for an option.
+std::string ValueWord(const std::string& name) {
+  return name.rfind('-', 0) == 0 ? "./" + name : name;
+}
+
+// The words with every output named so that the command line takes it as a value.
+std::vector<std::string> RunnableWords(std::vector<std::string> words) {
+  for (std::size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == "-o" || words[i] == "--dir") words[i + 1] = ValueWord(words[i + 1]);
+  return words;
 }
 
 }  // namespace
-
-std::string DesignFilePath(const std::string& swfPath) { return swfPath + ".design"; }
 
 std::string TekBandwidthText(double bandwidthKHz) {
   // A divider's values reach down towards the next one's; the middle of that stretch is the
@@ -184,7 +224,7 @@ std::vector<std::string> SetUpWords(const core::SetUpRecord& s, bool withMode) {
 }
 
 std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const std::string& out,
-                                            std::string* why) {
+                                            std::string* why, std::vector<RecordedFile>* files) {
   auto none = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return std::vector<std::string>{};
@@ -215,187 +255,92 @@ std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const st
   w.insert(w.end(), {"--direction", process.direction == 1 ? "up" : "down"});
   if (process.flatTop) w.insert(w.end(), {"--flat-top", ExactNumber(process.percent)});
   if (process.displayOut) w.push_back("--display-output");
-  w.insert(w.end(), {"-o", out});
+  w.insert(w.end(), {"-o", ValueWord(out)});
+  if (!writer.failure.empty()) return none(writer.failure);
+  if (files != nullptr) *files = std::move(writer.files);
   return w;
 }
 
-std::string CommandLine(const std::vector<std::string>& words) {
-  std::string line;
-  for (const std::string& word : words) {
-    if (!line.empty()) line += ' ';
-    bool safe = !word.empty();
-    for (char c : word) safe = safe && SafeInShell(c);
-    if (safe) {
-      line += word;
-      continue;
-    }
-    line += '\'';
-    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += '\'';
-  }
-  return line;
+namespace {
+
+// Whether the regular file at path holds exactly text.
+bool ReadsAs(const std::string& path, const std::string& text) {
+  core::InputFile in(path);
+  if (!in.ok() || in.size() != text.size()) return false;
+  std::string bytes(text.size(), '\0');
+  return in.stream().read(bytes.data(), static_cast<std::streamsize>(bytes.size())) &&
+         bytes == text;
 }
 
-std::optional<std::vector<std::string>> SplitCommandLine(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == ' ' || c == '\t') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else if (c == '\'') {
-      const std::size_t close = line.find('\'', i + 1);
-      if (close == std::string::npos) return std::nullopt;
-      word += line.substr(i + 1, close - i - 1);
-      i = close;
-      inWord = true;
-    } else if (c == '\\') {
-      if (i + 1 >= line.size()) return std::nullopt;
-      word += line[++i];
-      inWord = true;
-    } else if (c == '"') {
-      return std::nullopt;  // never written; refused rather than half understood
-    } else {
-      word += c;
-      inWord = true;
-    }
-  }
-  if (inWord) words.push_back(word);
-  return words;
-}
+}  // namespace
 
-std::string DesignFileText(const DesignFile& f) {
-  std::ostringstream text;
-  text << kFirstLine << "\n";
-  text << "Program: " << f.program << "\n";
-  text << "Date: " << f.date << "\n";
-  text << "Waveform: " << f.waveform << "\n";
-  text << "SHA-256: " << f.sha256 << "\n";
-  if (!f.dataFile.empty()) {
-    text << "Data file: " << f.dataFile << "\n";
-    text << "Data SHA-256: " << f.dataSha256 << "\n";
-  }
-  if (f.command.empty())
-    text << "Command: none (" << f.noCommand << ")\n";
-  else
-    text << "Command: " << f.command << "\n";
-  text << "History:\n";
-  for (const std::string& line : f.history) text << "  " << line << "\n";
-  return text.str();
-}
-
-std::optional<DesignFile> ParseDesignFile(const std::string& text, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<DesignFile> {
+DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error) {
+  auto fail = [&](DesignWrite result, const std::string& why) {
     if (error != nullptr) *error = why;
-    return std::nullopt;
+    return result;
   };
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != kFirstLine)
-    return fail("the first line is not \"" + std::string(kFirstLine) + "\"");
-  DesignFile f;
-  bool hasCommand = false, hasSha = false, inHistory = false;
-  int number = 1;
-  while (std::getline(in, line)) {
-    ++number;
-    if (inHistory && line.rfind("  ", 0) == 0) {
-      f.history.push_back(line.substr(2));
-      continue;
-    }
-    const std::size_t colon = line.find(": ");
-    const std::string key = line == "History:" ? "History" : line.substr(0, colon);
-    const std::string value = colon == std::string::npos ? "" : line.substr(colon + 2);
-    if (key == "History") {
-      inHistory = true;
-    } else if (colon == std::string::npos) {
-      return fail("line " + std::to_string(number) + " is not \"Key: value\": " + line);
-    } else if (key == "Program") {
-      f.program = value;
-    } else if (key == "Date") {
-      f.date = value;
-    } else if (key == "Waveform") {
-      f.waveform = value;
-    } else if (key == "SHA-256" || key == "Data SHA-256") {
-      bool hex = value.size() == 64;
-      for (char c : value) hex = hex && std::isxdigit(static_cast<unsigned char>(c));
-      if (!hex)
-        return fail("line " + std::to_string(number) + ": " + key + " is not 64 hex digits");
-      (key == "SHA-256" ? f.sha256 : f.dataSha256) = value;
-      hasSha = hasSha || key == "SHA-256";
-    } else if (key == "Data file") {
-      f.dataFile = value;
-    } else if (key == "Command") {
-      hasCommand = true;
-      if (value.rfind("none (", 0) == 0 && value.back() == ')')
-        f.noCommand = value.substr(6, value.size() - 7);
-      else
-        f.command = value;
-    } else {
-      return fail("line " + std::to_string(number) + " has an unknown key \"" + key + "\"");
-    }
-  }
-  if (!hasSha) return fail("no \"SHA-256:\" line");
-  if (!hasCommand) return fail("no \"Command:\" line");
-  if (!f.dataFile.empty() && f.dataSha256.empty()) return fail("a data file without its SHA-256");
-  return f;
-}
-
-bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error) {
+  struct stat info {};
+  if (::stat(swfPath.c_str(), &info) != 0)
+    return fail(DesignWrite::kFailed,
+                "the waveform file cannot be found: " + std::generic_category().message(errno));
+  if (!S_ISREG(info.st_mode))
+    return fail(DesignWrite::kNotBeside, "it is " + core::FileKind(info.st_mode) +
+                                             ", not a file: no design file is written beside it");
+  // Only the digest of the bytes written counts: a file read back might be another's by now.
+  std::string why;
+  const std::optional<std::string> sha = WrittenSha256(swfPath, &why);
+  if (!sha) return fail(DesignWrite::kFailed, "the waveform file " + why);
+  file.sha256 = *sha;
   file.program = std::string("swift-designer ") + kVersionLine;
   file.date = Now();
-  if (file.sha256.empty()) {
-    std::string why;
-    const std::optional<std::string> sha = core::FileSha256Hex(swfPath, &why);
-    if (!sha) {
-      if (error != nullptr) *error = "the waveform file cannot be read back: " + why;
-      return false;
-    }
-    file.sha256 = *sha;
-  }
-  const std::string target = DesignFilePath(swfPath);
-  const std::string temporary = target + "-" + std::to_string(getpid()) + ".tmp";
   const std::string text = DesignFileText(file);
-  // A signal while it is written leaves no temporary file behind.
-  core::RegisterCleanupPath(temporary);
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  bool ok = out != nullptr;
-  int code = errno;
-  if (ok) {
-    ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    code = errno;
-    ok = (std::fclose(out) == 0) && ok;
-    if (ok) {
-      ok = std::rename(temporary.c_str(), target.c_str()) == 0;
-      code = errno;
-    }
-    if (!ok) std::remove(temporary.c_str());
+  // The writer of the waveform: a link's target is written, a read-only file refused, a FIFO or
+  // device written in place, a new file made exclusively and given the waveform's permissions
+  // (or those of the design file it replaces).
+  // A design file removed before the waveform was replaced gives its permissions to the new one.
+  const unsigned mode = RemovedDesignFileMode(swfPath).value_or(info.st_mode & 0666);
+  core::OutputFile out;
+  if (!out.Open(DesignFilePath(swfPath), static_cast<int>(mode)) ||
+      !out.Write(text.data(), text.size()) || !out.Commit())
+    return fail(DesignWrite::kFailed, out.errorText());
+  // Another writer of the same name may have replaced the waveform since its digest was taken: a
+  // design file of this process beside another's waveform is taken away again (that writer
+  // writes its own).
+  if (!WrittenSha256(swfPath, &why)) {
+    if (out.way() == core::OutputWay::kReplace && ReadsAs(out.target(), text))
+      ::unlink(out.target().c_str());
+    return fail(DesignWrite::kFailed, "the waveform file " + why);
   }
-  core::UnregisterCleanupPath(temporary);
-  if (!ok && error != nullptr) *error = std::strerror(code);
-  return ok;
+  return DesignWrite::kWritten;
 }
+
+namespace {
+std::atomic<int> gDesignFileFailures{0};
+}  // namespace
+
+int DesignFileFailures() { return gDesignFileFailures.load(); }
 
 void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPath,
                              DesignFile file) {
   if (!DesignFilesWanted()) return;
   std::string error;
-  bool written = false;
+  DesignWrite written = DesignWrite::kFailed;
   {
-    // The waveform is read back whole for its digest: at 64M samples that is 128 MiB, so the
-    // window goes on meanwhile.
     const tk::LongWork work(tk::LongWorkRequest{title});
     tk::SetLongWorkStep("design file");
     tk::RunOffUiThread([&] { written = WriteDesignFile(swfPath, std::move(file), &error); });
   }
-  if (!written)
+  if (written == DesignWrite::kNotBeside) {
+    tk::MessagePopup(title, "The waveform was written to\n" + swfPath + "\nbut " + error + ".",
+                     tk::MessageKind::Warning);
+  } else if (written == DesignWrite::kFailed) {
+    ++gDesignFileFailures;
     tk::MessagePopup(title,
                      "The waveform was saved as\n" + swfPath +
                          "\nbut its design file could not be written:\n" + DesignFilePath(swfPath) +
                          "\n" + error,
                      tk::MessageKind::Warning);
+  }
 }
 
 DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath) {
@@ -405,13 +350,13 @@ DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPat
   if (!log.active && !source.words.empty()) {
     std::vector<std::string> words = source.words;
     words.back() = f.waveform;
-    f.command = CommandLine(words);
+    f.command = CommandLine(RunnableWords(words));
     f.dataFile = source.dataFile;
     f.dataSha256 = source.dataSha256;
     f.history = source.history;
     return f;
   }
-  f.command = CommandLine(DesignCommandWords(log, f.waveform, &f.noCommand));
+  f.command = CommandLine(DesignCommandWords(log, f.waveform, &f.noCommand, &f.notchFiles));
   core::DesignHistoryText history = core::DescribeDesignLog(log);
   if (!history.lines.empty()) history.lines.resize(history.marked + 1);  // what is in force
   f.history = std::move(history.lines);
@@ -422,7 +367,7 @@ DesignFile SeriesDesignFile(const std::string& firstMember, const std::vector<st
                             const std::string& why, std::vector<std::string> history) {
   DesignFile f;
   f.waveform = std::filesystem::path(firstMember).filename().string();
-  f.command = CommandLine(words);
+  f.command = CommandLine(RunnableWords(words));
   f.noCommand = words.empty() ? why : "";
   f.history = std::move(history);
   return f;

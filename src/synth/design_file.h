@@ -9,37 +9,18 @@
 #include <vector>
 
 #include "core/design_log.h"
+#include "synth/design_file_text.h"
+#include "synth/swf_file.h"
 
 namespace synth {
-
-// "notch.swf" -> "notch.swf.design".
-std::string DesignFilePath(const std::string& swfPath);
-
-struct DesignFile {
-  std::string program;   // "swift-designer Version 1.0.0"
-  std::string date;      // UTC, ISO 8601
-  std::string waveform;  // the file's name, as the command's output
-  std::string sha256;
-  std::string dataFile;  // a conversion's .dat, absolute
-  std::string dataSha256;
-  std::string command;    // one shell line; empty when no command writes these bytes
-  std::string noCommand;  // why not, when the command is empty
-  std::vector<std::string> history;
-};
-
-// The text of the file, and the file read back: nullopt with *error for a text that is not one.
-std::string DesignFileText(const DesignFile& file);
-std::optional<DesignFile> ParseDesignFile(const std::string& text, std::string* error);
-
-// Words joined into one line a POSIX shell reads back as the same words, and split again.
-std::string CommandLine(const std::vector<std::string>& words);
-std::optional<std::vector<std::string>> SplitCommandLine(const std::string& line);
 
 // The `swiftgen design` words that make the design in force and write it to `out`; empty with
 // *why when the log has none (no Set/Reset since a series or a conversion, or no synthesis as
 // its last operation).
+// *files (when given) receives the notch list files the words load.
 std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const std::string& out,
-                                            std::string* why);
+                                            std::string* why,
+                                            std::vector<RecordedFile>* files = nullptr);
 
 // The set-up options of a log (generator, points, bandwidth, calibration); shared by the design
 // command and the sets' commands.
@@ -50,15 +31,26 @@ std::vector<std::string> SetUpWords(const core::SetUpRecord& setUp, bool withMod
 // decimal that falls on the same clock divider.
 std::string TekBandwidthText(double bandwidthKHz);
 
-// Fills in the program, the date and, unless file.sha256 holds it already (the digest of the bytes
-// the writer wrote), the SHA-256 of the waveform file read back; and writes the file beside it
-// whole or not at all. False with *error (the system's words) when it cannot be written.
-bool WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error);
+enum class DesignWrite {
+  kWritten,
+  kNotBeside,  // the waveform went to a device or FIFO, which has no design file beside it
+  kFailed,
+};
+
+// Writes the design file of the waveform this process wrote to swfPath, with the program, the date
+// and the SHA-256 of the bytes written (synth::WrittenSha256: never of a file read back, which may
+// be another's), through the waveform's writer and its rules (core::OutputFile: a link's target
+// written, a read-only file refused, a device or FIFO written in place, a new file made
+// exclusively with the waveform's permissions). *error says why, unless written.
+DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::string* error);
 
 // Writes it when design files are wanted (the Edit menu's check box); a failure is reported in a
 // message box titled `title`, naming the path and the reason, and says that the waveform itself
-// was saved.
+// was saved; a waveform on a device or FIFO is said to have none.
 void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPath, DesignFile file);
+
+// How many design files WriteDesignFileIfWanted could not write in this process.
+int DesignFileFailures();
 
 // The design file of the log in force for a waveform Save Swift wrote; while no log is in force,
 // of what made the waveform (a conversion, a batch notch series).

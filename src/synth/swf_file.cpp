@@ -2,6 +2,9 @@
 // as saved and never left half-overwritten.
 #include "synth/swf_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -9,9 +12,13 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
+#include <tuple>
+#include <vector>
 
 #include "core/files.h"
 #include "core/parallel.h"
@@ -59,8 +66,9 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
 // asked to start writing out the one before that, while the others code the next one, so neither
 // the hashing nor the coding adds to the time of the writes, and the rename finds the file's
 // blocks allocated.
+// head receives the digest as it stood after the first block: of the header and the first codes.
 bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
-                int threads, core::Sha256& digest) {
+                int threads, core::Sha256& digest, core::Sha256& head) {
   const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
   // Room for two blocks only when there is a second one; left uninitialized, so that its pages
   // are first touched by the tasks that code into them, not by a clearing pass on this thread.
@@ -81,6 +89,7 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
         if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes());
       } else if (task == 1) {
         if (!previous.empty()) digest.Update(previous.data(), previous.size_bytes());
+        if (begin == kBlockSamples || (begin == 0 && count == 0)) head = digest;
       } else if (task == 2) {
         file.StartWriteback(writtenBack, previousOffset - writtenBack);  // what is written already
       } else {
@@ -151,20 +160,86 @@ namespace {
 
 std::atomic<SwfWriteObserver> gWriteObserver{nullptr};
 
+// What identifies a file written by this process: the rename makes the temporary file's inode the
+// target's, so another writer's file has another inode, or at least another time or size. An
+// inode freed by a replaced file may be given to the next file made within the same tick of the
+// file system's clock, with the same size: so the digest of the file's first block (taken as it
+// is written) is kept too, and read again.
+using FileIdentity = std::tuple<dev_t, ino_t, off_t, long long, long long>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                      static_cast<long long>(info.st_mtim.tv_sec),
+                      static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+struct WrittenFile {
+  std::string sha256;      // of every byte
+  std::string headSha256;  // of the header and the codes of the first block
+  std::size_t headBytes = 0;
+};
+
+std::mutex gWrittenMutex;
+std::map<FileIdentity, WrittenFile>& Written() {
+  static std::map<FileIdentity, WrittenFile> written;
+  return written;
+}
+
+// written empty: the file at path is about to be replaced, what this process wrote there before
+// no longer counts.
+void RecordWritten(const std::string& path, WrittenFile written) {
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return;
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  if (written.sha256.empty())
+    Written().erase(*identity);
+  else
+    Written()[*identity] = std::move(written);
+}
+
+// The permissions of the design files removed, for the ones that replace them.
+std::map<std::string, mode_t>& RemovedModes() {
+  static std::map<std::string, mode_t> modes;
+  return modes;
+}
+
+// The design file of the waveform about to be replaced, when it is a regular file its owner may
+// change: it describes bytes that are going away.
+void RemoveStaleDesignFile(const std::string& swfPath) {
+  const std::string design = DesignFilePath(swfPath);
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  RemovedModes().erase(design);
+  struct stat info {};
+  if (::lstat(design.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0)
+    return;
+  if (::unlink(design.c_str()) == 0) RemovedModes()[design] = info.st_mode & 07777;
+}
+
 WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
                          bool tektronix, std::span<const double> waveform, int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return Failure(EINVAL);
+  RecordWritten(path, {});
   core::OutputFile file;
   if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}, {}};
-  core::Sha256 digest;
+  const bool regular = file.way() == core::OutputWay::kReplace || !file.inPlaceReason().empty();
+  // A regular file written in place is damaged from the first write on; a replaced one only at
+  // the rename, after every byte is in its temporary file.
+  if (regular && file.way() == core::OutputWay::kInPlace) RemoveStaleDesignFile(path);
+  core::Sha256 digest, head;
+  std::size_t headBytes = 0;
   try {
     const std::string header = SwfHeader(numPoints, bandwidthKHz);
     digest.Update(header.data(), header.size());
+    headBytes = header.size() + 2 * std::min(static_cast<std::size_t>(numPoints), kBlockSamples);
     if (file.Write(header.data(), header.size()) &&
         WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
-                   digest))
+                   digest, head)) {
+      if (regular) RemoveStaleDesignFile(path);
       file.Commit();
+    }
   } catch (const std::bad_alloc&) {
     file.Abandon();
     return Failure(ENOMEM);
@@ -173,10 +248,45 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
   std::string note;
   if (!file.inPlaceReason().empty())
     note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
-  return {true, 0, {}, note, core::HexDigest(digest.Finish())};
+  const std::string sha256 = core::HexDigest(digest.Finish());
+  if (regular) RecordWritten(file.target(), {sha256, core::HexDigest(head.Finish()), headBytes});
+  return {true, 0, {}, note, sha256};
 }
 
 }  // namespace
+
+std::string DesignFilePath(const std::string& swfPath) { return swfPath + ".design"; }
+
+std::optional<std::string> WrittenSha256(const std::string& path, std::string* why) {
+  auto none = [&](const char* reason) -> std::optional<std::string> {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return none("is not a regular file");
+  WrittenFile written;
+  {
+    const std::lock_guard<std::mutex> lock(gWrittenMutex);
+    const auto found = Written().find(*identity);
+    if (found != Written().end()) written = found->second;
+  }
+  std::string head(written.headBytes, '\0');
+  core::InputFile in(path);
+  if (written.sha256.empty() || !in.ok() ||
+      !in.stream().read(head.data(), static_cast<std::streamsize>(head.size())) ||
+      core::Sha256Hex(head) != written.headSha256)
+    return none(
+        "is not the file this command wrote (it was not replaced, or another process "
+        "replaced it since)");
+  return written.sha256;
+}
+
+std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath) {
+  const std::lock_guard<std::mutex> lock(gWrittenMutex);
+  const auto found = RemovedModes().find(DesignFilePath(swfPath));
+  if (found == RemovedModes().end()) return std::nullopt;
+  return found->second;
+}
 
 void SetSwfWriteObserver(SwfWriteObserver observer) { gWriteObserver.store(observer); }
 

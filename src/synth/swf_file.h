@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,23 @@ struct WriteResult {
 // waveform holds fewer than numPoints samples.
 WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
                      std::span<const double> waveform, int threads = 1);
+
+// "notch.swf" -> "notch.swf.design": the design file that describes a waveform file. WriteSwf
+// removes a regular, writable file of that name before the waveform it described is replaced (a
+// read-only one, a link, a FIFO or a device is left as it is), so an old design file never
+// stays beside new bytes.
+std::string DesignFilePath(const std::string& swfPath);
+
+// The SHA-256 (hex) of the bytes this process last wrote whole to path with WriteSwf, while the
+// file there is still the one written (same device, inode, size and modification time, and its
+// first block, up to 2 MiB, read again, has the digest it was written with); nullopt otherwise,
+// with *why (when given): the write failed or never happened, or another process replaced the
+// file since.
+std::optional<std::string> WrittenSha256(const std::string& path, std::string* why = nullptr);
+
+// The permissions of the design file WriteSwf removed beside swfPath, for the one that replaces
+// it; nullopt when it removed none.
+std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath);
 
 // Told of every WriteSwf as it ends (from the writing thread), so a front end
 // can count a series' files and show its progress. nullptr: nobody.

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "core/sha256.h"
 #include "run_tool.h"
 #include "synth/design_file.h"
 #include "window_designs.h"
@@ -135,11 +136,27 @@ TEST_F(DesignFileCliTest, VerifyPassesOnTheFileAndNamesTheFirstChangedSample) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("the same bytes"), std::string::npos);
 
-  // One code changed: sample 1000 of the file.
+  // One code changed: sample 1000 of the file. Its design file describes other bytes, which is
+  // said before any command runs.
   std::string bytes = Slurp(swf);
   const std::size_t header = bytes.find("Data:\n") + 6;
   bytes[header + 2 * 1000] ^= 1;
   std::ofstream(swf, std::ios::binary) << bytes;
+  const std::string recorded = DesignOf(swf).sha256;
+  run = Tool({"verify", swf.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("the design file does not describe this waveform (it records SHA-256 " +
+                         recorded),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("differing sample"), std::string::npos) << run.err;
+
+  // A design file that records the changed bytes (as one would whose command now writes others):
+  // the command runs, and the first differing sample is named.
+  const fs::path design = synth::DesignFilePath(swf.string());
+  std::string text = Slurp(design);
+  text.replace(text.find(recorded), recorded.size(), core::Sha256Hex(bytes));
+  std::ofstream(design, std::ios::binary) << text;
   run = Tool({"verify", swf.string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("first differing sample 1000"), std::string::npos) << run.err;
@@ -155,8 +172,9 @@ TEST_F(DesignFileCliTest, VerifyRefusesMissingAndMalformedDesignFiles) {
     int exitCode;
     const char* message;
   };
+  const std::string sha = core::Sha256Hex(Slurp(swf));
   const Case cases[] = {
-      {"missing", "", 1, "no design file"},
+      {"missing", "", 2, "no design file"},
       {"not a design file", "hello\n", 2, "malformed"},
       {"no command line", good.substr(0, good.find("Command:")), 2, "no \"Command:\" line"},
       {"a short digest", "SWIFT design file 1\nSHA-256: abc\nCommand: swiftgen design\n", 2,
@@ -165,9 +183,12 @@ TEST_F(DesignFileCliTest, VerifyRefusesMissingAndMalformedDesignFiles) {
        "SWIFT design file 1\nSHA-256: " + std::string(64, '0') + "\nCommand: rm -rf /\n", 2,
        "not a swiftgen"},
       {"no command recorded",
-       "SWIFT design file 1\nSHA-256: " + std::string(64, '0') +
+       "SWIFT design file 1\nSHA-256: " + sha +
            "\nCommand: none (a batch notch series replaced the design)\n",
-       1, "names no command"},
+       3, "names no command"},
+      {"a command that is refused",
+       "SWIFT design file 1\nSHA-256: " + sha + "\nCommand: swiftgen design --points -o x.swf\n", 2,
+       "its command is refused"},
   };
   for (const Case& c : cases) {
     fs::remove(synth::DesignFilePath(swf.string()));
@@ -228,7 +249,7 @@ TEST_F(DesignFileCliTest, SeriesAndConversionsAreVerifiedFromTheirFirstFile) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::ofstream(dat, std::ios::binary | std::ios::app) << "x";
   run = Tool({"verify", converted.string()});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.err.find("is not the one the design file records"), std::string::npos) << run.err;
 }
 

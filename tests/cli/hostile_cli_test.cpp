@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostile_targets.h"
 #include "run_tool.h"
 
 namespace {
@@ -182,56 +183,30 @@ TEST_F(HostileCliTest, ANotchFileThatGivesNoNotchFails) {
 TEST_F(HostileCliTest, OutputTargetsAreNeverReplacedByMistake) {
   ASSERT_EQ(Tool(With(kSmallDesign, {"-o", Path("ref.swf")})).exitCode, 0);
   const std::string reference = Slurp(Path("ref.swf"));
-
-  Put(Path("private.swf"), "old");
-  ::chmod(Path("private.swf").c_str(), 0600);
-  Put(Path("readonly.swf"), "keep");
-  ::chmod(Path("readonly.swf").c_str(), 0444);
-  Put(Path("real.swf"), "old");
-  fs::create_symlink("real.swf", Path("link.swf"));
-  ASSERT_EQ(::mkfifo(Path("pipe.swf").c_str(), 0666), 0);
-  fs::create_directory(Path("e"));
-  const bool root = ::mknod(Path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 &&
-                    ::mknod(Path("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0;
-
-  struct Case {
-    std::string target;
-    int exitCode;
-    const char* message;  // on stderr, "" for none
-  };
-  std::vector<Case> cases = {
-      {Path("private.swf"), 0, ""},
-      {Path("link.swf"), 0, ""},
-      {Path("readonly.swf"), 1, "is read-only (permissions 0444): it was not replaced"},
-      {Path("pipe.swf"), 1, "is a FIFO (named pipe) that no process reads"},
-      {Path("e") + "/", 1, "names a directory"},
-      {Path("e"), 1, "is a directory, not a file"},
-  };
-  if (root) {
-    cases.push_back({Path("null"), 0, ""});
-    cases.push_back({Path("full"), 1, std::strerror(ENOSPC)});
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    const ToolRun r = Tool(With(kSmallDesign, {"-o", c.target}));
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    if (*c.message != '\0') {
-      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  const auto isReference = [&](const std::string& bytes) { return SameBytes(bytes, reference); };
+  bool devices = false;
+  int n = 0;
+  for (const HostileTarget& target : HostileTargets()) {
+    SCOPED_TRACE(target.what);
+    const std::string path = Path("t" + std::to_string(n++) + ".swf");
+    if (!target.make(path)) continue;
+    devices = devices || fs::is_character_file(path);
+    const ToolRun r = Tool(With(kSmallDesign, {"-o", path}));
+    EXPECT_EQ(r.exitCode, target.exitCode) << r.err;
+    if (*target.message != '\0') {
+      EXPECT_NE(r.err.find(target.message), std::string::npos) << r.err;
     }
+    EXPECT_TRUE(target.check(path, isReference));
   }
-  EXPECT_TRUE(SameBytes(Slurp(Path("private.swf")), reference));
-  EXPECT_EQ(fs::status(Path("private.swf")).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_TRUE(fs::is_symlink(Path("link.swf")));
-  EXPECT_TRUE(SameBytes(Slurp(Path("real.swf")), reference));
-  EXPECT_EQ(Slurp(Path("readonly.swf")), "keep");
-  EXPECT_TRUE(fs::is_fifo(Path("pipe.swf")));
-  EXPECT_TRUE(fs::is_directory(Path("e")));
-  if (!root) GTEST_SKIP() << "mknod needs root: the device targets were not tried";
-  EXPECT_TRUE(fs::is_character_file(Path("null")));
-  EXPECT_TRUE(fs::is_character_file(Path("full")));
+  fs::create_directory(Path("e"));
+  const ToolRun slash = Tool(With(kSmallDesign, {"-o", Path("e") + "/"}));
+  EXPECT_EQ(slash.exitCode, 1) << slash.err;
+  EXPECT_NE(slash.err.find("names a directory"), std::string::npos) << slash.err;
+  EXPECT_TRUE(fs::is_empty(Path("e")));
+  if (!devices) GTEST_SKIP() << "mknod needs root: the device targets were not tried";
 
   // A CSV that cannot be written leaves the device where it was.
+  ASSERT_EQ(::mknod(Path("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
   const ToolRun csv = Tool({"info", Path("ref.swf"), "--csv", Path("full")});
   EXPECT_EQ(csv.exitCode, 1) << csv.err;
   EXPECT_NE(csv.err.find(std::strerror(ENOSPC)), std::string::npos) << csv.err;
@@ -419,18 +394,7 @@ Interrupted InterruptLongSeries(std::vector<std::string> where, const std::strin
       "batch-notch", "--init",  "200", "--final",  "2000", "--step",      "0.25",  "--width",
       "0.5",         "--eject", "10",  "--points", "512K", "--bandwidth", "10000", "--quiet"};
   words.insert(words.end(), where.begin(), where.end());
-  std::vector<char*> argv = {const_cast<char*>(SWIFTGEN_PATH)};
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
-    ::execv(SWIFTGEN_PATH, argv.data());
-    ::_exit(127);
-  }
+  const pid_t child = StartTool(SWIFTGEN_PATH, words, tmpdir);
   Interrupted result;
   for (int i = 0; i < 3000 && !result.started; ++i) {
     result.started = started();

@@ -4,6 +4,7 @@
 // that turns it off.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app_fixture.h"
@@ -239,6 +240,9 @@ TEST_F(DesignHistoryTest, WriteDesignFilesIsRememberedAndTurnsTheFileOff) {
   const std::vector<Design> designs = Designs();
   for (const window_designs::Step& step : designs[0].steps) step.run(popups, TempDir());
   const fs::path swf = TempDir() / "plain.swf";
+  // The design file of the waveform that stood there goes with it.
+  std::ofstream(swf) << "older bytes";
+  std::ofstream(swf.string() + ".design") << "SWIFT design file 1\nSHA-256: of the older bytes\n";
   SaveSwift(popups, swf);
   EXPECT_TRUE(fs::exists(swf));
   EXPECT_FALSE(fs::exists(swf.string() + ".design"));

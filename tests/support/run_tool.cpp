@@ -1,6 +1,8 @@
 #include "run_tool.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +37,23 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& args
   r.out = Slurp(out);
   r.err = Slurp(err);
   return r;
+}
+
+pid_t StartTool(const std::string& program, std::vector<std::string> args,
+                const std::string& tmpdir) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (!tmpdir.empty()) ::setenv("TMPDIR", tmpdir.c_str(), 1);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
 }
 
 std::string Slurp(const std::filesystem::path& p) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -18,6 +19,11 @@ struct ToolRun {
 // `scratchDir`.
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args,
                 const std::filesystem::path& scratchDir);
+
+// Starts `program args...` without waiting for it, its output streams thrown away, with TMPDIR
+// set to tmpdir when that is given; its process id.
+pid_t StartTool(const std::string& program, std::vector<std::string> args,
+                const std::string& tmpdir = "");
 
 // A file's whole content ("" when it cannot be read).
 std::string Slurp(const std::filesystem::path& p);

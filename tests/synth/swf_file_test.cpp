@@ -172,6 +172,65 @@ TEST_F(SwfFileTest, SavingOverALargerFileLeavesNoTail) {
   EXPECT_EQ(Names(), std::vector<std::string>{"over.swf"});
 }
 
+// The design file beside a waveform describes the bytes that were there: by the time WriteSwf
+// has replaced them it is gone, when its owner lets it go (a regular, writable file); a
+// read-only one or a link stays for the design file's writer to refuse or follow.
+TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
+  const std::vector<double> samples(64, 0.5);
+  struct Case {
+    const char* what;
+    unsigned mode;  // of the design file; 0: a symbolic link to another file
+    bool removed;
+  };
+  for (const Case& c : {Case{"a design file", 0644, true}, Case{"a private one", 0600, true},
+                        Case{"a read-only one", 0444, false}, Case{"a link", 0, false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("w.swf");
+    const std::string design = synth::DesignFilePath(path);
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    EXPECT_FALSE(synth::RemovedDesignFileMode(path).has_value());
+    if (c.mode == 0) {
+      std::ofstream(PathOf("elsewhere")) << "old";
+      fs::create_symlink("elsewhere", design);
+    } else {
+      std::ofstream(design) << "old";
+      fs::permissions(design, static_cast<fs::perms>(c.mode));
+    }
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    EXPECT_EQ(fs::exists(fs::symlink_status(design)), !c.removed);
+    if (c.removed) {
+      EXPECT_EQ(synth::RemovedDesignFileMode(path).value_or(0), c.mode);
+    }
+    fs::remove(design);
+    fs::remove(PathOf("elsewhere"));
+    // The next write has nothing to hand on.
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+  }
+}
+
+// What this process wrote is known by its digest while the file is the one written: not once
+// another process has replaced it, nor after a write that left the old file in place.
+TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
+  const std::string path = PathOf("mine.swf");
+  const synth::WriteResult written =
+      synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25));
+  ASSERT_TRUE(written.ok);
+  EXPECT_EQ(synth::WrittenSha256(path).value_or(""), written.sha256);
+  // Another writer's file of the same bytes, renamed over it.
+  fs::copy_file(path, PathOf("theirs"));
+  fs::rename(PathOf("theirs"), path);
+  std::string why;
+  EXPECT_FALSE(synth::WrittenSha256(path, &why));
+  EXPECT_NE(why.find("not the file this command wrote"), std::string::npos) << why;
+
+  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25)).ok);
+  ASSERT_TRUE(synth::WrittenSha256(path));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, -0.25)).ok);
+  EXPECT_FALSE(synth::WrittenSha256(path));
+  EXPECT_FALSE(synth::WrittenSha256(PathOf("never.swf")));
+}
+
 TEST_F(SwfFileTest, MissingDirectoryReportsTheSystemTextAndLeavesNothing) {
   const std::string path = PathOf("no/such/dir/x.swf");
   const synth::WriteResult result = synth::WriteSwf(path, 4, 1000.0, false, std::vector<double>(4));
