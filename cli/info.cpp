@@ -12,23 +12,17 @@
 
 namespace cli {
 
-namespace {
-
-// A report that did not reach its reader (a full disk, /dev/full) is a failed command.
 void FinishReport() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     throw OperationError(std::string("the report could not be written: ") + std::strerror(errno));
 }
 
+namespace {
+
 bool WholeQuotient(double numerator, double denominator) {
   const double q = numerator / denominator;
   return q >= 1.0 && q == std::floor(q);
 }
-
-struct GeneratorGuess {
-  bool tektronix = false;
-  std::string source;
-};
 
 // The file does not name its generator. National Instruments codes of a full-scale waveform
 // always leave 0..4095 (its peak is +-32767); Tektronix codes never do, and a full-scale
@@ -37,6 +31,8 @@ struct GeneratorGuess {
 // (unless --generator decides): more than 1M data points, or a bandwidth on only one generator's
 // grid (National Instruments: its six ring values or 40000 / n kHz; Tektronix: 25000 / n kHz).
 // When the header does not tell either, National Instruments is taken and the line says so.
+}  // namespace
+
 GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
   uint16_t lo = 0xFFFF, hi = 0;
   for (uint16_t code : c.codes) {
@@ -54,8 +50,6 @@ GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
     return {tekFits, "from the header; the codes do not tell, give --generator to choose"};
   return {false, "taken as ni: neither the codes nor the header tell, give --generator to choose"};
 }
-
-}  // namespace
 
 void RunInfo(const Arguments& a) {
   RequirePositional(a, 1, "info takes one file: info FILE.swf");

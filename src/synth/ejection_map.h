@@ -46,6 +46,8 @@ inline constexpr double kUniformFieldShare = 0.8;
 inline constexpr double kEdgeLowShare = 0.1;
 
 struct Instrument {
+  std::string cell = "cube";   // the cell's name, for the report
+  std::string amplitudeNote;   // how K was given, for the report
   double amplitudeVpp = 10.0;  // K: plate-to-plate amplitude at full scale
   double beta = 0.7217;        // centre field over V / d
   double spacingM = 0.0508;    // d, electrode spacing

@@ -349,7 +349,7 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand) {
   const ToolRun tool = Tool({"--help"});
   EXPECT_EQ(tool.exitCode, 0);
   for (const char* command :
-       {"design", "batch-notch", "swim-set", "hadamard-set", "convert", "info"}) {
+       {"design", "batch-notch", "swim-set", "hadamard-set", "convert", "info", "eject"}) {
     EXPECT_NE(tool.out.find(command), std::string::npos) << command;
     const ToolRun r = Tool({command, "--help"});
     EXPECT_EQ(r.exitCode, 0) << command;
@@ -399,4 +399,68 @@ TEST_F(CliTest, InfoProfileRefusesBadFilesAndWritesNothing) {
     EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("out.csv"))) << name;
   }
+}
+
+// The isolation of m/z 1000 +- 0.5 at a small size: what the map asks of --keep and --eject
+// sets the exit status, listed ions make the CSV's rows, and wrong words give exit 2.
+TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
+  const ToolRun made = Tool({"design", "--points", "64K", "--bandwidth", "1000", "--notch-freq",
+                             "72:721", "--switch-mode", "mz", "--notch-mz", "990:1010:0",
+                             "--smooth", "3", "-o", Path("iso.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::vector<std::string> base = {"eject", Path("iso.swf"), "--full-scale-vpp",
+                                         "10",    "--gain",        "60"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Tool(args);
+  };
+  const ToolRun met = with({"--keep", "998:1002", "--eject", "300:900,1100:1800", "--ions",
+                            "1000,800", "--csv", Path("ions.csv")});
+  ASSERT_EQ(met.exitCode, 0) << met.err << met.out;
+  for (const char* text :
+       {"generator: ni (from the codes)", "Ranges: ", "Notch 1: asked m/z ",
+        "Ion m/z 1000.0000 at ", "Operating window: K ", "Asked: keep met, eject met", "Model: "})
+    EXPECT_NE(met.out.find(text), std::string::npos) << text << "\n" << met.out;
+  const std::string csv = Slurp(Path("ions.csv"));
+  EXPECT_EQ(csv.rfind("mz,frequency_khz,final_radius_cm,peak_radius_cm,status\n1000,", 0), 0u)
+      << csv;
+  EXPECT_NE(csv.find(",kept\n800,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",ejected\n"), std::string::npos) << csv;
+
+  // A single-ended drive halves K: the band is no longer ejected.
+  const ToolRun weak = with({"--drive", "single-ended", "--eject", "300:900"});
+  EXPECT_EQ(weak.exitCode, 1) << weak.out;
+  EXPECT_NE(weak.out.find("Asked: keep met, eject not met"), std::string::npos) << weak.out;
+  EXPECT_NE(weak.out.find("(single-ended: V x G / 2)"), std::string::npos) << weak.out;
+  const ToolRun inside = with({"--keep", "900:1000"});
+  EXPECT_EQ(inside.exitCode, 1);
+
+  // Without --ions the CSV holds a row per point of the map: 2N - 1 points less those with no
+  // frequency, and the band's in increasing m/z.
+  ASSERT_EQ(with({"--csv", Path("map.csv")}).exitCode, 0);
+  const std::string map = Slurp(Path("map.csv"));
+  const long rows = std::count(map.begin(), map.end(), '\n') - 1;
+  EXPECT_GT(rows, 60000);
+  EXPECT_LE(rows, 65535);
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {"eject", Path("iso.swf")},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--gain", "2"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "0"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--cell", "sphere"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--cell", "custom"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--beta", "0.8"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--keep-threshold", "1"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--keep", "900"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--ions", "1000", "--pks", "x.pks"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--criterion", "mean"},
+  };
+  for (const auto& args : wrong) {
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
+  }
+  const ToolRun missing = Tool({"eject", Path("none.swf"), "--amplitude-vpp", "100"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.swf"), std::string::npos) << missing.err;
 }
