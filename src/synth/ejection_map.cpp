@@ -19,8 +19,8 @@ namespace synth {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr std::size_t kBlock = 256;  // samples per exact phasor
-constexpr std::size_t kGroup = 8;    // frequencies per pass over the samples
+constexpr std::size_t kBlock = 512;  // samples per exact phasor
+constexpr std::size_t kGroup = 4;    // frequencies per vector pass: two vectors of two
 constexpr std::size_t kGridChunk = std::size_t{1} << 16;
 
 // The fraction of u * n in [0, 1), with the product's rounding error put back: the phase of
@@ -37,47 +37,95 @@ std::complex<double> Phasor(double u, double n) {
   return {std::cos(angle), std::sin(angle)};
 }
 
-// One group of up to kGroup frequencies over all samples.
-void EvaluateGroup(const SampleSource& source, const double* u, std::size_t count, double* finalAbs,
-                   double* peakAbs) {
-  const std::size_t n = source.size();
-  std::array<std::array<double, kBlock>, kGroup> tRe{}, tIm{};
-  for (std::size_t g = 0; g < kGroup; ++g) {
-    const double ug = u[std::min(g, count - 1)];
-    for (std::size_t j = 0; j < kBlock; ++j) {
-      const std::complex<double> t = Phasor(ug, static_cast<double>(j));
-      tRe[g][j] = t.real();
-      tIm[g][j] = t.imag();
+using V2 = double __attribute__((vector_size(16)));
+using M2 = long long __attribute__((vector_size(16)));
+
+// The tables and running figures of one group of kGroup frequencies (the last frequency
+// repeated to fill it), as two vectors of two.
+struct Group {
+  std::size_t first = 0, count = 0;
+  std::array<double, kGroup> u{};
+  std::vector<V2> tRe, tIm;  // [sample][half]
+  std::array<double, kGroup> pRe{}, pIm{}, best{};
+};
+
+Group MakeGroup(std::span<const double> cycles, std::size_t first) {
+  Group gr;
+  gr.first = first;
+  gr.count = std::min(kGroup, cycles.size() - first);
+  for (std::size_t g = 0; g < kGroup; ++g) gr.u[g] = cycles[first + std::min(g, gr.count - 1)];
+  gr.tRe.resize(kBlock * 2);
+  gr.tIm.resize(kBlock * 2);
+  for (std::size_t j = 0; j < kBlock; ++j)
+    for (std::size_t h = 0; h < 2; ++h) {
+      const std::complex<double> t0 = Phasor(gr.u[2 * h], static_cast<double>(j));
+      const std::complex<double> t1 = Phasor(gr.u[2 * h + 1], static_cast<double>(j));
+      gr.tRe[j * 2 + h] = V2{t0.real(), t1.real()};
+      gr.tIm[j * 2 + h] = V2{t0.imag(), t1.imag()};
+    }
+  return gr;
+}
+
+// The block of len decoded samples x starting at n0 added to the group's sums; with kPeak the
+// largest |partial sum| is followed sample by sample.
+template <bool kPeak>
+void AddBlock(Group& gr, const double* x, std::size_t n0, std::size_t len) {
+  // |P + ph S| = |P conj(ph) + S|: the block's running sum S on the table's phasors.
+  std::array<std::complex<double>, kGroup> ph;
+  std::array<V2, 2> qRe, qIm, sRe{}, sIm{}, b;
+  for (std::size_t h = 0; h < 2; ++h) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::size_t g = 2 * h + i;
+      ph[g] = Phasor(gr.u[g], static_cast<double>(n0));
+      qRe[h][i] = gr.pRe[g] * ph[g].real() + gr.pIm[g] * ph[g].imag();
+      qIm[h][i] = gr.pIm[g] * ph[g].real() - gr.pRe[g] * ph[g].imag();
+      b[h][i] = gr.best[g];
     }
   }
-  std::array<double, kGroup> pRe{}, pIm{}, best{};
+  const V2* re = gr.tRe.data();
+  const V2* im = gr.tIm.data();
+  for (std::size_t j = 0; j < len; ++j) {
+    const V2 xj = {x[j], x[j]};
+    for (std::size_t h = 0; h < 2; ++h) {
+      sRe[h] += xj * re[j * 2 + h];
+      sIm[h] += xj * im[j * 2 + h];
+      if constexpr (kPeak) {
+        const V2 a = qRe[h] + sRe[h], c = qIm[h] + sIm[h];
+        const V2 r2 = a * a + c * c;
+        const M2 keep = b[h] > r2;
+        b[h] = reinterpret_cast<V2>((reinterpret_cast<M2>(b[h]) & keep) |
+                                    (reinterpret_cast<M2>(r2) & ~keep));
+      }
+    }
+  }
+  for (std::size_t h = 0; h < 2; ++h)
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::size_t g = 2 * h + i;
+      gr.best[g] = b[h][i];
+      gr.pRe[g] += ph[g].real() * sRe[h][i] - ph[g].imag() * sIm[h][i];
+      gr.pIm[g] += ph[g].real() * sIm[h][i] + ph[g].imag() * sRe[h][i];
+    }
+}
+
+// Groups first .. first + groups - 1 over all samples, each block decoded once for them all.
+void EvaluateGroups(const SampleSource& source, std::span<const double> cycles, std::size_t first,
+                    std::size_t groups, bool peak, std::span<double> finalAbs,
+                    std::span<double> peakAbs) {
+  std::vector<Group> gs;
+  for (std::size_t i = 0; i < groups; ++i) gs.push_back(MakeGroup(cycles, (first + i) * kGroup));
+  const std::size_t n = source.size();
   std::array<double, kBlock> x{};
   for (std::size_t n0 = 0; n0 < n; n0 += kBlock) {
     const std::size_t len = std::min(kBlock, n - n0);
     source.Decode(n0, std::span<double>(x.data(), len));
-    for (std::size_t g = 0; g < kGroup; ++g) {
-      // |P + ph S| = |P conj(ph) + S|: the block's running sum S on the table's phasors.
-      const std::complex<double> ph = Phasor(u[std::min(g, count - 1)], static_cast<double>(n0));
-      const double qRe = pRe[g] * ph.real() + pIm[g] * ph.imag();
-      const double qIm = pIm[g] * ph.real() - pRe[g] * ph.imag();
-      double sRe = 0.0, sIm = 0.0, b = best[g];
-      const double* re = tRe[g].data();
-      const double* im = tIm[g].data();
-      for (std::size_t j = 0; j < len; ++j) {
-        sRe += x[j] * re[j];
-        sIm += x[j] * im[j];
-        const double a = qRe + sRe, c = qIm + sIm;
-        b = std::max(b, a * a + c * c);
-      }
-      best[g] = b;
-      pRe[g] += ph.real() * sRe - ph.imag() * sIm;
-      pIm[g] += ph.real() * sIm + ph.imag() * sRe;
+    for (Group& gr : gs)
+      peak ? AddBlock<true>(gr, x.data(), n0, len) : AddBlock<false>(gr, x.data(), n0, len);
+  }
+  for (const Group& gr : gs)
+    for (std::size_t g = 0; g < gr.count; ++g) {
+      finalAbs[gr.first + g] = std::hypot(gr.pRe[g], gr.pIm[g]);
+      if (!peakAbs.empty()) peakAbs[gr.first + g] = std::sqrt(gr.best[g]);
     }
-  }
-  for (std::size_t g = 0; g < count; ++g) {
-    finalAbs[g] = std::hypot(pRe[g], pIm[g]);
-    peakAbs[g] = std::sqrt(best[g]);
-  }
 }
 
 double Criterion(const MapPoint& p, const Instrument& in) {
@@ -129,7 +177,10 @@ std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, int 
       for (std::size_t i = 1; i <= inner; ++i)
         f.push_back(p.loHz +
                     (p.hiHz - p.loHz) * static_cast<double>(i) / static_cast<double>(inner + 1));
-    const std::vector<MapPoint> points = m.ExactPoints(f, threads);
+    // The final radius alone decides an edge; a status needs the largest radius too.
+    const bool withPeak =
+        std::any_of(probes.begin(), probes.end(), [](const Probe& p) { return p.ofStatus; });
+    const std::vector<MapPoint> points = m.ExactPoints(f, threads, withPeak);
     for (std::size_t q = 0; q < probes.size(); ++q) {
       Probe& p = probes[q];
       double lo = p.loHz, hi = p.hiHz;
@@ -144,7 +195,7 @@ std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, int 
       p.loHz = lo;
       p.hiHz = hi;
     }
-    kept->insert(kept->end(), points.begin(), points.end());
+    if (withPeak) kept->insert(kept->end(), points.begin(), points.end());
   }
   std::vector<double> middles;
   for (const Probe& p : probes) middles.push_back(0.5 * (p.loHz + p.hiHz));
@@ -159,6 +210,11 @@ double MzOf(const Instrument& in, double hz) {
 struct GridStats {
   double imageLowMz = kNaN, imageHighMz = kNaN, imageLargestM = 0.0;
   std::size_t nearWall = 0;
+  // The operating window over the notches' bins (inside) and the band's well excited bins
+  // outside them.
+  bool anyInside = false, anyOutside = false;
+  double leastOutside = std::numeric_limits<double>::infinity();
+  double largestInsideCrit = 0.0, largestInsideFinal = 0.0;
 };
 
 }  // namespace
@@ -218,8 +274,15 @@ double ReconstructionGain(double frequencyHz, double fs, DacModel dac) {
 
 void SampleSource::Decode(std::size_t begin, std::span<double> out) const {
   const bool tek = generator == Generator::kTektronix;
+  // As DecodeSample decodes, inline.
+  if (waveform.empty() && tek) {
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<double>(codes[begin + i]) / 4095.0 * 2.0 - 1.0;
+    return;
+  }
   if (waveform.empty()) {
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = DecodeSample(codes[begin + i], generator);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<double>(static_cast<int16_t>(codes[begin + i])) / 32767.0;
     return;
   }
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -238,11 +301,16 @@ void EvaluateSums(const SampleSource& source, std::span<const double> cyclesPerS
     std::fill(peakAbs.begin(), peakAbs.end(), 0.0);
     return;
   }
+  // Up to four groups share a task's decoding (a pass over the codes each) while there are
+  // tasks for every thread.
   const std::size_t groups = (count + kGroup - 1) / kGroup;
-  core::RunTasks(groups, threads, [&](std::size_t g) {
-    const std::size_t first = g * kGroup;
-    EvaluateGroup(source, cyclesPerSample.data() + first, std::min(kGroup, count - first),
-                  finalAbs.data() + first, peakAbs.data() + first);
+  const std::size_t perTask =
+      std::clamp<std::size_t>(groups / static_cast<std::size_t>(ResolveThreads(threads)), 1, 4);
+  const std::size_t tasks = (groups + perTask - 1) / perTask;
+  core::RunTasks(tasks, threads, [&](std::size_t t) {
+    const std::size_t first = t * perTask;
+    EvaluateGroups(source, cyclesPerSample, first, std::min(perTask, groups - first),
+                   !peakAbs.empty(), finalAbs, peakAbs);
   });
 }
 
@@ -253,9 +321,9 @@ IonStatus StatusOf(double finalM, double peakM, const Instrument& in) {
   return IonStatus::kPartly;
 }
 
-std::vector<MapPoint> EjectionMap::ExactPoints(std::span<const double> frequenciesHz,
-                                               int threads) const {
-  std::vector<double> u(frequenciesHz.size()), fin(u.size()), peak(u.size());
+std::vector<MapPoint> EjectionMap::ExactPoints(std::span<const double> frequenciesHz, int threads,
+                                               bool withPeak) const {
+  std::vector<double> u(frequenciesHz.size()), fin(u.size()), peak(withPeak ? u.size() : 0);
   for (std::size_t i = 0; i < u.size(); ++i) u[i] = frequenciesHz[i] / sampleRateHz;
   EvaluateSums(source, u, threads, fin, peak);
   std::vector<MapPoint> out(u.size());
@@ -270,7 +338,7 @@ std::vector<MapPoint> EjectionMap::ExactPoints(std::span<const double> frequenci
                    f.TrapFactor()
              : 0.0;
     p.finalM = scale * fin[i];
-    p.peakM = std::max(scale * peak[i], p.finalM);
+    p.peakM = withPeak ? std::max(scale * peak[i], p.finalM) : p.finalM;
     p.status = StatusOf(p.finalM, p.peakM, instrument);
   }
   return out;
@@ -352,12 +420,12 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
 
   // The levels back to amplitudes, in their own storage.
   m.amplitude = std::move(profile.levelDb);
-  const double reference = profile.referencePower;
   ParallelChunks(bins, threads, kGridChunk, [&](std::size_t lo, std::size_t hi) {
     for (std::size_t k = lo; k < hi; ++k) {
       const double db = m.amplitude[k];
-      m.amplitude[k] =
-          db <= kProfileFloorDb ? 0.0 : std::sqrt(reference * std::pow(10.0, db / 10.0));
+      m.amplitude[k] = db <= kProfileFloorDb
+                           ? 0.0
+                           : std::sqrt(profile.referencePower * std::pow(10.0, db / 10.0));
     }
   });
 
@@ -411,6 +479,15 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
   const std::size_t chunks = (count + kGridChunk - 1) / kGridChunk;
   std::vector<GridStats> stats(chunks);
   const double wall = kUniformFieldShare * in.cellRadiusM;
+  const auto inNotch = [&profile](std::size_t k) {
+    const auto it =
+        std::upper_bound(profile.notches.begin(), profile.notches.end(), k,
+                         [](std::size_t v, const ProfileNotch& n) { return v < n.firstBin; });
+    return it != profile.notches.begin() && std::prev(it)->lastBin >= k;
+  };
+  // The ions the waveform is meant to eject, unless asked: the band's bins outside every notch
+  // whose amplitude is at least half the excited bins' RMS amplitude.
+  const double reference = profile.referencePower;
   core::RunTasks(chunks, threads, [&](std::size_t c) {
     GridStats& s = stats[c];
     for (std::size_t i = c * kGridChunk; i < std::min(count, (c + 1) * kGridChunk); ++i) {
@@ -424,6 +501,16 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
         s.imageHighMz = p.mz;
       }
       if (k > bins) s.imageLargestM = std::max(s.imageLargestM, Criterion(p, in));
+      if (k >= bins) continue;
+      if (inNotch(k)) {
+        s.anyInside = true;
+        s.largestInsideCrit = std::max(s.largestInsideCrit, Criterion(p, in));
+        s.largestInsideFinal = std::max(s.largestInsideFinal, p.finalM);
+      } else if (k >= m.bandFirstBin && k <= m.bandLastBin &&
+                 m.amplitude[k] * m.amplitude[k] >= 0.25 * reference) {
+        s.anyOutside = true;
+        s.leastOutside = std::min(s.leastOutside, Criterion(p, in));
+      }
     }
   });
   GridStats total;
@@ -434,6 +521,11 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
     }
     total.imageLargestM = std::max(total.imageLargestM, s.imageLargestM);
     total.nearWall += s.nearWall;
+    total.anyInside = total.anyInside || s.anyInside;
+    total.anyOutside = total.anyOutside || s.anyOutside;
+    total.leastOutside = std::min(total.leastOutside, s.leastOutside);
+    total.largestInsideCrit = std::max(total.largestInsideCrit, s.largestInsideCrit);
+    total.largestInsideFinal = std::max(total.largestInsideFinal, s.largestInsideFinal);
   }
 
   // Changes of status between neighbouring points, found exactly.
@@ -648,21 +740,13 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
       outside(p);
     });
   if (request.keep.empty()) {
-    MapPoint p;
-    for (const ProfileNotch& n : profile.notches)
-      for (std::size_t k = n.firstBin; k <= n.lastBin; ++k)
-        if (m.GridPoint(k, &p)) inside(p);
+    anyInside = total.anyInside;
+    largestInsideCrit = total.largestInsideCrit;
+    largestInsideFinal = total.largestInsideFinal;
   }
   if (request.eject.empty()) {
-    // The ions the waveform is meant to eject: the band's bins outside every notch whose
-    // amplitude is at least half the excited bins' RMS amplitude.
-    MapPoint p;
-    std::size_t next = 0;
-    for (std::size_t k = m.bandFirstBin; k <= m.bandLastBin; ++k) {
-      while (next < profile.notches.size() && profile.notches[next].lastBin < k) ++next;
-      if (next < profile.notches.size() && profile.notches[next].firstBin <= k) continue;
-      if (m.amplitude[k] * m.amplitude[k] >= 0.25 * reference && m.GridPoint(k, &p)) outside(p);
-    }
+    anyOutside = total.anyOutside;
+    leastOutside = total.leastOutside;
   }
   OperatingWindow& w = m.window;
   if (!anyOutside) {

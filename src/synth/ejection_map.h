@@ -95,7 +95,8 @@ struct SampleSource {
 };
 
 // For each frequency (in cycles per sample, u = f / fs): |X| = |sum over n of x[n] e^{-2 pi i
-// u n}| and the largest |partial sum| over n = 1 .. L. On up to `threads` threads (<= 0: all).
+// u n}| and the largest |partial sum| over n = 1 .. L (not followed when peakAbs is empty). On
+// up to `threads` threads (<= 0: all).
 void EvaluateSums(const SampleSource& source, std::span<const double> cyclesPerSample, int threads,
                   std::span<double> finalAbs, std::span<double> peakAbs);
 
@@ -116,8 +117,8 @@ struct EjectionRequest {
   int threads = 0;
   // Exact evaluations of the largest radius per region around an edge (more bins are
   // interpolated), and the rounds and split of each change of status's refinement.
-  std::size_t peakPointsPerRegion = 32;
-  int refineRounds = 3;
+  std::size_t peakPointsPerRegion = 16;
+  int refineRounds = 2;
   int refineSplit = 4;
   std::size_t maxRefined = 256;
 };
@@ -208,7 +209,9 @@ struct EjectionMap {
   // The radii at an exact frequency, from the codes.
   MapPoint Exact(double frequencyHz) const;
   // The exact points of a batch of frequencies, from the codes, on up to `threads` threads.
-  std::vector<MapPoint> ExactPoints(std::span<const double> frequenciesHz, int threads) const;
+  // Without withPeak the largest radius is not followed and is given as the final one.
+  std::vector<MapPoint> ExactPoints(std::span<const double> frequenciesHz, int threads,
+                                    bool withPeak = true) const;
   SampleSource source;  // the request's: Exact needs its arrays alive
   std::vector<std::pair<std::size_t, std::size_t>> peakRegions;  // bins, inclusive
 };
