@@ -9,6 +9,7 @@
 #include "sets/swim.h"
 #include "synth/batch_notch.h"
 #include "synth/conversion.h"
+#include "synth/ejection_window.h"
 #include "synth/excitation_profile.h"
 #include "synth/synthesis.h"
 #include "synth/waveform_file.h"
@@ -32,6 +33,7 @@ void RegisterAllHandlers() {
   RegisterBatchHandlers();
   RegisterConversionHandlers();
   RegisterExcitationProfileHandlers();
+  RegisterEjectionMapHandlers();
   RegisterDesignHistoryHandlers();
 }
 

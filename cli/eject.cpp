@@ -13,19 +13,6 @@
 namespace cli {
 namespace {
 
-struct CellPreset {
-  const char* name;
-  double beta;
-};
-constexpr CellPreset kCells[] = {
-    {"cube", 0.7217},
-    {"closed-cylinder", 0.809},
-    {"closed-cylinder-2d", 0.898},
-    {"long-cylinder", 0.9003},
-    {"plates", 1.0},
-    {"custom", 0.0},
-};
-
 double Positive(const Arguments& a, const std::string& option, double fallback) {
   const auto text = a.Get(option);
   if (!text) return fallback;
@@ -62,9 +49,9 @@ std::vector<synth::MzRange> Ranges(const Arguments& a, const std::string& option
 synth::Instrument InstrumentOf(const Arguments& a) {
   synth::Instrument in;
   std::vector<std::string> cells;
-  for (const CellPreset& c : kCells) cells.push_back(c.name);
+  for (const synth::CellPreset& c : synth::kCellPresets) cells.push_back(c.name);
   in.cell = Choice(a, "--cell", cells, "cube");
-  for (const CellPreset& c : kCells)
+  for (const synth::CellPreset& c : synth::kCellPresets)
     if (in.cell == c.name) in.beta = c.beta;
   if (in.cell == "custom") {
     if (!a.Has("--beta")) throw UsageError("--cell custom needs --beta");

@@ -129,6 +129,7 @@ void SetMenusAfterSetUp() {
       {MENU_SPEC_ZLAST, false},         {MENU_SPEC_ZFULL, false},
       {MENU_FILE_SAVESW, true},         {MENU_SPEC_CALIB, false},
       {MENU_GRAPH_PROFILE, true},  // with Save Swift: the waveform is no longer the design's
+      {MENU_GRAPH_EJECT, true},
       {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
   };
   for (const auto& s : states)

@@ -45,6 +45,22 @@ inline constexpr double kUniformFieldShare = 0.8;
 // The edge width runs from this share of the cell radius to the whole of it.
 inline constexpr double kEdgeLowShare = 0.1;
 
+// The cells and their beta: the cube, closed cylinders of length d and 2d, the infinitely long
+// cylinder (2 sqrt 2 / pi), infinite parallel plates, and a custom beta (0 here).
+struct CellPreset {
+  const char* name;   // as the command line names it
+  const char* label;  // as the dialog shows it
+  double beta;
+};
+inline constexpr CellPreset kCellPresets[] = {
+    {"cube", "Cube", 0.7217},
+    {"closed-cylinder", "Closed cylinder, length d", 0.809},
+    {"closed-cylinder-2d", "Closed cylinder, length 2d", 0.898},
+    {"long-cylinder", "Long cylinder", 0.9003},
+    {"plates", "Parallel plates", 1.0},
+    {"custom", "Custom", 0.0},
+};
+
 struct Instrument {
   std::string cell = "cube";   // the cell's name, for the report
   std::string amplitudeNote;   // how K was given, for the report

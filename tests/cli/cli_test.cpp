@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "run_tool.h"
+#include "synth/ejection_window.h"
 
 namespace {
 
@@ -463,4 +464,75 @@ TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
   const ToolRun missing = Tool({"eject", Path("none.swf"), "--amplitude-vpp", "100"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("none.swf"), std::string::npos) << missing.err;
+}
+
+// The window's Ejection Map after Process and swiftgen eject on the file Save Swift writes give
+// the same figures; the instrument dialog is remembered between runs, and the menu item is
+// offered only while there is a waveform.
+TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
+  EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
+  SetUpNI("64K", "1 MHz");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  NotchFreq(72, 721);
+  Menu(MENU_SPEC_NOTCHFREQ);
+  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, 0.0);
+  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 143.0);
+  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 146.0);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  Smooth(3);
+  ProcessAndSave(Path("win.swf"));
+  ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+
+  const auto instrumentPanel = [] {
+    for (int panel : tk::LoadedPanels())
+      if (std::string(tk::GetPanelDef(panel).constant) == "INSTRUMENT") return panel;
+    return 0;
+  };
+  Menu(MENU_GRAPH_EJECT);
+  int panel = instrumentPanel();
+  ASSERT_NE(panel, 0);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  tk::op::Enter(panel, INSTRUMENT_FULLSCALE, 10.0);
+  tk::op::Enter(panel, INSTRUMENT_GAIN, 60.0);
+  tk::op::Choose(panel, INSTRUMENT_DRIVE, "Single-ended");
+  tk::op::Choose(panel, INSTRUMENT_CRITERION, "Final radius");
+  tk::op::Enter(panel, INSTRUMENT_KEEP, 0.2);
+  tk::op::Click(panel, INSTRUMENT_OK);
+  ASSERT_FALSE(popups.multiGraphs().empty());
+  const tk::GraphPopupContent& shown = popups.multiGraphs().back().content;
+  EXPECT_EQ(popups.multiGraphs().back().title, "Ejection Map");
+  EXPECT_GE(shown.curves.size(), 5u);
+
+  const ToolRun r =
+      Tool({"eject", Path("win.swf"), "--full-scale-vpp", "10", "--gain", "60", "--drive",
+            "single-ended", "--criterion", "final", "--keep-threshold", "0.2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream out(r.out);
+  std::vector<std::string> printed;
+  for (std::string line; std::getline(out, line);) printed.push_back(line);
+  ASSERT_GT(printed.size(), 2u);
+  printed.erase(printed.begin(), printed.begin() + 2);  // the file and generator lines
+  EXPECT_EQ(shown.lines, printed);
+  EXPECT_NE(r.out.find("K 300.0000 V p-p plate to plate (single-ended: V x G / 2)"),
+            std::string::npos)
+      << r.out;
+
+  // The dialog shows the values of the last run when it comes back, also after a restart.
+  tk::DiscardPanel(panel);
+  Menu(MENU_GRAPH_EJECT);
+  panel = instrumentPanel();
+  ASSERT_NE(panel, 0);
+  double gain = 0.0, keep = 0.0;
+  tk::GetCtrlVal(panel, INSTRUMENT_GAIN, &gain);
+  tk::GetCtrlVal(panel, INSTRUMENT_KEEP, &keep);
+  EXPECT_EQ(gain, 60.0);
+  EXPECT_EQ(keep, 0.2);
+  EXPECT_EQ(tk::ShownText(panel, INSTRUMENT_FIELD).substr(0, 5), "9.396");
+  tk::op::Click(panel, INSTRUMENT_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(panel));
+
+  // Set/Reset takes the waveform away, and the command with it.
+  Menu(MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
 }

@@ -22,6 +22,7 @@
 #include "synth/design_file.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
+#include "synth/ejection_window.h"
 #include "ui/veldran.h"
 
 namespace walk {
@@ -964,6 +965,17 @@ const std::vector<StepKind>& StepKinds() {
          w.Menu(MENU_GRAPH_COPYDESIGN, "Copy Design as Command");
          if (tk::GetClipboardText().rfind("swiftgen ", 0) != 0)
            throw Broken("the copied command is \"" + tk::GetClipboardText() + "\"");
+       }},
+      {"Ejection Map", MenuOffered(MENU_GRAPH_EJECT),
+       [](W& w) {
+         w.allowedMessages = 1;  // a waveform with no map (a silent one)
+         w.Menu(MENU_GRAPH_EJECT, "Ejection Map");
+         int p = 0;
+         for (int loaded : tk::LoadedPanels())
+           if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") p = loaded;
+         if (p == 0 || !w.Shown(p)) throw Broken("Ejection Map shows no Instrument dialog");
+         w.Click(p, w.Pick(std::vector<int>{INSTRUMENT_OK, INSTRUMENT_CANCEL}));
+         if (w.Shown(p)) throw Broken("the Instrument dialog stays up after OK or Cancel");
        }},
       {"Write Design Files", MenuOffered(MENU_GRAPH_DESIGNFILES),
        [](W& w) { w.Menu(MENU_GRAPH_DESIGNFILES, "Write Design Files"); }},
