@@ -1,6 +1,8 @@
 #include "synth/ejection_window.h"
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "synth/design_file.h"
 #include "synth/ejection_report.h"
 #include "synth/excitation_profile.h"
 #include "ui/toolkit/toolkit.h"
@@ -157,6 +160,21 @@ std::string SettingKey(int control) {
 
 int gPanel = 0;
 
+// The last map shown: for which waveform, under which instrument.
+struct LastMap {
+  bool valid = false;
+  const double* data = nullptr;
+  std::size_t size = 0;
+  bool tektronix = false;
+  synth::Instrument instrument;
+};
+LastMap gLast;
+
+std::string Shortest(double v) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 double Value(int panel, int control);
 int Index(int panel, int control);
 
@@ -264,6 +282,9 @@ void ShowMap(const synth::Instrument& instrument) {
                      tk::MessageKind::Warning);
     return;
   }
+  const Workspace& w = gWorkspace;
+  gLast = {true, w.waveform.data(), w.waveform.size(),
+           map.generator == synth::Generator::kTektronix, instrument};
   tk::MultiGraphPopup(kTitle, content);
 }
 
@@ -333,6 +354,32 @@ synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument) {
   request.instrument = instrument;
   request.threads = 0;
   return synth::EjectionMapOf(request);
+}
+
+std::vector<std::string> EjectCommandWords(const std::string& swf, const synth::Instrument& in,
+                                           bool tektronix) {
+  std::vector<std::string> words = {
+      "swiftgen", "eject", swf, "--generator", tektronix ? "tek" : "ni", "--cell", in.cell};
+  if (in.cell == "custom") words.insert(words.end(), {"--beta", Shortest(in.beta)});
+  words.insert(words.end(),
+               {"--spacing-cm", Shortest(in.spacingM * 100.0), "--cell-radius-cm",
+                Shortest(in.cellRadiusM * 100.0), "--amplitude-vpp", Shortest(in.amplitudeVpp),
+                "--dac", in.dac == synth::DacModel::kHold ? "hold" : "ideal", "--calib",
+                Shortest(in.coeffA) + "," + Shortest(in.coeffB), "--criterion",
+                in.criterion == synth::EjectCriterion::kPeak ? "peak" : "final", "--eject-margin",
+                Shortest(in.ejectMargin), "--keep-threshold", Shortest(in.keepThreshold),
+                "--charge", Shortest(in.charge)});
+  if (in.shiftHz > 0.0) words.insert(words.end(), {"--shift-hz", Shortest(in.shiftHz)});
+  return words;
+}
+
+void ForgetEjectionMap() { gLast = {}; }
+
+std::string EjectCommandOfWorkspace(const std::string& swfPath) {
+  const Workspace& w = gWorkspace;
+  if (!gLast.valid || gLast.data != w.waveform.data() || gLast.size != w.waveform.size()) return {};
+  return synth::CommandLine(EjectCommandWords(std::filesystem::path(swfPath).filename().string(),
+                                              gLast.instrument, gLast.tektronix));
 }
 
 void EjectionMap_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "synth/ejection_map.h"
 
@@ -36,6 +37,18 @@ synth::Instrument InstrumentOfDialog(int panel);
 
 // The map of the workspace waveform under an instrument; an error when there is no waveform.
 synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument);
+
+// The `swiftgen eject` line that makes again the last map shown for the workspace waveform,
+// for the waveform saved as swfPath (named without its directory, as the design file's command
+// names it); empty when no map was shown for this waveform.
+std::string EjectCommandOfWorkspace(const std::string& swfPath);
+
+// A new workspace waveform: the last map is not of it.
+void ForgetEjectionMap();
+
+// The words of that line for an instrument and generator.
+std::vector<std::string> EjectCommandWords(const std::string& swf,
+                                           const synth::Instrument& instrument, bool tektronix);
 
 // Menu handler of MENU_GRAPH_EJECT: the instrument dialog, remembered between runs.
 void EjectionMap_Callback(int menuBar, int menuItem, void* callbackData, int panel);

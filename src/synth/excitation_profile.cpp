@@ -11,6 +11,7 @@
 #include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "synth/ejection_window.h"
 #include "synth/profile_report.h"
 #include "synth/swift_kernels.h"
 #include "ui/toolkit/toolkit.h"
@@ -101,6 +102,7 @@ void OfferExcitationProfile(bool fromDesign, bool tektronix) {
   gNote = {true, fromDesign, tektronix, w.waveform.data(), w.waveform.size()};
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
+  ForgetEjectionMap();
 }
 
 std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDesign) {

@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "run_tool.h"
+#include "synth/design_file.h"
 #include "synth/ejection_window.h"
 
 namespace {
@@ -516,6 +517,31 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   EXPECT_NE(r.out.find("K 300.0000 V p-p plate to plate (single-ended: V x G / 2)"),
             std::string::npos)
       << r.out;
+
+  // Saved again, the waveform's design file records the map's command, which prints the same.
+  popups.SaveFile(Path("mapped.swf"));
+  Menu(MENU_FILE_SAVESW);
+  std::string error;
+  const auto design = synth::ParseDesignFile(Slurp(Path("mapped.swf.design")), &error);
+  ASSERT_TRUE(design) << error;
+  const auto words = synth::SplitCommandLine(design->eject);
+  ASSERT_TRUE(words && words->size() > 3) << design->eject;
+  EXPECT_EQ((*words)[2], "mapped.swf");
+  std::vector<std::string> args(words->begin() + 1, words->end());
+  args[1] = Path("mapped.swf");
+  const ToolRun again = Tool(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(printed[5]), std::string::npos) << again.out;  // the first range
+  for (std::size_t i = 3; i < printed.size(); ++i)  // all but the instrument's amplitude note
+    EXPECT_NE(again.out.find(printed[i] + "\n"), std::string::npos) << printed[i];
+  // A new waveform has no map of its own until one is made.
+  Menu(MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  NotchFreq(72, 721);
+  ProcessAndSave(Path("fresh.swf"));
+  const auto fresh = synth::ParseDesignFile(Slurp(Path("fresh.swf.design")), &error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_EQ(fresh->eject, "");
 
   // The dialog shows the values of the last run when it comes back, also after a restart.
   tk::DiscardPanel(panel);
