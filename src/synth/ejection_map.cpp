@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kBlock = 512;  // samples per exact phasor
-constexpr std::size_t kGroup = 4;    // frequencies per vector pass: two vectors of two
+constexpr std::size_t kGroup = 4;    // frequencies per vector pass, one lane each
 constexpr std::size_t kGridChunk = std::size_t{1} << 16;
 
 // The fraction of u * n in [0, 1), with the product's rounding error put back: the phase of
@@ -37,15 +37,41 @@ std::complex<double> Phasor(double u, double n) {
   return {std::cos(angle), std::sin(angle)};
 }
 
-using V2 = double __attribute__((vector_size(16)));
-using M2 = long long __attribute__((vector_size(16)));
+// The samples [begin, begin + out.size()) decoded, as DecodeSample decodes them; inlined into
+// each instruction set's pass over the blocks.
+[[gnu::always_inline]] inline void DecodeInto(const SampleSource& source, std::size_t begin,
+                                              std::span<double> out) {
+  const std::span<const uint16_t> codes = source.codes;
+  const std::span<const double> waveform = source.waveform;
+  const Generator generator = source.generator;
+  const bool tek = generator == Generator::kTektronix;
+  // As DecodeSample decodes, inline.
+  if (waveform.empty() && tek) {
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<double>(codes[begin + i]) / 4095.0 * 2.0 - 1.0;
+    return;
+  }
+  if (waveform.empty()) {
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<double>(static_cast<int16_t>(codes[begin + i])) / 32767.0;
+    return;
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double w = waveform[begin + i];
+    out[i] =
+        DecodeSample(tek ? CodeTekSample(w) : static_cast<uint16_t>(CodeNISample(w)), generator);
+  }
+}
+
+using V4 = double __attribute__((vector_size(32)));
+using M4 = long long __attribute__((vector_size(32)));
 
 // The tables and running figures of one group of kGroup frequencies (the last frequency
-// repeated to fill it), as two vectors of two.
+// repeated to fill it), one vector lane each.
 struct Group {
   std::size_t first = 0, count = 0;
   std::array<double, kGroup> u{};
-  std::vector<V2> tRe, tIm;  // [sample][half]
+  std::vector<V4> tRe, tIm;  // [sample]
   std::array<double, kGroup> pRe{}, pIm{}, best{};
 };
 
@@ -54,58 +80,77 @@ Group MakeGroup(std::span<const double> cycles, std::size_t first) {
   gr.first = first;
   gr.count = std::min(kGroup, cycles.size() - first);
   for (std::size_t g = 0; g < kGroup; ++g) gr.u[g] = cycles[first + std::min(g, gr.count - 1)];
-  gr.tRe.resize(kBlock * 2);
-  gr.tIm.resize(kBlock * 2);
+  gr.tRe.resize(kBlock);
+  gr.tIm.resize(kBlock);
   for (std::size_t j = 0; j < kBlock; ++j)
-    for (std::size_t h = 0; h < 2; ++h) {
-      const std::complex<double> t0 = Phasor(gr.u[2 * h], static_cast<double>(j));
-      const std::complex<double> t1 = Phasor(gr.u[2 * h + 1], static_cast<double>(j));
-      gr.tRe[j * 2 + h] = V2{t0.real(), t1.real()};
-      gr.tIm[j * 2 + h] = V2{t0.imag(), t1.imag()};
+    for (std::size_t g = 0; g < kGroup; ++g) {
+      const std::complex<double> t = Phasor(gr.u[g], static_cast<double>(j));
+      gr.tRe[j][g] = t.real();
+      gr.tIm[j][g] = t.imag();
     }
   return gr;
 }
 
 // The block of len decoded samples x starting at n0 added to the group's sums; with kPeak the
-// largest |partial sum| is followed sample by sample.
+// largest |partial sum| is followed sample by sample. Inlined into each instruction set's
+// caller below.
 template <bool kPeak>
-void AddBlock(Group& gr, const double* x, std::size_t n0, std::size_t len) {
+[[gnu::always_inline]] inline void AddBlock(Group& gr, const double* x, std::size_t n0,
+                                            std::size_t len) {
   // |P + ph S| = |P conj(ph) + S|: the block's running sum S on the table's phasors.
   std::array<std::complex<double>, kGroup> ph;
-  std::array<V2, 2> qRe, qIm, sRe{}, sIm{}, b;
-  for (std::size_t h = 0; h < 2; ++h) {
-    for (std::size_t i = 0; i < 2; ++i) {
-      const std::size_t g = 2 * h + i;
-      ph[g] = Phasor(gr.u[g], static_cast<double>(n0));
-      qRe[h][i] = gr.pRe[g] * ph[g].real() + gr.pIm[g] * ph[g].imag();
-      qIm[h][i] = gr.pIm[g] * ph[g].real() - gr.pRe[g] * ph[g].imag();
-      b[h][i] = gr.best[g];
-    }
+  V4 qRe, qIm, sRe{}, sIm{}, b;
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    ph[g] = Phasor(gr.u[g], static_cast<double>(n0));
+    qRe[g] = gr.pRe[g] * ph[g].real() + gr.pIm[g] * ph[g].imag();
+    qIm[g] = gr.pIm[g] * ph[g].real() - gr.pRe[g] * ph[g].imag();
+    b[g] = gr.best[g];
   }
-  const V2* re = gr.tRe.data();
-  const V2* im = gr.tIm.data();
+  const V4* re = gr.tRe.data();
+  const V4* im = gr.tIm.data();
   for (std::size_t j = 0; j < len; ++j) {
-    const V2 xj = {x[j], x[j]};
-    for (std::size_t h = 0; h < 2; ++h) {
-      sRe[h] += xj * re[j * 2 + h];
-      sIm[h] += xj * im[j * 2 + h];
-      if constexpr (kPeak) {
-        const V2 a = qRe[h] + sRe[h], c = qIm[h] + sIm[h];
-        const V2 r2 = a * a + c * c;
-        const M2 keep = b[h] > r2;
-        b[h] = reinterpret_cast<V2>((reinterpret_cast<M2>(b[h]) & keep) |
-                                    (reinterpret_cast<M2>(r2) & ~keep));
-      }
+    const V4 xj = {x[j], x[j], x[j], x[j]};
+    sRe += xj * re[j];
+    sIm += xj * im[j];
+    if constexpr (kPeak) {
+      const V4 a = qRe + sRe, c = qIm + sIm;
+      const V4 r2 = a * a + c * c;
+      const M4 keep = b > r2;
+      b = reinterpret_cast<V4>((reinterpret_cast<M4>(b) & keep) |
+                               (reinterpret_cast<M4>(r2) & ~keep));
     }
   }
-  for (std::size_t h = 0; h < 2; ++h)
-    for (std::size_t i = 0; i < 2; ++i) {
-      const std::size_t g = 2 * h + i;
-      gr.best[g] = b[h][i];
-      gr.pRe[g] += ph[g].real() * sRe[h][i] - ph[g].imag() * sIm[h][i];
-      gr.pIm[g] += ph[g].real() * sIm[h][i] + ph[g].imag() * sRe[h][i];
-    }
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    gr.best[g] = b[g];
+    gr.pRe[g] += ph[g].real() * sRe[g] - ph[g].imag() * sIm[g];
+    gr.pIm[g] += ph[g].real() * sIm[g] + ph[g].imag() * sRe[g];
+  }
 }
+
+// The blocks of the samples over the groups, each block decoded once for them all; compiled
+// for the baseline and for AVX2 with FMA (fused products round once: the last bits differ
+// between the two, both well within the sums' own rounding).
+template <bool kPeak>
+[[gnu::always_inline]] inline void RunBlocks(const SampleSource& source, std::vector<Group>& gs) {
+  const std::size_t n = source.size();
+  std::array<double, kBlock> x{};
+  for (std::size_t n0 = 0; n0 < n; n0 += kBlock) {
+    const std::size_t len = std::min(kBlock, n - n0);
+    DecodeInto(source, n0, std::span<double>(x.data(), len));
+    for (Group& gr : gs) AddBlock<kPeak>(gr, x.data(), n0, len);
+  }
+}
+
+void RunBlocksBaseline(const SampleSource& source, std::vector<Group>& gs, bool peak) {
+  peak ? RunBlocks<true>(source, gs) : RunBlocks<false>(source, gs);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void RunBlocksAvx2(const SampleSource& source,
+                                                       std::vector<Group>& gs, bool peak) {
+  peak ? RunBlocks<true>(source, gs) : RunBlocks<false>(source, gs);
+}
+#endif
 
 // Groups first .. first + groups - 1 over all samples, each block decoded once for them all.
 void EvaluateGroups(const SampleSource& source, std::span<const double> cycles, std::size_t first,
@@ -113,14 +158,15 @@ void EvaluateGroups(const SampleSource& source, std::span<const double> cycles, 
                     std::span<double> peakAbs) {
   std::vector<Group> gs;
   for (std::size_t i = 0; i < groups; ++i) gs.push_back(MakeGroup(cycles, (first + i) * kGroup));
-  const std::size_t n = source.size();
-  std::array<double, kBlock> x{};
-  for (std::size_t n0 = 0; n0 < n; n0 += kBlock) {
-    const std::size_t len = std::min(kBlock, n - n0);
-    source.Decode(n0, std::span<double>(x.data(), len));
-    for (Group& gr : gs)
-      peak ? AddBlock<true>(gr, x.data(), n0, len) : AddBlock<false>(gr, x.data(), n0, len);
-  }
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (avx2)
+    RunBlocksAvx2(source, gs, peak);
+  else
+    RunBlocksBaseline(source, gs, peak);
+#else
+  RunBlocksBaseline(source, gs, peak);
+#endif
   for (const Group& gr : gs)
     for (std::size_t g = 0; g < gr.count; ++g) {
       finalAbs[gr.first + g] = std::hypot(gr.pRe[g], gr.pIm[g]);
@@ -160,7 +206,7 @@ struct Probe {
   bool loAbove;
 };
 
-bool OnLoSide(const Probe& probe, const MapPoint& p, const Instrument& in) {
+bool OnLoSide(const Probe& probe, const MapPoint& p) {
   if (probe.ofStatus) return p.status == probe.loStatus;
   return (p.finalM >= probe.levelM) == probe.loAbove;
 }
@@ -186,7 +232,7 @@ std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, int 
       double lo = p.loHz, hi = p.hiHz;
       for (std::size_t i = 0; i < inner; ++i) {
         const MapPoint& point = points[q * inner + i];
-        if (!OnLoSide(p, point, m.instrument)) {
+        if (!OnLoSide(p, point)) {
           hi = point.frequencyHz;
           break;
         }
@@ -273,23 +319,7 @@ double ReconstructionGain(double frequencyHz, double fs, DacModel dac) {
 }
 
 void SampleSource::Decode(std::size_t begin, std::span<double> out) const {
-  const bool tek = generator == Generator::kTektronix;
-  // As DecodeSample decodes, inline.
-  if (waveform.empty() && tek) {
-    for (std::size_t i = 0; i < out.size(); ++i)
-      out[i] = static_cast<double>(codes[begin + i]) / 4095.0 * 2.0 - 1.0;
-    return;
-  }
-  if (waveform.empty()) {
-    for (std::size_t i = 0; i < out.size(); ++i)
-      out[i] = static_cast<double>(static_cast<int16_t>(codes[begin + i])) / 32767.0;
-    return;
-  }
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double w = waveform[begin + i];
-    out[i] =
-        DecodeSample(tek ? CodeTekSample(w) : static_cast<uint16_t>(CodeNISample(w)), generator);
-  }
+  DecodeInto(*this, begin, out);
 }
 
 void EvaluateSums(const SampleSource& source, std::span<const double> cyclesPerSample, int threads,
