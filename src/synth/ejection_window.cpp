@@ -138,6 +138,7 @@ const std::vector<PanelDef>& Panels() {
               "A frequency shift for space charge, Hz, 0 to 1000000: listed ions show the worst "
               "case."),
         Button(INSTRUMENT_OK, "INSTRUMENT_OK", "OK"),
+        Button(INSTRUMENT_CSV, "INSTRUMENT_CSV", "Export CSV..."),
         Button(INSTRUMENT_CANCEL, "INSTRUMENT_CANCEL", "Cancel"),
     };
     return std::vector<PanelDef>{p};
@@ -288,6 +289,40 @@ void ShowMap(const synth::Instrument& instrument) {
   tk::MultiGraphPopup(kTitle, content);
 }
 
+// The map of every point, mz,frequency_khz,final_radius_cm,peak_radius_cm,status, as
+// swiftgen eject --csv writes it for the saved file.
+void ExportCsv(const synth::Instrument& instrument) {
+  const tk::FileSelectRequest request{.defaultDirectory = "",
+                                      .defaultSpec = "*.csv",
+                                      .suggestedName = "ejection-map.csv",
+                                      .typeList = "",
+                                      .title = "Export Ejection Map",
+                                      .button = tk::FileButton::Save,
+                                      .restrictDirectory = false,
+                                      .restrictExtension = true,
+                                      .allowCancel = true,
+                                      .allowMakeDirectory = false};
+  std::string path;
+  if (tk::FileSelectPopup(request, &path) <= 0) return;
+  synth::EjectionMap map;
+  synth::CsvResult written;
+  {
+    const tk::LongWork work(tk::LongWorkRequest{kTitle});
+    tk::SetLongWorkStep("ejection map");
+    tk::RunOffUiThread([&] {
+      map = EjectionMapOfWorkspace(instrument);
+      core::ReleaseKeptArrays();
+      if (map.ok()) written = synth::WriteEjectionCsv(path, map);
+    });
+  }
+  if (!map.ok())
+    tk::MessagePopup(kTitle, "There is no ejection map to export: " + map.error + ".",
+                     tk::MessageKind::Warning);
+  else if (!written.ok)
+    tk::MessagePopup(kTitle, "The map could not be written to\n" + path + "\n" + written.errorText,
+                     tk::MessageKind::Error);
+}
+
 int Instrument_Callback(int panel, int control, int event, void* /*callbackData*/,
                         int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
@@ -297,6 +332,10 @@ int Instrument_Callback(int panel, int control, int event, void* /*callbackData*
   }
   const synth::Instrument instrument = InstrumentOfDialog(panel);
   Remember(panel);
+  if (control == INSTRUMENT_CSV) {
+    ExportCsv(instrument);
+    return 0;
+  }
   tk::HidePanel(panel);
   ShowMap(instrument);
   return 0;

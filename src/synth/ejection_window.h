@@ -31,6 +31,7 @@ inline constexpr int INSTRUMENT_CRITERION = 16;
 inline constexpr int INSTRUMENT_SHIFT = 17;
 inline constexpr int INSTRUMENT_OK = 18;
 inline constexpr int INSTRUMENT_CANCEL = 19;
+inline constexpr int INSTRUMENT_CSV = 20;
 
 // The instrument the dialog's fields describe, with the workspace's calibration.
 synth::Instrument InstrumentOfDialog(int panel);

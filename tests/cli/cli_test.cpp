@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app_fixture.h"
 #include "run_tool.h"
@@ -472,16 +473,20 @@ TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
 // offered only while there is a waveform.
 TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
-  SetUpNI("64K", "1 MHz");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  NotchFreq(72, 721);
-  Menu(MENU_SPEC_NOTCHFREQ);
-  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, 0.0);
-  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 143.0);
-  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 146.0);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
-  Smooth(3);
-  ProcessAndSave(Path("win.swf"));
+  const auto design = [&](const std::string& file) {
+    SetUpNI("64K", "1 MHz");
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    for (const auto& [lo, hi, amplitude] : {std::tuple{72.0, 721.0, 100.0}, {143.0, 146.0, 0.0}}) {
+      Menu(MENU_SPEC_NOTCHFREQ);
+      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, amplitude);
+      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
+      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
+      tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+    }
+    Smooth(3);
+    ProcessAndSave(Path(file));
+  };
+  design("win.swf");
   ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
 
   const auto instrumentPanel = [] {
@@ -522,10 +527,10 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   popups.SaveFile(Path("mapped.swf"));
   Menu(MENU_FILE_SAVESW);
   std::string error;
-  const auto design = synth::ParseDesignFile(Slurp(Path("mapped.swf.design")), &error);
-  ASSERT_TRUE(design) << error;
-  const auto words = synth::SplitCommandLine(design->eject);
-  ASSERT_TRUE(words && words->size() > 3) << design->eject;
+  const auto mapped = synth::ParseDesignFile(Slurp(Path("mapped.swf.design")), &error);
+  ASSERT_TRUE(mapped) << error;
+  const auto words = synth::SplitCommandLine(mapped->eject);
+  ASSERT_TRUE(words && words->size() > 3) << mapped->eject;
   EXPECT_EQ((*words)[2], "mapped.swf");
   std::vector<std::string> args(words->begin() + 1, words->end());
   args[1] = Path("mapped.swf");
@@ -535,10 +540,7 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   for (std::size_t i = 3; i < printed.size(); ++i)  // all but the instrument's amplitude note
     EXPECT_NE(again.out.find(printed[i] + "\n"), std::string::npos) << printed[i];
   // A new waveform has no map of its own until one is made.
-  Menu(MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  NotchFreq(72, 721);
-  ProcessAndSave(Path("fresh.swf"));
+  design("fresh.swf");
   const auto fresh = synth::ParseDesignFile(Slurp(Path("fresh.swf.design")), &error);
   ASSERT_TRUE(fresh) << error;
   EXPECT_EQ(fresh->eject, "");
@@ -554,6 +556,19 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   EXPECT_EQ(gain, 60.0);
   EXPECT_EQ(keep, 0.2);
   EXPECT_EQ(tk::ShownText(panel, INSTRUMENT_FIELD).substr(0, 5), "9.396");
+  // Export CSV writes what swiftgen eject --csv writes for the saved file, the dialog staying up.
+  popups.SaveFile(Path("window.csv"));
+  tk::op::Click(panel, INSTRUMENT_CSV);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  ASSERT_EQ(Tool({"eject", Path("fresh.swf"), "--full-scale-vpp", "10", "--gain", "60", "--drive",
+                  "single-ended", "--criterion", "final", "--keep-threshold", "0.2", "--csv",
+                  Path("tool.csv")})
+                .exitCode,
+            0);
+  const std::string windowCsv = Slurp(Path("window.csv")), toolCsv = Slurp(Path("tool.csv"));
+  EXPECT_TRUE(windowCsv == toolCsv) << windowCsv.size() << " bytes against " << toolCsv.size();
+  EXPECT_EQ(windowCsv.rfind("mz,frequency_khz,", 0), 0u);
+  EXPECT_TRUE(popups.messages().empty());
   tk::op::Click(panel, INSTRUMENT_CANCEL);
   EXPECT_FALSE(tk::IsPanelVisible(panel));
 

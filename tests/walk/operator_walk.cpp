@@ -406,6 +406,11 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
   } else if (request.defaultSpec == "*.txt") {
     chosen = name.string() + ".txt";
     WriteFile(chosen, NotchList(w));
+  } else if (request.defaultSpec == "*.csv") {
+    chosen = name.string() + ".csv";  // the ejection map's export
+    w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
+    *path = chosen.string();
+    return tk::VAL_NEW_FILE_SELECTED;
   } else if (request.defaultSpec == "*.ini") {
     chosen = name.string() + ".ini";
     WriteFile(chosen, "Source Coeff0: " + Num(w.UniformReal(1.0e8, 2.0e8)) +
@@ -974,7 +979,13 @@ const std::vector<StepKind>& StepKinds() {
          for (int loaded : tk::LoadedPanels())
            if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") p = loaded;
          if (p == 0 || !w.Shown(p)) throw Broken("Ejection Map shows no Instrument dialog");
-         w.Click(p, w.Pick(std::vector<int>{INSTRUMENT_OK, INSTRUMENT_CANCEL}));
+         const int button =
+             w.Pick(std::vector<int>{INSTRUMENT_OK, INSTRUMENT_CANCEL, INSTRUMENT_CSV});
+         w.Click(p, button);
+         if (button == INSTRUMENT_CSV) {
+           if (!w.Shown(p)) throw Broken("the Instrument dialog went with Export CSV");
+           w.Click(p, INSTRUMENT_CANCEL);
+         }
          if (w.Shown(p)) throw Broken("the Instrument dialog stays up after OK or Cancel");
        }},
       {"Write Design Files", MenuOffered(MENU_GRAPH_DESIGNFILES),
