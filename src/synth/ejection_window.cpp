@@ -261,23 +261,29 @@ tk::GraphPopupContent PopupContent(const synth::EjectionMap& m, std::span<const 
   return content;
 }
 
-void ShowMap(const synth::Instrument& instrument) {
+// The map of the workspace waveform, then(map) with it when it holds, off the user-interface
+// thread so the window keeps painting, with the step shown.
+template <class Then>
+synth::EjectionMap MapOffTheWindow(const synth::Instrument& instrument, Then&& then) {
   synth::EjectionMap map;
+  const tk::LongWork work(tk::LongWorkRequest{kTitle});
+  tk::SetLongWorkStep("ejection map");
+  tk::RunOffUiThread([&] {
+    map = EjectionMapOfWorkspace(instrument);
+    core::ReleaseKeptArrays();
+    if (map.ok()) then(map);
+  });
+  return map;
+}
+
+void ShowMap(const synth::Instrument& instrument) {
   tk::GraphPopupContent content;
-  {
-    // Off the user-interface thread, so the window keeps painting, with the step shown.
-    const tk::LongWork work(tk::LongWorkRequest{kTitle});
-    tk::SetLongWorkStep("ejection map");
-    tk::RunOffUiThread([&] {
-      map = EjectionMapOfWorkspace(instrument);
-      core::ReleaseKeptArrays();
-      if (!map.ok()) return;
-      synth::ProfileRequest request;
-      bool withDesign = false;
-      WorkspaceProfileRequest(&request, &withDesign);
-      content = PopupContent(map, withDesign ? request.design : std::span<const double>());
-    });
-  }
+  synth::EjectionMap map = MapOffTheWindow(instrument, [&](const synth::EjectionMap& m) {
+    synth::ProfileRequest request;
+    bool withDesign = false;
+    WorkspaceProfileRequest(&request, &withDesign);
+    content = PopupContent(m, withDesign ? request.design : std::span<const double>());
+  });
   if (!map.ok()) {
     tk::MessagePopup(kTitle, "There is no ejection map to show: " + map.error + ".",
                      tk::MessageKind::Warning);
@@ -286,6 +292,7 @@ void ShowMap(const synth::Instrument& instrument) {
   const Workspace& w = gWorkspace;
   gLast = {true, w.waveform.data(), w.waveform.size(),
            map.generator == synth::Generator::kTektronix, instrument};
+  map = {};  // its amplitudes (256 MiB at 64M samples) go before the popup is up
   tk::MultiGraphPopup(kTitle, content);
 }
 
@@ -304,17 +311,9 @@ void ExportCsv(const synth::Instrument& instrument) {
                                       .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return;
-  synth::EjectionMap map;
   synth::CsvResult written;
-  {
-    const tk::LongWork work(tk::LongWorkRequest{kTitle});
-    tk::SetLongWorkStep("ejection map");
-    tk::RunOffUiThread([&] {
-      map = EjectionMapOfWorkspace(instrument);
-      core::ReleaseKeptArrays();
-      if (map.ok()) written = synth::WriteEjectionCsv(path, map);
-    });
-  }
+  const synth::EjectionMap map = MapOffTheWindow(
+      instrument, [&](const synth::EjectionMap& m) { written = synth::WriteEjectionCsv(path, m); });
   if (!map.ok())
     tk::MessagePopup(kTitle, "There is no ejection map to export: " + map.error + ".",
                      tk::MessageKind::Warning);
