@@ -91,6 +91,15 @@ const std::vector<PanelDef>& Panels() {
     ControlDef b = Field(INSTRUMENT_BCOEF, "INSTRUMENT_BCOEF", "Calibration B (m/z·Hz²)", 0.0,
                          -tk::kNoLimit, tk::kNoLimit, "The calibration's B, m/z = A/f + B/f².");
     b.indicator = true;
+    ControlDef ions;
+    ions.id = INSTRUMENT_IONS;
+    ions.constant = "INSTRUMENT_IONS";
+    ions.label = "Ions to list (m/z)";
+    ions.kind = CtrlKind::String;
+    ions.type = ValType::Text;
+    ions.help =
+        "m/z values separated by commas, e.g. 999.5, 1000, 1000.5: each is listed with "
+        "its final and largest radius, kinetic energy and status.";
     p.controls = {
         Choice(INSTRUMENT_CELL, "INSTRUMENT_CELL", "Cell", CellItems(),
                "The cell, for beta, the centre field over V/d: cube 0.7217, closed cylinder "
@@ -137,6 +146,7 @@ const std::vector<PanelDef>& Panels() {
         Field(INSTRUMENT_SHIFT, "INSTRUMENT_SHIFT", "Space-charge shift (+-Hz)", 0.0, 0.0, 1e6,
               "A frequency shift for space charge, Hz, 0 to 1000000: listed ions show the worst "
               "case."),
+        ions,
         Button(INSTRUMENT_OK, "INSTRUMENT_OK", "OK"),
         Button(INSTRUMENT_CSV, "INSTRUMENT_CSV", "Export CSV..."),
         Button(INSTRUMENT_CANCEL, "INSTRUMENT_CANCEL", "Cancel"),
@@ -168,6 +178,7 @@ struct LastMap {
   std::size_t size = 0;
   bool tektronix = false;
   synth::Instrument instrument;
+  std::vector<double> ions;
 };
 LastMap gLast;
 
@@ -187,7 +198,14 @@ void Remember(int panel) {
   }
 }
 
+void RememberIons(int panel) {
+  std::string text;
+  tk::GetCtrlVal(panel, INSTRUMENT_IONS, &text);
+  tk::PutSetting("ejection/INSTRUMENT_IONS", text);
+}
+
 void Recall(int panel) {
+  tk::SetCtrlVal(panel, INSTRUMENT_IONS, tk::GetSetting("ejection/INSTRUMENT_IONS", ""));
   for (int control : kRemembered) {
     const std::string text = tk::GetSetting(SettingKey(control), "");
     const double v = text.empty() ? std::nan("") : tk::ReadNumberText(text, ValType::Double);
@@ -264,21 +282,22 @@ tk::GraphPopupContent PopupContent(const synth::EjectionMap& m, std::span<const 
 // The map of the workspace waveform, then(map) with it when it holds, off the user-interface
 // thread so the window keeps painting, with the step shown.
 template <class Then>
-synth::EjectionMap MapOffTheWindow(const synth::Instrument& instrument, Then&& then) {
+synth::EjectionMap MapOffTheWindow(const synth::Instrument& instrument,
+                                   std::span<const double> ions, Then&& then) {
   synth::EjectionMap map;
   const tk::LongWork work(tk::LongWorkRequest{kTitle});
   tk::SetLongWorkStep("ejection map");
   tk::RunOffUiThread([&] {
-    map = EjectionMapOfWorkspace(instrument);
+    map = EjectionMapOfWorkspace(instrument, ions);
     core::ReleaseKeptArrays();
     if (map.ok()) then(map);
   });
   return map;
 }
 
-void ShowMap(const synth::Instrument& instrument) {
+void ShowMap(const synth::Instrument& instrument, const std::vector<double>& ions) {
   tk::GraphPopupContent content;
-  synth::EjectionMap map = MapOffTheWindow(instrument, [&](const synth::EjectionMap& m) {
+  synth::EjectionMap map = MapOffTheWindow(instrument, ions, [&](const synth::EjectionMap& m) {
     synth::ProfileRequest request;
     bool withDesign = false;
     WorkspaceProfileRequest(&request, &withDesign);
@@ -290,15 +309,19 @@ void ShowMap(const synth::Instrument& instrument) {
     return;
   }
   const Workspace& w = gWorkspace;
-  gLast = {true, w.waveform.data(), w.waveform.size(),
-           map.generator == synth::Generator::kTektronix, instrument};
+  gLast = {true,
+           w.waveform.data(),
+           w.waveform.size(),
+           map.generator == synth::Generator::kTektronix,
+           instrument,
+           ions};
   map = {};  // its amplitudes (256 MiB at 64M samples) go before the popup is up
   tk::MultiGraphPopup(kTitle, content);
 }
 
 // The map of every point, mz,frequency_khz,final_radius_cm,peak_radius_cm,status, as
 // swiftgen eject --csv writes it for the saved file.
-void ExportCsv(const synth::Instrument& instrument) {
+void ExportCsv(const synth::Instrument& instrument, const std::vector<double>& ions) {
   const tk::FileSelectRequest request{.defaultDirectory = "",
                                       .defaultSpec = "*.csv",
                                       .suggestedName = "ejection-map.csv",
@@ -313,7 +336,8 @@ void ExportCsv(const synth::Instrument& instrument) {
   if (tk::FileSelectPopup(request, &path) <= 0) return;
   synth::CsvResult written;
   const synth::EjectionMap map = MapOffTheWindow(
-      instrument, [&](const synth::EjectionMap& m) { written = synth::WriteEjectionCsv(path, m); });
+      instrument, ions,
+      [&](const synth::EjectionMap& m) { written = synth::WriteEjectionCsv(path, m); });
   if (!map.ok())
     tk::MessagePopup(kTitle, "There is no ejection map to export: " + map.error + ".",
                      tk::MessageKind::Warning);
@@ -330,13 +354,21 @@ int Instrument_Callback(int panel, int control, int event, void* /*callbackData*
     return 0;
   }
   const synth::Instrument instrument = InstrumentOfDialog(panel);
+  std::vector<double> ions;
+  if (!IonsOfDialog(panel, &ions)) {
+    tk::MessagePopup(kTitle,
+                     "The ions to list are not a list of m/z: give numbers separated by commas.",
+                     tk::MessageKind::Warning);
+    return 0;
+  }
   Remember(panel);
+  RememberIons(panel);
   if (control == INSTRUMENT_CSV) {
-    ExportCsv(instrument);
+    ExportCsv(instrument, ions);
     return 0;
   }
   tk::HidePanel(panel);
-  ShowMap(instrument);
+  ShowMap(instrument, ions);
   return 0;
 }
 
@@ -375,7 +407,28 @@ synth::Instrument InstrumentOfDialog(int panel) {
   return in;
 }
 
-synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument) {
+bool IonsOfDialog(int panel, std::vector<double>* ions) {
+  std::string text;
+  tk::GetCtrlVal(panel, INSTRUMENT_IONS, &text);
+  for (char& c : text)
+    if (c == ',' || c == ';' || c == '\t') c = ' ';
+  ions->clear();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at == text.size()) break;
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, v);
+    if (ec != std::errc() || ptr != text.data() + end || !std::isfinite(v)) return false;
+    ions->push_back(v);
+    at = end;
+  }
+  return true;
+}
+
+synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument,
+                                          std::span<const double> ions) {
   synth::ProfileRequest profile;
   bool withDesign = false;
   if (std::string error = WorkspaceProfileRequest(&profile, &withDesign); !error.empty()) {
@@ -390,12 +443,13 @@ synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument) {
   request.source.generator = profile.generator;
   request.bandwidthKHz = profile.bandwidthKHz;
   request.instrument = instrument;
+  request.ionsMz = ions;
   request.threads = 0;
   return synth::EjectionMapOf(request);
 }
 
 std::vector<std::string> EjectCommandWords(const std::string& swf, const synth::Instrument& in,
-                                           bool tektronix) {
+                                           bool tektronix, std::span<const double> ions) {
   std::vector<std::string> words = {
       "swiftgen", "eject", swf, "--generator", tektronix ? "tek" : "ni", "--cell", in.cell};
   if (in.cell == "custom") words.insert(words.end(), {"--beta", Shortest(in.beta)});
@@ -408,6 +462,11 @@ std::vector<std::string> EjectCommandWords(const std::string& swf, const synth::
                 Shortest(in.ejectMargin), "--keep-threshold", Shortest(in.keepThreshold),
                 "--charge", Shortest(in.charge)});
   if (in.shiftHz > 0.0) words.insert(words.end(), {"--shift-hz", Shortest(in.shiftHz)});
+  if (!ions.empty()) {
+    std::string list;
+    for (double mz : ions) list += (list.empty() ? "" : ",") + Shortest(mz);
+    words.insert(words.end(), {"--ions", list});
+  }
   return words;
 }
 
@@ -417,7 +476,7 @@ std::string EjectCommandOfWorkspace(const std::string& swfPath) {
   const Workspace& w = gWorkspace;
   if (!gLast.valid || gLast.data != w.waveform.data() || gLast.size != w.waveform.size()) return {};
   return synth::CommandLine(EjectCommandWords(std::filesystem::path(swfPath).filename().string(),
-                                              gLast.instrument, gLast.tektronix));
+                                              gLast.instrument, gLast.tektronix, gLast.ions));
 }
 
 void EjectionMap_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/,

@@ -4,6 +4,7 @@
 // the saved file (the notches are found in the coded spectrum, as for a file).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,19 @@ inline constexpr int INSTRUMENT_SHIFT = 17;
 inline constexpr int INSTRUMENT_OK = 18;
 inline constexpr int INSTRUMENT_CANCEL = 19;
 inline constexpr int INSTRUMENT_CSV = 20;
+inline constexpr int INSTRUMENT_IONS = 21;
 
 // The instrument the dialog's fields describe, with the workspace's calibration.
 synth::Instrument InstrumentOfDialog(int panel);
 
-// The map of the workspace waveform under an instrument; an error when there is no waveform.
-synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument);
+// The m/z of the dialog's ion list (numbers separated by commas or blanks); false when an entry
+// is not a number.
+bool IonsOfDialog(int panel, std::vector<double>* ions);
+
+// The map of the workspace waveform under an instrument, with listed ions; an error when there
+// is no waveform.
+synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument,
+                                          std::span<const double> ions = {});
 
 // The `swiftgen eject` line that makes again the last map shown for the workspace waveform,
 // for the waveform saved as swfPath (named without its directory, as the design file's command
@@ -49,7 +57,8 @@ void ForgetEjectionMap();
 
 // The words of that line for an instrument and generator.
 std::vector<std::string> EjectCommandWords(const std::string& swf,
-                                           const synth::Instrument& instrument, bool tektronix);
+                                           const synth::Instrument& instrument, bool tektronix,
+                                           std::span<const double> ions);
 
 // Menu handler of MENU_GRAPH_EJECT: the instrument dialog, remembered between runs.
 void EjectionMap_Callback(int menuBar, int menuItem, void* callbackData, int panel);

@@ -503,15 +503,22 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   tk::op::Choose(panel, INSTRUMENT_DRIVE, "Single-ended");
   tk::op::Choose(panel, INSTRUMENT_CRITERION, "Final radius");
   tk::op::Enter(panel, INSTRUMENT_KEEP, 0.2);
+  tk::op::EnterText(panel, INSTRUMENT_IONS, "1000 m/z");  // not a list of numbers
+  tk::op::Click(panel, INSTRUMENT_OK);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_TRUE(popups.multiGraphs().empty());
+  popups.ClearRecords();
+  tk::op::EnterText(panel, INSTRUMENT_IONS, "999.5, 1000");
   tk::op::Click(panel, INSTRUMENT_OK);
   ASSERT_FALSE(popups.multiGraphs().empty());
   const tk::GraphPopupContent& shown = popups.multiGraphs().back().content;
   EXPECT_EQ(popups.multiGraphs().back().title, "Ejection Map");
   EXPECT_GE(shown.curves.size(), 5u);
 
-  const ToolRun r =
-      Tool({"eject", Path("win.swf"), "--full-scale-vpp", "10", "--gain", "60", "--drive",
-            "single-ended", "--criterion", "final", "--keep-threshold", "0.2"});
+  const ToolRun r = Tool({"eject", Path("win.swf"), "--full-scale-vpp", "10", "--gain", "60",
+                          "--drive", "single-ended", "--criterion", "final", "--keep-threshold",
+                          "0.2", "--ions", "999.5,1000"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::istringstream out(r.out);
   std::vector<std::string> printed;
@@ -519,6 +526,9 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   ASSERT_GT(printed.size(), 2u);
   printed.erase(printed.begin(), printed.begin() + 2);  // the file and generator lines
   EXPECT_EQ(shown.lines, printed);
+  EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                          [](const std::string& l) { return l.rfind("Ion m/z ", 0) == 0; }),
+            2);
   EXPECT_NE(r.out.find("K 300.0000 V p-p plate to plate (single-ended: V x G / 2)"),
             std::string::npos)
       << r.out;
@@ -561,13 +571,14 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   tk::op::Click(panel, INSTRUMENT_CSV);
   EXPECT_TRUE(tk::IsPanelVisible(panel));
   ASSERT_EQ(Tool({"eject", Path("fresh.swf"), "--full-scale-vpp", "10", "--gain", "60", "--drive",
-                  "single-ended", "--criterion", "final", "--keep-threshold", "0.2", "--csv",
-                  Path("tool.csv")})
+                  "single-ended", "--criterion", "final", "--keep-threshold", "0.2", "--ions",
+                  "999.5,1000", "--csv", Path("tool.csv")})
                 .exitCode,
             0);
   const std::string windowCsv = Slurp(Path("window.csv")), toolCsv = Slurp(Path("tool.csv"));
   EXPECT_TRUE(windowCsv == toolCsv) << windowCsv.size() << " bytes against " << toolCsv.size();
-  EXPECT_EQ(windowCsv.rfind("mz,frequency_khz,", 0), 0u);
+  EXPECT_EQ(windowCsv.rfind("mz,frequency_khz,final_radius_cm,peak_radius_cm,status\n999.5,", 0),
+            0u);
   EXPECT_TRUE(popups.messages().empty());
   tk::op::Click(panel, INSTRUMENT_CANCEL);
   EXPECT_FALSE(tk::IsPanelVisible(panel));
