@@ -180,6 +180,8 @@ void ScheduleScreenshot(const qtview::QtView& view) {
     if (!ofPanel.empty()) {
       qtview::Guarded([&] {
         if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_LVORNA);
+        if (ofPanel == "INSTRUMENT")
+          EjectionMap_Callback(gWorkspace.menuBar, MENU_GRAPH_EJECT, nullptr, 0);
         for (int loaded : tk::LoadedPanels())
           if (ofPanel == tk::GetPanelDef(loaded).constant) panel = loaded;
         tk::DisplayPanel(panel);

@@ -85,6 +85,7 @@ const std::vector<PanelDef>& Panels() {
               "The magnetic field, A x 6.512114795548e-8 T, from the "
               "calibration (Spectrum > Calibration).");
     field.indicator = true;
+    field.precision = 6;
     ControlDef a = Field(INSTRUMENT_ACOEF, "INSTRUMENT_ACOEF", "Calibration A (m/z·Hz)", 0.0,
                          -tk::kNoLimit, tk::kNoLimit, "The calibration's A, m/z = A/f + B/f².");
     a.indicator = true;
