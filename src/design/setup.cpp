@@ -129,8 +129,8 @@ void SetMenusAfterSetUp() {
       {MENU_SPEC_ZLAST, false},         {MENU_SPEC_ZFULL, false},
       {MENU_FILE_SAVESW, true},         {MENU_SPEC_CALIB, false},
       {MENU_GRAPH_PROFILE, true},  // with Save Swift: the waveform is no longer the design's
-      {MENU_GRAPH_EJECT, true},
       {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
+      {MENU_GRAPH_EJECT, true},  // with the profile
   };
   for (const auto& s : states)
     tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
