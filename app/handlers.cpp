@@ -10,6 +10,7 @@
 #include "synth/batch_dialog.h"
 #include "synth/batch_notch.h"
 #include "synth/conversion.h"
+#include "synth/ejection_window.h"
 #include "synth/excitation_profile.h"
 #include "synth/synthesis.h"
 #include "synth/waveform_file.h"
@@ -36,6 +37,7 @@ void RegisterAllHandlers() {
   RegisterBatchDialogHandlers();
   RegisterConversionHandlers();
   RegisterExcitationProfileHandlers();
+  RegisterEjectionMapHandlers();
   RegisterDesignHistoryHandlers();
 }
 

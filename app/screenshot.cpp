@@ -14,6 +14,7 @@
 #include "ui/qt/qt_view.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
+#include "synth/ejection_window.h"
 #include "ui/veldran.h"
 
 namespace {
@@ -74,12 +75,8 @@ void TakeScreenshot(const qtview::QtView& view, const QString& path, int panel) 
   tk::QuitUserInterface(0);
 }
 
-// Synthesizes the design and opens its excitation profile; the profile's
-// dialog is modal, so the picture is taken from inside its own loop.
-void TakeProfileScreenshot(const QString& path, int ms) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
-  tk::op::Click(w.processPanel, PROCESS_OK);
+// Pictures the modal dialog up after `ms` (a popup runs its own loop), closes it and ends.
+void PictureModalLater(const QString& path, int ms) {
   QTimer::singleShot(ms, [path] {
     QWidget* dialog = QApplication::activeModalWidget();
     const bool saved = dialog && dialog->grab().save(path);
@@ -88,7 +85,31 @@ void TakeProfileScreenshot(const QString& path, int ms) {
     if (dialog) dialog->close();
     tk::QuitUserInterface(saved ? 0 : 1);
   });
+}
+
+// Synthesizes the design and opens its excitation profile; the profile's
+// dialog is modal, so the picture is taken from inside its own loop.
+void TakeProfileScreenshot(const QString& path, int ms) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(w.processPanel, PROCESS_OK);
+  PictureModalLater(path, ms);
   tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_PROFILE);
+}
+
+// Synthesizes the design and opens its ejection map at K = 1000 V p-p (the Instrument dialog's
+// other values as they stand), pictured from inside the map's own loop.
+void TakeEjectionScreenshot(const QString& path, int ms) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(w.processPanel, PROCESS_OK);
+  tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_EJECT);
+  int panel = 0;
+  for (int loaded : tk::LoadedPanels())
+    if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") panel = loaded;
+  tk::op::SetValue(panel, INSTRUMENT_AMPLITUDE, 1000.0);
+  PictureModalLater(path, ms);
+  tk::op::Click(panel, INSTRUMENT_OK);
 }
 
 // Synthesizes the design with "Display Actual Output" on, so the graph shows the output over the
@@ -154,17 +175,23 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   const std::string ofPanel = dialog ? dialog : "";
   const char* history = std::getenv("SWIFT_SCREENSHOT_HISTORY");
   const bool ofHistory = history && std::string(history) == "1";
+  const char* eject = std::getenv("SWIFT_SCREENSHOT_EJECT");
+  const bool ofEjection = eject && std::string(eject) == "1";
   const char* output = std::getenv("SWIFT_SCREENSHOT_OUTPUT");
   const bool ofOutput = output && std::string(output) == "1";
   // SWIFT_SCREENSHOT_SERIES=DIR: a batch notch series into DIR, pictured while it runs.
   const char* series = std::getenv("SWIFT_SCREENSHOT_SERIES");
   const std::string seriesDirectory = series ? series : "";
   // Runs in the event loop, after the splash and the start-up.
-  tk::PostEvent([&view, ms, ofMz, withDesign, ofProfile, ofHistory, ofOutput, ofPanel,
+  tk::PostEvent([&view, ms, ofMz, withDesign, ofProfile, ofEjection, ofHistory, ofOutput, ofPanel,
                  seriesDirectory, file = QString::fromLocal8Bit(path)] {
-    if (withDesign || ofProfile || ofHistory || ofOutput || !ofPanel.empty() ||
+    if (withDesign || ofProfile || ofEjection || ofHistory || ofOutput || !ofPanel.empty() ||
         !seriesDirectory.empty())
       qtview::Guarded(ofMz ? MakeMzDesign : MakeDesign);
+    if (ofEjection) {
+      qtview::Guarded([&] { TakeEjectionScreenshot(file, ms); });
+      return;
+    }
     if (ofOutput) qtview::Guarded(ProcessWithActualOutput);
     if (!seriesDirectory.empty()) {
       if (!qtview::Guarded([&] { TakeSeriesScreenshot(view, file, seriesDirectory, ms); }))
@@ -179,6 +206,8 @@ void ScheduleScreenshot(const qtview::QtView& view) {
     if (!ofPanel.empty()) {
       qtview::Guarded([&] {
         if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_LVORNA);
+        if (ofPanel == "INSTRUMENT")
+          EjectionMap_Callback(gWorkspace.menuBar, MENU_GRAPH_EJECT, nullptr, 0);
         for (int loaded : tk::LoadedPanels())
           if (ofPanel == tk::GetPanelDef(loaded).constant) panel = loaded;
         tk::DisplayPanel(panel);

@@ -3,7 +3,10 @@
 // the same actions.
 #pragma once
 
+#include <string>
+
 #include "args.h"
+#include "synth/swf_file.h"
 
 namespace cli {
 
@@ -16,5 +19,16 @@ void RunInfo(const Arguments& a);
 // The words of info checked before the file is read.
 void CheckInfoWords(const Arguments& a);
 void RunVerify(const Arguments& a);
+void RunEject(const Arguments& a);
+
+// A report that did not reach its reader (a full disk, /dev/full) is a failed command.
+void FinishReport();
+
+// The generator a .swf file's codes were written for, and what told it.
+struct GeneratorGuess {
+  bool tektronix = false;
+  std::string source;
+};
+GeneratorGuess GuessGenerator(const synth::SwfContents& c);
 
 }  // namespace cli

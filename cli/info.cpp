@@ -12,13 +12,12 @@
 
 namespace cli {
 
-namespace {
-
-// A report that did not reach its reader (a full disk, /dev/full) is a failed command.
 void FinishReport() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     throw OperationError(std::string("the report could not be written: ") + std::strerror(errno));
 }
+
+namespace {
 
 constexpr uint16_t kTektronixZeroCode = 2047;
 
@@ -27,10 +26,7 @@ bool WholeQuotient(double numerator, double denominator) {
   return q >= 1.0 && q == std::floor(q);
 }
 
-struct GeneratorGuess {
-  bool tektronix = false;
-  std::string source;
-};
+}  // namespace
 
 // The file does not name its generator. National Instruments codes of a full-scale waveform
 // always leave 0..4095 (its peak is +-32767); Tektronix codes never do, and a full-scale
@@ -61,8 +57,6 @@ GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
     return {tekFits, "from the header; the codes do not tell, give --generator to choose"};
   return {false, "taken as ni: neither the codes nor the header tell, give --generator to choose"};
 }
-
-}  // namespace
 
 void RunInfo(const Arguments& a) {
   RequirePositional(a, 1, "info takes one file: info FILE.swf");

@@ -39,6 +39,7 @@ const char* const kToolHelp =
     "  convert       a stored .dat acquisition into a .swf file\n"
     "  info          header, sample count, code range, peak, RMS and crest factor of a .swf\n"
     "  verify        whether a .swf is what the command in its .design file writes\n"
+    "  eject         which m/z a .swf ejects and which it keeps, in a given cell and field\n"
     "\n"
     "Values are taken as the dialogs take them: data points as the ring labels or values\n"
     "(512K or 524288), bandwidths in kHz, m/z in m/z. Exit codes: 0 done, 1 the operation\n"
@@ -184,6 +185,44 @@ const std::map<std::string, Command>& Commands() {
         "malformed; 3: the check could not be made (the reason is said).\n"
         "\n"
         "example: swiftgen verify notch.swf\n"}},
+      {"eject",
+       {{"--cell",           "--beta",           "--spacing-cm",
+         "--cell-radius-cm", "--full-scale-vpp", "--gain",
+         "--drive",          "--amplitude-vpp",  "--dac",
+         "--calib",          "--criterion",      "--eject-margin",
+         "--keep-threshold", "--ions",           "--pks",
+         "--keep",           "--eject",          "--csv",
+         "--generator",      "--charge",         "--shift-hz"},
+        {},
+        {"--calib"},
+        cli::RunEject,
+        "usage: swiftgen eject FILE.swf\n"
+        "         [--cell cube|closed-cylinder|closed-cylinder-2d|long-cylinder|plates|custom]\n"
+        "         [--beta B] [--spacing-cm D] [--cell-radius-cm R]\n"
+        "         [--full-scale-vpp V --gain G --drive push-pull|single-ended | --amplitude-vpp "
+        "K]\n"
+        "         [--dac hold|ideal] [--calib A,B] [--criterion peak|final]\n"
+        "         [--eject-margin F] [--keep-threshold F] [--ions 500,1000.5 | --pks FILE]\n"
+        "         [--keep LO:HI,...] [--eject LO:HI,...] [--csv OUT]\n"
+        "         [--generator ni|tek] [--charge Z] [--shift-hz DF]\n"
+        "\n"
+        "Prints, for every m/z the cell holds (the band and the hold's images above it), the\n"
+        "ranges ejected, partly excited and kept, each notch's range asked and kept, its edge\n"
+        "width and resolution, the listed ions (final and largest radius, kinetic energy,\n"
+        "status) and the amplitude's operating window. K is the plate-to-plate amplitude at\n"
+        "full scale: --amplitude-vpp gives it directly; otherwise K = V x G push-pull (each\n"
+        "plate at +-V G / 2) and V x G / 2 single-ended (one plate driven, the other at ground).\n"
+        "Defaults: the 2-inch cube (beta 0.7217, spacing 5.08 cm, cell radius half the\n"
+        "spacing), push-pull, gain 1, the zero-order hold, the program's default calibration,\n"
+        "the peak criterion (the largest radius during the waveform), eject margin 1, keep\n"
+        "threshold 0.1 (of the cell radius), charge 1. --cell custom needs --beta. The generator\n"
+        "is read from the codes unless given. --shift-hz shows each listed ion shifted both ways\n"
+        "(space charge). --csv writes mz,frequency_khz,final_radius_cm,peak_radius_cm,status\n"
+        "per listed ion, or per point of the map. Exit 0 when the waveform keeps and ejects what\n"
+        "--keep and --eject ask (m/z ranges; or when nothing is asked), 1 when not.\n"
+        "\n"
+        "example: swiftgen eject iso.swf --full-scale-vpp 10 --gain 10 --ions 1000 \\\n"
+        "           --keep 999.9:1000.1 --eject 900:999,1001:1100\n"}},
   };
   return commands;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--mz] [--design | --output | --profile | --history | --series |
+#   scripts/screenshot.sh [--mz] [--design | --output | --profile | --eject | --history | --series |
 #                          --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
-# "Excitation Profile" dialog instead of the main window; --output synthesizes it with
+# "Excitation Profile" dialog instead of the main window; --eject synthesizes it and pictures its
+# "Ejection Map" at K = 1000 V p-p; --output synthesizes it with
 # "Display Actual Output" on, so the graph shows the output over the design; --history takes the
 # smoothing back with Undo and pictures the "Design History" window; --series starts a batch notch
 # series of 100 files of 1M samples into a temporary directory after the small design and pictures
@@ -26,6 +27,9 @@ if [ "${1:-}" = "--design" ]; then
   shift
 elif [ "${1:-}" = "--profile" ]; then
   export SWIFT_SCREENSHOT_PROFILE=1
+  shift
+elif [ "${1:-}" = "--eject" ]; then
+  export SWIFT_SCREENSHOT_EJECT=1
   shift
 elif [ "${1:-}" = "--output" ]; then
   export SWIFT_SCREENSHOT_OUTPUT=1

@@ -132,6 +132,7 @@ void SetMenusAfterSetUp() {
       {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
       {MENU_GRAPH_CP, false},  // the graph's picture and data, from now on
       {MENU_GRAPH_EXPORTPLOT, false},   {MENU_GRAPH_EXPORTDATA, false},
+      {MENU_GRAPH_EJECT, true},  // with the profile
   };
   for (const auto& s : states)
     tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);

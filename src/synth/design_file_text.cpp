@@ -202,6 +202,7 @@ std::string DesignFileText(const DesignFile& f) {
     text << "Command: none (" << f.noCommand << ")\n";
   else
     text << "Command: " << f.command << "\n";
+  if (!f.eject.empty()) text << "Eject: " << f.eject << "\n";
   text << "History:\n";
   for (const std::string& line : f.history) text << "  " << line << "\n";
   return text.str();
@@ -265,6 +266,8 @@ std::optional<DesignFile> ParseDesignFile(const std::string& text, std::string* 
         f.notchFiles.push_back({*name, {}});
         notchSha = false;
       }
+    } else if (key == "Eject") {
+      f.eject = value;
     } else if (key == "Command") {
       hasCommand = true;
       if (value.rfind("none (", 0) == 0 && value.back() == ')') {

@@ -27,6 +27,7 @@ struct DesignFile {
   std::vector<RecordedFile> notchFiles;  // the notch list files the command loads
   std::string command;                   // one shell line; empty when no command writes these bytes
   std::string noCommand;                 // why not, when the command is empty
+  std::string eject;  // the swiftgen eject line of the ejection map made of it; may be empty
   std::vector<std::string> history;
 };
 

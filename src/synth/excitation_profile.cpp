@@ -11,6 +11,7 @@
 #include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "synth/ejection_window.h"
 #include "synth/profile_report.h"
 #include "synth/swift_kernels.h"
 #include "ui/toolkit/toolkit.h"
@@ -141,31 +142,40 @@ void OfferExcitationProfile(bool fromDesign, bool tektronix) {
   const Workspace& w = gWorkspace;
   gNote = {true, fromDesign, tektronix, w.waveform.data(), w.waveform.size()};
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
+  ForgetEjectionMap();
 }
 
-synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
+std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDesign) {
   const Workspace& w = gWorkspace;
   *withDesign = false;
-  if (w.numPoints <= 0 || w.waveform.size() != static_cast<std::size_t>(w.numPoints)) {
-    synth::ExcitationProfile failed;
-    failed.error = "the point count (" + std::to_string(w.numPoints) +
-                   ") is not the number of waveform samples (" + std::to_string(w.waveform.size()) +
-                   "); choose Process to synthesize the design";
-    return failed;
-  }
+  if (w.numPoints <= 0 || w.waveform.size() != static_cast<std::size_t>(w.numPoints))
+    return "the point count (" + std::to_string(w.numPoints) +
+           ") is not the number of waveform samples (" + std::to_string(w.waveform.size()) +
+           "); choose Process to synthesize the design";
   const bool noted =
       gNote.valid && gNote.data == w.waveform.data() && gNote.size == w.waveform.size();
   const bool tektronix = noted ? gNote.tektronix : w.useTekArb == 1;
   *withDesign = (noted ? gNote.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
 
   // The samples coded exactly as StoreSwift codes them, as they are read.
-  synth::ProfileRequest request;
-  request.waveform = w.waveform;
-  request.generator =
+  *request = {};
+  request->waveform = w.waveform;
+  request->generator =
       tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
-  request.bandwidthKHz = w.bandwidthKHz;
-  if (*withDesign) request.design = w.spectrum;
-  request.threads = 0;  // the operator waits for this
+  request->bandwidthKHz = w.bandwidthKHz;
+  if (*withDesign) request->design = w.spectrum;
+  request->threads = 0;  // the operator waits for this
+  return {};
+}
+
+synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
+  synth::ProfileRequest request;
+  if (std::string error = WorkspaceProfileRequest(&request, withDesign); !error.empty()) {
+    synth::ExcitationProfile failed;
+    failed.error = error;
+    return failed;
+  }
   return synth::ProfileOfCodes(request);
 }
 

@@ -5,6 +5,8 @@
 // belong together and what the operator sees.
 #pragma once
 
+#include <string>
+
 #include "synth/profile_kernels.h"
 
 // Offers the command for a waveform just made, and notes what made it: a
@@ -20,6 +22,10 @@ void OfferExcitationProfile(bool fromDesign, bool tektronix);
 // tells whether the workspace spectrum served as its design. A record with an
 // error when there is no waveform of numPoints samples.
 synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign);
+
+// The request ProfileOfWorkspace makes: the workspace waveform coded for the generator noted
+// for it, and the workspace spectrum as its design when *withDesign. Empty, or what is wrong.
+std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDesign);
 
 // Menu handler of MENU_GRAPH_PROFILE: the popup graph with the figures, or a
 // message saying why there is none.

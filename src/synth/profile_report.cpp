@@ -78,12 +78,8 @@ std::vector<std::string> FormatProfileLines(const ExcitationProfile& p) {
   return lines;
 }
 
-CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
+CsvResult WriteCsvFile(const std::string& path, const std::string& header, const CsvRows& rows) {
   CsvResult result;
-  if (!p.ok()) {
-    result.errorText = "no profile to write: " + p.error;
-    return result;
-  }
   // Through the same safe output as the waveform files: an existing CSV is replaced only by a
   // complete new one, and a device or FIFO is written, never removed or replaced.
   core::OutputFile file;
@@ -92,29 +88,43 @@ CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
     return result;
   }
   // Lines go out in blocks of about 1 MiB: 2^25 bins make a file of about 1 GB.
-  std::string block = "bin,frequency_kHz,level_dB\n";
+  std::string block = header + "\n";
   bool written = true;
-  char number[64];
-  for (std::size_t k = 0; k < p.bins && written; ++k) {
-    block += std::to_string(k);
-    block += ',';
-    block.append(number, std::to_chars(number, number + sizeof number,
-                                       BinFrequencyKHz(k, p.bandwidthKHz, p.bins))
-                             .ptr);
-    block += ',';
-    block.append(number, std::to_chars(number, number + sizeof number, p.levelDb[k]).ptr);
-    block += '\n';
-    if (block.size() >= (1u << 20) || k + 1 == p.bins) {
+  const auto flush = [&](bool last) {
+    if (written && (block.size() >= (1u << 20) || last)) {
       written = file.Write(block.data(), block.size());
       block.clear();
     }
-  }
+    return written;
+  };
+  rows(block, [&] { return flush(false); });
+  flush(true);
   if (!written || !file.Commit()) {
     result.errorText = file.errorText();
     return result;
   }
   result.ok = true;
   return result;
+}
+
+CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
+  if (!p.ok()) return {false, "no profile to write: " + p.error};
+  return WriteCsvFile(
+      path, "bin,frequency_kHz,level_dB",
+      [&p](std::string& block, const std::function<bool()>& flush) {
+        char number[64];
+        for (std::size_t k = 0; k < p.bins; ++k) {
+          block += std::to_string(k);
+          block += ',';
+          block.append(number, std::to_chars(number, number + sizeof number,
+                                             BinFrequencyKHz(k, p.bandwidthKHz, p.bins))
+                                   .ptr);
+          block += ',';
+          block.append(number, std::to_chars(number, number + sizeof number, p.levelDb[k]).ptr);
+          block += '\n';
+          if (!flush()) return;
+        }
+      });
 }
 
 }  // namespace synth

@@ -3,6 +3,7 @@
 // are written with a '.' whatever the process locale.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct CsvResult {
   bool ok = false;
   std::string errorText;  // the system's words for a failed write, or why nothing was written
 };
+
+// Writes the header line, then the lines rows() appends to its block, calling flush() after each
+// (false: the write failed, stop), in blocks of about 1 MiB as core::OutputFile writes: a failed
+// write leaves an existing file as it was.
+using CsvRows = std::function<void(std::string& block, const std::function<bool()>& flush)>;
+CsvResult WriteCsvFile(const std::string& path, const std::string& header, const CsvRows& rows);
 
 // Writes "bin,frequency_kHz,level_dB" and one line per bin (the shortest
 // numbers that read back the same), as core::OutputFile writes: a failed

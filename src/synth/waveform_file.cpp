@@ -11,6 +11,7 @@
 #include "core/design_log.h"
 #include "core/workspace.h"
 #include "synth/design_file.h"
+#include "synth/ejection_window.h"
 #include "synth/swf_file.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -100,6 +101,7 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
                      tk::MessageKind::Warning);
   synth::DesignFile design = synth::DesignFileOfLog(core::gDesignLog, path);
   design.sha256 = sha256;  // what was written, so the file need not be read back
+  design.eject = EjectCommandOfWorkspace(path);
   synth::WriteDesignFileIfWanted("Save Swift", path, std::move(design));
 }
 

@@ -177,6 +177,7 @@ inline constexpr int MENU_SPEC_ZIN = 20;
 inline constexpr int MENU_SPEC_ZLAST = 21;
 inline constexpr int MENU_SPEC_ZFULL = 22;
 inline constexpr int MENU_GRAPH_PROFILE = 23;  // "Excitation Profile", in the Edit menu
+inline constexpr int MENU_GRAPH_EJECT = 30;    // "Ejection Map", in the Edit menu
 inline constexpr int MENU_HELP = 40;
 inline constexpr int MENU_HELP_ABOUT = 41;
 // The design log's commands, in the Edit menu.

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app_fixture.h"
 #include "run_tool.h"
+#include "synth/design_file.h"
+#include "synth/ejection_window.h"
 
 namespace {
 
@@ -349,7 +352,7 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand) {
   const ToolRun tool = Tool({"--help"});
   EXPECT_EQ(tool.exitCode, 0);
   for (const char* command :
-       {"design", "batch-notch", "swim-set", "hadamard-set", "convert", "info"}) {
+       {"design", "batch-notch", "swim-set", "hadamard-set", "convert", "info", "eject"}) {
     EXPECT_NE(tool.out.find(command), std::string::npos) << command;
     const ToolRun r = Tool({command, "--help"});
     EXPECT_EQ(r.exitCode, 0) << command;
@@ -472,4 +475,188 @@ TEST_F(CliTest, CursorNotchAtTheMzViewsEdge) {
     EXPECT_TRUE(fs::exists(Path("edge.swf"))) << trapVoltage;
     fs::remove(Path("edge.swf"));
   }
+
+// The isolation of m/z 1000 +- 0.5 at a small size: what the map asks of --keep and --eject
+// sets the exit status, listed ions make the CSV's rows, and wrong words give exit 2.
+TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
+  const ToolRun made = Tool({"design", "--points", "64K", "--bandwidth", "1000", "--notch-freq",
+                             "72:721", "--switch-mode", "mz", "--notch-mz", "990:1010:0",
+                             "--smooth", "3", "-o", Path("iso.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::vector<std::string> base = {"eject", Path("iso.swf"), "--full-scale-vpp",
+                                         "10",    "--gain",        "60"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Tool(args);
+  };
+  const ToolRun met = with({"--keep", "998:1002", "--eject", "300:900,1100:1800", "--ions",
+                            "1000,800", "--csv", Path("ions.csv")});
+  ASSERT_EQ(met.exitCode, 0) << met.err << met.out;
+  for (const char* text :
+       {"generator: ni (from the codes)", "Ranges: ", "Notch 1: asked m/z ",
+        "Ion m/z 1000.0000 at ", "Operating window: K ", "Asked: keep met, eject met", "Model: "})
+    EXPECT_NE(met.out.find(text), std::string::npos) << text << "\n" << met.out;
+  const std::string csv = Slurp(Path("ions.csv"));
+  EXPECT_EQ(csv.rfind("mz,frequency_khz,final_radius_cm,peak_radius_cm,status\n1000,", 0), 0u)
+      << csv;
+  EXPECT_NE(csv.find(",kept\n800,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",ejected\n"), std::string::npos) << csv;
+
+  // A single-ended drive halves K: the band is no longer ejected.
+  const ToolRun weak = with({"--drive", "single-ended", "--eject", "300:900"});
+  EXPECT_EQ(weak.exitCode, 1) << weak.out;
+  EXPECT_NE(weak.out.find("Asked: keep met, eject not met"), std::string::npos) << weak.out;
+  EXPECT_NE(weak.out.find("(single-ended: V x G / 2)"), std::string::npos) << weak.out;
+  const ToolRun inside = with({"--keep", "900:1000"});
+  EXPECT_EQ(inside.exitCode, 1);
+
+  // Without --ions the CSV holds a row per point of the map: 2N - 1 points less those with no
+  // frequency, and the band's in increasing m/z.
+  ASSERT_EQ(with({"--csv", Path("map.csv")}).exitCode, 0);
+  const std::string map = Slurp(Path("map.csv"));
+  const long rows = std::count(map.begin(), map.end(), '\n') - 1;
+  EXPECT_GT(rows, 60000);
+  EXPECT_LE(rows, 65535);
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {"eject", Path("iso.swf")},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--gain", "2"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "0"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--cell", "sphere"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--cell", "custom"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--beta", "0.8"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--keep-threshold", "1"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--keep", "900"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--ions", "1000", "--pks", "x.pks"},
+      {"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--criterion", "mean"},
+  };
+  for (const auto& args : wrong) {
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
+  }
+  const ToolRun missing = Tool({"eject", Path("none.swf"), "--amplitude-vpp", "100"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.swf"), std::string::npos) << missing.err;
+}
+
+// The window's Ejection Map after Process and swiftgen eject on the file Save Swift writes give
+// the same figures; the instrument dialog is remembered between runs, and the menu item is
+// offered only while there is a waveform.
+TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
+  EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
+  const auto design = [&](const std::string& file) {
+    SetUpNI("64K", "1 MHz");
+    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    for (const auto& [lo, hi, amplitude] : {std::tuple{72.0, 721.0, 100.0}, {143.0, 146.0, 0.0}}) {
+      Menu(MENU_SPEC_NOTCHFREQ);
+      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, amplitude);
+      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
+      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
+      tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+    }
+    Smooth(3);
+    ProcessAndSave(Path(file));
+  };
+  design("win.swf");
+  ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+
+  const auto instrumentPanel = [] {
+    for (int panel : tk::LoadedPanels())
+      if (std::string(tk::GetPanelDef(panel).constant) == "INSTRUMENT") return panel;
+    return 0;
+  };
+  Menu(MENU_GRAPH_EJECT);
+  int panel = instrumentPanel();
+  ASSERT_NE(panel, 0);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  tk::op::Enter(panel, INSTRUMENT_FULLSCALE, 10.0);
+  tk::op::Enter(panel, INSTRUMENT_GAIN, 60.0);
+  tk::op::Choose(panel, INSTRUMENT_DRIVE, "Single-ended");
+  tk::op::Choose(panel, INSTRUMENT_CRITERION, "Final radius");
+  tk::op::Enter(panel, INSTRUMENT_KEEP, 0.2);
+  tk::op::EnterText(panel, INSTRUMENT_IONS, "1000 m/z");  // not a list of numbers
+  tk::op::Click(panel, INSTRUMENT_OK);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_TRUE(popups.multiGraphs().empty());
+  popups.ClearRecords();
+  tk::op::EnterText(panel, INSTRUMENT_IONS, "999.5, 1000");
+  tk::op::Click(panel, INSTRUMENT_OK);
+  ASSERT_FALSE(popups.multiGraphs().empty());
+  const tk::GraphPopupContent& shown = popups.multiGraphs().back().content;
+  EXPECT_EQ(popups.multiGraphs().back().title, "Ejection Map");
+  EXPECT_GE(shown.curves.size(), 5u);
+
+  const ToolRun r = Tool({"eject", Path("win.swf"), "--full-scale-vpp", "10", "--gain", "60",
+                          "--drive", "single-ended", "--criterion", "final", "--keep-threshold",
+                          "0.2", "--ions", "999.5,1000"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream out(r.out);
+  std::vector<std::string> printed;
+  for (std::string line; std::getline(out, line);) printed.push_back(line);
+  ASSERT_GT(printed.size(), 2u);
+  printed.erase(printed.begin(), printed.begin() + 2);  // the file and generator lines
+  EXPECT_EQ(shown.lines, printed);
+  EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                          [](const std::string& l) { return l.rfind("Ion m/z ", 0) == 0; }),
+            2);
+  EXPECT_NE(r.out.find("K 300.0000 V p-p plate to plate (single-ended: V x G / 2)"),
+            std::string::npos)
+      << r.out;
+
+  // Saved again, the waveform's design file records the map's command, which prints the same.
+  popups.SaveFile(Path("mapped.swf"));
+  Menu(MENU_FILE_SAVESW);
+  std::string error;
+  const auto mapped = synth::ParseDesignFile(Slurp(Path("mapped.swf.design")), &error);
+  ASSERT_TRUE(mapped) << error;
+  const auto words = synth::SplitCommandLine(mapped->eject);
+  ASSERT_TRUE(words && words->size() > 3) << mapped->eject;
+  EXPECT_EQ((*words)[2], "mapped.swf");
+  std::vector<std::string> args(words->begin() + 1, words->end());
+  args[1] = Path("mapped.swf");
+  const ToolRun again = Tool(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(printed[5]), std::string::npos) << again.out;  // the first range
+  for (std::size_t i = 3; i < printed.size(); ++i)  // all but the instrument's amplitude note
+    EXPECT_NE(again.out.find(printed[i] + "\n"), std::string::npos) << printed[i];
+  // A new waveform has no map of its own until one is made.
+  design("fresh.swf");
+  const auto fresh = synth::ParseDesignFile(Slurp(Path("fresh.swf.design")), &error);
+  ASSERT_TRUE(fresh) << error;
+  EXPECT_EQ(fresh->eject, "");
+
+  // The dialog shows the values of the last run when it comes back, also after a restart.
+  tk::DiscardPanel(panel);
+  Menu(MENU_GRAPH_EJECT);
+  panel = instrumentPanel();
+  ASSERT_NE(panel, 0);
+  double gain = 0.0, keep = 0.0;
+  tk::GetCtrlVal(panel, INSTRUMENT_GAIN, &gain);
+  tk::GetCtrlVal(panel, INSTRUMENT_KEEP, &keep);
+  EXPECT_EQ(gain, 60.0);
+  EXPECT_EQ(keep, 0.2);
+  EXPECT_EQ(tk::ShownText(panel, INSTRUMENT_FIELD).substr(0, 5), "9.396");
+  // Export CSV writes what swiftgen eject --csv writes for the saved file, the dialog staying up.
+  popups.SaveFile(Path("window.csv"));
+  tk::op::Click(panel, INSTRUMENT_CSV);
+  EXPECT_TRUE(tk::IsPanelVisible(panel));
+  ASSERT_EQ(Tool({"eject", Path("fresh.swf"), "--full-scale-vpp", "10", "--gain", "60", "--drive",
+                  "single-ended", "--criterion", "final", "--keep-threshold", "0.2", "--ions",
+                  "999.5,1000", "--csv", Path("tool.csv")})
+                .exitCode,
+            0);
+  const std::string windowCsv = Slurp(Path("window.csv")), toolCsv = Slurp(Path("tool.csv"));
+  EXPECT_TRUE(windowCsv == toolCsv) << windowCsv.size() << " bytes against " << toolCsv.size();
+  EXPECT_EQ(windowCsv.rfind("mz,frequency_khz,final_radius_cm,peak_radius_cm,status\n999.5,", 0),
+            0u);
+  EXPECT_TRUE(popups.messages().empty());
+  tk::op::Click(panel, INSTRUMENT_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(panel));
+
+  // Set/Reset takes the waveform away, and the command with it.
+  Menu(MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
 }

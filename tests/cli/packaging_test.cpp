@@ -152,6 +152,13 @@ TEST_F(PackagingTest, CompletionOffersTheValuesAndFilesOfEachOption) {
       {{"swiftgen", "design", "--pks", ""}, {"c.pks", "sub/"}},
       {{"swiftgen", "design", "--notch-file", ""}, {"d.txt", "sub/"}},
       {{"swiftgen", "batch-notch", "--dir", ""}, {"sub/"}},
+      {{"swiftgen", "eject", ""}, {"a.swf", "sub/"}},
+      {{"swiftgen", "eject", "a.swf", "--cell", "c"},
+       {"closed-cylinder", "closed-cylinder-2d", "cube", "custom"}},
+      {{"swiftgen", "eject", "a.swf", "--criterion", ""}, {"final", "peak"}},
+      {{"swiftgen", "eject", "a.swf", "--drive", ""}, {"push-pull", "single-ended"}},
+      {{"swiftgen", "eject", "a.swf", "--pks", ""}, {"c.pks", "sub/"}},
+      {{"swiftgen", "eject", "a.swf", "--keep", ""}, {}},
       {{"swiftgen", "unknown", "-"}, {}},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "run_tool.h"
@@ -105,6 +106,36 @@ TEST_F(ReadmeTest, ProfileOfTheNotchedDesignPrintsWhatTheReadmeShows) {
   ASSERT_GE(out.size(), figures.size()) << out;
   EXPECT_EQ(out.substr(out.size() - figures.size()), figures) << out;
   EXPECT_TRUE(fs::is_regular_file(dir / "n2.csv"));
+}
+
+// Each line the README quotes from the worked isolation is a line the map prints, designed
+// and adjusted, with the exit status it names.
+TEST_F(ReadmeTest, EjectionMapOfTheIsolationPrintsWhatTheReadmeShows) {
+  const std::vector<std::string> lines = ReadmeLines();
+  for (const auto& [eject, intro, exitCode] :
+       {std::tuple{"swiftgen eject iso.swf", "The map says (exit 1), among its lines:", 1},
+        std::tuple{"swiftgen eject iso2.swf", "Now (exit 0):", 0}}) {
+    const std::vector<std::string> args = Command(lines, eject, dir);
+    ASSERT_GE(args.size(), 2u);
+    // The design that wrote the file: the README's design command with that -o.
+    const std::string file = fs::path(args[1]).filename().string();
+    bool designed = false;
+    for (std::size_t i = 0; i < lines.size() && !designed; ++i) {
+      if (lines[i].rfind("swiftgen design --generator ni --points 512K --bandwidth 1000", 0) != 0)
+        continue;
+      if (i + 1 >= lines.size() || lines[i + 1].find("-o " + file) == std::string::npos) continue;
+      const ToolRun made = Run(Command({lines.begin() + static_cast<long>(i), lines.end()},
+                                       lines[i].substr(0, 30), dir));
+      ASSERT_EQ(made.exitCode, 0) << made.err;
+      designed = true;
+    }
+    ASSERT_TRUE(designed) << file;
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.exitCode, exitCode) << run.err;
+    std::istringstream quoted(BlockAfter(lines, intro));
+    for (std::string line; std::getline(quoted, line);)
+      EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "synth/design_file.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
+#include "synth/ejection_window.h"
 #include "ui/veldran.h"
 
 namespace walk {
@@ -428,6 +429,11 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
   } else if (request.defaultSpec == "*.txt") {
     chosen = name.string() + ".txt";
     WriteFile(chosen, NotchList(w));
+  } else if (request.defaultSpec == "*.csv") {
+    chosen = name.string() + ".csv";  // the ejection map's export
+    w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
+    *path = chosen.string();
+    return tk::VAL_NEW_FILE_SELECTED;
   } else if (request.defaultSpec == "*.ini") {
     chosen = name.string() + ".ini";
     WriteFile(chosen, "Source Coeff0: " + Num(w.UniformReal(1.0e8, 2.0e8)) +
@@ -1203,6 +1209,23 @@ const std::vector<StepKind>& StepKinds() {
          w.Menu(MENU_GRAPH_COPYDESIGN, "Copy Design as Command");
          if (tk::GetClipboardText().rfind("swiftgen ", 0) != 0)
            throw Broken("the copied command is \"" + tk::GetClipboardText() + "\"");
+       }},
+      {"Ejection Map", MenuOffered(MENU_GRAPH_EJECT),
+       [](W& w) {
+         w.allowedMessages = 1;  // a waveform with no map (a silent one)
+         w.Menu(MENU_GRAPH_EJECT, "Ejection Map");
+         int p = 0;
+         for (int loaded : tk::LoadedPanels())
+           if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") p = loaded;
+         if (p == 0 || !w.Shown(p)) throw Broken("Ejection Map shows no Instrument dialog");
+         const int button =
+             w.Pick(std::vector<int>{INSTRUMENT_OK, INSTRUMENT_CANCEL, INSTRUMENT_CSV});
+         w.Click(p, button);
+         if (button == INSTRUMENT_CSV) {
+           if (!w.Shown(p)) throw Broken("the Instrument dialog went with Export CSV");
+           w.Click(p, INSTRUMENT_CANCEL);
+         }
+         if (w.Shown(p)) throw Broken("the Instrument dialog stays up after OK or Cancel");
        }},
       {"Write Design Files", MenuOffered(MENU_GRAPH_DESIGNFILES),
        [](W& w) { w.Menu(MENU_GRAPH_DESIGNFILES, "Write Design Files"); }},

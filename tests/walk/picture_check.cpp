@@ -190,11 +190,14 @@ std::string CheckGraphPopup(const std::string& title, const tk::GraphPopupConten
   for (std::size_t i = 0; i < n; ++i) axis[i] = x(i);
   // Every shown point has its place on the axis of the mode, within the band.
   double allowedLo = 0.0, allowedHi = w.bandwidthKHz;
-  if (w.mzMode) {
+  const double bins = static_cast<double>(w.waveform.size() / 2);
+  if (title == "Ejection Map") {
+    allowedLo = core::MzOfKHz(w.coeffA, w.coeffB, 2.0 * w.bandwidthKHz);
+    allowedHi = core::MzAxisTop(bins, w.coeffA, w.coeffB, w.bandwidthKHz);
+  } else if (w.mzMode) {
     allowedLo = core::MzOfKHz(w.coeffA, w.coeffB, w.bandwidthKHz);
     // The profile's bins are the waveform's: half its samples.
-    allowedHi = core::MzAxisTop(static_cast<double>(w.waveform.size() / 2), w.coeffA, w.coeffB,
-                                w.bandwidthKHz);
+    allowedHi = core::MzAxisTop(bins, w.coeffA, w.coeffB, w.bandwidthKHz);
     if (PanelCutoff() > 0.0) allowedHi = std::min(allowedHi, PanelCutoff());
   }
   const double slack = (allowedHi - allowedLo) * 1e-9;

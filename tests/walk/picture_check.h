@@ -47,8 +47,10 @@ std::vector<double> TrueBinAxis(std::size_t n, bool mz, double bandwidthKHz, dou
 // drawn from, on the axis of the mode in force. Empty when every picture is true.
 std::string CheckMainGraph(int width, int height);
 
-// A graph popup's curves (the excitation profile), as the popup draws them over the range of its
-// x axis: every shown point has a place on the axis of the mode, within the band.
+// A graph popup's curves, as the popup draws them over the range of its x axis. Every shown point
+// has a place on its axis: for the excitation profile the axis of the mode within the band; for
+// the ejection map, which is drawn in m/z whatever the mode and reaches into the images above
+// the band, an m/z of a frequency between the band's bottom and the sample rate.
 std::string CheckGraphPopup(const std::string& title, const tk::GraphPopupContent& content,
                             int width, int height);
 

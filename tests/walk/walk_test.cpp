@@ -65,7 +65,8 @@ TEST_P(PlainSeeds, Pass) {
 INSTANTIATE_TEST_SUITE_P(OperatorWalk, PlainSeeds, testing::Range(0, 4));
 
 // Every design file the walks leave beside the waveform it still describes (same SHA-256) names
-// a command, and that command run through swiftgen writes the same bytes.
+// a command, and that command run through swiftgen writes the same bytes; swiftgen eject maps
+// each such waveform.
 TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
   int verified = 0;
   for (std::uint64_t seed = 2000; seed < 2010; ++seed) {
@@ -88,6 +89,14 @@ TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
                                  << f->command << "\n"
                                  << result.Report();
       ++verified;
+      // The ejection map reads every waveform the walk leaves: a map (exit 0, nothing asked),
+      // or a failure that names the file (a silent waveform has no map), never a crash.
+      const ToolRun map =
+          RunTool(SWIFTGEN_PATH, {"eject", swf.string(), "--amplitude-vpp", "100"}, directory);
+      EXPECT_TRUE(map.exitCode == 0 ||
+                  (map.exitCode == 1 && map.err.find(swf.filename().string()) != std::string::npos))
+          << "seed " << seed << ", " << swf.filename() << ": exit " << map.exitCode << " "
+          << map.err;
     }
     std::error_code ec;
     std::filesystem::remove_all(directory, ec);

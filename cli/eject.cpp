@@ -1,0 +1,153 @@
+// swiftgen eject: the ejection map of a .swf file under an instrument.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "sets/pks_reader.h"
+#include "synth/ejection_map.h"
+#include "synth/ejection_report.h"
+#include "synth/swf_file.h"
+
+namespace cli {
+namespace {
+
+double Positive(const Arguments& a, const std::string& option, double fallback) {
+  const auto text = a.Get(option);
+  if (!text) return fallback;
+  const double v = ParseDouble(option, *text);
+  if (!(v > 0.0)) throw UsageError(option + " must be above 0");
+  return v;
+}
+
+std::string Choice(const Arguments& a, const std::string& option,
+                   const std::vector<std::string>& words, const std::string& fallback) {
+  const auto text = a.Get(option);
+  if (!text) return fallback;
+  for (const std::string& w : words)
+    if (*text == w) return w;
+  std::string list;
+  for (const std::string& w : words) list += (list.empty() ? "" : "|") + w;
+  throw UsageError(option + " takes " + list + ", not \"" + *text + "\"");
+}
+
+std::vector<synth::MzRange> Ranges(const Arguments& a, const std::string& option) {
+  std::vector<synth::MzRange> out;
+  for (const Option& o : a.options) {
+    if (o.name != option) continue;
+    for (const std::string& pair : SplitFields(option, o.value, ',', 1, 1000)) {
+      const auto ends = SplitFields(option, pair, ':', 2, 2);
+      const double lo = ParseDouble(option, ends[0]), hi = ParseDouble(option, ends[1]);
+      if (!(lo > 0.0) || !(hi > 0.0)) throw UsageError(option + " takes m/z above 0");
+      out.push_back({std::min(lo, hi), std::max(lo, hi)});
+    }
+  }
+  return out;
+}
+
+synth::Instrument InstrumentOf(const Arguments& a) {
+  synth::Instrument in;
+  std::vector<std::string> cells;
+  for (const synth::CellPreset& c : synth::kCellPresets) cells.push_back(c.name);
+  in.cell = Choice(a, "--cell", cells, "cube");
+  for (const synth::CellPreset& c : synth::kCellPresets)
+    if (in.cell == c.name) in.beta = c.beta;
+  if (in.cell == "custom") {
+    if (!a.Has("--beta")) throw UsageError("--cell custom needs --beta");
+    in.beta = Positive(a, "--beta", 0.0);
+  } else if (a.Has("--beta")) {
+    throw UsageError("--beta goes with --cell custom");
+  }
+  in.spacingM = Positive(a, "--spacing-cm", 5.08) / 100.0;
+  in.cellRadiusM = Positive(a, "--cell-radius-cm", in.spacingM * 100.0 / 2.0) / 100.0;
+
+  const bool direct = a.Has("--amplitude-vpp");
+  const bool chain = a.Has("--full-scale-vpp") || a.Has("--gain") || a.Has("--drive");
+  if (direct && chain)
+    throw UsageError("--amplitude-vpp stands alone: not with --full-scale-vpp, --gain, --drive");
+  if (direct) {
+    in.amplitudeVpp = Positive(a, "--amplitude-vpp", 0.0);
+    in.amplitudeNote = "given";
+  } else {
+    if (!a.Has("--full-scale-vpp"))
+      throw UsageError("eject needs --amplitude-vpp K or --full-scale-vpp V [--gain G]");
+    const double v = Positive(a, "--full-scale-vpp", 0.0), g = Positive(a, "--gain", 1.0);
+    const std::string drive = Choice(a, "--drive", {"push-pull", "single-ended"}, "push-pull");
+    in.amplitudeVpp = drive == "push-pull" ? v * g : v * g / 2.0;
+    in.amplitudeNote = drive + ": " + (drive == "push-pull" ? "V x G" : "V x G / 2");
+  }
+  in.dac = Choice(a, "--dac", {"hold", "ideal"}, "hold") == "hold" ? synth::DacModel::kHold
+                                                                   : synth::DacModel::kIdeal;
+  if (auto calib = a.Get("--calib")) {
+    const auto parts = SplitFields("--calib", *calib, ',', 2, 2);
+    in.coeffA = ParseDouble("--calib", parts[0]);
+    in.coeffB = ParseDouble("--calib", parts[1]);
+    if (!(in.coeffA > 0.0)) throw UsageError("--calib needs A above 0");
+  }
+  in.criterion = Choice(a, "--criterion", {"peak", "final"}, "peak") == "peak"
+                     ? synth::EjectCriterion::kPeak
+                     : synth::EjectCriterion::kFinal;
+  in.ejectMargin = Positive(a, "--eject-margin", 1.0);
+  in.keepThreshold = Positive(a, "--keep-threshold", 0.1);
+  if (!(in.keepThreshold < in.ejectMargin))
+    throw UsageError("--keep-threshold must be below --eject-margin");
+  in.charge = Positive(a, "--charge", 1.0);
+  if (auto shift = a.Get("--shift-hz")) {
+    in.shiftHz = ParseDouble("--shift-hz", *shift);
+    if (in.shiftHz < 0.0) throw UsageError("--shift-hz takes a shift at or above 0");
+  }
+  return in;
+}
+
+}  // namespace
+
+void RunEject(const Arguments& a) {
+  RequirePositional(a, 1, "eject takes one file: eject FILE.swf");
+  if (a.Has("--ions") && a.Has("--pks")) throw UsageError("give --ions or --pks, not both");
+  const synth::Instrument in = InstrumentOf(a);
+  std::vector<double> ions;
+  if (auto list = a.Get("--ions"))
+    for (const std::string& v : SplitFields("--ions", *list, ',', 1, 100000))
+      ions.push_back(ParseDouble("--ions", v));
+  const std::vector<synth::MzRange> keep = Ranges(a, "--keep"), eject = Ranges(a, "--eject");
+
+  const std::string path = a.positional[0];
+  const synth::ReadResult r = synth::ReadSwf(path);
+  if (!r.ok) throw OperationError(path + ": " + r.errorText);
+  if (auto pks = a.Get("--pks")) {
+    const sets::PksReadResult peaks = sets::ReadPksFile(*pks);
+    if (!peaks.opened) throw OperationError(*pks + ": " + peaks.error);
+    for (float kHz : peaks.peaksKHz)
+      ions.push_back(in.coeffA / (kHz * 1000.0) + in.coeffB / (kHz * 1000.0 * kHz * 1000.0));
+  }
+  GeneratorGuess guess = GuessGenerator(r.contents);
+  if (auto g = a.Get("--generator"))
+    guess = {Choice(a, "--generator", {"ni", "tek"}, "ni") == "tek", "as given"};
+
+  synth::EjectionRequest request;
+  request.source.codes = r.contents.codes;
+  request.source.generator =
+      guess.tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  request.bandwidthKHz = r.contents.bandwidthHz / 1000.0;
+  request.instrument = in;
+  request.ionsMz = ions;
+  request.keep = keep;
+  request.eject = eject;
+  request.threads = 0;
+  const synth::EjectionMap map = synth::EjectionMapOf(request);
+  if (!map.ok()) throw OperationError(path + ": " + map.error);
+  std::printf("file: %s\n", path.c_str());
+  std::printf("generator: %s (%s)\n", guess.tektronix ? "tek" : "ni", guess.source.c_str());
+  for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
+    std::printf("%s\n", line.c_str());
+  if (auto csv = a.Get("--csv")) {
+    const synth::CsvResult written = synth::WriteEjectionCsv(*csv, map);
+    if (!written.ok) throw OperationError(*csv + ": " + written.errorText);
+  }
+  FinishReport();
+  if (!map.keepMet || !map.ejectMet)
+    throw OperationError(path + ": the waveform does not keep and eject what --keep / --eject ask");
+}
+
+}  // namespace cli
