@@ -295,8 +295,10 @@ class SeriesWindowTest : public LongWorkTest {
       tk::op::Click(p, BATCH_LOAD);
       return Control<QPushButton>(p, BATCH_OK);
     }
+    // Set/Reset shows what a batch before left in force: the band is chosen too.
     tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
     tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, points);
+    tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
     tk::op::Click(w.setResetPanel, SRESET_OK);
     if (series == Series::kSwim) {
       tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
