@@ -70,14 +70,21 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
       {MENU_SPEC_ZLAST, QKeySequence(Qt::Key_PageUp)},
       {MENU_SPEC_ZFULL, QKeySequence(Qt::Key_Home)},
       {MENU_SPEC_SETRESET, QKeySequence(Qt::CTRL | Qt::Key_R)},
-      {MENU_SPEC_CALIB, QKeySequence(Qt::CTRL | Qt::Key_C)},
-      {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-      {MENU_GRAPH_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
-      {MENU_GRAPH_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-      {MENU_FILE_SAVESW, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-      {MENU_SPEC_SMOOTH, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {MENU_SPEC_CALIB, QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {MENU_GRAPH_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {MENU_GRAPH_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+      {MENU_FILE_SAVESW, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {MENU_FILE_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {MENU_SPEC_SMOOTH, QKeySequence(Qt::CTRL | Qt::Key_T)},
   };
-  for (const Case& c : cases) EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
+  for (const Case& c : cases)
+    EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys)
+        << c.item << " " << MenuAction(c.item)->shortcut().toString().toStdString();
+  // Redo answers to both of the desktop's keys.
+  EXPECT_EQ(MenuAction(MENU_GRAPH_REDO)->shortcuts(),
+            QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 }
 
 TEST_F(WindowTest, MenuStateFollowsTheModel) {
@@ -121,7 +128,7 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
   };
   const Case cases[] = {
       {MENU_SPEC_SETRESET, Qt::Key_R, &Workspace::setResetPanel, "Set/Reset", -1},
-      {MENU_SPEC_CALIB, Qt::Key_C, &Workspace::calibPanel, "Calibration", 0},
+      {MENU_SPEC_CALIB, Qt::Key_L, &Workspace::calibPanel, "Calibration", 0},
       {MENU_SPEC_BATCH, Qt::Key_B, &Workspace::calibPanel, "Calibration", 1},
   };
   ActivateMain();

@@ -174,9 +174,10 @@ void PanelWindow::BuildMenuBar() {
     action->setCheckable(item.checkable);
     action->setToolTip(QString::fromStdString(item.help));
     action->setStatusTip(QString::fromStdString(item.help));
-    // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names.
+    // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names; the
+    // first of several keys is the one the menu shows.
     if (!item.shortcut.empty())
-      action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+      action->setShortcuts(QKeySequence::listFromString(QString::fromStdString(item.shortcut)));
     const int id = item.id;
     connect(action, &QAction::triggered, this,
             [bar, id] { Guarded([&] { tk::op::ChooseMenuItem(bar, id); }); });

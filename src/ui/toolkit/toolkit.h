@@ -105,7 +105,7 @@ struct MenuItemDef {
   int menu = 0;       // id of the menu the item belongs to; 0 for a menu itself
   bool isMenu = false;
   bool separator = false;
-  std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"
+  std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"; several keys: "Ctrl+Shift+Z; Ctrl+Y"
   char mnemonic = 0;     // the letter of the label that Alt+letter chooses
   std::string help;      // what the command does
   std::string callback;
