@@ -243,8 +243,8 @@ int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/,
                       int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   if (control == SRESET_OK) {
-    // A new set-up ends the waveform's offer to be saved.
-    if (MayDiscardWaveform("Set/Reset")) ConfirmSetUp(panel);
+    // A new set-up ends the design in force and the waveform's offer to be saved.
+    if (MayDiscardDesign("Set/Reset")) ConfirmSetUp(panel);
   } else if (control == SRESET_CANCEL) {
     // What the rings and toggles changed stays in force.
     tk::HidePanel(panel);

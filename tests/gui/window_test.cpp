@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <set>
@@ -85,6 +87,49 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
   EXPECT_EQ(MenuAction(MENU_GRAPH_REDO)->shortcuts(),
             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                  QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+}
+
+// The main window opens inside the screen it opens on, whatever size it is drawn for, and keeps
+// room for its graph and status bar.
+TEST_F(WindowTest, TheWindowFitsTheScreenItOpensOn) {
+  Main()->hide();
+  Main()->resize(2200, 1400);
+  tk::HidePanel(ws().swiftPanel);
+  tk::DisplayPanel(ws().swiftPanel);
+  const QRect room = Main()->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(Main()->geometry())) << room.width() << "x" << room.height();
+  EXPECT_GE(Main()->width(), Main()->minimumSizeHint().width());
+  EXPECT_GE(Main()->height(), Main()->minimumSizeHint().height());
+}
+
+// The title the model gives the main window is the one it shows.
+TEST_F(WindowTest, TheWindowShowsTheTitleOfTheModel) {
+  tk::SetPanelTitle(ws().swiftPanel, "notch.swf * - Swift Waveform Generator");
+  EXPECT_EQ(Main()->windowTitle().toStdString(), "notch.swf * - Swift Waveform Generator");
+}
+
+// The key of a dimmed command says in the status bar why it does nothing, and the command's
+// tooltip says so too.
+TEST_F(WindowTest, TheKeyOfADimmedCommandSaysWhy) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  ActivateMain();
+  QAction* save = MenuAction(MENU_FILE_SAVESW);
+  ASSERT_FALSE(save->isEnabled());
+  EXPECT_NE(save->toolTip().toStdString().find("Process the design first"), std::string::npos)
+      << save->toolTip().toStdString();
+  QTest::keyClick(Main(), Qt::Key_S, Qt::ControlModifier);
+  auto* bar = Main()->findChild<QStatusBar*>("status-bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar->currentMessage().toStdString().find("Process the design first"), std::string::npos)
+      << bar->currentMessage().toStdString();
+  // Offered, the same key saves instead: the file dialog is asked for.
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(ws().processPanel, PROCESS_OK);
+  ActivateMain();
+  popups.CancelFile();
+  QTest::keyClick(Main(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(popups.fileRequests().size(), 1u);
 }
 
 TEST_F(WindowTest, MenuStateFollowsTheModel) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "core/design_log.h"
+#include "ui/shell.h"
+#include "ui/toolkit/model.h"
 #include "setup_steps.h"
 #include "window_designs.h"
 
@@ -73,6 +77,123 @@ TEST_F(WorkflowTest, AfterASeriesTheGraphAndSetResetShowTheWorkspace) {
     EXPECT_EQ(bandwidth, ws().bandwidthKHz);
     popups.ClearRecords();
   }
+}
+
+// Two notches and no synthesis are a design too: Set/Reset, Exit and a conversion ask before it
+// is lost, with Save, Discard and Cancel. Cancel keeps the design and its Undo; Discard goes on;
+// Save processes it with the Process dialog's settings, writes the waveform, then goes on.
+TEST_F(WorkflowTest, AnUnprocessedDesignIsNotLostWithoutAQuestion) {
+  struct Case {
+    const char* command;
+    std::function<void()> choose;
+    std::function<bool()> wentOn;
+  };
+  const Case cases[] = {
+      {"Set/Reset",
+       [this] {
+         wd::Menu(MENU_SPEC_SETRESET);
+         tk::op::Click(ws().setResetPanel, SRESET_OK);
+       },
+       [this] { return core::gDesignLog.operations.empty(); }},
+      {"Exit", [] { wd::Menu(MENU_FILE_EXIT); }, [] { return tk::TheModel().quitRequested; }},
+      {"Load VORNA dat File", [] { wd::Menu(MENU_FILE_LVORNA); },
+       [this] { return ws().awgPanel != 0 && tk::PanelExists(ws().awgPanel); }},
+  };
+  enum Answer { kSave, kDiscard, kCancel };
+  for (const Case& c : cases) {
+    for (Answer answer : {kCancel, kDiscard, kSave}) {
+      SCOPED_TRACE(std::string(c.command) + " " + std::to_string(answer));
+      tk::TheModel().quitRequested = false;
+      Run(wd::SetUp(false, "8K", "1 MHz", false));
+      Run(wd::Notch(false, 100, 200, 20));
+      Run(wd::Notch(false, 300, 400, 50));
+      const std::vector<double> designed(ws().spectrum.begin(), ws().spectrum.end());
+      popups.ClearRecords();
+      popups.AnswerChoice(answer);
+      const std::filesystem::path saved = TempDir() / "kept.swf";
+      std::filesystem::remove(saved);
+      std::filesystem::remove(saved.string() + ".design");
+      if (answer == kSave) popups.SaveFile(saved.string());
+      c.choose();
+      ASSERT_EQ(popups.questions().size(), 1u);
+      const tk::ScriptedPopups::Question& q = popups.questions()[0];
+      EXPECT_EQ(q.title, c.command);
+      EXPECT_NE(q.text.find("2 operations"), std::string::npos) << q.text;
+      EXPECT_EQ(q.answers, (std::vector<std::string>{"&Save Swift", "&Discard", "&Cancel"}));
+      EXPECT_EQ(c.wentOn(), answer != kCancel);
+      if (answer == kCancel) {
+        EXPECT_TRUE(std::equal(designed.begin(), designed.end(), ws().spectrum.begin()));
+        EXPECT_EQ(core::gDesignLog.current, 2u);
+        EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_UNDO));
+      }
+      // Saved: the waveform of that design, with the design file that makes it again.
+      EXPECT_EQ(std::filesystem::exists(saved), answer == kSave);
+      EXPECT_EQ(std::filesystem::exists(saved.string() + ".design"), answer == kSave);
+      EXPECT_TRUE(popups.messages().empty());
+      if (ws().awgPanel && tk::PanelExists(ws().awgPanel)) tk::DiscardPanel(ws().awgPanel);
+      ws().awgPanel = 0;
+    }
+  }
+}
+
+// Nothing is asked where nothing would be lost: a Set/Reset with no operation after it, and a
+// design saved and not changed since.
+TEST_F(WorkflowTest, NothingIsAskedWhenNothingWouldBeLost) {
+  Run(wd::SetUp(false, "8K", "1 MHz", false));
+  Run(wd::SetUp(false, "8K", "1 MHz", false));
+  Run(wd::Notch(false, 100, 200, 20));
+  Run(wd::Process(true, false, 99));
+  popups.SaveFile((TempDir() / "done.swf").string());
+  wd::Menu(MENU_FILE_SAVESW);
+  Run(wd::SetUp(false, "8K", "1 MHz", false));
+  EXPECT_TRUE(popups.questions().empty());
+  // The design after it changes again: the question is back.
+  Run(wd::Notch(false, 100, 200, 20));
+  EXPECT_TRUE(DesignWouldBeLost());
+}
+
+// The title names the file last saved, marked while the design has changed since.
+TEST_F(WorkflowTest, TheTitleNamesTheFileLastSavedAndMarksAChange) {
+  const auto title = [this] { return tk::GetPanelTitle(ws().swiftPanel); };
+  EXPECT_EQ(title(), "Swift Waveform Generator");
+  Run(wd::SetUp(false, "8K", "1 MHz", false));
+  Run(wd::Notch(false, 100, 200, 20));
+  EXPECT_EQ(title(), "New design * - Swift Waveform Generator");
+  Run(wd::Process(true, false, 99));
+  popups.SaveFile((TempDir() / "notch.swf").string());
+  wd::Menu(MENU_FILE_SAVESW);
+  EXPECT_EQ(title(), "notch.swf - Swift Waveform Generator");
+  wd::Menu(MENU_GRAPH_UNDO);
+  EXPECT_EQ(title(), "notch.swf * - Swift Waveform Generator");
+}
+
+// A dimmed command says why it is dimmed and what to do, as things stand; an offered one says
+// nothing of the kind.
+TEST_F(WorkflowTest, DimmedCommandsSayWhyAndWhatToDo) {
+  const auto hint = [this](int item) { return tk::DimmedHint(ws().menuBar, item); };
+  const auto says = [&](int item, const std::string& part) {
+    const std::string text = hint(item);
+    EXPECT_NE(text.find(part), std::string::npos) << item << ": " << text;
+  };
+  says(MENU_FILE_SAVESW, "choose Set/Reset");
+  says(MENU_SPEC_PROCESS, "choose Set/Reset");
+  Run(wd::SetUp(false, "8K", "1 MHz", false));
+  Run(wd::Notch(false, 100, 200, 20));
+  says(MENU_FILE_SAVESW, "Process the design first");
+  says(MENU_GRAPH_PROFILE, "Process the design first");
+  says(MENU_SPEC_NOTCHMZ, "switch Set/Reset to m/z");
+  says(MENU_GRAPH_REDO, "Nothing to redo");
+  EXPECT_EQ(hint(MENU_SPEC_PROCESS), "");
+  Run(wd::Process(true, false, 99));
+  EXPECT_EQ(hint(MENU_FILE_SAVESW), "");
+  for (int item : {MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_SPEC_SWIM})
+    says(item, "Undo (Ctrl+Z) takes Process back");
+  // Process taken back, the notch too, the notch done again: nothing to save until Process.
+  wd::Menu(MENU_GRAPH_UNDO);
+  wd::Menu(MENU_GRAPH_UNDO);
+  wd::Menu(MENU_GRAPH_REDO);
+  EXPECT_FALSE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_FILE_SAVESW));
+  says(MENU_FILE_SAVESW, "Process the design first");
 }
 
 }  // namespace

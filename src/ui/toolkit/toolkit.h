@@ -148,6 +148,9 @@ bool PanelExists(int panel);
 bool IsPanelVisible(int panel);
 const PanelDef& GetPanelDef(int panel);
 std::vector<int> LoadedPanels();  // in load order
+// The title a panel's window shows: its definition's at load.
+void SetPanelTitle(int panel, const std::string& title);
+std::string GetPanelTitle(int panel);
 
 // ---------------------------------------------------------------- controls
 
@@ -210,6 +213,11 @@ void SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Di
 void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar);
 bool MenuBarExists(int menuBar);
+// Why a dimmed menu item is dimmed now and what to do about it ("Process the design first."), for
+// a view to show on the item and when its key is pressed; empty when it is not dimmed or nothing
+// can be said. The application provides it; without one there is no hint.
+void SetDimmedHintProvider(std::function<std::string(int menuBar, int item)> provider);
+std::string DimmedHint(int menuBar, int item);
 
 // ---------------------------------------------------------------- graph
 
@@ -447,6 +455,12 @@ class Popups {
   // other ("Cancel", also the window's close box and Escape).
   virtual bool Confirm(const std::string& title, const std::string& text,
                        const std::string& yes) = 0;
+  // A question with several answers, each a label with its mnemonic marked by '&' ("&Discard");
+  // returns the index of the answer chosen. The last answer is the one that changes nothing
+  // (Cancel): the window's close box and Escape give it. A front end that asks only two-answer
+  // questions offers the one before the last against the last.
+  virtual int Ask(const std::string& title, const std::string& text,
+                  const std::vector<std::string>& answers);
   // xGraph: the values are x positions against their index on the y axis.
   virtual void GraphPopup(const std::string& title, std::span<const double> values,
                           bool xGraph) = 0;
@@ -480,6 +494,9 @@ void MessagePopup(const std::string& title, const std::string& text,
                   MessageKind kind = MessageKind::Information);
 // 1 when the operator answers `yes`, 0 otherwise.
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
+// The index of the answer chosen (see Popups::Ask).
+int AskPopup(const std::string& title, const std::string& text,
+             const std::vector<std::string>& answers);
 void YGraphPopup(const std::string& title, std::span<const double> values);
 void YGraphPopup(const std::string& title, std::span<const double> values,
                  const std::string& indexName, const std::string& valueName,
@@ -542,6 +559,7 @@ class View {
   virtual void PanelDiscarded(int /*panel*/) {}
   virtual void PanelShown(int /*panel*/, bool /*visible*/) {}
   virtual void PanelActivated(int /*panel*/) {}
+  virtual void PanelTitleChanged(int /*panel*/) {}
   virtual void ControlChanged(int /*panel*/, int /*control*/) {}  // value, attribute, items
   virtual void MenuItemChanged(int /*menuBar*/, int /*item*/) {}
   virtual void GraphPlotsChanged(int /*panel*/, int /*control*/) {}
