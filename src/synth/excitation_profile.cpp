@@ -123,7 +123,9 @@ synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
   request.generator =
       tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
   request.bandwidthKHz = w.bandwidthKHz;
-  if (*withDesign) request.design = w.spectrum;
+  // The band and the notches are found in the measured spectrum of the codes, by the rule
+  // `swiftgen info --profile` applies to the file Save Swift writes, so that both give the same
+  // depths for the same waveform; the design is drawn over the profile, not measured against.
   request.threads = 0;  // the operator waits for this
   return synth::ProfileOfCodes(request);
 }
