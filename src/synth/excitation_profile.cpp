@@ -127,6 +127,7 @@ synth::ExcitationProfile ProfileOfWorkspace(bool* withDesign) {
   // `swiftgen info --profile` applies to the file Save Swift writes, so that both give the same
   // depths for the same waveform; the design is drawn over the profile, not measured against.
   request.threads = 0;  // the operator waits for this
+  request.progress = tk::LongWorkProgress;
   return synth::ProfileOfCodes(request);
 }
 
@@ -142,7 +143,8 @@ void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callb
     // popup shows of it (at 64M samples a second of levels, scales and pyramids). The popup is
     // outside it.
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
-    tk::SetLongWorkStep("excitation profile");
+    tk::SetLongWorkStep("profile of " + std::to_string(gWorkspace.waveform.size()) +
+                        " samples, step");
     tk::RunOffUiThread([&] {
       bool withDesign = false;
       profile = ProfileOfWorkspace(&withDesign);

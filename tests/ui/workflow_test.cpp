@@ -14,6 +14,8 @@
 #include "ui/shell.h"
 #include "ui/toolkit/model.h"
 #include "setup_steps.h"
+#include "synth/profile_kernels.h"
+#include "synth/swift_kernels.h"
 #include "window_designs.h"
 
 namespace {
@@ -194,6 +196,77 @@ TEST_F(WorkflowTest, DimmedCommandsSayWhyAndWhatToDo) {
   wd::Menu(MENU_GRAPH_REDO);
   EXPECT_FALSE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_FILE_SAVESW));
   says(MENU_FILE_SAVESW, "Process the design first");
+}
+
+// Process and the excitation profile say what they do and how far they are, step by step, as the
+// series count their files.
+TEST_F(WorkflowTest, ProcessAndTheProfileShowTheirSteps) {
+  struct Recorder : DrawingView {
+    std::vector<std::pair<std::string, int>> seen;  // the step's text and the step in hand
+    int total = 0;
+    void LongWorkChanged() override {
+      const tk::LongWorkState work = tk::GetLongWork();
+      if (!work.active || work.total == 0) return;
+      total = work.total;
+      seen.emplace_back(work.request.title + ": " + work.step, work.done);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    const char* text;
+    int steps;
+  };
+  const Case cases[] = {
+      {"Process", [this] { Run(wd::Process(true, false, 99)); },
+       "Process: synthesis of 16384 samples, step", 3},
+      {"Excitation Profile", [] { wd::Menu(MENU_GRAPH_PROFILE); },
+       "Excitation Profile: profile of 16384 samples, step", 4},
+  };
+  Run(wd::SetUp(false, "16K", "1 MHz", false));
+  Run(wd::Notch(false, 100, 200, 20));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder recorder;
+    tk::SetView(&recorder);
+    c.run();
+    tk::SetView(&view);
+    EXPECT_EQ(recorder.total, c.steps);
+    ASSERT_FALSE(recorder.seen.empty());
+    std::vector<int> done;
+    for (const auto& [text, step] : recorder.seen) {
+      EXPECT_EQ(text, c.text);
+      done.push_back(step);
+    }
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), c.steps);
+  }
+}
+
+// The kernels tell every step in order, from the first to the last: what the window's bar shows
+// while they run off its thread.
+TEST_F(WorkflowTest, TheSynthesisAndTheProfileTellEachStep) {
+  std::vector<double> spectrum(8192, 0.0);
+  std::fill(spectrum.begin() + 100, spectrum.begin() + 3000, 100.0);
+  std::vector<double> waveform(2 * spectrum.size());
+  std::vector<int> steps;
+  synth::SynthOptions options;
+  options.progress = [&](int done, int total) {
+    EXPECT_EQ(total, synth::kSynthesisSteps);
+    steps.push_back(done);
+  };
+  ASSERT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, synth::SynthStatus::kOk);
+  EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
+  steps.clear();
+  synth::ProfileRequest request;
+  request.waveform = waveform;
+  request.bandwidthKHz = 1000.0;
+  request.progress = [&](int done, int total) {
+    EXPECT_EQ(total, synth::kProfileSteps);
+    steps.push_back(done);
+  };
+  ASSERT_TRUE(synth::ProfileOfCodes(request).ok());
+  EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 }  // namespace

@@ -358,6 +358,9 @@ bool LongWorkCancelRequested();
 // is left for the waiting window to show. Returns whether Cancel has been asked for: the series
 // then stops before its next item.
 bool LongWorkBetweenItems(int done, int total);
+// How far work in stages is (a synthesis, a profile): `done` of `total` steps, from whichever
+// thread runs it. Unlike LongWorkBetweenItems it lets no event through and reads no Cancel.
+void LongWorkProgress(int done, int total);
 // Runs kernel off the user-interface thread (see above). The kernel must not call the platform,
 // except LongWorkBetweenItems and LongWorkCancelRequested; what it throws is thrown here. Called
 // from inside a kernel it runs the inner one there and then. While long work is active a view
