@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
-#   scripts/screenshot.sh [--design | --output | --profile | --history | --series |
+#   scripts/screenshot.sh [--design | --output | --profile | --history | --series | --swim-set |
 #                          --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
@@ -9,7 +9,8 @@
 # "Display Actual Output" on, so the graph shows the output over the design; --history takes the
 # smoothing back with Undo and pictures the "Design History" window; --series starts a batch notch
 # series of 100 files of 1M samples into a temporary directory after the small design and pictures
-# the window while it runs, then cancels it. Builds the application first if it is not
+# the window while it runs, then cancels it; --swim-set writes a SWIM set of three files into a
+# temporary directory and pictures the window after it. Builds the application first if it is not
 # there. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
 # picture is taken (default 1500).
 set -euo pipefail
@@ -28,6 +29,11 @@ elif [ "${1:-}" = "--series" ]; then
   series_dir=$(mktemp -d)
   trap 'rm -rf "$series_dir"' EXIT
   export SWIFT_SCREENSHOT_SERIES=$series_dir
+  shift
+elif [ "${1:-}" = "--swim-set" ]; then
+  swim_dir=$(mktemp -d)
+  trap 'rm -rf "$swim_dir"' EXIT
+  export SWIFT_SCREENSHOT_SWIMSET=$swim_dir
   shift
 elif [ "${1:-}" = "--history" ]; then
   export SWIFT_SCREENSHOT_HISTORY=1
