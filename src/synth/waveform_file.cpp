@@ -123,9 +123,9 @@ namespace {
 // settings, then the waveform is saved as Save Swift saves it.
 bool SaveDesignBeforeDiscard() {
   Workspace& w = gWorkspace;
-  if (!w.waveformUnsaved && !core::DesignLogSynthesized()) {
+  if (!WaveformInForce()) {
     Process_Callback(w.processPanel, PROCESS_OK, tk::EVENT_COMMIT, nullptr, 0, 0);
-    if (!core::DesignLogSynthesized()) return false;
+    if (!WaveformInForce()) return false;
   }
   return SaveSwift();
 }

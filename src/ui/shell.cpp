@@ -129,15 +129,23 @@ void NoteDocumentSaved(const std::string& path) {
 
 void SetDesignSaver(bool (*save)()) { gSaveDesign = save; }
 
+bool WaveformInForce() {
+  const Workspace& w = gWorkspace;
+  // While the design commands are offered the count is one of bins, whatever waveform is left.
+  return w.numPoints > 0 && w.waveform.size() == static_cast<std::size_t>(w.numPoints) &&
+         !DesignCommandsOffered();
+}
+
 bool DesignWouldBeLost() {
   const core::DesignLog& log = core::gDesignLog;
-  return gWorkspace.waveformUnsaved != 0 || (log.active && log.current > 0 && gDesignChanged);
+  return (gWorkspace.waveformUnsaved != 0 && WaveformInForce()) ||
+         (log.active && log.current > 0 && gDesignChanged);
 }
 
 bool MayDiscardDesign(const char* command) {
   Workspace& w = gWorkspace;
   if (!DesignWouldBeLost()) return true;
-  const bool synthesized = w.waveformUnsaved != 0 || core::DesignLogSynthesized();
+  const bool synthesized = WaveformInForce();
   const std::size_t operations = core::gDesignLog.current;
   const std::string text =
       synthesized

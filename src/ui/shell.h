@@ -54,6 +54,9 @@ inline constexpr const char* kCancelAnswer = "&Cancel";
 // Whether a command would lose work: a synthesized waveform not saved, or a design with
 // operations in force that has changed since it was last saved or opened.
 bool DesignWouldBeLost();
+// Whether the workspace holds a waveform of the point count: a synthesis, a series' last member
+// or a conversion, not taken back since.
+bool WaveformInForce();
 
 // Whether a command that discards the design in force (Exit, Set/Reset, a conversion) may go on:
 // true when nothing would be lost, when the operator answers Discard, or Save and the design was

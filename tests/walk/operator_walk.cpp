@@ -18,7 +18,9 @@
 #include "app_fixture.h"
 #include "core/calibration.h"
 #include "core/sha256.h"
+#include "core/design_log.h"
 #include "core/workspace.h"
+#include "ui/shell.h"
 #include "synth/design_file.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
@@ -73,6 +75,8 @@ class WalkPopups : public tk::Popups {
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
+  int Ask(const std::string& title, const std::string& text,
+          const std::vector<std::string>& answers) override;
   void GraphPopup(const std::string&, std::span<const double>, bool) override {}
   void MultiGraphPopup(const std::string&, const tk::GraphPopupContent&) override {}
 
@@ -442,6 +446,24 @@ bool WalkPopups::Confirm(const std::string& title, const std::string&, const std
   const bool go = walk_.Chance(0.7);
   walk_.Log("  question \"" + title + "\": " + (go ? yes : "Cancel"));
   return go;
+}
+
+// "Save the design before it is lost?": mostly Discard, now and then Save Swift (which processes
+// an unprocessed design with the Process dialog's settings, then asks for the file) or Cancel,
+// after which the command does nothing.
+int WalkPopups::Ask(const std::string& title, const std::string&,
+                    const std::vector<std::string>& answers) {
+  const int last = static_cast<int>(answers.size()) - 1;
+  const int roll = walk_.Uniform(0, 9);
+  const int answer = roll < 2 ? 0 : roll < 8 ? last - 1 : last;
+  walk_.Log("  question \"" + title + "\": " + answers[static_cast<std::size_t>(answer)]);
+  if (answer == 0 && !WaveformInForce()) {
+    // What Process makes of the design in force: its generator, twice its bins, its band.
+    const Workspace& ws = gWorkspace;
+    walk_.waveform = Generator{ws.useTekArb == 1, 2 * ws.numPoints, ws.bandwidthKHz};
+    walk_.allowedMessages += 1;  // the empty spectrum
+  }
+  return answer;
 }
 
 // --- the steps ----------------------------------------------------------
@@ -976,14 +998,14 @@ const std::vector<StepKind>& StepKinds() {
          if (p == before || !w.Shown(p)) return;  // the unsaved waveform was kept
          if (w.Chance(0.5)) w.Toggle(p, w.Chance(0.5) ? AWG_TEKARB : AWG_NIARB);
          if (w.Chance(0.1)) {
-           w.allowedMessages = 1;  // "SWIFT creation terminated by user"
+           w.allowedMessages += 1;  // "SWIFT creation terminated by user", after the question's
            w.Close(p);
            return;
          }
          int tek = 0;
          tk::GetCtrlVal(p, AWG_TEKARB, &tek);
          w.awgTek = tek != 0;
-         w.allowedMessages = 2;  // a refused data file; a count or waveform the file notes
+         w.allowedMessages += 2;  // a refused data file; a count or waveform the file notes
          w.Click(p, AWG_DONE);
        }},
       // Help

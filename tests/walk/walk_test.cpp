@@ -44,7 +44,8 @@ constexpr int kSteps = 300;
 //   1052, 1069  the status bar read the cursors' bins on the band before a conversion (as 1003
 //         and 1008 did after a vorna.ini and an Undo)
 TEST(OperatorWalk, RegressionSeeds) {
-  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038, 1052, 1069, 90051, 90535})
+  for (std::uint64_t seed : {1ull, 7ull, 9ull, 11ull, 13ull, 26ull, 46ull, 1038ull, 1052ull,
+                             1069ull, 90051ull, 90535ull, 13295258624722414646ull})
     ExpectWalkPasses(seed, kSteps);
 }
 
