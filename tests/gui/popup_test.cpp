@@ -297,6 +297,31 @@ TEST_F(PopupTest, AQuestionOfThreeAnswersOpensOverTheMainWindow) {
   }
 }
 
+// A file dialog (the notch list's) opens over the main window too, not at the top of the screen
+// nor over the small dialog whose command raised it.
+TEST_F(PopupTest, AFileDialogOpensOverTheMainWindow) {
+  Main()->show();
+  Main()->setGeometry(0, 0, 420, 340);
+  tk::DisplayPanel(ws().notchesPanel);
+  Window(ws().notchesPanel)->move(Main()->frameGeometry().right() + 20, 300);
+  bool overMain = false;
+  WithModal(
+      [&](QWidget* modal) {
+        if (!modal->isVisible()) return false;
+        overMain = Main()->frameGeometry().contains(modal->frameGeometry().center());
+        modal->close();
+        return true;
+      },
+      [&] {
+        std::string path;
+        tk::FileSelectRequest request;
+        request.defaultSpec = "*.txt";
+        request.title = "Load Text file with frequency pairs";
+        view->FileSelect(request, &path);
+      });
+  EXPECT_TRUE(overMain);
+}
+
 TEST_F(PopupTest, GraphPopupsDrawSampledLinesAgainstTheIndex) {
   std::vector<double> values(1 << 20);
   for (size_t i = 0; i < values.size(); ++i) values[i] = (i % 1000) * 0.001;
