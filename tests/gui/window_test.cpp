@@ -1,3 +1,5 @@
+#include <qcustomplot.h>
+
 // Windows, menus, dialogs and the close boxes as a person meets them.
 #include <QApplication>
 #include <QClipboard>
@@ -100,6 +102,16 @@ TEST_F(WindowTest, TheWindowFitsTheScreenItOpensOn) {
   EXPECT_TRUE(room.contains(Main()->geometry())) << room.width() << "x" << room.height();
   EXPECT_GE(Main()->width(), Main()->minimumSizeHint().width());
   EXPECT_GE(Main()->height(), Main()->minimumSizeHint().height());
+  // At its smallest the menu bar, the graph and the status bar still lie one under the other.
+  Main()->resize(1, 1);
+  QCoreApplication::processEvents();
+  const QRect menu = Main()->MenuBar()->geometry();
+  const QRect graph = MainGraph()->geometry();
+  const QRect status = Main()->findChild<QStatusBar*>("status-bar")->geometry();
+  EXPECT_LE(menu.bottom(), graph.top());
+  EXPECT_LE(graph.bottom(), status.top());
+  EXPECT_LE(status.bottom(), Main()->height());
+  EXPECT_GT(graph.height(), 100);
 }
 
 // The title the model gives the main window is the one it shows.
