@@ -1,6 +1,6 @@
+// Windows, menus, dialogs and the close boxes as a person meets them.
 #include <qcustomplot.h>
 
-// Windows, menus, dialogs and the close boxes as a person meets them.
 #include <QApplication>
 #include <QClipboard>
 #include <QCheckBox>
