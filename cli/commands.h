@@ -3,9 +3,25 @@
 // the same actions.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "args.h"
 
 namespace cli {
+
+class Session;
+
+// The words of `swiftgen design`: options that take a value, flags, and the options whose value
+// may be a negative number.
+struct CommandWords {
+  std::vector<std::string> options, flags, numeric;
+};
+extern const CommandWords kDesignWords;
+
+// The design `a` states, made in the session as the window makes it: the set-up, the operations
+// in the order they stand, Process; no file is written.
+void MakeDesign(Session& s, const Arguments& a);
 
 void RunDesign(const Arguments& a);
 void RunBatchNotch(const Arguments& a);

@@ -369,6 +369,8 @@ std::vector<MenuItemDef> MainMenuBar() {
   // beside them. Several keys of one command are separated by "; ".
   return {
       menu(MENU_FILE, "MENU_FILE", "File"),
+      item(MENU_FILE_OPENDESIGN, "MENU_FILE_OPENDESIGN", "Open Design\u2026", MENU_FILE, "Ctrl+O",
+           "OpenDesign_Callback", false),
       item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "Ctrl+S",
            "SaveSwift_Callback", true),
       item(MENU_FILE_LVORNA, "MENU_FILE_LVORNA", "Load VORNA dat File", MENU_FILE, "",
@@ -535,6 +537,10 @@ const Help kHelp[] = {
      "The designed spectrum (red) and the spectrum of the actual output (blue). Drag the two "
      "cursors; Zoom In shows the range between them."},
     {"MENU_FILE", "", 'F'},
+    {"MENU_FILE_OPENDESIGN",
+     "Read a .design file (or the one beside a .swf) and make its design again, to continue or "
+     "change it.",
+     'O'},
     {"MENU_FILE_SAVESW", "Write the synthesized waveform as a .swf file for the generator.", 'S'},
     {"MENU_FILE_LVORNA", "Convert a stored acquisition (.dat) into a .swf file for a generator.",
      'L'},

@@ -185,6 +185,7 @@ inline constexpr int MENU_GRAPH_HISTORY = 26;
 inline constexpr int MENU_GRAPH_COPYDESIGN = 27;
 inline constexpr int MENU_GRAPH_DESIGNFILES = 28;  // check box: a .design file beside each .swf
 inline constexpr int MENU_GRAPH_SEPARATOR = 29;
+inline constexpr int MENU_FILE_OPENDESIGN = 30;  // "Open Design...", in the File menu
 
 // The panel definitions, registered with the toolkit under kPanelFile.
 const std::vector<tk::PanelDef>& VeldranPanels();

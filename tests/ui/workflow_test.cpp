@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/open_design.h"
 #include "app_fixture.h"
 #include "core/design_log.h"
+#include "synth/design_file.h"
 #include "ui/shell.h"
 #include "ui/toolkit/model.h"
 #include "setup_steps.h"
@@ -50,7 +53,8 @@ TEST_F(WorkflowTest, AfterASeriesTheGraphAndSetResetShowTheWorkspace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const wd::Step& step : c.steps) Run(step);
-    ASSERT_TRUE(popups.messages().empty()) << popups.messages()[0].text;
+    ASSERT_TRUE(popups.messages().empty())
+        << popups.messages()[0].title << ": " << popups.messages()[0].text;
     const std::vector<tk::Plot> plots = Plots();
     EXPECT_EQ(plots.size(), 1u);
     const std::span<const double> shown =
@@ -267,6 +271,91 @@ TEST_F(WorkflowTest, TheSynthesisAndTheProfileTellEachStep) {
   };
   ASSERT_TRUE(synth::ProfileOfCodes(request).ok());
   EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// A design saved with its design file is opened again after other work: the replay makes the same
+// spectrum and waveform, bit for bit, and the same operations, so it can be taken back and changed;
+// the title names the file. Either the .design file or the .swf beside it opens it.
+// (The window binds the command at start-up; here its handler is called as the menu calls it.)
+TEST_F(WorkflowTest, OpenDesignReplaysASavedDesign) {
+  Run(wd::SetUp(false, "16K", "1 MHz", true));
+  Run(wd::Notch(true, 600, 900, 30));
+  Run(wd::SwitchMode(false));
+  Run(wd::Notch(false, 100, 200, 0));
+  Run(wd::Smooth(5));
+  Run(wd::Process(true, true, 95));
+  const std::filesystem::path swf = TempDir() / "kept.swf";
+  popups.SaveFile(swf.string());
+  wd::Menu(MENU_FILE_SAVESW);
+  const std::vector<double> spectrum(ws().spectrum.begin(), ws().spectrum.end());
+  const std::vector<double> waveform(ws().waveform.begin(), ws().waveform.end());
+  const std::size_t operations = core::gDesignLog.operations.size();
+  for (const std::string& chosen : {swf.string() + ".design", swf.string()}) {
+    SCOPED_TRACE(chosen);
+    Run(wd::SetUp(true, "8K", "500", false));
+    Run(wd::Notch(false, 10, 20, 50));
+    popups.AnswerChoice(1);  // Discard the design in force
+    popups.OpenFile(chosen);
+    OpenDesign_Callback(ws().menuBar, MENU_FILE_OPENDESIGN, nullptr, ws().swiftPanel);
+    ASSERT_TRUE(popups.messages().empty())
+        << popups.messages()[0].title << ": " << popups.messages()[0].text;
+    EXPECT_TRUE(
+        std::equal(spectrum.begin(), spectrum.end(), ws().spectrum.begin(), ws().spectrum.end()));
+    EXPECT_TRUE(
+        std::equal(waveform.begin(), waveform.end(), ws().waveform.begin(), ws().waveform.end()));
+    EXPECT_EQ(core::gDesignLog.operations.size(), operations);
+    EXPECT_EQ(tk::GetPanelTitle(ws().swiftPanel), "kept.swf - Swift Waveform Generator");
+    EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_UNDO));
+    EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_FILE_SAVESW));
+    popups.ClearRecords();
+  }
+}
+
+// A design file the window cannot continue is refused with the reason, before anything changes:
+// words the program no longer accepts, a series' command, no command, no design file at all.
+TEST_F(WorkflowTest, OpenDesignRefusesWhatItCannotReplayAndChangesNothing) {
+  const std::string sha(64, '0');
+  const auto designFile = [&](const std::string& name, const std::string& command) {
+    const std::filesystem::path path = TempDir() / name;
+    std::ofstream(path) << "swift-designer design file\n";  // replaced below when it is one
+    synth::DesignFile f;
+    f.waveform = "w.swf";
+    f.sha256 = sha;
+    f.command = command;
+    f.noCommand = command.empty() ? "a batch notch series replaced the design" : "";
+    std::ofstream(path, std::ios::trunc) << synth::DesignFileText(f);
+    return path.string();
+  };
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {designFile("new.design",
+                  "swiftgen design --points 16K --bandwidth 1000 --notch-wide 1:2 -o w.swf"),
+       "no longer accepts"},
+      {designFile("series.design", "swiftgen swim-set --points 16K --bandwidth 1000 -o w.swf"),
+       "swiftgen swim-set"},
+      {designFile("none.design", ""), "names no command"},
+      {(TempDir() / "missing.design").string(), "cannot be read"},
+  };
+  Run(wd::SetUp(false, "8K", "1 MHz", false));
+  Run(wd::Notch(false, 100, 200, 20));
+  const std::vector<double> before(ws().spectrum.begin(), ws().spectrum.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    popups.ClearRecords();
+    popups.OpenFile(c.path);
+    OpenDesign_Callback(ws().menuBar, MENU_FILE_OPENDESIGN, nullptr, ws().swiftPanel);
+    ASSERT_EQ(popups.messages().size(), 1u);
+    EXPECT_EQ(popups.messages()[0].title, "Open Design");
+    EXPECT_NE(popups.messages()[0].text.find(c.reason), std::string::npos)
+        << popups.messages()[0].text;
+    EXPECT_TRUE(popups.questions().empty());
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.end(), ws().spectrum.begin(), ws().spectrum.end()));
+    EXPECT_EQ(core::gDesignLog.current, 1u);
+  }
 }
 
 }  // namespace
