@@ -12,6 +12,8 @@
 #include "core/workspace.h"
 #include "session.h"
 #include "synth/design_file.h"
+#include "ui/graph.h"
+#include "ui/history_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -48,6 +50,20 @@ cli::Arguments ParseDesignWords(const std::vector<std::string>& words) {
   const cli::CommandWords& known = cli::kDesignWords;
   return cli::Parse(static_cast<int>(argv.size()), argv.data(), known.options, known.flags,
                     known.numeric);
+}
+
+// The command was written for a program just started: the design in force is given up (it asks
+// no second time), every dialog is closed, the design mode is frequency, and the calibration may
+// be set before the Set/Reset, as at start. The dialogs keep their values; the command sets
+// every one it uses.
+void StartFromTheStartState(const std::string& path) {
+  const Workspace& w = gWorkspace;
+  gWorkspace.waveformUnsaved = 0;
+  EndDesignLogAndShow("the design file " + path + " was opened");
+  for (int panel : tk::LoadedPanels())
+    if (panel != w.swiftPanel && tk::IsPanelVisible(panel)) tk::HidePanel(panel);
+  ShowModeOfDesign(0);
+  tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 0);
 }
 
 }  // namespace
@@ -88,14 +104,13 @@ bool OpenDesignFile(const std::string& chosen) {
     return false;
   }
   if (!MayDiscardDesign(kTitle)) return false;
-  // The design given up no longer holds the calibration: the replay may set it before its
-  // Set/Reset, as at start.
-  tk::SetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 0);
+  StartFromTheStartState(path);
+  std::string said;  // what the replay's steps said on the way (an empty spectrum)
   try {
     cli::Session session{cli::Session::InWindow{}};
-    // The design in force was given up just now: its set-up asks no second time.
-    if (DesignWouldBeLost()) session.popups().AnswerChoice(1);
-    cli::MakeDesign(session, arguments);
+    cli::MakeDesign(session, arguments, false);
+    for (const tk::ScriptedPopups::Shown& m : session.popups().messages())
+      said += "\n" + m.title + ": " + m.text;
   } catch (const std::exception& e) {
     tk::MessagePopup(kTitle,
                      path + "\ncould not be replayed to its end: " + e.what() +
@@ -103,6 +118,9 @@ bool OpenDesignFile(const std::string& chosen) {
                      tk::MessageKind::Warning);
     return false;
   }
+  if (!said.empty())
+    tk::MessagePopup(kTitle, "The design of " + path + " was made again; on the way:" + said,
+                     tk::MessageKind::Warning);
   gWorkspace.waveformUnsaved = 0;  // the file beside the design file holds it
   NoteDocumentSaved(file->waveform.empty() ? path : file->waveform);
   SayWorkDone(std::string(kTitle) + ": " + std::filesystem::path(path).filename().string());

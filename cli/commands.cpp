@@ -657,14 +657,14 @@ void RunDesign(const Arguments& a) {
   if (auto points = a.Get("--points")) synth::PrepareSynthesis(GuessedPoints(*points) / 2, 0);
   Session s(false);
   ChooseDesignFiles(a);
-  MakeDesign(s, a);
+  MakeDesign(s, a, true);
   Save(s, out);
 }
 
-void MakeDesign(Session& s, const Arguments& a) {
+void MakeDesign(Session& s, const Arguments& a, bool planAhead) {
   CheckDesignWords(a);
   SetUp(s, a, true);
-  synth::PrepareSynthesis(gWorkspace.spectrum.size(), 0);
+  if (planAhead) synth::PrepareSynthesis(gWorkspace.spectrum.size(), 0);
   for (const Option& o : a.options) {
     if (o.name == "--notch-freq")
       Notch(s, kNotchFreq, o.value);

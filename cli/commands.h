@@ -20,8 +20,9 @@ struct CommandWords {
 extern const CommandWords kDesignWords;
 
 // The design `a` states, made in the session as the window makes it: the set-up, the operations
-// in the order they stand, Process; no file is written.
-void MakeDesign(Session& s, const Arguments& a);
+// in the order they stand, Process; no file is written. planAhead: the transform's plan is made
+// on a thread of its own while the operations run (once per process: a command's).
+void MakeDesign(Session& s, const Arguments& a, bool planAhead);
 
 void RunDesign(const Arguments& a);
 void RunBatchNotch(const Arguments& a);

@@ -18,6 +18,7 @@
 #include "app_fixture.h"
 #include "core/calibration.h"
 #include "core/sha256.h"
+#include "app/open_design.h"
 #include "core/design_log.h"
 #include "core/workspace.h"
 #include "ui/shell.h"
@@ -409,6 +410,18 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
   } else if (request.defaultSpec == "*.txt") {
     chosen = name.string() + ".txt";
     WriteFile(chosen, NotchList(w));
+  } else if (request.defaultSpec == "*.design") {
+    // A design file a save of this walk left, or the waveform beside it.
+    std::vector<fs::path> designs;
+    for (const auto& entry : fs::recursive_directory_iterator(w.directory()))
+      if (entry.path().extension() == ".design") designs.push_back(entry.path());
+    std::sort(designs.begin(), designs.end());
+    if (designs.empty()) {
+      w.Log("  file dialog \"" + request.title + "\": cancel (no design file yet)");
+      return tk::VAL_NO_FILE_SELECTED;
+    }
+    chosen = w.Pick(designs);
+    if (w.Chance(0.5)) chosen = chosen.parent_path() / chosen.stem();  // the .swf beside it
   } else if (request.defaultSpec == "*.ini") {
     chosen = name.string() + ".ini";
     WriteFile(chosen, "Source Coeff0: " + Num(w.UniformReal(1.0e8, 2.0e8)) +
@@ -1008,6 +1021,22 @@ const std::vector<StepKind>& StepKinds() {
          w.allowedMessages += 2;  // a refused data file; a count or waveform the file notes
          w.Click(p, AWG_DONE);
        }},
+      // A design file opened again: its design replayed, synthesized, to go on from.
+      {"Open Design", MenuOffered(MENU_FILE_OPENDESIGN),
+       [](W& w) {
+         w.allowedMessages += 2;  // a series' or a conversion's file refused; a replay stopped
+         const int panel = w.ws().swiftPanel;
+         tk::SetStatusText(panel, tk::StatusField::Message, "");
+         w.Menu(MENU_FILE_OPENDESIGN, "Open Design");
+         // A replay, whole or stopped, set the design up as its file's command did.
+         const core::DesignLog& log = core::gDesignLog;
+         if (log.active && !w.Shown(w.ws().setResetPanel)) {
+           const Generator made{log.setUp.tek, log.setUp.samples, log.setUp.bandwidthKHz};
+           w.design = made;
+           if (tk::GetStatusText(panel, tk::StatusField::Message).rfind("Open Design: ", 0) == 0)
+             w.waveform = made;
+         }
+       }},
       // Help
       {"About", MenuOffered(MENU_HELP_ABOUT),
        [](W& w) {
@@ -1205,6 +1234,7 @@ WalkResult Walk::Run(int steps) {
   std::error_code ec;
   fs::remove_all(directory_, ec);
   fs::create_directories(directory_);
+  RegisterOpenDesignHandlers();  // the window's own, bound when the panels load
   StartHeadlessApplication(&popups_);
   try {
     for (int i = 0; i < steps; ++i) {
