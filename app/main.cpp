@@ -13,6 +13,7 @@
 #include "core/version.h"
 #include "screenshot.h"
 #include "app/handlers.h"
+#include "app/open_design.h"
 #include "ui/qt/qt_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   tk::SetView(&view);
   tk::SetPopups(&view);
   RegisterAllHandlers();
+  RegisterOpenDesignHandlers();
   ScheduleScreenshot(view);
   const int result = RunApplication();
   tk::SetPopups(nullptr);

@@ -13,6 +13,7 @@
 #include "ui/qt/panel_window.h"
 #include "ui/qt/qt_view.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
 #include "synth/ejection_window.h"
 #include "ui/veldran.h"
@@ -155,6 +156,35 @@ void TakeSeriesScreenshot(const qtview::QtView& view, const QString& path,
   tk::QuitUserInterface(saved ? 0 : 1);
 }
 
+// A SWIM set of three members (nodes 3 to 5, 1000 to 3000 kHz) into `directory` after a plain
+// Set/Reset: the graph then shows the last member, over the band, with the cursors on it.
+void MakeSwimSet(const std::string& directory) {
+  const Workspace& w = gWorkspace;
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
+  const int p = w.swimPanel;
+  int batch = 0;
+  tk::GetCtrlVal(p, SWIM_BATCH, &batch);
+  if (!batch) tk::op::Toggle(p, SWIM_BATCH);
+  tk::op::SetValue(p, SWIM_LOWFREQUENCY, 1000.0);
+  tk::op::SetValue(p, SWIM_HIGHFREQUENCY, 3000.0);
+  tk::op::SetValue(p, SWIM_MINAMP, 0.0);
+  tk::op::SetValue(p, SWIM_MAXAMP, 100.0);
+  tk::op::SetValue(p, SWIM_NODES, 3u);
+  tk::op::SetValue(p, SWIM_NODESMAX, 5u);
+  // The set's file name, as its save dialog would return it.
+  tk::Popups* window = tk::GetPopups();
+  tk::ScriptedPopups answers;
+  answers.SaveFile(directory + "/swim.swf");
+  tk::SetPopups(&answers);
+  tk::op::Click(p, SWIM_OK);
+  tk::SetPopups(window);
+  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 1400.0);
+  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 2600.0);
+  tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 2000.0);
+}
+
 }  // namespace
 
 void ScheduleScreenshot(const qtview::QtView& view) {
@@ -182,9 +212,17 @@ void ScheduleScreenshot(const qtview::QtView& view) {
   // SWIFT_SCREENSHOT_SERIES=DIR: a batch notch series into DIR, pictured while it runs.
   const char* series = std::getenv("SWIFT_SCREENSHOT_SERIES");
   const std::string seriesDirectory = series ? series : "";
+  // SWIFT_SCREENSHOT_SWIMSET=DIR: the window after a SWIM set written into DIR.
+  const char* swimSet = std::getenv("SWIFT_SCREENSHOT_SWIMSET");
+  const std::string swimDirectory = swimSet ? swimSet : "";
   // Runs in the event loop, after the splash and the start-up.
   tk::PostEvent([&view, ms, ofMz, withDesign, ofProfile, ofEjection, ofHistory, ofOutput, ofPanel,
-                 seriesDirectory, file = QString::fromLocal8Bit(path)] {
+                 seriesDirectory, swimDirectory, file = QString::fromLocal8Bit(path)] {
+    if (!swimDirectory.empty()) {
+      qtview::Guarded([&] { MakeSwimSet(swimDirectory); });
+      QTimer::singleShot(ms, [&view, file] { TakeScreenshot(view, file, gWorkspace.swiftPanel); });
+      return;
+    }
     if (withDesign || ofProfile || ofEjection || ofHistory || ofOutput || !ofPanel.empty() ||
         !seriesDirectory.empty())
       qtview::Guarded(ofMz ? MakeMzDesign : MakeDesign);

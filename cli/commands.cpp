@@ -639,6 +639,17 @@ std::size_t GuessedPoints(const std::string& text) {
   return static_cast<std::size_t>(std::stoul(word)) * scale;
 }
 
+const CommandWords kDesignWords = {
+    {"--generator",    "--points",      "--bandwidth",    "--mode",       "--calib",
+     "--trap-voltage", "--cutoff",      "--notch-freq",   "--notch-mz",   "--notch-file",
+     "--smooth",       "--swim",        "--hadamard-row", "--freqs",      "--pks",
+     "--width",        "--direction",   "--flat-top",     "-o",           "--cursors",
+     "--calibrate",    "--switch-mode", "--hadamard",     "--notch-list", "--open-dialog"},
+    {"--display-output", "--no-design"},
+    {"--calib", "--trap-voltage", "--cutoff", "--notch-freq", "--notch-mz", "--smooth", "--swim",
+     "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth", "--cursors",
+     "--calibrate", "--hadamard", "--notch-list"}};
+
 void RunDesign(const Arguments& a) {
   RequirePositional(a, 0, "design takes options only");
   CheckDesignWords(a);
@@ -648,8 +659,14 @@ void RunDesign(const Arguments& a) {
   if (auto points = a.Get("--points")) synth::PrepareSynthesis(GuessedPoints(*points) / 2, 0);
   Session s(false);
   ChooseDesignFiles(a);
+  MakeDesign(s, a, true);
+  Save(s, out);
+}
+
+void MakeDesign(Session& s, const Arguments& a, bool planAhead) {
+  CheckDesignWords(a);
   SetUp(s, a, true);
-  synth::PrepareSynthesis(gWorkspace.spectrum.size(), 0);
+  if (planAhead) synth::PrepareSynthesis(gWorkspace.spectrum.size(), 0);
   for (const Option& o : a.options) {
     if (o.name == "--notch-freq")
       Notch(s, kNotchFreq, o.value);
@@ -677,7 +694,6 @@ void RunDesign(const Arguments& a) {
       SwitchMode(s, o.value);
   }
   Process(s, a);
-  Save(s, out);
 }
 
 // The panel's generator indicator is never switched by the operator, and its Tektronix fields

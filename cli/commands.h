@@ -4,11 +4,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "args.h"
 #include "synth/swf_file.h"
 
 namespace cli {
+
+class Session;
+
+// The words of `swiftgen design`: options that take a value, flags, and the options whose value
+// may be a negative number.
+struct CommandWords {
+  std::vector<std::string> options, flags, numeric;
+};
+extern const CommandWords kDesignWords;
+
+// The design `a` states, made in the session as the window makes it: the set-up, the operations
+// in the order they stand, Process; no file is written. planAhead: the transform's plan is made
+// on a thread of its own while the operations run (once per process: a command's).
+void MakeDesign(Session& s, const Arguments& a, bool planAhead);
 
 void RunDesign(const Arguments& a);
 void RunBatchNotch(const Arguments& a);

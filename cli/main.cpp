@@ -51,15 +51,7 @@ const char* const kToolHelp =
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"design",
-       {{"--generator",    "--points",      "--bandwidth",    "--mode",       "--calib",
-         "--trap-voltage", "--cutoff",      "--notch-freq",   "--notch-mz",   "--notch-file",
-         "--smooth",       "--swim",        "--hadamard-row", "--freqs",      "--pks",
-         "--width",        "--direction",   "--flat-top",     "-o",           "--cursors",
-         "--calibrate",    "--switch-mode", "--hadamard",     "--notch-list", "--open-dialog"},
-        {"--display-output", "--no-design"},
-        {"--calib", "--trap-voltage", "--cutoff", "--notch-freq", "--notch-mz", "--smooth",
-         "--swim", "--hadamard-row", "--freqs", "--width", "--flat-top", "--bandwidth", "--cursors",
-         "--calibrate", "--hadamard", "--notch-list"},
+       {cli::kDesignWords.options, cli::kDesignWords.flags, cli::kDesignWords.numeric,
         cli::RunDesign,
         "usage: swiftgen design --generator ni|tek --points P --bandwidth KHZ [--mode freq|mz]\n"
         "         [--calib A,B] [--trap-voltage V] [--cutoff MZ]\n"

@@ -126,7 +126,15 @@ Session::Session(bool showProgress) {
   StartHeadlessApplication(&popups_, shown ? &view_ : nullptr);
 }
 
+Session::Session(InWindow) : inWindow_(true), windowPopups_(tk::GetPopups()) {
+  tk::SetPopups(&popups_);
+}
+
 Session::~Session() {
+  if (inWindow_) {
+    tk::SetPopups(windowPopups_);
+    return;
+  }
   view_.Finish();
   tk::SetView(nullptr);
   tk::SetPopups(nullptr);

@@ -38,6 +38,10 @@ struct TemporaryDirectory {
 class Session {
  public:
   explicit Session(bool showProgress);
+  // A session in the running window: its panels and its view stay, only the popups are the
+  // session's until it ends.
+  struct InWindow {};
+  explicit Session(InWindow);
   ~Session();
 
   tk::ScriptedPopups& popups() { return popups_; }
@@ -76,6 +80,8 @@ class Session {
   tk::ScriptedPopups popups_;
   ProgressView view_;
   size_t messagesSeen_ = 0;
+  bool inWindow_ = false;
+  tk::Popups* windowPopups_ = nullptr;
 };
 
 }  // namespace cli

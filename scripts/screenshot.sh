@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes a PNG of the main window, started under a virtual X display.
 #   scripts/screenshot.sh [--mz] [--design | --output | --profile | --eject | --history | --series |
-#                          --dialog PANEL] [out.png]
+#                          --swim-set | --dialog PANEL] [out.png]
 #                                       (default: build/swift-designer.png)
 # --design makes a small design first (two notches, smoothed), so the graph
 # shows a spectrum and the cursors; --profile synthesizes it and pictures its
@@ -10,7 +10,8 @@
 # "Display Actual Output" on, so the graph shows the output over the design; --history takes the
 # smoothing back with Undo and pictures the "Design History" window; --series starts a batch notch
 # series of 100 files of 1M samples into a temporary directory after the small design and pictures
-# the window while it runs, then cancels it. Builds the application first if it is not
+# the window while it runs, then cancels it; --swim-set writes a SWIM set of three files into a
+# temporary directory and pictures the window after it. Builds the application first if it is not
 # there. --mz, before the others, makes the design in m/z at 8M points over 5000 kHz instead (a
 # notch m/z 100-1500 at 100 % with a hole at m/z 500-502); "--mz --design" pictures its graph,
 # "--mz --profile" its profile in m/z. SWIFT_SCREENSHOT_DELAY_MS sets how long the window is up before the
@@ -38,6 +39,11 @@ elif [ "${1:-}" = "--series" ]; then
   series_dir=$(mktemp -d)
   trap 'rm -rf "$series_dir"' EXIT
   export SWIFT_SCREENSHOT_SERIES=$series_dir
+  shift
+elif [ "${1:-}" = "--swim-set" ]; then
+  swim_dir=$(mktemp -d)
+  trap 'rm -rf "$swim_dir"' EXIT
+  export SWIFT_SCREENSHOT_SWIMSET=$swim_dir
   shift
 elif [ "${1:-}" = "--history" ]; then
   export SWIFT_SCREENSHOT_HISTORY=1

@@ -246,8 +246,8 @@ int SetReset_Callback(int panel, int control, int event, void* /*callbackData*/,
                       int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
   if (control == SRESET_OK) {
-    // A new set-up ends the waveform's offer to be saved.
-    if (MayDiscardWaveform("Set/Reset")) ConfirmSetUp(panel);
+    // A new set-up ends the design in force and the waveform's offer to be saved.
+    if (MayDiscardDesign("Set/Reset")) ConfirmSetUp(panel);
   } else if (control == SRESET_CANCEL) {
     // What the rings and toggles changed stays in force.
     tk::HidePanel(panel);
@@ -282,6 +282,36 @@ int Arbcallback(int panel, int control, int event, void* /*callbackData*/, int /
 void SetPanelforTEK(int panel) { ShowGenerator(panel, true); }
 
 void SetPanelforNI(int panel) { ShowGenerator(panel, false); }
+
+void ShowWorkspaceAfterSeries() {
+  Workspace& w = gWorkspace;
+  // Set/Reset offers again what the workspace holds: a batch may have changed all three.
+  const int panel = w.setResetPanel;
+  const bool tek = w.useTekArb != 0;
+  ShowGenerator(panel, tek);
+  tk::SetCtrlVal(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI,
+                 static_cast<int>(2 * w.spectrum.size()));
+  tk::SetCtrlVal(panel, tek ? SRESET_BANDWIDTHTEK : SRESET_BANDWIDTHNI, w.bandwidthKHz);
+  // The series swapped the arrays under the plots: every plot goes, the spectrum is drawn anew
+  // over the whole band of the mode in force.
+  tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_DELAYED_DRAW);
+  w.spectrumPlotShown = 0;
+  w.outputPlotShown = 0;
+  if (w.mzMode)
+    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
+  else
+    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, w.bandwidthKHz,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
+  ReachTheBand(w.bandwidthKHz);
+  // The cursor fields hold the range the set was made over, as its last member's operation
+  // records it; drawing the spectrum reads the graph's cursors into them.
+  const double cursor1 = w.cursor1X, cursor2 = w.cursor2X;
+  ResetMainPanel(w.swiftPanel, 0);
+  w.cursor1X = cursor1;
+  w.cursor2X = cursor2;
+  tk::RefreshGraph(w.swiftPanel, SWIFT_WAVEFORM);
+}
 
 void RegisterSetupHandlers() {
   tk::RegisterCallback("SetReset_Callback", &SetReset_Callback);

@@ -30,4 +30,9 @@ double QuantizedTekBandwidthKHz(double typedKHz);
 void SetMenusAfterSetUp();
 void SetPanelforNI(int panel);
 
+// After a series (a batch notch series, a SWIM or Hadamard set) has left its last member in the
+// workspace: the graph holds only that spectrum, over the band of the mode in force, the cursors'
+// readout reads it, and Set/Reset shows the generator, data points and bandwidth now in force.
+void ShowWorkspaceAfterSeries();
+
 void RegisterSetupHandlers();

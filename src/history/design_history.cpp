@@ -177,6 +177,7 @@ bool RestoreDesignLog(std::size_t count) {
   ApplyState(state);
   ShowRestoredState(state, shownMz, synthesized, AnyNotch(log, designOps));
   log.current = count;
+  NoteDesignChanged();
   ShowDesignLogMenus();
   SayWorkDone(std::string(kHistoryTitle) + ": " + std::to_string(count) + " of " +
               std::to_string(log.operations.size()) + " operations in force");

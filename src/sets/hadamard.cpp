@@ -10,6 +10,7 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
+#include "design/setup.h"
 #include "synth/design_file.h"
 #include "ui/history_view.h"
 #include "sets/set_files.h"
@@ -233,6 +234,7 @@ int BatchHadamard(int panel) {
   // The spectrum now holds the last member made (rows are numbered from 1), which the design log
   // starts from.
   if (outcome.members > 0) {
+    ShowWorkspaceAfterSeries();
     core::DesignOperation member = HadamardOperation(panel, static_cast<int>(outcome.members));
     member.kind = core::OperationKind::kSetReplaced;
     member.smooth = true;

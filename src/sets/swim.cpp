@@ -15,6 +15,7 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
+#include "design/setup.h"
 #include "sets/set_files.h"
 #include "synth/design_file.h"
 #include "ui/history_view.h"
@@ -197,6 +198,7 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
   // What failed is said before anything about the design file.
   ReportBatchFailures(outcome);
   if (outcome.members > 0) {
+    ShowWorkspaceAfterSeries();
     if (FirstMemberWritten(outcome, path, r.nodes))
       WriteSwimSetDesignFile(path, r, nodesMax, member, outcome.cancelled ? outcome.members : 0);
     // The last member made: the last node count, or where Cancel stopped the set.

@@ -335,6 +335,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     if (core::gDesignLog.source.words.empty())
       core::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
     KeepLastMember(s, job, last);
+    ShowWorkspaceAfterSeries();
     WithdrawDesignCommands();
     ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
   } else {

@@ -207,6 +207,7 @@ void FinishSwiftSave(int choice) {
                      tk::MessageKind::Error);
     return;
   }
+  NoteDocumentSaved(swfPath);
   SayWorkDone(converted + " into " + std::filesystem::path(swfPath).filename().string() + ": " +
               StoredSizeText(swfPath));
   const std::string points = PointsWarning(choice, w.numPoints);

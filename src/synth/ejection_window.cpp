@@ -302,7 +302,8 @@ void ShowMap(const synth::Instrument& instrument, const std::vector<double>& ion
     synth::ProfileRequest request;
     bool withDesign = false;
     WorkspaceProfileRequest(&request, &withDesign);
-    content = PopupContent(m, withDesign ? request.design : std::span<const double>());
+    content = PopupContent(
+        m, withDesign ? std::span<const double>(gWorkspace.spectrum) : std::span<const double>());
   });
   if (!map.ok()) {
     tk::MessagePopup(kTitle, "There is no ejection map to show: " + map.error + ".",

@@ -164,8 +164,11 @@ std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDe
   request->generator =
       tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
   request->bandwidthKHz = w.bandwidthKHz;
-  if (*withDesign) request->design = w.spectrum;
+  // The band and the notches are found in the measured spectrum of the codes, by the rule
+  // `swiftgen info --profile` applies to the file Save Swift writes, so that both give the same
+  // depths for the same waveform; the design is drawn over the profile, not measured against.
   request->threads = 0;  // the operator waits for this
+  request->progress = tk::LongWorkProgress;
   return {};
 }
 
@@ -191,7 +194,8 @@ void ExcitationProfile_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callb
     // popup shows of it (at 64M samples a second of levels, scales and pyramids). The popup is
     // outside it.
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
-    tk::SetLongWorkStep("excitation profile");
+    tk::SetLongWorkStep("profile of " + std::to_string(gWorkspace.waveform.size()) +
+                        " samples, step");
     tk::RunOffUiThread([&] {
       bool withDesign = false;
       profile = ProfileOfWorkspace(&withDesign);

@@ -320,6 +320,10 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
     core::ReleaseKeptArrays();
     if (!reserve()) return Failed("not enough memory for the profile");
   }
+  const auto progress = [&request](int done) {
+    if (request.progress) request.progress(done, kProfileSteps);
+  };
+  progress(0);
   double* const samples = p.levelDb.data();
   const auto keep = [samples](std::size_t i, double x) { samples[i] = x; };
   CodeFigures figures;
@@ -345,8 +349,10 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   p.rms = figures.rms;
   p.crestFactor = figures.crestFactor;
   p.meanLevel = figures.meanLevel;
+  progress(1);
   if (!RealForwardPowersInPlace(std::span<double>(samples, recordCount), p.samples, threads))
     return Failed("the Fourier transform could not be set up (not enough memory?)");
+  progress(2);
   p.levelDb.resize(bins);
   core::GiveBackPages(samples + bins, (recordCount - bins) * sizeof(double));
   double* power = p.levelDb.data();
@@ -391,6 +397,7 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
     return Failed("the notches cover the whole excited band: there is no level to measure against");
   p.referenceBins = referenceBins;
   p.referencePower = reference;
+  progress(3);
 
   for (std::size_t i = 0; i < p.notches.size(); ++i) {
     ProfileNotch& n = p.notches[i];
@@ -413,6 +420,7 @@ ExcitationProfile ProfileOfCodes(const ProfileRequest& request) {
   const double aboveSum = OrderedSum(above, bins - 1, threads, powerAt, toLevels);
   p.aboveBandDb = above < bins ? Db(aboveSum / static_cast<double>(bins - above) / reference) : nan;
   ParallelChunks(above, threads, kMinChunk, toLevels);
+  progress(4);
   return p;
 }
 

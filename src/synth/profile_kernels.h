@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -100,7 +101,11 @@ struct ProfileRequest {
   // as the notches instead of finding them.
   std::span<const KHzRange> namedNotches;
   int threads = 1;  // decoding, levels and the transform; <= 0: all
+  // Told how far the profile is: `done` of kProfileSteps (the decoding, the transform, the band
+  // and the notches, the levels), from the thread that runs it; empty: nobody asks.
+  std::function<void(int done, int total)> progress;
 };
+inline constexpr int kProfileSteps = 4;
 
 enum class NotchSource { kDesign, kMeasured, kNamed };
 

@@ -406,6 +406,10 @@ void TakeSums(std::span<const double> spectrum, Sums& sums) {
   }
 }
 
+void Progress(const SynthOptions& options, int done) {
+  if (options.progress) options.progress(done, kSynthesisSteps);
+}
+
 // The real-output synthesis after the sums, into a waveform of 2N samples.
 SynthResult SynthesizeFromSums(std::span<const double> spectrum, const SynthOptions& options,
                                const Sums& sums, std::span<double> waveform,
@@ -423,12 +427,15 @@ SynthResult SynthesizeFromSums(std::span<const double> spectrum, const SynthOpti
     return result;
   }
   const int fftThreads = options.fftThreads > 0 ? options.fftThreads : threads;
+  Progress(options, 1);
   if (!RealOutputTransform(spectrum, sums.totalS, sums.at, options, waveform, threads, fftThreads,
                            result.timings, start)) {
     result.status = SynthStatus::kFftFailed;
     return result;
   }
+  Progress(options, 2);
   NormalizeInto(waveform, waveform, options, threads, result);
+  Progress(options, 3);
   return result;
 }
 
@@ -445,6 +452,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
   }
   const int threads = ResolveThreads(options.threads);
 
+  Progress(options, 0);
   if (options.realOutputFft && work == nullptr) {
     const Clock::time_point start = Clock::now();
     Sums sums;
@@ -479,11 +487,13 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     result.timings.phaseS = SecondsSince(start);
     return result;
   }
+  Progress(options, 1);
   PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
   result.timings.phaseS = SecondsSince(start);
   start = Clock::now();
   const bool transformed =
       ForwardDft(re, im, options.fftThreads > 0 ? options.fftThreads : threads);
+  Progress(options, 2);
   result.timings.fftS = SecondsSince(start);
   if (!transformed) {
     result.status = SynthStatus::kFftFailed;
@@ -491,6 +501,7 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     return result;
   }
   NormalizeInto(re, waveform, options, threads, result);
+  Progress(options, 3);
   if (work != nullptr)
     *work = SynthWork{std::move(arrays.re), std::move(arrays.im), length};
   else
@@ -506,6 +517,7 @@ SynthResult SynthesizeWaveformInto(std::span<const double> spectrum, const Synth
     result.status = SynthStatus::kBadSize;
     return result;
   }
+  Progress(options, 0);
   const Clock::time_point start = Clock::now();
   Sums sums;
   std::span<double> waveform;

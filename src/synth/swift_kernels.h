@@ -85,7 +85,11 @@ struct SynthOptions {
   // count moves that last bit the same way. Ignored when a SynthWork asks for
   // the complex record ("Display Actual Output" transforms it a second time).
   bool realOutputFft = true;
+  // Told how far the synthesis is: `done` of kSynthesisSteps (the running sums, the phases and
+  // the transform, the normalization), from the thread that runs it; empty: nobody asks.
+  std::function<void(int done, int total)> progress;
 };
+inline constexpr int kSynthesisSteps = 3;
 
 // The complex transform result, kept when the caller wants the "Display
 // Actual Output" plot: re and im of the record after the forward transform,

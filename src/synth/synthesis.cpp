@@ -110,6 +110,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   options.flatTop = flatTop != 0;
   options.percent = percent;
   options.threads = 0;  // all cores: the operator waits for this
+  options.progress = tk::LongWorkProgress;
   const bool showOutput = displayOut == 1;
   const bool drawn = tk::GetView() != nullptr;
   std::shared_ptr<const tk::MinMaxPyramid> popupPyramid;
@@ -120,7 +121,7 @@ ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int 
   {
     // The work's scope ends with the kernel: the popups that follow are the operator's again.
     const tk::LongWork work(tk::LongWorkRequest{"Process"});
-    tk::SetLongWorkStep("synthesis of " + std::to_string(samples) + " samples");
+    tk::SetLongWorkStep("synthesis of " + std::to_string(samples) + " samples, step");
     tk::RunOffUiThread([&] {
       // A fresh waveform is made while the spectrum's running sums are taken.
       const auto make = [&fresh, samples] {

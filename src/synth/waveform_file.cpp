@@ -13,6 +13,9 @@
 #include "synth/design_file.h"
 #include "synth/ejection_window.h"
 #include "synth/swf_file.h"
+#include "synth/synthesis.h"
+#include "ui/shell.h"
+#include "ui/veldran.h"
 #include "ui/toolkit/toolkit.h"
 
 bool StoreSwift(const std::string& path, std::string* errorText, std::string* note,
@@ -66,7 +69,10 @@ std::string StoredSizeText(const std::string& path) {
   return std::to_string(gWorkspace.numPoints) + " samples, " + size;
 }
 
-void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
+namespace {
+
+// Save Swift: true when the waveform was written.
+bool SaveSwift() {
   const tk::FileSelectRequest request{.defaultDirectory = "",
                                       .defaultSpec = "*.swf",
                                       .suggestedName = SuggestedSwiftName(),
@@ -78,7 +84,7 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
                                       .allowCancel = true,
                                       .allowMakeDirectory = false};
   std::string path;
-  if (tk::FileSelectPopup(request, &path) <= 0) return;
+  if (tk::FileSelectPopup(request, &path) <= 0) return false;
   std::string error;
   std::string note;
   std::string sha256;
@@ -90,9 +96,10 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   if (!stored) {
     tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error,
                      tk::MessageKind::Error);
-    return;
+    return false;
   }
   gWorkspace.waveformUnsaved = 0;
+  NoteDocumentSaved(path);
   tk::SetStatusText(
       gWorkspace.swiftPanel, tk::StatusField::Message,
       "Saved " + std::filesystem::path(path).filename().string() + ": " + StoredSizeText(path));
@@ -103,8 +110,31 @@ void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*
   design.sha256 = sha256;  // what was written, so the file need not be read back
   design.eject = EjectCommandOfWorkspace(path);
   synth::WriteDesignFileIfWanted("Save Swift", path, std::move(design));
+  return true;
 }
+
+}  // namespace
+
+void SaveSwift_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
+  SaveSwift();
+}
+
+namespace {
+
+// Save in the discard question: an unprocessed design is processed with the Process dialog's
+// settings, then the waveform is saved as Save Swift saves it.
+bool SaveDesignBeforeDiscard() {
+  Workspace& w = gWorkspace;
+  if (!WaveformInForce()) {
+    Process_Callback(w.processPanel, PROCESS_OK, tk::EVENT_COMMIT, nullptr, 0, 0);
+    if (!WaveformInForce()) return false;
+  }
+  return SaveSwift();
+}
+
+}  // namespace
 
 void RegisterWaveformFileHandlers() {
   tk::RegisterMenuCallback("SaveSwift_Callback", &SaveSwift_Callback);
+  SetDesignSaver(&SaveDesignBeforeDiscard);
 }

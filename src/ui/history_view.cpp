@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/workspace.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -62,6 +63,7 @@ void NoteGraphCursors(core::DesignState& s) {
 
 void StartDesignLogAndShow(core::SetUpRecord setUp) {
   core::StartDesignLog(std::move(setUp));
+  NoteDesignChanged();
   NoteGraphCursors(core::gDesignLog.setUp.after);
   ShowDesignLogMenus();
 }
@@ -69,12 +71,14 @@ void StartDesignLogAndShow(core::SetUpRecord setUp) {
 void AppendDesignOperationAndShow(core::DesignOperation operation) {
   core::DesignLog& log = core::gDesignLog;
   core::AppendDesignOperation(std::move(operation));
+  NoteDesignChanged();
   if (log.active) NoteGraphCursors(log.operations.back().after);
   ShowDesignLogMenus();
 }
 
 void EndDesignLogAndShow(const std::string& why, core::WaveformSource source) {
   core::EndDesignLog(why, std::move(source));
+  NoteDesignChanged();
   ShowDesignLogMenus();
 }
 

@@ -1,8 +1,10 @@
 #include "ui/shell.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "core/calibration.h"
+#include "core/design_log.h"
 #include "core/workspace.h"
 #include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
@@ -11,6 +13,16 @@
 namespace {
 
 int Load(int resource) { return tk::LoadPanel(0, kPanelFile, resource); }
+
+// The file last saved or opened (its name), and whether the design has changed since.
+std::string gDocumentName;
+bool gDesignChanged = false;
+bool (*gSaveDesign)() = nullptr;
+
+void ShowWindowTitle() {
+  const int panel = gWorkspace.swiftPanel;
+  if (panel != 0 && tk::PanelExists(panel)) tk::SetPanelTitle(panel, MainWindowTitle());
+}
 
 // MENU_SPEC_BATCH and MENU_SPEC_CALIB show the calibration panel with the field strength of the
 // A coefficient it holds, in double precision.
@@ -28,6 +40,8 @@ void StartUp(double splashSeconds) {
   Workspace& w = gWorkspace;
   w.useTekArb = 0;
   w.useNIArb = 1;
+  gDocumentName.clear();
+  gDesignChanged = false;
   w.titlePanel = Load(TITLE);
   w.calibPanel = Load(CALIB);
   tk::DisplayPanel(w.titlePanel);
@@ -95,20 +109,62 @@ void Spectrum_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
   }
 }
 
-bool MayDiscardWaveform(const char* command) {
+std::string MainWindowTitle() {
+  const std::string program = tk::GetPanelDef(gWorkspace.swiftPanel).title;
+  if (gDocumentName.empty() && !gDesignChanged) return program;
+  const std::string name = gDocumentName.empty() ? "New design" : gDocumentName;
+  return name + (gDesignChanged ? " *" : "") + " - " + program;
+}
+
+void NoteDesignChanged() {
+  gDesignChanged = true;
+  ShowWindowTitle();
+}
+
+void NoteDocumentSaved(const std::string& path) {
+  gDocumentName = std::filesystem::path(path).filename().string();
+  gDesignChanged = false;
+  ShowWindowTitle();
+}
+
+void SetDesignSaver(bool (*save)()) { gSaveDesign = save; }
+
+bool WaveformInForce() {
+  const Workspace& w = gWorkspace;
+  // While the design commands are offered the count is one of bins, whatever waveform is left.
+  return w.numPoints > 0 && w.waveform.size() == static_cast<std::size_t>(w.numPoints) &&
+         !DesignCommandsOffered();
+}
+
+bool DesignWouldBeLost() {
+  const core::DesignLog& log = core::gDesignLog;
+  return (gWorkspace.waveformUnsaved != 0 && WaveformInForce()) ||
+         (log.active && log.current > 0 && gDesignChanged);
+}
+
+bool MayDiscardDesign(const char* command) {
   Workspace& w = gWorkspace;
-  if (!w.waveformUnsaved) return true;
-  if (!tk::ConfirmPopup(command,
-                        "The synthesized waveform has not been saved.\n"
-                        "Discard it? (File, Save Swift keeps it.)",
-                        "Discard"))
-    return false;
+  if (!DesignWouldBeLost()) return true;
+  const bool synthesized = WaveformInForce();
+  const std::size_t operations = core::gDesignLog.current;
+  const std::string text =
+      synthesized
+          ? std::string("The synthesized waveform has not been saved.\n") + command +
+                " discards it. Save it first?"
+          : "The design (" + std::to_string(operations) +
+                (operations == 1 ? " operation" : " operations") +
+                " since Set/Reset) has not been processed and saved.\n" + command +
+                " discards it. Save Swift processes it with the Process dialog's settings and "
+                "saves it first.";
+  const int answer = tk::AskPopup(command, text, {kSaveAnswer, kDiscardAnswer, kCancelAnswer});
+  if (answer == 0) return gSaveDesign != nullptr && gSaveDesign();
+  if (answer != 1) return false;
   w.waveformUnsaved = 0;
   return true;
 }
 
 void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
-  if (menuItem != MENU_FILE_EXIT || !MayDiscardWaveform("Exit")) return;
+  if (menuItem != MENU_FILE_EXIT || !MayDiscardDesign("Exit")) return;
   Workspace& w = gWorkspace;
   core::BigArray().swap(w.spectrum);
   NoteSpectrumChanged();
@@ -119,7 +175,7 @@ void Finished_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
 
 void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int /*panel*/) {
   // The conversion puts the stored data in the waveform's place.
-  if (!MayDiscardWaveform("Load VORNA dat File")) return;
+  if (!MayDiscardDesign("Load VORNA dat File")) return;
   Workspace& w = gWorkspace;
   w.awgPanel = Load(AWG);
   // The panel shows the generator its OK converts for: the last choice (convertArb), National
@@ -151,7 +207,7 @@ void About_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /
 
 int MainPanelCallback(int /*panel*/, int event, void* /*callbackData*/, int /*eventData1*/,
                       int /*eventData2*/) {
-  if (event == tk::EVENT_CLOSE && MayDiscardWaveform("Exit")) tk::QuitUserInterface(0);
+  if (event == tk::EVENT_CLOSE && MayDiscardDesign("Exit")) tk::QuitUserInterface(0);
   return 0;
 }
 
@@ -173,7 +229,58 @@ void ShowSeriesSummary(const std::string& kind, int written, const std::string& 
               ", " + std::to_string(failed) + " failed" + (cancelled ? ", cancelled" : ""));
 }
 
+std::string DimmedCommandHint(int item) {
+  const Workspace& w = gWorkspace;
+  const core::DesignLog& log = core::gDesignLog;
+  if (w.menuBar == 0 || !tk::MenuBarExists(w.menuBar)) return "";  // the window still loading
+  const bool designing = DesignCommandsOffered();
+  const bool synthesized =
+      !designing && w.waveform.size() == static_cast<std::size_t>(w.numPoints) && w.numPoints > 0;
+  const char* noDesign = "There is no design: choose Set/Reset (Ctrl+R) first.";
+  switch (item) {
+    case MENU_FILE_SAVESW:
+    case MENU_GRAPH_PROFILE:
+      if (designing) return "Process the design first (Spectrum, Process, Ctrl+P).";
+      return noDesign;
+    case MENU_SPEC_NOTCHMZ:
+      if (designing) return "The design is in kHz: switch Set/Reset to m/z to notch in m/z.";
+      break;
+    case MENU_SPEC_NOTCHFREQ:
+    case MENU_SPEC_NOTCHES:
+      if (designing) return "The design is in m/z: switch Set/Reset to frequency to notch in kHz.";
+      break;
+    case MENU_SPEC_CALIB:
+      if (designing)
+        return "A notch of this design used the calibration: Undo the notches, or choose "
+               "Set/Reset for a new design, to change it.";
+      break;
+    case MENU_GRAPH_UNDO:
+      return log.active ? "Nothing to undo since the last Set/Reset."
+                        : "No design log: choose Set/Reset to start a design.";
+    case MENU_GRAPH_REDO:
+      return log.active ? "Nothing to redo: no operation was taken back."
+                        : "No design log: choose Set/Reset to start a design.";
+    case MENU_GRAPH_COPYDESIGN:
+      return noDesign;
+    case MENU_GRAPH_CP:
+      return "Not available.";
+    default:
+      break;
+  }
+  const bool designCommand = item == MENU_SPEC_NOTCHMZ || item == MENU_SPEC_NOTCHFREQ ||
+                             item == MENU_SPEC_NOTCHES || item == MENU_SPEC_SWIM ||
+                             item == MENU_SPEC_HADAMARD || item == MENU_SPEC_SMOOTH ||
+                             item == MENU_SPEC_PROCESS;
+  if (designCommand && synthesized && log.active && core::DesignLogSynthesized())
+    return "The design was processed: Undo (Ctrl+Z) takes Process back to change it, Set/Reset "
+           "starts a new design.";
+  if (designCommand && synthesized)
+    return "The waveform came from a series or a conversion: choose Set/Reset to start a design.";
+  return noDesign;
+}
+
 void RegisterShellHandlers() {
+  tk::SetDimmedHintProvider([](int /*menuBar*/, int item) { return DimmedCommandHint(item); });
   tk::RegisterMenuCallback("Spectrum_Callback", &Spectrum_Callback);
   tk::RegisterMenuCallback("Finished_Callback", &Finished_Callback);
   tk::RegisterMenuCallback("Lvornacallback", &Lvornacallback);

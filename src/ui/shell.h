@@ -45,9 +45,38 @@ void SayWorkDone(const std::string& text);
 void ShowSeriesSummary(const std::string& kind, int written, const std::string& directory,
                        double seconds, int failed, bool cancelled);
 
-// Whether a command that discards the waveform may go on: true when no
-// synthesized waveform waits to be saved, or when the operator agrees to lose
-// it. `command` titles the question.
-bool MayDiscardWaveform(const char* command);
+// The discard question's answers, with their mnemonics: Save keeps the design (as a waveform
+// file), Discard lets the command go on, Cancel leaves everything as it is.
+inline constexpr const char* kSaveAnswer = "&Save Swift";
+inline constexpr const char* kDiscardAnswer = "&Discard";
+inline constexpr const char* kCancelAnswer = "&Cancel";
+
+// Whether a command would lose work: a synthesized waveform not saved, or a design with
+// operations in force that has changed since it was last saved or opened.
+bool DesignWouldBeLost();
+// Whether the workspace holds a waveform of the point count: a synthesis, a series' last member
+// or a conversion, not taken back since.
+bool WaveformInForce();
+
+// Whether a command that discards the design in force (Exit, Set/Reset, a conversion) may go on:
+// true when nothing would be lost, when the operator answers Discard, or Save and the design was
+// saved. `command` titles the question and is named in it.
+bool MayDiscardDesign(const char* command);
+
+// What Save in the discard question does (the waveform file's handlers register it): saves the
+// design in force, processing it first when it is not; true when it was saved.
+void SetDesignSaver(bool (*save)());
+
+// The main window's title: the file last saved or opened, marked " *" while the design has
+// changed since ("notch.swf * - Swift Waveform Generator"); the program's name alone before any.
+std::string MainWindowTitle();
+
+// Why a dimmed command of the main menu bar is dimmed and what to do ("Process the design first
+// (Spectrum, Process, Ctrl+P)."); the window shows it on the item and when its key is pressed.
+std::string DimmedCommandHint(int item);
+// The design changed (an operation, Undo, Redo, a Set/Reset, a series): the title's mark.
+void NoteDesignChanged();
+// A file was saved or opened that holds the design in force: the title names it, unmarked.
+void NoteDocumentSaved(const std::string& path);
 
 void RegisterShellHandlers();

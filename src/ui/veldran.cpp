@@ -376,15 +376,19 @@ std::vector<MenuItemDef> MainMenuBar() {
                                  "Write Design Files", MENU_GRAPH, "", "DesignLog_Callback", false);
   designFiles.checkable = true;
   designFiles.checked = true;
-  // The zoom commands take single navigation keys without a modifier. Undo and Redo take the
-  // desktop's other undo keys, since Ctrl+Z makes an m/z notch here.
+  // The zoom commands take single navigation keys without a modifier. Undo, Redo, Save Swift,
+  // Exit and Copy take the desktop's own keys; the design commands keep letters of their own
+  // beside them. Several keys of one command are separated by "; ".
   return {
       menu(MENU_FILE, "MENU_FILE", "File"),
-      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "Ctrl+Shift+S",
+      item(MENU_FILE_OPENDESIGN, "MENU_FILE_OPENDESIGN", "Open Design\u2026", MENU_FILE, "Ctrl+O",
+           "OpenDesign_Callback", false),
+      item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "Ctrl+S",
            "SaveSwift_Callback", true),
       item(MENU_FILE_LVORNA, "MENU_FILE_LVORNA", "Load VORNA dat File", MENU_FILE, "",
            "Lvornacallback", false),
-      item(MENU_FILE_EXIT, "MENU_FILE_EXIT", "Exit", MENU_FILE, "", "Finished_Callback", false),
+      item(MENU_FILE_EXIT, "MENU_FILE_EXIT", "Exit", MENU_FILE, "Ctrl+Q", "Finished_Callback",
+           false),
       menu(MENU_GRAPH, "MENU_GRAPH", "Edit"),
       item(MENU_GRAPH_CP, "MENU_GRAPH_CP", "Copy Plot", MENU_GRAPH, "", "PlotCommands_Callback",
            true),
@@ -397,17 +401,17 @@ std::vector<MenuItemDef> MainMenuBar() {
       item(MENU_GRAPH_EJECT, "MENU_GRAPH_EJECT", "Ejection Map", MENU_GRAPH, "",
            "EjectionMap_Callback", true),
       editSeparator,
-      item(MENU_GRAPH_UNDO, "MENU_GRAPH_UNDO", "Undo", MENU_GRAPH, "Alt+Backspace",
-           "DesignLog_Callback", true),
-      item(MENU_GRAPH_REDO, "MENU_GRAPH_REDO", "Redo", MENU_GRAPH, "Ctrl+Y", "DesignLog_Callback",
+      item(MENU_GRAPH_UNDO, "MENU_GRAPH_UNDO", "Undo", MENU_GRAPH, "Ctrl+Z", "DesignLog_Callback",
            true),
+      item(MENU_GRAPH_REDO, "MENU_GRAPH_REDO", "Redo", MENU_GRAPH, "Ctrl+Shift+Z; Ctrl+Y",
+           "DesignLog_Callback", true),
       item(MENU_GRAPH_HISTORY, "MENU_GRAPH_HISTORY", "Design History", MENU_GRAPH, "",
            "DesignLog_Callback", false),
       item(MENU_GRAPH_COPYDESIGN, "MENU_GRAPH_COPYDESIGN", "Copy Design as Command", MENU_GRAPH, "",
            "DesignLog_Callback", true),
       designFiles,
       menu(MENU_SPEC, "MENU_SPEC", "Spectrum"),
-      item(MENU_SPEC_NOTCHMZ, "MENU_SPEC_NOTCHMZ", "Make Notch m/z", MENU_SPEC, "Ctrl+Z",
+      item(MENU_SPEC_NOTCHMZ, "MENU_SPEC_NOTCHMZ", "Make Notch m/z", MENU_SPEC, "Ctrl+Shift+M",
            "Spectrum_Callback", true),
       item(MENU_SPEC_NOTCHFREQ, "MENU_SPEC_NOTCHFREQ", "Make Notch - frequency", MENU_SPEC,
            "Ctrl+M", "Spectrum_Callback", true),
@@ -417,7 +421,7 @@ std::vector<MenuItemDef> MainMenuBar() {
            true),
       item(MENU_SPEC_HADAMARD, "MENU_SPEC_HADAMARD", "Make Hadamard", MENU_SPEC, "Ctrl+H",
            "Spectrum_Callback", true),
-      item(MENU_SPEC_SMOOTH, "MENU_SPEC_SMOOTH", "Smooth", MENU_SPEC, "Ctrl+S", "Spectrum_Callback",
+      item(MENU_SPEC_SMOOTH, "MENU_SPEC_SMOOTH", "Smooth", MENU_SPEC, "Ctrl+T", "Spectrum_Callback",
            true),
       item(MENU_SPEC_PROCESS, "MENU_SPEC_PROCESS", "Process", MENU_SPEC, "Ctrl+P",
            "Spectrum_Callback", true),
@@ -425,7 +429,7 @@ std::vector<MenuItemDef> MainMenuBar() {
            "Spectrum_Callback", false),
       item(MENU_SPEC_BATCH, "MENU_SPEC_BATCH", "Batch Create SWIFT", MENU_SPEC, "Ctrl+B",
            "Spectrum_Callback", false),
-      item(MENU_SPEC_CALIB, "MENU_SPEC_CALIB", "Mass Calibration", MENU_SPEC, "Ctrl+C",
+      item(MENU_SPEC_CALIB, "MENU_SPEC_CALIB", "Mass Calibration", MENU_SPEC, "Ctrl+L",
            "Spectrum_Callback", false),
       separator,
       item(MENU_SPEC_ZIN, "MENU_SPEC_ZIN", "Zoom In", MENU_SPEC, "PgDown", "Zoom_Callback", true),
@@ -554,6 +558,10 @@ const Help kHelp[] = {
      "The wheel zooms about the pointer, a drag of the right button zooms to its band, the middle "
      "button or Shift+wheel pans; Zoom Last goes back."},
     {"MENU_FILE", "", 'F'},
+    {"MENU_FILE_OPENDESIGN",
+     "Read a .design file (or the one beside a .swf) and make its design again, to continue or "
+     "change it.",
+     'O'},
     {"MENU_FILE_SAVESW", "Write the synthesized waveform as a .swf file for the generator.", 'S'},
     {"MENU_FILE_LVORNA", "Convert a stored acquisition (.dat) into a .swf file for a generator.",
      'L'},

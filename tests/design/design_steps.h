@@ -14,6 +14,7 @@
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
+#include "window_designs.h"
 
 namespace design_test {
 
@@ -31,6 +32,7 @@ inline void SetResetOk(const SetUpChoice& choice = {}) {
   SwitchMode(choice.mzMode);
   tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, choice.dataPoints);
   tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, choice.bandwidth);
+  window_designs::DiscardIfAsked();
   tk::op::Click(w.setResetPanel, SRESET_OK);
 }
 

@@ -395,6 +395,7 @@ TEST_F(GraphTest, CursorNumbersStayOnThePlotArea) {
 // curves, and the design stays to be seen under the output lying on it.
 TEST_F(GraphTest, TheActualOutputIsShownOverTheDesignWithALegendOffTheCurves) {
   SetUpDesign();
+  Main()->resize(1100, 700);  // the pixels looked at below are those of a window this large
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
   tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1000.0);
   tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 5000.0);

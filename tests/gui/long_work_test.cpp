@@ -25,6 +25,7 @@
 #include "gui_fixture.h"
 #include "synth/design_file.h"
 #include "ui/qt/graph_view.h"
+#include "window_designs.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +45,7 @@ class LongWorkTest : public GuiTest {
     Main()->show();
     tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
     tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
+    window_designs::DiscardIfAsked();
     tk::op::Click(ws().setResetPanel, SRESET_OK);
     tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
     tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
@@ -61,6 +63,7 @@ class LongWorkTest : public GuiTest {
     } else if (!mzMode && ws().mzMode) {
       tk::op::Toggle(ws().setResetPanel, SRESET_USEFREQ);
     }
+    window_designs::DiscardIfAsked();
     tk::op::Click(ws().setResetPanel, SRESET_OK);
     const int notch = mzMode ? ws().notchMzPanel : ws().notchFreqPanel;
     tk::op::ChooseMenuItem(ws().menuBar, mzMode ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
@@ -154,6 +157,7 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
        [&] {
          tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
          tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "***32M");
+         window_designs::DiscardIfAsked();
        },
        ws().setResetPanel, SRESET_OK,
        "Set/Reset: 16777216 bins over 0 to 10000 kHz for the National Instruments generator"},
@@ -185,6 +189,7 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
        "Design History: 0 of 1 operations in force"},
       {"Load VORNA dat File", "***32M", false,
        [&] {
+         window_designs::DiscardIfAsked();
          tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
          popups.OpenFile(dat);
          popups.SaveFile(swf);
@@ -295,8 +300,11 @@ class SeriesWindowTest : public LongWorkTest {
       tk::op::Click(p, BATCH_LOAD);
       return Control<QPushButton>(p, BATCH_OK);
     }
+    // Set/Reset shows what a batch before left in force: the band is chosen too.
     tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
     tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, points);
+    tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
+    window_designs::DiscardIfAsked();
     tk::op::Click(w.setResetPanel, SRESET_OK);
     if (series == Series::kSwim) {
       tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);

@@ -240,6 +240,74 @@ TEST_F(PopupTest, QuestionIsAnsweredByItsOwnButtonOnly) {
   }
 }
 
+// The discard question's three answers, left to right with their mnemonics; Escape gives the last
+// (Cancel), which is also the default. The box opens over the main window, even when a small
+// dialog beside it raised it.
+TEST_F(PopupTest, AQuestionOfThreeAnswersOpensOverTheMainWindow) {
+  Main()->show();
+  Main()->setGeometry(0, 0, 460, 420);
+  qtview::PanelWindow* dialog = Window(ws().smoothPanel);
+  tk::DisplayPanel(ws().smoothPanel);
+  dialog->move(Main()->frameGeometry().right() + 20, 300);
+  const std::vector<std::string> answers = {"&Save Swift", "&Discard", "&Cancel"};
+  struct Case {
+    int press;  // -1: Escape
+    int answer;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{-1, 2}}) {
+    QStringList texts;
+    QString defaultText;
+    bool overMain = false;
+    WithModal(
+        [&](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (!box || !box->isVisible()) return false;
+          for (QAbstractButton* b : box->buttons()) texts << b->text();
+          defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+          overMain = Main()->frameGeometry().contains(box->frameGeometry().center());
+          if (c.press < 0) {
+            QTest::keyClick(box, Qt::Key_Escape);
+          } else {
+            for (QAbstractButton* b : box->buttons())
+              if (b->text() == QString::fromStdString(answers[c.press])) b->click();
+          }
+          return true;
+        },
+        [&] {
+          EXPECT_EQ(view->Ask("Set/Reset", "The design has not been saved.", answers), c.answer);
+        });
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"&Cancel", "&Discard", "&Save Swift"}));
+    EXPECT_EQ(defaultText.toStdString(), "&Cancel");
+    EXPECT_TRUE(overMain);
+  }
+}
+
+// A file dialog (the notch list's) opens over the main window too, not at the top of the screen
+// nor over the small dialog whose command raised it.
+TEST_F(PopupTest, AFileDialogOpensOverTheMainWindow) {
+  Main()->show();
+  Main()->setGeometry(0, 0, 420, 340);
+  tk::DisplayPanel(ws().notchesPanel);
+  Window(ws().notchesPanel)->move(Main()->frameGeometry().right() + 20, 300);
+  bool overMain = false;
+  WithModal(
+      [&](QWidget* modal) {
+        if (!modal->isVisible()) return false;
+        overMain = Main()->frameGeometry().contains(modal->frameGeometry().center());
+        modal->close();
+        return true;
+      },
+      [&] {
+        std::string path;
+        tk::FileSelectRequest request;
+        request.defaultSpec = "*.txt";
+        request.title = "Load Text file with frequency pairs";
+        view->FileSelect(request, &path);
+      });
+  EXPECT_TRUE(overMain);
+}
+
 TEST_F(PopupTest, GraphPopupsDrawSampledLinesAgainstTheIndex) {
   std::vector<double> values(1 << 20);
   for (size_t i = 0; i < values.size(); ++i) values[i] = (i % 1000) * 0.001;

@@ -1,4 +1,6 @@
 // Windows, menus, dialogs and the close boxes as a person meets them.
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <new>
@@ -25,9 +29,9 @@ namespace {
 using WindowTest = GuiTest;
 
 TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
-  const std::set<int> offered = {MENU_FILE_LVORNA,   MENU_FILE_EXIT,        MENU_SPEC_SETRESET,
-                                 MENU_SPEC_BATCH,    MENU_SPEC_CALIB,       MENU_HELP_ABOUT,
-                                 MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES};
+  const std::set<int> offered = {MENU_FILE_LVORNA,   MENU_FILE_EXIT,         MENU_SPEC_SETRESET,
+                                 MENU_SPEC_BATCH,    MENU_SPEC_CALIB,        MENU_HELP_ABOUT,
+                                 MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES, MENU_FILE_OPENDESIGN};
   std::set<int> items, seen;
   for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar))
     if (!item.isMenu && !item.separator) items.insert(item.id);
@@ -72,14 +76,74 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
       {MENU_SPEC_ZLAST, QKeySequence(Qt::Key_PageUp)},
       {MENU_SPEC_ZFULL, QKeySequence(Qt::Key_Home)},
       {MENU_SPEC_SETRESET, QKeySequence(Qt::CTRL | Qt::Key_R)},
-      {MENU_SPEC_CALIB, QKeySequence(Qt::CTRL | Qt::Key_C)},
-      {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-      {MENU_GRAPH_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace)},
-      {MENU_GRAPH_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y)},
-      {MENU_FILE_SAVESW, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-      {MENU_SPEC_SMOOTH, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {MENU_SPEC_CALIB, QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {MENU_SPEC_NOTCHMZ, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {MENU_GRAPH_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {MENU_GRAPH_REDO, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+      {MENU_FILE_SAVESW, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {MENU_FILE_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {MENU_SPEC_SMOOTH, QKeySequence(Qt::CTRL | Qt::Key_T)},
   };
-  for (const Case& c : cases) EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys) << c.item;
+  for (const Case& c : cases)
+    EXPECT_EQ(MenuAction(c.item)->shortcut(), c.keys)
+        << c.item << " " << MenuAction(c.item)->shortcut().toString().toStdString();
+  // Redo answers to both of the desktop's keys.
+  EXPECT_EQ(MenuAction(MENU_GRAPH_REDO)->shortcuts(),
+            QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+}
+
+// The main window opens inside the screen it opens on, whatever size it is drawn for, and keeps
+// room for its graph and status bar.
+TEST_F(WindowTest, TheWindowFitsTheScreenItOpensOn) {
+  Main()->hide();
+  Main()->resize(2200, 1400);
+  tk::HidePanel(ws().swiftPanel);
+  tk::DisplayPanel(ws().swiftPanel);
+  const QRect room = Main()->screen()->availableGeometry();
+  EXPECT_TRUE(room.contains(Main()->geometry())) << room.width() << "x" << room.height();
+  EXPECT_GE(Main()->width(), Main()->minimumSizeHint().width());
+  EXPECT_GE(Main()->height(), Main()->minimumSizeHint().height());
+  // At its smallest the menu bar, the graph and the status bar still lie one under the other.
+  Main()->resize(1, 1);
+  QCoreApplication::processEvents();
+  const QRect menu = Main()->MenuBar()->geometry();
+  const QRect graph = MainGraph()->geometry();
+  const QRect status = Main()->findChild<QStatusBar*>("status-bar")->geometry();
+  EXPECT_LE(menu.bottom(), graph.top());
+  EXPECT_LE(graph.bottom(), status.top());
+  EXPECT_LE(status.bottom(), Main()->height());
+  EXPECT_GT(graph.height(), 100);
+}
+
+// The title the model gives the main window is the one it shows.
+TEST_F(WindowTest, TheWindowShowsTheTitleOfTheModel) {
+  tk::SetPanelTitle(ws().swiftPanel, "notch.swf * - Swift Waveform Generator");
+  EXPECT_EQ(Main()->windowTitle().toStdString(), "notch.swf * - Swift Waveform Generator");
+}
+
+// The key of a dimmed command says in the status bar why it does nothing, and the command's
+// tooltip says so too.
+TEST_F(WindowTest, TheKeyOfADimmedCommandSaysWhy) {
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  ActivateMain();
+  QAction* save = MenuAction(MENU_FILE_SAVESW);
+  ASSERT_FALSE(save->isEnabled());
+  EXPECT_NE(save->toolTip().toStdString().find("Process the design first"), std::string::npos)
+      << save->toolTip().toStdString();
+  QTest::keyClick(Main(), Qt::Key_S, Qt::ControlModifier);
+  auto* bar = Main()->findChild<QStatusBar*>("status-bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NE(bar->currentMessage().toStdString().find("Process the design first"), std::string::npos)
+      << bar->currentMessage().toStdString();
+  // Offered, the same key saves instead: the file dialog is asked for.
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(ws().processPanel, PROCESS_OK);
+  ActivateMain();
+  popups.CancelFile();
+  QTest::keyClick(Main(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(popups.fileRequests().size(), 1u);
 }
 
 TEST_F(WindowTest, MenuStateFollowsTheModel) {
@@ -123,7 +187,7 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
   };
   const Case cases[] = {
       {MENU_SPEC_SETRESET, Qt::Key_R, &Workspace::setResetPanel, "Set/Reset", -1},
-      {MENU_SPEC_CALIB, Qt::Key_C, &Workspace::calibPanel, "Calibration", 0},
+      {MENU_SPEC_CALIB, Qt::Key_L, &Workspace::calibPanel, "Calibration", 0},
       {MENU_SPEC_BATCH, Qt::Key_B, &Workspace::calibPanel, "Calibration", 1},
   };
   ActivateMain();

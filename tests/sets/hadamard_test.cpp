@@ -188,7 +188,7 @@ TEST_F(HadamardTest, FourFrequenciesGiveSevenFilesNumberedByRow) {
   };
   EXPECT_EQ(ws().spectrum, member(7));
   EXPECT_EQ(ws().numPoints, kBins);
-  EXPECT_EQ(ws().spectrumPlotShown, 0);
+  EXPECT_EQ(ws().spectrumPlotShown, 1);  // the last member is drawn
   EXPECT_EQ(ws().outputPlotShown, 0);
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   EXPECT_TRUE(popups.messages().empty());

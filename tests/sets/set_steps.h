@@ -16,6 +16,7 @@
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
+#include "window_designs.h"
 
 namespace sets_test {
 
@@ -28,6 +29,7 @@ inline void SetUp8K(const std::string& bandwidth = "10 MHz") {
   tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
   tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "8K");
   tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
+  window_designs::DiscardIfAsked();
   tk::op::Click(w.setResetPanel, SRESET_OK);
   ASSERT_EQ(w.numPoints, kBins);
   ASSERT_EQ(w.spectrum.size(), static_cast<std::size_t>(kBins));

@@ -256,7 +256,7 @@ TEST_F(SwimTest, BatchWritesOneFilePerNodeCountFromAClearedSpectrum) {
     };
     EXPECT_EQ(ws().spectrum, member(4));
     EXPECT_EQ(ws().numPoints, kBins);
-    EXPECT_EQ(ws().spectrumPlotShown, 0);
+    EXPECT_EQ(ws().spectrumPlotShown, 1);  // the last member is drawn
     EXPECT_EQ(ws().outputPlotShown, 0);
     EXPECT_EQ(ws().cursor1X, 100.0);
     EXPECT_EQ(ws().cursor2X, 200.0);

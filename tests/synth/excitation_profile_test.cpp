@@ -6,10 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "run_tool.h"
 #include "core/calibration.h"
 #include "design/design_kernels.h"
 #include "dat_bytes.h"
@@ -82,7 +84,8 @@ TEST_F(ExcitationProfileTest, PopupShowsTheProfileOfTheSavedCodesWithTheDesign) 
     const std::string path = (TempDir() / (tektronix ? "tek.swf" : "ni.swf")).string();
     popups.SaveFile(path);
     tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
-    const synth::ExcitationProfile file = ProfileOfFile(path, tektronix, true);
+    // The band and the notches are found in the codes, as in the file read back.
+    const synth::ExcitationProfile file = ProfileOfFile(path, tektronix, false);
     ASSERT_TRUE(file.ok()) << file.error;
 
     const tk::ScriptedPopups::ShownMultiGraph& shown = ShowProfile();
@@ -120,6 +123,39 @@ TEST_F(ExcitationProfileTest, PopupShowsTheProfileOfTheSavedCodesWithTheDesign) 
       ASSERT_EQ(c.curves[1].y[i], std::max(design[first + i], c.yMin)) << i;
     }
     EXPECT_GE(c.yMin, -200.0);
+  }
+}
+
+// The window's figures are those `swiftgen info --profile` prints for the file Save Swift wrote:
+// one rule finds the band and the notches, one definition gives each notch's depth. A smoothed
+// notch, whose designed edges differ from where its measured level falls below the band's, shows
+// the difference a second definition would make.
+TEST_F(ExcitationProfileTest, TheWindowAndInfoGiveTheSameFiguresForTheSameFile) {
+  for (bool tektronix : {false, true}) {
+    SCOPED_TRACE(tektronix ? "Tektronix" : "NI");
+    DesignWithNotch(tektronix);
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
+    tk::op::SetValue(ws().smoothPanel, SMOOTH_WSIZE, 9);
+    tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+    synth_test::ProcessOk();
+    const std::filesystem::path path = TempDir() / (tektronix ? "tek.swf" : "ni.swf");
+    popups.SaveFile(path.string());
+    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    const std::vector<std::string> shown = ShowProfile().content.lines;
+
+    const ToolRun info = RunTool(
+        SWIFTGEN_PATH,
+        {"info", "--profile", "--generator", tektronix ? "tek" : "ni", path.string()}, TempDir());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const std::size_t blank = info.out.find("\n\n");
+    ASSERT_NE(blank, std::string::npos) << info.out;
+    std::vector<std::string> printed;
+    std::istringstream lines(info.out.substr(blank + 2));
+    for (std::string line; std::getline(lines, line);) printed.push_back(line);
+    EXPECT_EQ(shown, printed);
+    EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                           [](const std::string& l) { return l.rfind("Notch 1:", 0) == 0; }),
+              shown.end());
   }
 }
 

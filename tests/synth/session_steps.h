@@ -13,12 +13,14 @@
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
+#include "window_designs.h"
 
 namespace synth_test {
 
 // Set/Reset OK with the panel's current choices (at start: NI, 512K, 10000 kHz).
 inline void SetResetOk() {
   tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_SETRESET);
+  window_designs::DiscardIfAsked();
   tk::op::Click(gWorkspace.setResetPanel, SRESET_OK);
 }
 

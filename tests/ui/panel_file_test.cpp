@@ -319,23 +319,25 @@ TEST(PanelFile, MenuBarItems) {
     bool dimmed;
   };
   const Case cases[] = {
-      {MENU_FILE_SAVESW, "Save Swift", MENU_FILE, "Ctrl+Shift+S", true},
+      {MENU_FILE_SAVESW, "Save Swift", MENU_FILE, "Ctrl+S", true},
       {MENU_FILE_LVORNA, "Load VORNA dat File", MENU_FILE, "", false},
-      {MENU_FILE_EXIT, "Exit", MENU_FILE, "", false},
+      {MENU_FILE_EXIT, "Exit", MENU_FILE, "Ctrl+Q", false},
       {MENU_GRAPH_CP, "Copy Plot", MENU_GRAPH, "", true},
       {MENU_GRAPH_EXPORTPLOT, "Export Plot\u2026", MENU_GRAPH, "", true},
       {MENU_GRAPH_EXPORTDATA, "Export Data\u2026", MENU_GRAPH, "", true},
       {MENU_GRAPH_PROFILE, "Excitation Profile", MENU_GRAPH, "", true},
-      {MENU_SPEC_NOTCHMZ, "Make Notch m/z", MENU_SPEC, "Ctrl+Z", true},
+      {MENU_SPEC_NOTCHMZ, "Make Notch m/z", MENU_SPEC, "Ctrl+Shift+M", true},
       {MENU_SPEC_NOTCHFREQ, "Make Notch - frequency", MENU_SPEC, "Ctrl+M", true},
       {MENU_SPEC_NOTCHES, "Insert Notches - frequency", MENU_SPEC, "", true},
       {MENU_SPEC_SWIM, "Make SWIM", MENU_SPEC, "Ctrl+W", true},
       {MENU_SPEC_HADAMARD, "Make Hadamard", MENU_SPEC, "Ctrl+H", true},
-      {MENU_SPEC_SMOOTH, "Smooth", MENU_SPEC, "Ctrl+S", true},
+      {MENU_SPEC_SMOOTH, "Smooth", MENU_SPEC, "Ctrl+T", true},
       {MENU_SPEC_PROCESS, "Process", MENU_SPEC, "Ctrl+P", true},
       {MENU_SPEC_SETRESET, "Set/Reset", MENU_SPEC, "Ctrl+R", false},
       {MENU_SPEC_BATCH, "Batch Create SWIFT", MENU_SPEC, "Ctrl+B", false},
-      {MENU_SPEC_CALIB, "Mass Calibration", MENU_SPEC, "Ctrl+C", false},
+      {MENU_SPEC_CALIB, "Mass Calibration", MENU_SPEC, "Ctrl+L", false},
+      {MENU_GRAPH_UNDO, "Undo", MENU_GRAPH, "Ctrl+Z", true},
+      {MENU_GRAPH_REDO, "Redo", MENU_GRAPH, "Ctrl+Shift+Z; Ctrl+Y", true},
       {MENU_SPEC_ZIN, "Zoom In", MENU_SPEC, "PgDown", true},
       {MENU_SPEC_ZLAST, "Zoom Last", MENU_SPEC, "PgUp", true},
       {MENU_SPEC_ZFULL, "Zoom Full", MENU_SPEC, "Home", true},
@@ -375,12 +377,17 @@ TEST(PanelFile, EveryMenuAndCommandHasItsOwnMnemonic) {
     const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(m.mnemonic)));
     EXPECT_TRUE(used[m.isMenu ? 0 : m.menu].insert(key).second) << "taken: " << m.mnemonic;
   }
-  // No shortcut is used twice, so Save Swift's does not take one of the others'.
-  std::set<std::string> shortcuts;
-  for (const tk::MenuItemDef& m : Panel(SWIFT).menuBar)
-    if (!m.shortcut.empty()) {
-      EXPECT_TRUE(shortcuts.insert(m.shortcut).second) << m.shortcut;
+  // No key is used twice, and Ctrl+C stays the copy of what is selected in a field.
+  std::set<std::string> shortcuts = {"Ctrl+C"};
+  for (const tk::MenuItemDef& m : Panel(SWIFT).menuBar) {
+    std::string rest = m.shortcut;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find("; ");
+      const std::string key = rest.substr(0, end);
+      EXPECT_TRUE(shortcuts.insert(key).second) << key << " of " << m.label;
+      rest = end == std::string::npos ? "" : rest.substr(end + 2);
     }
+  }
 }
 
 // Every control the operator can reach and every command says what it does.

@@ -12,6 +12,7 @@
 #include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
+#include "window_designs.h"
 
 namespace setup_test {
 
@@ -32,6 +33,7 @@ inline void SetResetOk(bool mzMode = false, const std::string& dataPoints = "512
   const Workspace& w = gWorkspace;
   SwitchMode(mzMode);
   tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, dataPoints);
+  window_designs::DiscardIfAsked();
   tk::op::Click(w.setResetPanel, SRESET_OK);
 }
 

@@ -19,7 +19,10 @@
 #include "picture_check.h"
 #include "core/calibration.h"
 #include "core/sha256.h"
+#include "app/open_design.h"
+#include "core/design_log.h"
 #include "core/workspace.h"
+#include "ui/shell.h"
 #include "synth/design_file.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
@@ -75,6 +78,8 @@ class WalkPopups : public tk::Popups {
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
+  int Ask(const std::string& title, const std::string& text,
+          const std::vector<std::string>& answers) override;
   // The popups' pictures are judged as they come up.
   void GraphPopup(const std::string& title, std::span<const double> values, bool) override;
   void MultiGraphPopup(const std::string& title, const tk::GraphPopupContent& content) override;
@@ -434,6 +439,18 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
     w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
     *path = chosen.string();
     return tk::VAL_NEW_FILE_SELECTED;
+  } else if (request.defaultSpec == "*.design") {
+    // A design file a save of this walk left, or the waveform beside it.
+    std::vector<fs::path> designs;
+    for (const auto& entry : fs::recursive_directory_iterator(w.directory()))
+      if (entry.path().extension() == ".design") designs.push_back(entry.path());
+    std::sort(designs.begin(), designs.end());
+    if (designs.empty()) {
+      w.Log("  file dialog \"" + request.title + "\": cancel (no design file yet)");
+      return tk::VAL_NO_FILE_SELECTED;
+    }
+    chosen = w.Pick(designs);
+    if (w.Chance(0.5)) chosen = chosen.parent_path() / chosen.stem();  // the .swf beside it
   } else if (request.defaultSpec == "*.ini") {
     chosen = name.string() + ".ini";
     WriteFile(chosen, "Source Coeff0: " + Num(w.UniformReal(1.0e8, 2.0e8)) +
@@ -481,6 +498,24 @@ bool WalkPopups::Confirm(const std::string& title, const std::string&, const std
   const bool go = walk_.Chance(0.7);
   walk_.Log("  question \"" + title + "\": " + (go ? yes : "Cancel"));
   return go;
+}
+
+// "Save the design before it is lost?": mostly Discard, now and then Save Swift (which processes
+// an unprocessed design with the Process dialog's settings, then asks for the file) or Cancel,
+// after which the command does nothing.
+int WalkPopups::Ask(const std::string& title, const std::string&,
+                    const std::vector<std::string>& answers) {
+  const int last = static_cast<int>(answers.size()) - 1;
+  const int roll = walk_.Uniform(0, 9);
+  const int answer = roll < 2 ? 0 : roll < 8 ? last - 1 : last;
+  walk_.Log("  question \"" + title + "\": " + answers[static_cast<std::size_t>(answer)]);
+  if (answer == 0 && !WaveformInForce()) {
+    // What Process makes of the design in force: its generator, twice its bins, its band.
+    const Workspace& ws = gWorkspace;
+    walk_.waveform = Generator{ws.useTekArb == 1, 2 * ws.numPoints, ws.bandwidthKHz};
+    walk_.allowedMessages += 1;  // the empty spectrum
+  }
+  return answer;
 }
 
 // --- the steps ----------------------------------------------------------
@@ -831,9 +866,15 @@ void ZoomWithTheMouse(Walk& w) {
     throw Broken(shown + " is not the asked " + Num(askLo) + " ... " + Num(askHi));
   if (w.Offered(MENU_SPEC_ZLAST) && w.Chance(0.3)) {
     w.Menu(MENU_SPEC_ZLAST, "Zoom Last");
-    if (w.View() != std::pair{lo, hi})
-      throw Broken("Zoom Last after the gesture shows " + Num(w.View().first) + " ... " +
-                   Num(w.View().second) + ", not " + Num(lo) + " ... " + Num(hi));
+    const auto [backLo, backHi] = w.View();
+    // The view the gesture started from; where that view had left the band (the band of a
+    // conversion under the earlier design's axis), it or a view kept to the band.
+    const bool onBand = lo >= fullLo && hi <= fullHi;
+    const bool same = std::pair{backLo, backHi} == std::pair{lo, hi};
+    if (!same && (onBand || backLo < fullLo || backHi > fullHi))
+      throw Broken("Zoom Last after the gesture shows " + Num(backLo) + " ... " + Num(backHi) +
+                   ", not " + Num(lo) + " ... " + Num(hi) +
+                   (onBand ? "" : " kept to the band's " + Num(fullLo) + " ... " + Num(fullHi)));
   }
 }
 
@@ -1238,15 +1279,31 @@ const std::vector<StepKind>& StepKinds() {
          if (p == before || !w.Shown(p)) return;  // the unsaved waveform was kept
          if (w.Chance(0.5)) w.Toggle(p, w.Chance(0.5) ? AWG_TEKARB : AWG_NIARB);
          if (w.Chance(0.1)) {
-           w.allowedMessages = 1;  // "SWIFT creation terminated by user"
+           w.allowedMessages += 1;  // "SWIFT creation terminated by user", after the question's
            w.Close(p);
            return;
          }
          int tek = 0;
          tk::GetCtrlVal(p, AWG_TEKARB, &tek);
          w.awgTek = tek != 0;
-         w.allowedMessages = 2;  // a refused data file; a count or waveform the file notes
+         w.allowedMessages += 2;  // a refused data file; a count or waveform the file notes
          w.Click(p, AWG_DONE);
+       }},
+      // A design file opened again: its design replayed, synthesized, to go on from.
+      {"Open Design", MenuOffered(MENU_FILE_OPENDESIGN),
+       [](W& w) {
+         w.allowedMessages += 2;  // a series' or a conversion's file refused; a replay stopped
+         const int panel = w.ws().swiftPanel;
+         tk::SetStatusText(panel, tk::StatusField::Message, "");
+         w.Menu(MENU_FILE_OPENDESIGN, "Open Design");
+         // A replay, whole or stopped, set the design up as its file's command did.
+         const core::DesignLog& log = core::gDesignLog;
+         if (log.active && !w.Shown(w.ws().setResetPanel)) {
+           const Generator made{log.setUp.tek, log.setUp.samples, log.setUp.bandwidthKHz};
+           w.design = made;
+           if (tk::GetStatusText(panel, tk::StatusField::Message).rfind("Open Design: ", 0) == 0)
+             w.waveform = made;
+         }
        }},
       // Help
       {"About", MenuOffered(MENU_HELP_ABOUT),
@@ -1459,6 +1516,7 @@ WalkResult Walk::Run(int steps) {
   std::error_code ec;
   fs::remove_all(directory_, ec);
   fs::create_directories(directory_);
+  RegisterOpenDesignHandlers();  // the window's own, bound when the panels load
   StartHeadlessApplication(&popups_);
   try {
     for (int i = 0; i < steps; ++i) {

@@ -48,7 +48,8 @@ constexpr int kSteps = 300;
 //         views off the band after Zoom Last or a calibration OK, a part of the spectrum drawn
 //         over the whole band after a conversion
 TEST(OperatorWalk, RegressionSeeds) {
-  for (std::uint64_t seed : {1, 7, 9, 11, 13, 26, 46, 1038, 1052, 1069, 90051, 90535})
+  for (std::uint64_t seed : {1ull, 7ull, 9ull, 11ull, 13ull, 26ull, 46ull, 1038ull, 1052ull,
+                             1069ull, 90051ull, 90535ull, 13295258624722414646ull})
     ExpectWalkPasses(seed, kSteps);
 }
 

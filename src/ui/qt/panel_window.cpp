@@ -186,6 +186,10 @@ void PanelWindow::BuildMenuBar() {
       menus[item.id] = menuBar_->addMenu(label);
       menus[item.id]->setObjectName(item.constant);
       menus[item.id]->setToolTipsVisible(true);
+      // A dimmed command's tooltip says why it is dimmed as things stand when the menu opens.
+      connect(menus[item.id], &QMenu::aboutToShow, this, [this] {
+        for (const auto& [id, action] : actions_) SyncMenuItem(id);
+      });
       continue;
     }
     QMenu* menu = menus.at(item.menu);
@@ -199,13 +203,20 @@ void PanelWindow::BuildMenuBar() {
     action->setCheckable(item.checkable);
     action->setToolTip(QString::fromStdString(item.help));
     action->setStatusTip(QString::fromStdString(item.help));
-    // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names.
+    // "Ctrl+R" and the navigation keys "PgDown", "PgUp", "Home" are Qt's own key names; the
+    // first of several keys is the one the menu shows.
     if (!item.shortcut.empty())
-      action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+      action->setShortcuts(QKeySequence::listFromString(QString::fromStdString(item.shortcut)));
     const int id = item.id;
     connect(action, &QAction::triggered, this,
             [bar, id] { Guarded([&] { tk::op::ChooseMenuItem(bar, id); }); });
     actions_[id] = action;
+    for (const QKeySequence& keys : action->shortcuts()) {
+      auto* dimmedKey = new QShortcut(keys, this);
+      dimmedKey->setEnabled(false);
+      connect(dimmedKey, &QShortcut::activated, this, [this, bar, id] { SayWhyDimmed(bar, id); });
+      dimmedKeys_[id].push_back(dimmedKey);
+    }
     SyncMenuItem(id);
   }
   // F10 opens the first menu, as in other desktop programs; Alt and a menu's letter do too.
@@ -432,12 +443,28 @@ void PanelWindow::SyncMenuItem(int item) {
   if (it == actions_.end()) return;
   double dimmed = 0;
   tk::GetMenuBarAttribute(tk::PanelRef(panel_).menuBar, item, tk::Attr::Dimmed, &dimmed);
-  it->second->setEnabled(dimmed == 0 && !tk::IsLongWorkActive());
+  const bool enabled = dimmed == 0 && !tk::IsLongWorkActive();
+  it->second->setEnabled(enabled);
+  const tk::MenuItemDef* def = nullptr;
+  for (const tk::MenuItemDef& d : tk::GetMenuItems(tk::PanelRef(panel_).menuBar))
+    if (d.id == item) def = &d;
+  const std::string hint =
+      enabled || tk::IsLongWorkActive() ? "" : tk::DimmedHint(tk::PanelRef(panel_).menuBar, item);
+  const QString tip = QString::fromStdString(hint.empty() && def ? def->help : hint);
+  it->second->setToolTip(tip);
+  it->second->setStatusTip(tip);
+  if (auto keys = dimmedKeys_.find(item); keys != dimmedKeys_.end())
+    for (QShortcut* key : keys->second) key->setEnabled(!enabled && !tk::IsLongWorkActive());
   if (it->second->isCheckable()) {
     double checked = 0;
     tk::GetMenuBarAttribute(tk::PanelRef(panel_).menuBar, item, tk::Attr::Checked, &checked);
     it->second->setChecked(checked != 0);
   }
+}
+
+void PanelWindow::SayWhyDimmed(int menuBar, int item) {
+  const std::string hint = tk::DimmedHint(menuBar, item);
+  if (statusBar_ && !hint.empty()) statusBar_->showMessage(QString::fromStdString(hint), 8000);
 }
 
 GraphView* PanelWindow::Graph(int control) const {

@@ -24,6 +24,8 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 
+class QShortcut;
+
 namespace qtview {
 
 class GraphView;
@@ -36,6 +38,8 @@ class PanelWindow : public QDialog {
   int panel() const { return panel_; }
   void SyncControl(int control);
   void SyncMenuItem(int item);
+  // A dimmed command's key was pressed: the status bar says why it is dimmed.
+  void SayWhyDimmed(int menuBar, int item);
   GraphView* Graph(int control) const;  // nullptr if not a graph
   QWidget* ControlWidget(int control) const;
   QMenuBar* MenuBar() const { return menuBar_; }
@@ -85,6 +89,9 @@ class PanelWindow : public QDialog {
   int cancel_ = 0;                      // the CANCEL button's control id; 0 for none
   QPushButton* enterButton_ = nullptr;  // the default button: OK, or a lone command
   std::map<int, QAction*> actions_;
+  // The keys of each command with keys, live while the command is dimmed: they say why in the
+  // status bar instead of doing nothing.
+  std::map<int, std::vector<QShortcut*>> dimmedKeys_;
   QStatusBar* statusBar_ = nullptr;
   QLabel* status_[3] = {nullptr, nullptr, nullptr};  // by tk::StatusField
   QLabel* workText_ = nullptr;

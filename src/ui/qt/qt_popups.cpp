@@ -95,6 +95,7 @@ int QtView::FileSelect(const tk::FileSelectRequest& request, std::string* path) 
                        if (dir != home) dialog.setDirectory(home);
                      });
   }
+  PlaceOverMain(&dialog);
   if (!dialog.exec() || dialog.selectedFiles().isEmpty()) {
     if (path) path->clear();
     return tk::VAL_NO_FILE_SELECTED;
@@ -111,6 +112,7 @@ int QtView::DirSelect(const tk::DirSelectRequest& request, std::string* path) {
   QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), folder);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  PlaceOverMain(&dialog);
   const bool chosen = dialog.exec() && !dialog.selectedFiles().isEmpty();
   const QString dir = chosen ? dialog.selectedFiles().front() : QString();
   if (!dir.isEmpty()) Settings().setValue(key, dir);
@@ -125,6 +127,7 @@ void QtView::Message(const std::string& title, const std::string& text, tk::Mess
   QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::Ok, DialogParent());
   box.setObjectName("swift-message");
+  PlaceOverMain(&box);
   box.exec();
 }
 
@@ -135,8 +138,34 @@ bool QtView::Confirm(const std::string& title, const std::string& text, const st
   QPushButton* accept = box.addButton(QString::fromStdString(yes), QMessageBox::DestructiveRole);
   box.setDefaultButton(QMessageBox::Cancel);
   box.setEscapeButton(QMessageBox::Cancel);
+  PlaceOverMain(&box);
   box.exec();
   return box.clickedButton() == accept;
+}
+
+// The answers left to right in the order given, each with its mnemonic; the last (Cancel) is the
+// default and the one Escape and the close box give.
+int QtView::Ask(const std::string& title, const std::string& text,
+                const std::vector<std::string>& answers) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                  QString::fromStdString(text), QMessageBox::NoButton, DialogParent());
+  box.setObjectName("swift-question");
+  std::vector<QPushButton*> buttons;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const bool last = i + 1 == answers.size();
+    const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
+                                         : last ? QMessageBox::RejectRole
+                                                : QMessageBox::DestructiveRole;
+    buttons.push_back(box.addButton(QString::fromStdString(answers[i]), role));
+  }
+  if (buttons.empty()) return 0;
+  box.setDefaultButton(buttons.back());
+  box.setEscapeButton(buttons.back());
+  PlaceOverMain(&box);
+  box.exec();
+  const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+  return it == buttons.end() ? static_cast<int>(buttons.size()) - 1
+                             : static_cast<int>(it - buttons.begin());
 }
 
 // Values against their index (xGraph: the index runs up the y axis). The data
@@ -179,6 +208,7 @@ void QtView::TitledGraphPopup(const std::string& title, std::span<const double> 
   QObject::connect(plot, &QCustomPlot::afterLayout, plot, [&curve] { Resample(curve); });
   dialog.resize(900, 560);
   Resample(curve);
+  PlaceOverMain(&dialog);
   dialog.exec();
 }
 
@@ -243,6 +273,7 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   QObject::connect(plot, &QCustomPlot::afterLayout, plot, resampleAll);
   dialog.resize(900, 680);
   resampleAll();
+  PlaceOverMain(&dialog);
   dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/qt/qt_view.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QMenuBar>
@@ -82,6 +83,7 @@ void QtView::PanelShown(int panel, bool visible) {
     w->hide();
     return;
   }
+  if (w == main_ && !w->isVisible()) FitToScreen(w);
   const bool opening = w != main_ && !w->isVisible();
   if (opening) {
     if (auto kept = positions_.find(resource); kept != positions_.end())
@@ -268,6 +270,38 @@ void QtView::QuitLoop(int value) {
 QWidget* QtView::DialogParent() const {
   PanelWindow* w = Window(tk::GetActivePanel());
   return w && w->isVisible() ? w : nullptr;
+}
+
+void QtView::PlaceOverMain(QWidget* popup) const {
+  if (!main_ || !main_->isVisible()) return;
+  if (!popup->testAttribute(Qt::WA_Resized)) popup->adjustSize();
+  const QRect over = main_->frameGeometry();
+  const QRect screen =
+      main_->screen() ? main_->screen()->availableGeometry() : QRect(over.topLeft(), over.size());
+  QPoint at = over.center() - QPoint(popup->width() / 2, popup->height() / 2);
+  at.setX(
+      std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - popup->width())));
+  at.setY(
+      std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - popup->height())));
+  popup->move(at);
+}
+
+void QtView::FitToScreen(PanelWindow* w) const {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  // A title bar and borders come on top of the window's own size.
+  const QSize frame(16, 48);
+  const QSize most = room.size() - frame;
+  const QSize size = w->size().boundedTo(most).expandedTo(w->minimumSizeHint().boundedTo(most));
+  w->resize(size);
+  w->move(room.left() + std::max(0, (room.width() - size.width() - frame.width()) / 2),
+          room.top() + std::max(0, (room.height() - size.height() - frame.height()) / 2));
+}
+
+void QtView::PanelTitleChanged(int panel) {
+  if (PanelWindow* w = Window(panel))
+    w->setWindowTitle(QString::fromStdString(tk::GetPanelTitle(panel)));
 }
 
 }  // namespace qtview

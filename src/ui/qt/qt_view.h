@@ -43,6 +43,7 @@ class QtView : public tk::View, public tk::Popups {
   void PanelDiscarded(int panel) override;
   void PanelShown(int panel, bool visible) override;
   void PanelActivated(int panel) override;
+  void PanelTitleChanged(int panel) override;
   void ControlChanged(int panel, int control) override;
   void MenuItemChanged(int menuBar, int item) override;
   void GraphPlotsChanged(int panel, int control) override;
@@ -66,6 +67,8 @@ class QtView : public tk::View, public tk::Popups {
   int DirSelect(const tk::DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text, tk::MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
+  int Ask(const std::string& title, const std::string& text,
+          const std::vector<std::string>& answers) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
   void TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
                         const std::string& indexName, const std::string& valueName,
@@ -75,7 +78,12 @@ class QtView : public tk::View, public tk::Popups {
 
  private:
   QString StartFolder(const std::string& requested, const QString& key) const;
-  QWidget* DialogParent() const;  // the active panel's window, for centring dialogs
+  QWidget* DialogParent() const;  // the active panel's window, which a popup belongs to
+  // A popup's first place: centred over the main window (not over the small dialog that raised
+  // it, nor at the top of the screen), inside the screen.
+  void PlaceOverMain(QWidget* popup) const;
+  // The main window as large as it is drawn for, but no larger than the screen it opens on.
+  void FitToScreen(PanelWindow* w) const;
   // First shown: inside the main window under its menu bar, beside the other
   // dialogs that are up; afterwards where the operator left it.
   void Place(PanelWindow* w);

@@ -254,6 +254,16 @@ bool LongWorkBetweenItems(int done, int total) {
   return LongWorkCancelRequested();
 }
 
+void LongWorkProgress(int done, int total) {
+  LongWorkRecord& r = TheModel().work;
+  if (std::this_thread::get_id() != r.owner) {
+    LeftCount().store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(total)) << 32 |
+                      static_cast<std::uint32_t>(done));
+    return;
+  }
+  SetLongWorkCount(done, total);
+}
+
 // On the user-interface thread while a kernel runs: a waiting worker's count shown and the
 // posted actions let through. An action that throws cancels the work; what it threw is kept
 // for the caller.

@@ -73,6 +73,7 @@ struct Panel {
   int menuBar = 0;
   PanelCallbackPtr callback = nullptr;
   std::array<std::string, 3> status;  // by StatusField
+  std::string title;
 };
 
 struct MenuItemState {

@@ -69,6 +69,7 @@ int LoadPanel(int /*parent*/, const std::string& fileName, int resource) {
   Panel p;
   p.handle = m.nextHandle++;
   p.def = &def;
+  p.title = def.title;
   p.callback = Lookup(TheRegistry().panels, def.callback);
   for (const ControlDef& cd : def.controls) {
     Control c;
@@ -154,6 +155,15 @@ void SetActivePanel(int panel) {
 }
 
 int GetActivePanel() { return TheModel().active; }
+
+void SetPanelTitle(int panel, const std::string& title) {
+  Panel& p = PanelRef(panel);
+  if (p.title == title) return;
+  p.title = title;
+  Notify([&](View& v) { v.PanelTitleChanged(panel); });
+}
+
+std::string GetPanelTitle(int panel) { return PanelRef(panel).title; }
 bool PanelExists(int panel) { return TheModel().panels.count(panel) != 0; }
 bool IsPanelVisible(int panel) { return PanelRef(panel).visible; }
 const PanelDef& GetPanelDef(int panel) { return *PanelRef(panel).def; }
@@ -186,6 +196,22 @@ void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
 }
 
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar) { return *MenuBarRef(menuBar).defs; }
+
+static std::function<std::string(int, int)>& HintProvider() {
+  static std::function<std::string(int, int)> provider;
+  return provider;
+}
+
+void SetDimmedHintProvider(std::function<std::string(int menuBar, int item)> provider) {
+  HintProvider() = std::move(provider);
+}
+
+std::string DimmedHint(int menuBar, int item) {
+  double dimmed = 0.0;
+  GetMenuBarAttribute(menuBar, item, Attr::Dimmed, &dimmed);
+  if (dimmed == 0.0 || !HintProvider()) return "";
+  return HintProvider()(menuBar, item);
+}
 bool MenuBarExists(int menuBar) { return TheModel().menuBars.count(menuBar) != 0; }
 
 // A panel's status bar.

@@ -28,6 +28,26 @@ void MessagePopup(const std::string& title, const std::string& text, MessageKind
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes) {
   return PopupsOrThrow("question \"" + title + "\": " + text).Confirm(title, text, yes) ? 1 : 0;
 }
+int AskPopup(const std::string& title, const std::string& text,
+             const std::vector<std::string>& answers) {
+  return PopupsOrThrow("question \"" + title + "\": " + text).Ask(title, text, answers);
+}
+
+// The answer's label without its mnemonic mark.
+static std::string Unmarked(const std::string& label) {
+  std::string text;
+  for (std::size_t i = 0; i < label.size(); ++i)
+    if (label[i] != '&' || (i + 1 < label.size() && label[i + 1] == '&')) text += label[i];
+  return text;
+}
+
+int Popups::Ask(const std::string& title, const std::string& text,
+                const std::vector<std::string>& answers) {
+  const int last = static_cast<int>(answers.size()) - 1;
+  if (last < 1) return 0;
+  return Confirm(title, text, Unmarked(answers[last - 1])) ? last - 1 : last;
+}
+
 void YGraphPopup(const std::string& title, std::span<const double> values) {
   PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, false);
 }

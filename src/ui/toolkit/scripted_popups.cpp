@@ -31,6 +31,30 @@ int ScriptedPopups::DirSelect(const DirSelectRequest& request, std::string* path
 }
 
 void ScriptedPopups::AnswerQuestion(bool yes) { answers_.push_back(yes); }
+void ScriptedPopups::AnswerChoice(int index) { choices_.push_back(index); }
+
+int ScriptedPopups::Ask(const std::string& title, const std::string& text,
+                        const std::vector<std::string>& answers) {
+  const int last = static_cast<int>(answers.size()) - 1;
+  int chosen = 0;
+  if (!choices_.empty()) {
+    chosen = choices_.front();
+    choices_.pop_front();
+  } else if (!answers_.empty()) {
+    chosen = answers_.front() ? last - 1 : last;
+    answers_.pop_front();
+  } else {
+    throw UnansweredPopup("no answer queued for the question \"" + title + "\": " + text);
+  }
+  if (chosen < 0 || chosen > last)
+    throw UnansweredPopup("the question \"" + title + "\" has no answer " + std::to_string(chosen));
+  std::string yes;  // the answer before the last, as a two-answer question names it
+  if (last >= 1)
+    for (char c : answers[last - 1])
+      if (c != '&') yes += c;
+  questions_.push_back({title, text, yes, chosen == last - 1, answers, chosen});
+  return chosen;
+}
 
 void ScriptedPopups::AnswerPictureSize(int width, int height) {
   sizes_.emplace_back(width, height);

@@ -34,6 +34,8 @@ class ScriptedPopups : public Popups {
     std::string text;
     std::string yes;
     bool answer = false;
+    std::vector<std::string> answers;  // a question of several answers, with their marks
+    int chosen = -1;                   // the index answered there
   };
 
   // Queue the next file or directory dialog's answer.
@@ -44,16 +46,21 @@ class ScriptedPopups : public Popups {
   void SaveFile(const std::string& path) { AnswerFile(VAL_NEW_FILE_SELECTED, path); }
   void CancelFile() { AnswerFile(VAL_NO_FILE_SELECTED); }
   void ChooseDir(const std::string& path) { AnswerDir(VAL_DIRECTORY_SELECTED, path); }
-  // Queue the answer to the next question (true: its `yes` button).
+  // Queue the answer to the next question (true: its `yes` button; for a question of several
+  // answers, true is the one before the last, false the last).
   void AnswerQuestion(bool yes);
   // Queue the size the next picture-size dialog gives (0 x 0: its Cancel). Without one queued the
   // dialog's proposal is taken, as OK takes it.
   void AnswerPictureSize(int width, int height);
+  // Queue the index of the answer to the next question of several answers.
+  void AnswerChoice(int index);
 
   int FileSelect(const FileSelectRequest& request, std::string* path) override;
   int DirSelect(const DirSelectRequest& request, std::string* path) override;
   void Message(const std::string& title, const std::string& text, MessageKind kind) override;
   bool Confirm(const std::string& title, const std::string& text, const std::string& yes) override;
+  int Ask(const std::string& title, const std::string& text,
+          const std::vector<std::string>& answers) override;
   void GraphPopup(const std::string& title, std::span<const double> values, bool xGraph) override;
   void TitledGraphPopup(const std::string& title, std::span<const double> values, bool xGraph,
                         const std::string& indexName, const std::string& valueName,
@@ -71,8 +78,11 @@ class ScriptedPopups : public Popups {
   const std::vector<Question>& questions() const { return questions_; }
   const std::vector<FileSelectRequest>& fileRequests() const { return fileRequests_; }
   const std::vector<DirSelectRequest>& dirRequests() const { return dirRequests_; }
+  // Whether an answer to a question waits in the queue.
+  bool QuestionAnswered() const { return !answers_.empty() || !choices_.empty(); }
   bool AllAnswered() const {
-    return files_.empty() && dirs_.empty() && answers_.empty() && sizes_.empty();
+    return files_.empty() && dirs_.empty() && answers_.empty() && sizes_.empty() &&
+           choices_.empty();
   }
   void ClearRecords();
 
@@ -80,6 +90,7 @@ class ScriptedPopups : public Popups {
   std::deque<FileAnswer> files_, dirs_;
   std::deque<bool> answers_;
   std::deque<std::pair<int, int>> sizes_;
+  std::deque<int> choices_;
   std::vector<Question> questions_;
   std::vector<Shown> messages_, graphs_;
   std::vector<ShownMultiGraph> multiGraphs_;

@@ -113,7 +113,7 @@ struct MenuItemDef {
   int menu = 0;       // id of the menu the item belongs to; 0 for a menu itself
   bool isMenu = false;
   bool separator = false;
-  std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"
+  std::string shortcut;  // as shown, e.g. "Ctrl+R", "Home"; several keys: "Ctrl+Shift+Z; Ctrl+Y"
   char mnemonic = 0;     // the letter of the label that Alt+letter chooses
   std::string help;      // what the command does
   std::string callback;
@@ -156,6 +156,9 @@ bool PanelExists(int panel);
 bool IsPanelVisible(int panel);
 const PanelDef& GetPanelDef(int panel);
 std::vector<int> LoadedPanels();  // in load order
+// The title a panel's window shows: its definition's at load.
+void SetPanelTitle(int panel, const std::string& title);
+std::string GetPanelTitle(int panel);
 
 // ---------------------------------------------------------------- controls
 
@@ -220,6 +223,11 @@ void SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Di
 void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar);
 bool MenuBarExists(int menuBar);
+// Why a dimmed menu item is dimmed now and what to do about it ("Process the design first."), for
+// a view to show on the item and when its key is pressed; empty when it is not dimmed or nothing
+// can be said. The application provides it; without one there is no hint.
+void SetDimmedHintProvider(std::function<std::string(int menuBar, int item)> provider);
+std::string DimmedHint(int menuBar, int item);
 
 // ---------------------------------------------------------------- graph
 
@@ -379,6 +387,9 @@ bool LongWorkCancelRequested();
 // is left for the waiting window to show. Returns whether Cancel has been asked for: the series
 // then stops before its next item.
 bool LongWorkBetweenItems(int done, int total);
+// How far work in stages is (a synthesis, a profile): `done` of `total` steps, from whichever
+// thread runs it. Unlike LongWorkBetweenItems it lets no event through and reads no Cancel.
+void LongWorkProgress(int done, int total);
 // Runs kernel off the user-interface thread (see above). The kernel must not call the platform,
 // except LongWorkBetweenItems and LongWorkCancelRequested; what it throws is thrown here. Called
 // from inside a kernel it runs the inner one there and then. While long work is active a view
@@ -476,6 +487,12 @@ class Popups {
   // other ("Cancel", also the window's close box and Escape).
   virtual bool Confirm(const std::string& title, const std::string& text,
                        const std::string& yes) = 0;
+  // A question with several answers, each a label with its mnemonic marked by '&' ("&Discard");
+  // returns the index of the answer chosen. The last answer is the one that changes nothing
+  // (Cancel): the window's close box and Escape give it. A front end that asks only two-answer
+  // questions offers the one before the last against the last.
+  virtual int Ask(const std::string& title, const std::string& text,
+                  const std::vector<std::string>& answers);
   // xGraph: the values are x positions against their index on the y axis.
   virtual void GraphPopup(const std::string& title, std::span<const double> values,
                           bool xGraph) = 0;
@@ -514,6 +531,9 @@ void MessagePopup(const std::string& title, const std::string& text,
                   MessageKind kind = MessageKind::Information);
 // 1 when the operator answers `yes`, 0 otherwise.
 int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
+// The index of the answer chosen (see Popups::Ask).
+int AskPopup(const std::string& title, const std::string& text,
+             const std::vector<std::string>& answers);
 void YGraphPopup(const std::string& title, std::span<const double> values);
 void YGraphPopup(const std::string& title, std::span<const double> values,
                  const std::string& indexName, const std::string& valueName,
@@ -582,6 +602,7 @@ class View {
   virtual void PanelDiscarded(int /*panel*/) {}
   virtual void PanelShown(int /*panel*/, bool /*visible*/) {}
   virtual void PanelActivated(int /*panel*/) {}
+  virtual void PanelTitleChanged(int /*panel*/) {}
   virtual void ControlChanged(int /*panel*/, int /*control*/) {}  // value, attribute, items
   virtual void MenuItemChanged(int /*menuBar*/, int /*item*/) {}
   virtual void GraphPlotsChanged(int /*panel*/, int /*control*/) {}

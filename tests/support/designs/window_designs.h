@@ -17,10 +17,19 @@
 #include "core/workspace.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
 namespace window_designs {
+
+// A command that would lose the design in force asks first; a step that goes on to a new design
+// answers Discard, as an operator who means it does.
+inline void DiscardIfAsked() {
+  if (!DesignWouldBeLost()) return;
+  auto* scripted = dynamic_cast<tk::ScriptedPopups*>(tk::GetPopups());
+  if (scripted != nullptr && !scripted->QuestionAnswered()) scripted->AnswerChoice(1);
+}
 
 struct Step {
   std::string name;
@@ -53,6 +62,7 @@ inline Step SetUp(bool tek, const std::string& points, const std::string& bandwi
               tk::op::Choose(p, SRESET_BANDWIDTHNI, bandwidth);
             SetToggle(p, mz ? SRESET_USEMZ : SRESET_USEFREQ, true);
             if (tk::IsPanelVisible(W().calibPanel)) tk::op::Click(W().calibPanel, CALIB_CANCEL);
+            DiscardIfAsked();
             tk::op::Click(p, SRESET_OK);
           }};
 }
