@@ -186,7 +186,6 @@ void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value) {
 }
 
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar) { return *MenuBarRef(menuBar).defs; }
-bool MenuBarExists(int menuBar) { return TheModel().menuBars.count(menuBar) != 0; }
 
 // A panel's status bar.
 void SetStatusText(int panel, StatusField field, const std::string& text) {

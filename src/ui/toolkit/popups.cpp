@@ -8,7 +8,6 @@
 namespace tk {
 
 void SetPopups(Popups* popups) { TheModel().popups = popups; }
-Popups* GetPopups() { return TheModel().popups; }
 
 static Popups& PopupsOrThrow(const std::string& what) {
   Popups* p = TheModel().popups;
@@ -36,9 +35,6 @@ void YGraphPopup(const std::string& title, std::span<const double> values,
                  const std::shared_ptr<const MinMaxPyramid>& pyramid) {
   PopupsOrThrow("graph \"" + title + "\"")
       .TitledGraphPopup(title, values, false, indexName, valueName, pyramid);
-}
-void XGraphPopup(const std::string& title, std::span<const double> values) {
-  PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);
 }
 void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
   PopupsOrThrow("graph \"" + title + "\"").MultiGraphPopup(title, content);

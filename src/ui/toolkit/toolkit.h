@@ -209,7 +209,6 @@ void GetLabelFromIndex(int panel, int control, int index, std::string* text);
 void SetMenuBarAttribute(int menuBar, int item, Attr attr, double value);  // Dimmed, Checked
 void GetMenuBarAttribute(int menuBar, int item, Attr attr, double* value);
 const std::vector<MenuItemDef>& GetMenuItems(int menuBar);
-bool MenuBarExists(int menuBar);
 
 // ---------------------------------------------------------------- graph
 
@@ -472,7 +471,6 @@ class UnansweredPopup : public std::runtime_error {
 };
 
 void SetPopups(Popups* popups);  // nullptr: every popup throws UnansweredPopup
-Popups* GetPopups();
 
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 int DirSelectPopup(const DirSelectRequest& request, std::string* path);
@@ -484,7 +482,6 @@ void YGraphPopup(const std::string& title, std::span<const double> values);
 void YGraphPopup(const std::string& title, std::span<const double> values,
                  const std::string& indexName, const std::string& valueName,
                  const std::shared_ptr<const MinMaxPyramid>& pyramid = nullptr);
-void XGraphPopup(const std::string& title, std::span<const double> values);
 void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 
 // ---------------------------------------------------------------- clipboard and settings
