@@ -1,11 +1,10 @@
-// The FFTW wrapper of the synthesis: a forward, unscaled, in-place
-// complex DFT on split real/imaginary arrays, a backward one on interleaved
-// values (the synthesis's real-output path, at half the length), and a
-// real-input variant. One transform runs per synthesized
-// waveform (two with "Display Actual Output"), at lengths 2^10 .. 2^26.
+// The FFTW wrapper: a backward, unscaled, in-place complex DFT on interleaved values (the
+// synthesis's real-output path: one transform of N complex values per waveform of 2N samples,
+// N = 2^9 .. 2^25), a forward one of a real record (the excitation profile), and a forward one on
+// split real/imaginary arrays, which the reference synthesis of the tests and the benchmarks use.
 //
-// Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE takes seconds to
-// minutes at these lengths (MEASURED.md), which no operator should wait for.
+// Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE took 2-9 s at 2^19 and
+// 20-100 s at 2^23 here, which no operator should wait for.
 // FFTW's planner is not thread-safe, so every planner call in the program
 // goes through this module under one mutex; executing is thread-safe, so
 // several batch members may be transformed at once from different threads.
