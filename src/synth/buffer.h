@@ -1,9 +1,8 @@
-// Large arrays of doubles for the synthesis record and the waveform: up to
-// 2^26 samples (512 MiB) each. Fresh memory in 4 KiB pages costs 1.1-1.9 s
-// per GiB to first touch on one thread (MEASURED.md), so big arrays are
-// mapped directly and advised into huge pages, which cuts that to about 0.2 s.
-// Allocation never throws: a failed allocation is an empty buffer, so callers
-// can report it and leave their state as it was.
+// Large arrays of doubles for the synthesis's working arrays and the output plot: up to
+// 2^26 samples (512 MiB) each. Fresh memory in 4 KiB pages cost 1.1-1.9 s per GiB to first touch
+// on one thread here, so big arrays come from core's huge-page storage (core/big_storage.h),
+// which cut that to about 0.2 s. Allocation never throws: a failed allocation is an empty
+// buffer, so callers can report it and leave their state as it was.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +16,7 @@
 namespace synth {
 
 struct BufferRelease {
-  std::size_t bytes = 0;  // length of the mapping; 0 when it came from operator new
+  std::size_t bytes = 0;  // the bytes asked of core::TryAllocateBigStorage
   void operator()(double* data) const noexcept;
 };
 

@@ -136,7 +136,7 @@ std::optional<bool> HugePageEligible(const void* address) {
 // pages, so every 2 MiB of them is one page when the kernel has it; the values survive a growth
 // that moves them, and smaller arrays come from the allocator.
 TEST(BigArray, StorageFromTwoMiBStartsOnAHugePageAndIsAdvised) {
-  const std::size_t hugePage = std::size_t{2} << 20;
+  const std::size_t hugePage = core::kHugePageBytes;
   for (std::size_t count : {hugePage / 8, hugePage / 8 + 1, 5 * hugePage / 8}) {
     core::BigArray v(1000, 0.0);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<double>(i) + 0.25;
@@ -150,6 +150,31 @@ TEST(BigArray, StorageFromTwoMiBStartsOnAHugePageAndIsAdvised) {
   }
   const core::BigArray small(1000, 1.0);
   EXPECT_EQ(small, std::vector<double>(1000, 1.0));
+}
+
+// The synthesis's working arrays come from the same storage: from 2 MiB up on a huge page of
+// their own and advised, touched on several threads or one; below, aligned to 64 bytes.
+TEST(AllocateDoubles, SameStorageAsTheBigArrays) {
+  const std::size_t hugePage = core::kHugePageBytes;
+  for (std::size_t count : {hugePage / 8, hugePage / 8 + 1, 5 * hugePage / 8}) {
+    for (int threads : {1, 4}) {
+      const synth::DoubleBuffer buffer = synth::AllocateDoubles(count, threads);
+      ASSERT_TRUE(buffer) << count;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.get()) % hugePage, 0u) << count;
+      if (const std::optional<bool> eligible = HugePageEligible(buffer.get())) {
+        EXPECT_TRUE(*eligible) << count;
+      }
+      buffer[0] = 1.0;
+      buffer[count - 1] = 2.0;
+      EXPECT_EQ(buffer[0] + buffer[count - 1], 3.0);
+    }
+  }
+  for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{1000}}) {
+    const synth::DoubleBuffer buffer = synth::AllocateDoubles(count);
+    ASSERT_TRUE(buffer) << count;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.get()) % 64, 0u) << count;
+  }
+  EXPECT_FALSE(synth::AllocateDoubles(std::size_t{1} << 60));
 }
 
 TEST(ResizeInHugePages, ImpossibleSizeLeavesTheVector) {
