@@ -75,18 +75,19 @@ struct SynthOptions {
   // record's Hermitian half as one backward complex transform of length N,
   // in place in the waveform (see PhasesIntoHalfLength in the source), at a
   // third to a half of the time and memory of the complex transform of 2N.
-  // On by default: on realistic designs every 16-bit code agrees with the
-  // complex path except, now and then, the peak sample, whose x * (1 / m)
+  // Every synthesis of the program takes this path. Off, the complex transform
+  // of the record of 2N, which the tests hold it to: on realistic designs every
+  // 16-bit code agrees except, now and then, the peak sample, whose x * (1 / m)
   // rounds to 1 instead of 1 - 2^-53 (NI 32767 against 32766), or back. Both
   // are a peak normalized to within one rounding, and a change of FFT thread
-  // count moves that last bit the same way. Ignored when a SynthWork asks for
-  // the complex record ("Display Actual Output" transforms it a second time).
+  // count moves that last bit the same way. A SynthWork, which asks for the
+  // complex record, takes the complex path whatever this says.
   bool realOutputFft = true;
 };
 
-// The complex transform result, kept when the caller wants the "Display
-// Actual Output" plot: re and im of the record after the forward transform,
-// 2N doubles each.
+// The complex transform result of the complex path, for ActualOutput: re and im of the record
+// after the forward transform, 2N doubles each. The program draws "Display Actual Output" from
+// the spectrum (ActualOutputOfSpectrum) and asks for none.
 struct SynthWork {
   DoubleBuffer re;
   DoubleBuffer im;
@@ -148,11 +149,11 @@ void PrepareSynthesis(std::size_t bins, int threads);
 // nothing: its running sums come from checkpoints every few thousand bins.
 void ReleaseSynthesisStorage();
 
-// "Display Actual Output": transforms work's record a second time
-// (forward, unscaled, in place) and writes the 2N magnitudes
-// sqrt(re^2 + im^2) into magnitude (which may be work.re itself). The double
-// forward transform returns the record reversed in index and scaled by 2N.
-// False when FFTW cannot plan or magnitude is shorter than 2N.
+// The actual output the long way, which the tests hold ActualOutputOfSpectrum to: transforms
+// work's record a second time (forward, unscaled, in place) and writes the 2N magnitudes
+// sqrt(re^2 + im^2) into magnitude (which may be work.re itself). The double forward transform
+// returns the record reversed in index and scaled by 2N. False when FFTW cannot plan or
+// magnitude is shorter than 2N.
 bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads = 1);
 
 // The same 2N magnitudes from the spectrum itself: the double transform is
