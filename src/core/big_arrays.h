@@ -3,9 +3,9 @@
 // first touch on one thread, so big arrays are advised into huge pages before
 // their first touch and touched on all threads; pages of a shrunk array are
 // given back. And what is kept for a next operation of the same size (the
-// complex synthesis path's record, the backward transform's plan): it is given
-// back when an allocation would otherwise fail, and when a set-up changes the
-// size.
+// backward transform's plan; the tests' complex synthesis keeps its record):
+// it is given back when an allocation would otherwise fail, and when a set-up
+// changes the size.
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <vector>
 
@@ -44,58 +43,5 @@ bool ResizeInHugePages(core::BigArray& v, std::size_t count) noexcept;
 inline std::span<double> AsSpan(const DoubleBuffer& buffer, std::size_t count) {
   return {buffer.get(), buffer ? count : 0};
 }
-
-// One spare set of big arrays, kept from the last call for the next call that
-// fits it: fresh arrays of 2^25 doubles cost more to first touch than to fill.
-// At most one set is kept; a caller that finds it taken (calls running side by
-// side) or unfit gets nothing and allocates its own, and unfit arrays are freed
-// outside the lock. Arrays must say whether they hold storage (Held()) and how
-// many bytes (Bytes()).
-template <class Arrays>
-class SpareArrays {
- public:
-  // Given back, with every other holder's, when an allocation would otherwise fail.
-  SpareArrays() {
-    core::RegisterKeptArrays([this] { Release(); }, [this] { return Bytes(); });
-  }
-
-  template <class Fits>
-  Arrays TakeIf(Fits fits) {
-    Arrays taken;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      taken = std::move(spare_);
-      spare_ = Arrays{};
-    }
-    if (taken.Held() && fits(taken)) return taken;
-    return Arrays{};
-  }
-
-  void Keep(Arrays&& arrays) {
-    if (!arrays.Held()) return;
-    Arrays dropped;  // freed after the lock is let go
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (spare_.Held())
-      dropped = std::move(arrays);
-    else
-      spare_ = std::move(arrays);
-  }
-
-  void Release() {
-    Arrays dropped;
-    std::lock_guard<std::mutex> lock(mutex_);
-    dropped = std::move(spare_);
-    spare_ = Arrays{};
-  }
-
-  std::size_t Bytes() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return spare_.Held() ? spare_.Bytes() : 0;
-  }
-
- private:
-  std::mutex mutex_;
-  Arrays spare_;
-};
 
 }  // namespace synth
