@@ -37,6 +37,8 @@ int FftThreads(int threads);
 // written over re and im; no scaling. L = re.size() = im.size() must be a
 // power of two >= 1; L = 0 is a no-op. Returns false (arrays untouched) when
 // FFTW cannot make a plan, e.g. for lack of memory, or the sizes differ.
+// The program transforms backward only (BackwardDftInterleaved); this serves the tests' complex
+// synthesis and the benchmarks, and stays here because every plan is made under this module's lock.
 bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 
 // The backward, unscaled, in-place complex DFT of the N = z.size() / 2 values
@@ -68,7 +70,8 @@ void PlanBackwardDftAhead(std::size_t count, int threads);
 // the real record. FFTW's own real-to-complex planner took about 1 s to plan
 // at 2^26 (against 0.02 s for the complex transform of 2^25), longer than
 // the transform itself. Returns false when no plan can be made or the sizes
-// do not fit.
+// do not fit. The profile takes RealForwardPowersInPlace; the tests hold those powers to this
+// spectrum, made by the same split.
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads);
 
 // The same transform reduced to its powers, in the record itself: afterwards record[k] =
