@@ -45,7 +45,6 @@ std::vector<int16_t> Codes(const std::vector<double>& design) {
     synth::SynthesizeWaveform(design, options, waveform);
     synth::CodeNI(waveform, codes, 0);
   }
-  synth::ReleaseSynthesisStorage();
   core::ReleaseKeptArrays();
   return codes;
 }

@@ -103,7 +103,6 @@ void BM_Synthesis(benchmark::State& state) {
   std::vector<double> waveform(samples);
   synth::SynthOptions options;
   options.threads = threads;
-  synth::ReleaseSynthesisStorage();
   double firstS = 0.0, warmS = 0.0;
   int runs = 0;
   for (auto _ : state) {
@@ -112,7 +111,6 @@ void BM_Synthesis(benchmark::State& state) {
     (runs++ == 0 ? firstS : warmS) += SecondsSince(begin);
     if (r.status != synth::SynthStatus::kOk) state.SkipWithError("synthesis failed");
   }
-  synth::ReleaseSynthesisStorage();
   ReportRuns(state, threads, firstS, warmS, runs);
 }
 
@@ -121,7 +119,6 @@ void BM_Profile(benchmark::State& state) {
   const int threads = synth::ResolveThreads(static_cast<int>(state.range(1)));
   const std::vector<double> design = Design(samples / 2, true);
   const Coded codes = Code(Synthesize(design, 0), 0);
-  synth::ReleaseSynthesisStorage();  // as much memory free as before the synthesis's first run
   double depth = 0.0, firstS = 0.0, warmS = 0.0;
   int runs = 0;
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Synthesis + save at 2^19, 2^23 and 2^26 samples, on one
 // thread and on all hardware threads (of the process's CPU set), with the
-// real-output transform (the default, label "c2r") and the complex one. Each
+// real-output transform (the program's, label "c2r") and the complex one of the
+// tests' support library (tests/support/complex_synthesis.h). Each
 // run reports its break-down, the share of the steps around the transform
 // (around_fft_pct, write included) and the process's peak memory (VmHWM, a
 // high-water mark: run one size per process, e.g.
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "complex_synthesis.h"
 #include "core/stopwatch.h"
 #include "synth/buffer.h"
 #include "synth/fft.h"
@@ -49,8 +51,8 @@ void BM_SynthesisAndSave(benchmark::State& state) {
   const bool realOutput = state.range(2) != 0;
   const std::vector<double> spectrum = ReferenceDesign(samples / 2);
   const std::string path = "/tmp/bench_synthesis_" + std::to_string(::getpid()) + ".swf";
-  synth::SynthOptions options{-1, false, 0.0f, threads, realOutput};
-  synth::ReleaseSynthesisStorage();
+  const synth_test::PathOptions options{-1, false, 0.0f, threads, realOutput};
+  synth_test::ReleaseComplexStorage();
 
   synth::SynthTimings sum;
   double waveformAllocS = 0.0, writeS = 0.0, firstS = 0.0, warmS = 0.0;
@@ -64,7 +66,7 @@ void BM_SynthesisAndSave(benchmark::State& state) {
       break;
     }
     waveformAllocS += core::SecondsSince(start);
-    const synth::SynthResult result = synth::SynthesizeWaveform(spectrum, options, waveform);
+    const synth::SynthResult result = synth_test::Synthesize(spectrum, options, waveform);
     if (result.status != synth::SynthStatus::kOk) {
       state.SkipWithError("synthesis failed");
       break;
@@ -86,7 +88,7 @@ void BM_SynthesisAndSave(benchmark::State& state) {
     ++runs;
   }
   std::remove(path.c_str());
-  synth::ReleaseSynthesisStorage();
+  synth_test::ReleaseComplexStorage();
   if (runs == 0) return;
   const double whole = (firstS + warmS) / runs;
   state.counters["threads"] = threads;

@@ -19,3 +19,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+# The tests switch LC_NUMERIC to a locale whose decimal point is a comma (de_DE.UTF-8) to show
+# that no file reader or writer follows the process locale: generate it once if it is missing.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed"; then
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq locales
+  fi
+  if ! grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen; then
+    if grep -q '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen; then
+      $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    else
+      echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+  fi
+  echo "Generating the de_DE.UTF-8 locale"
+  $sudo locale-gen >/dev/null
+fi

@@ -14,7 +14,7 @@ namespace {
 
 // Below this the allocator's own pools are as good and advice is waste.
 constexpr std::size_t kBigBytes = std::size_t{4} << 20;
-constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kHugePage = kHugePageBytes;
 constexpr std::uintptr_t kPage = 4096;
 
 struct KeptHolder {

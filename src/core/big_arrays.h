@@ -2,9 +2,10 @@
 // memory in 4 KiB pages costs the kernel about a second per GiB to clear on
 // first touch on one thread, so big arrays are advised into huge pages before
 // their first touch and touched on all threads; pages of a shrunk array are
-// given back. And the arrays kept for a next operation of the same size (the
-// synthesis's complex record, the profile's record): they are given back when
-// an allocation would otherwise fail, and when a set-up changes the size.
+// given back. And what is kept for a next operation of the same size (the
+// backward transform's plan; the tests' complex synthesis keeps its record):
+// it is given back when an allocation would otherwise fail, and when a set-up
+// changes the size.
 #pragma once
 
 #include <cstddef>

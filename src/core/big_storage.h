@@ -1,4 +1,4 @@
-// Storage for the big arrays of the design, a vector with an allocator of its own.
+// Storage for the big arrays: the one allocator of huge-page mappings, and a vector that uses it.
 #pragma once
 
 #include <algorithm>
@@ -7,12 +7,18 @@
 
 namespace core {
 
-// Storage for the big arrays of the design (the workspace's spectrum and waveform): from 2 MiB up
-// a mapping of its own, aligned to 2 MiB and advised into huge pages before its first touch, so
-// that every 2 MiB of it, the first and the last included, is one huge page. (An allocator's own
-// mapping starts a header into a small page, which makes its first 2 MiB small pages: at 2^19
-// samples half the waveform and all of the spectrum, 1024 faults of about a microsecond each
-// here.) Below 2 MiB, operator new. Throws std::bad_alloc as std::allocator does.
+// The size of a huge page (x86-64 transparent huge pages).
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// Storage for the big arrays (the workspace's spectrum and waveform, the synthesis's and the
+// plots' working arrays): from 2 MiB up a mapping of its own, aligned to 2 MiB and advised into
+// huge pages before its first touch, so that every 2 MiB of it, the first and the last included,
+// is one huge page. (An allocator's own mapping starts a header into a small page, which makes
+// its first 2 MiB small pages: at 2^19 samples half the waveform and all of the spectrum, 1024
+// faults of about a microsecond each here.) Below 2 MiB, operator new aligned to 64 bytes. Null
+// when the memory cannot be had; never throws. FreeBigStorage takes the same byte count.
+void* TryAllocateBigStorage(std::size_t bytes) noexcept;
+// TryAllocateBigStorage that throws std::bad_alloc as std::allocator does.
 void* AllocateBigStorage(std::size_t bytes);
 void FreeBigStorage(void* data, std::size_t bytes) noexcept;
 

@@ -9,11 +9,10 @@
 // - src/synth/excitation_profile.cpp: what made the workspace waveform (a
 //   design or a stored file, and for which generator), valid while the
 //   waveform array is that one;
-// - src/synth/swift_kernels.cpp and src/synth/profile_kernels.cpp: the working
-//   arrays kept for the next synthesis or profile of the same size, listed in
-//   src/core/big_arrays.cpp so they can be given back before an allocation
-//   that would fail (storage only, no result depends on them);
-// - src/synth/fft.cpp: FFTW's planner lock and whether its threads started;
+// - src/synth/fft.cpp: FFTW's planner lock, whether its threads started, and
+//   the backward plan kept for the next transform of its length, registered
+//   with src/core/big_arrays.cpp so it can be given back before an allocation
+//   that would fail (storage only, no result depends on it);
 // - src/synth/swf_file.cpp: the observer told of every file written;
 // - src/core/files.cpp: the temporary files to remove if a signal ends the
 //   process;

@@ -2,10 +2,12 @@
 // design and every batch member starts from.
 #pragma once
 
-// Halves numPoints (samples -> bins), computes the band limits and clears a
-// spectrum of that many bins; 0. When that spectrum cannot be allocated a
-// message says so, numPoints, the band limits, the spectrum and the graph stay
-// as they were, and the result is -1.
+// Halves numPoints (samples -> bins), computes the m/z band limits (in m/z mode the upper one is
+// the calibration dialog's cutoff when that is above 0), gives the kept arrays back when the bin
+// count differs from the last set-up's, and makes a spectrum of that many bins, all 0.0, with the
+// graph's plots deleted and neither plot marked shown; 0. When that spectrum cannot be allocated a
+// message says so, numPoints, the band limits, the spectrum and the graph stay as they were, and
+// the result is -1.
 int SetResetSWIFT();
 
 // Whether a Tektronix bandwidth typed in kHz has a whole clock divider g >= 2 (12500 / g kHz) that

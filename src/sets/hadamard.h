@@ -21,9 +21,10 @@ int FreqListCallback(int panel, int control, int event, void* callbackData, int 
 // right-aligned in 15 characters.
 void AddToFloatList(int panel, int control, float value);
 
-// Asks for an existing .pks file and adds its peak frequencies (Hz in the file) in kHz. A
-// cancelled dialog, an unreadable file or a bad line end the reading quietly: the peaks read
-// up to there stay in the list, nothing else changes.
+// Asks for an existing .pks file and adds its peak frequencies (Hz in the file) in kHz, each in
+// order as AddToFloatList does. A cancelled dialog changes nothing. A bad line ends the reading
+// quietly: the peaks read up to there are added. A file that cannot be read or gives no peak
+// leaves the list as it was and a warning names the file and why.
 void ReadList(int panel, int control);
 
 // The row selector's maximum follows the list (N - 1; unchanged for an empty list) and it is

@@ -114,7 +114,7 @@ void DestroyPlan(fftw_plan plan) {
 }  // namespace
 
 // Powers of two only: with 12, 14 or 15 threads ESTIMATE planning at 2^26
-// took 3-4 s, with 8 or 16 milliseconds (MEASURED.md). One thread short of a
+// took 3-4 s, with 8 or 16 milliseconds (FFTW 3.3.10 here). One thread short of a
 // power of two (3, 7, 15 hardware threads) rounds up: on the 15-core build
 // machine 16 threads ran the 2^26 transform in 0.64-0.79 s against 1.2 s on 8.
 int FftThreads(int threads) {

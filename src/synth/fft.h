@@ -1,11 +1,10 @@
-// The FFTW wrapper of the synthesis: a forward, unscaled, in-place
-// complex DFT on split real/imaginary arrays, a backward one on interleaved
-// values (the synthesis's real-output path, at half the length), and a
-// real-input variant. One transform runs per synthesized
-// waveform (two with "Display Actual Output"), at lengths 2^10 .. 2^26.
+// The FFTW wrapper: a backward, unscaled, in-place complex DFT on interleaved values (the
+// synthesis's real-output path: one transform of N complex values per waveform of 2N samples,
+// N = 2^9 .. 2^25), a forward one of a real record (the excitation profile), and a forward one on
+// split real/imaginary arrays, which the reference synthesis of the tests and the benchmarks use.
 //
-// Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE takes seconds to
-// minutes at these lengths (MEASURED.md), which no operator should wait for.
+// Plans are made with FFTW_ESTIMATE only: FFTW_MEASURE took 2-9 s at 2^19 and
+// 20-100 s at 2^23 here, which no operator should wait for.
 // FFTW's planner is not thread-safe, so every planner call in the program
 // goes through this module under one mutex; executing is thread-safe, so
 // several batch members may be transformed at once from different threads.
@@ -38,6 +37,8 @@ int FftThreads(int threads);
 // written over re and im; no scaling. L = re.size() = im.size() must be a
 // power of two >= 1; L = 0 is a no-op. Returns false (arrays untouched) when
 // FFTW cannot make a plan, e.g. for lack of memory, or the sizes differ.
+// The program transforms backward only (BackwardDftInterleaved); this serves the tests' complex
+// synthesis and the benchmarks, and stays here because every plan is made under this module's lock.
 bool ForwardDft(std::span<double> re, std::span<double> im, int threads);
 
 // The backward, unscaled, in-place complex DFT of the N = z.size() / 2 values
@@ -69,7 +70,8 @@ void PlanBackwardDftAhead(std::size_t count, int threads);
 // the real record. FFTW's own real-to-complex planner took about 1 s to plan
 // at 2^26 (against 0.02 s for the complex transform of 2^25), longer than
 // the transform itself. Returns false when no plan can be made or the sizes
-// do not fit.
+// do not fit. The profile takes RealForwardPowersInPlace; the tests hold those powers to this
+// spectrum, made by the same split.
 bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int threads);
 
 // The same transform reduced to its powers, in the record itself: afterwards record[k] =

@@ -2,8 +2,8 @@
 // passes over big arrays besides the transform: one sequential pass for the
 // running sums (their order is fixed: changing it moved outputs by up to
 // 3.7e-6, a tenth of a 16-bit step), one parallel pass for phases, sin/cos and
-// the record (by default the half-length record, written into the waveform
-// and transformed there), and the peak search plus scaling. The sin/cos pass dominates:
+// the half-length record (written into the waveform and transformed there),
+// and the peak search plus scaling. The sin/cos pass dominates:
 // glibc costs about 20 ns a pair at phases of 5e7 rad (more beyond 1e8 rad,
 // where its exact reduction takes over), hence the threads, and no sin/cos
 // for bins of magnitude 0, which most designs leave outside their band.
@@ -40,20 +40,6 @@ inline double PhaseOfBin(int direction, double half, double quarter, double bins
          bins;
 }
 
-// The sequential part of the phase law: g[i] = G after bin i. Returns the
-// final E, which is S: the same squares added in the same order from 0.0.
-double RunningSums(std::span<const double> spectrum, std::span<double> g) {
-  double energy = 0.0;
-  double sumOfEnergy = 0.0;
-  for (std::size_t i = 0; i < spectrum.size(); ++i) {
-    const double square = spectrum[i] * spectrum[i];
-    energy = energy + square;
-    sumOfEnergy = sumOfEnergy + energy;
-    g[i] = sumOfEnergy;
-  }
-  return energy;
-}
-
 // The bin's term s cos(phi), s sin(phi) from its running sum g. Zeros when s
 // is 0: the same values, whatever the sign of the zero (which no sum with a
 // non-zero term and no sample code can see), without a sin/cos of a large
@@ -69,27 +55,6 @@ inline Term TermOfBin(std::span<const double> spectrum, double totalS, int direc
   const double phase =
       PhaseOfBin(direction, bins / 2.0, bins / 4.0, static_cast<double>(bins), g, totalS, i);
   return {spectrum[i] * std::cos(phase), spectrum[i] * std::sin(phase)};
-}
-
-// Phases from g (which may be re itself), then the complex record of 2N:
-// the lower half a + ib, the upper half 0. Element-wise.
-void PhasesIntoRecord(std::span<const double> spectrum, double totalS, int direction,
-                      std::span<double> re, std::span<double> im, int threads) {
-  const std::size_t bins = spectrum.size();
-  ParallelChunks(bins, threads, kMinPhaseChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      const Term t = TermOfBin(spectrum, totalS, direction, re[i], i);
-      re[i] = t.a;
-      im[i] = t.b;
-    }
-  });
-  const std::size_t upper = re.size() - bins;
-  ParallelChunks(upper, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = bins + begin; i < bins + end; ++i) {
-      re[i] = 0.0;
-      im[i] = 0.0;
-    }
-  });
 }
 
 // The running sums E and G before every kSumsStride-th bin, from one
@@ -254,37 +219,7 @@ void Fill(std::span<double> w, double value, int threads) {
   });
 }
 
-// One set of record arrays kept from the last synthesis for the next one of
-// the same size (a batch member, the operator's next Process): fresh arrays
-// of 2^25 doubles cost more to first touch than to fill. At most one set is
-// kept; a synthesis of another size frees it before allocating its own, and
-// a synthesis that finds it taken (concurrent batch members) allocates.
-struct RecordArrays {
-  DoubleBuffer re;
-  DoubleBuffer im;
-  std::size_t count = 0;
-  bool Held() const { return re != nullptr; }
-  std::size_t Bytes() const { return 2 * count * sizeof(double); }
-};
-SpareArrays<RecordArrays> gSpare;
-
-RecordArrays TakeRecordArrays(std::size_t count, int threads) {
-  RecordArrays arrays =
-      gSpare.TakeIf([&](const RecordArrays& spare) { return spare.count == count; });
-  if (arrays.Held()) return arrays;
-  // Fresh pages are touched on all threads here: the running sums that write
-  // them first run on one.
-  arrays.re = AllocateDoubles(count, threads);
-  arrays.im = AllocateDoubles(count, threads);
-  arrays.count = count;
-  return arrays;
-}
-
-void KeepRecordArrays(RecordArrays&& arrays) { gSpare.Keep(std::move(arrays)); }
-
 }  // namespace
-
-void ReleaseSynthesisStorage() { gSpare.Release(); }
 
 void PrepareSynthesis(std::size_t bins, int threads) {
   PlanBackwardDftAhead(bins, ResolveThreads(threads));
@@ -442,7 +377,7 @@ SynthResult SynthesizeFromSums(std::span<const double> spectrum, const SynthOpti
 }  // namespace
 
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
-                               std::span<double> waveform, SynthWork* work) {
+                               std::span<double> waveform) {
   SynthResult result;
   const std::size_t bins = spectrum.size();
   const std::size_t length = 2 * bins;
@@ -450,63 +385,11 @@ SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOpti
     result.status = SynthStatus::kBadSize;
     return result;
   }
-  const int threads = ResolveThreads(options.threads);
-
   Progress(options, 0);
-  if (options.realOutputFft && work == nullptr) {
-    const Clock::time_point start = Clock::now();
-    Sums sums;
-    TakeSums(spectrum, sums);
-    return SynthesizeFromSums(spectrum, options, sums, waveform, start);
-  }
-
-  // The complex record of 2N, for "Display Actual Output" (which transforms it a second time)
-  // and as the reference the real-output path is checked against.
-  Clock::time_point start = Clock::now();
-  RecordArrays arrays = TakeRecordArrays(length, threads);
-  if (!arrays.re || !arrays.im) {
-    result.status = SynthStatus::kOutOfMemory;
-    return result;
-  }
-  const std::span<double> re = AsSpan(arrays.re, length);
-  const std::span<double> im = AsSpan(arrays.im, length);
-  result.timings.allocateS = SecondsSince(start);
-
-  start = Clock::now();
-  const double totalS = RunningSums(spectrum, re);
-  const bool empty = totalS == 0.0;
-  if (empty || !std::isfinite(totalS)) {
-    result.status = empty ? SynthStatus::kEmptySpectrum : SynthStatus::kBadSpectrum;
-    Fill(waveform, 0.0, threads);
-    if (work != nullptr) {
-      Fill(re, 0.0, threads);
-      Fill(im, 0.0, threads);
-      *work = SynthWork{std::move(arrays.re), std::move(arrays.im), length};
-    }
-    KeepRecordArrays(std::move(arrays));
-    result.timings.phaseS = SecondsSince(start);
-    return result;
-  }
-  Progress(options, 1);
-  PhasesIntoRecord(spectrum, totalS, options.direction, re, im, threads);
-  result.timings.phaseS = SecondsSince(start);
-  start = Clock::now();
-  const bool transformed =
-      ForwardDft(re, im, options.fftThreads > 0 ? options.fftThreads : threads);
-  Progress(options, 2);
-  result.timings.fftS = SecondsSince(start);
-  if (!transformed) {
-    result.status = SynthStatus::kFftFailed;
-    KeepRecordArrays(std::move(arrays));
-    return result;
-  }
-  NormalizeInto(re, waveform, options, threads, result);
-  Progress(options, 3);
-  if (work != nullptr)
-    *work = SynthWork{std::move(arrays.re), std::move(arrays.im), length};
-  else
-    KeepRecordArrays(std::move(arrays));
-  return result;
+  const Clock::time_point start = Clock::now();
+  Sums sums;
+  TakeSums(spectrum, sums);
+  return SynthesizeFromSums(spectrum, options, sums, waveform, start);
 }
 
 SynthResult SynthesizeWaveformInto(std::span<const double> spectrum, const SynthOptions& options,
@@ -536,9 +419,7 @@ SynthResult SynthesizeWaveformInto(std::span<const double> spectrum, const Synth
     result.status = SynthStatus::kBadSize;
     return result;
   }
-  SynthOptions real = options;
-  real.realOutputFft = true;
-  return SynthesizeFromSums(spectrum, real, sums, waveform, start);
+  return SynthesizeFromSums(spectrum, options, sums, waveform, start);
 }
 
 void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out, int threads) {
@@ -551,18 +432,6 @@ void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> 
       out[k] = j < bins ? scale * std::fabs(spectrum[j]) : 0.0;
     }
   });
-}
-
-bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads) {
-  if (magnitude.size() < work.length) return false;
-  const std::span<double> re = AsSpan(work.re, work.length);
-  const std::span<double> im = AsSpan(work.im, work.length);
-  if (!ForwardDft(re, im, threads)) return false;
-  ParallelChunks(work.length, threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k)
-      magnitude[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]);
-  });
-  return true;
 }
 
 namespace {
@@ -598,17 +467,5 @@ void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> ou
   });
   InPercentOfPeak(out);
 }
-
-namespace inspection {
-
-double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
-                         std::span<double> im, int threads) {
-  const double totalS = RunningSums(spectrum, re);
-  if (totalS == 0.0 || !std::isfinite(totalS)) return totalS;
-  PhasesIntoRecord(spectrum, totalS, direction, re, im, threads);
-  return totalS;
-}
-
-}  // namespace inspection
 
 }  // namespace synth

@@ -1,9 +1,9 @@
 // The numeric steps of the SWIFT synthesis and the sample coding of
 // the waveform file, as pure functions over arrays. ProcessSwift,
-// StoreSwift and the batches apply them to the workspace; benchmarks and
-// tests call them directly. The only state kept is storage (one set of
-// working arrays) that no result depends on, under a lock, so several
-// members of a batch may be synthesized at once from different threads.
+// StoreSwift and the series apply them to the workspace; benchmarks and
+// tests call them directly. Nothing is kept between calls here (the
+// transform's plan is kept in fft.cpp), so several members of a series may
+// be synthesized at once from different threads.
 //
 // Bit-exactness: every function computes each output element by the
 // arithmetic of the phase law, in double precision, in the order written
@@ -74,31 +74,11 @@ struct SynthOptions {
   // The transform's threads when above 0 (else those of `threads`): a series whose members must
   // give the bits of one-thread transforms may still run the element-wise passes on all threads.
   int fftThreads = 0;
-  // Compute only the real part of the transform, the waveform: from the
-  // record's Hermitian half as one backward complex transform of length N,
-  // in place in the waveform (see PhasesIntoHalfLength in the source), at a
-  // third to a half of the time and memory of the complex transform of 2N.
-  // On by default: on realistic designs every 16-bit code agrees with the
-  // complex path except, now and then, the peak sample, whose x * (1 / m)
-  // rounds to 1 instead of 1 - 2^-53 (NI 32767 against 32766), or back. Both
-  // are a peak normalized to within one rounding, and a change of FFT thread
-  // count moves that last bit the same way. Ignored when a SynthWork asks for
-  // the complex record ("Display Actual Output" transforms it a second time).
-  bool realOutputFft = true;
   // Told how far the synthesis is: `done` of kSynthesisSteps (the running sums, the phases and
   // the transform, the normalization), from the thread that runs it; empty: nobody asks.
   std::function<void(int done, int total)> progress;
 };
 inline constexpr int kSynthesisSteps = 3;
-
-// The complex transform result, kept when the caller wants the "Display
-// Actual Output" plot: re and im of the record after the forward transform,
-// 2N doubles each.
-struct SynthWork {
-  DoubleBuffer re;
-  DoubleBuffer im;
-  std::size_t length = 0;  // 2N
-};
 
 enum class SynthStatus {
   kOk,
@@ -124,15 +104,19 @@ struct SynthResult {
 };
 
 // The synthesis the program runs (ProcessSwift, the batches), fused and threaded; the tests hold
-// it to the step-by-step reference in tests/synth/synth_reference.h. For N = spectrum.size()
-// bins (a power of two):
-// waveform (2N doubles, owned by the caller) receives the normalized and
-// optionally clipped real part of the forward transform of the record. With
-// a non-null work, work->re/im receive the complex transform result for
-// ActualOutput. Never throws; on kOutOfMemory, kFftFailed and kBadSize the
-// waveform and *work are left as they were.
+// it to the complex path (tests/support/complex_synthesis.h) and that to the step-by-step
+// reference (tests/synth/synth_reference.h). For N = spectrum.size() bins (a power of two):
+// waveform (2N doubles, owned by the caller) receives the normalized and optionally clipped real
+// part of the forward transform of the record of 2N, computed from the record's Hermitian half
+// as one backward complex transform of length N in place in the waveform (see
+// PhasesIntoHalfLength in the source), at a third to a half of the time and memory of the
+// complex transform of 2N. Against that complex transform every 16-bit code of a realistic design
+// agrees except, now and then, the peak sample, whose x * (1 / m) rounds to 1 instead of
+// 1 - 2^-53 (NI 32767 against 32766), or back: both are a peak normalized to within one rounding,
+// and a change of FFT thread count moves that last bit the same way. Never throws; on
+// kOutOfMemory, kFftFailed and kBadSize the waveform is left as it was.
 SynthResult SynthesizeWaveform(std::span<const double> spectrum, const SynthOptions& options,
-                               std::span<double> waveform, SynthWork* work = nullptr);
+                               std::span<double> waveform);
 
 // SynthesizeWaveform through the real-output path into a waveform that make() provides (its 2N
 // samples, or an empty span when it cannot be had: kOutOfMemory), made while the spectrum's
@@ -149,32 +133,18 @@ SynthResult SynthesizeWaveformInto(std::span<const double> spectrum, const Synth
 // synthesis waits for it if it comes first; what it computes is the same either way.
 void PrepareSynthesis(std::size_t bins, int threads);
 
-// Frees the complex record arrays kept for the next synthesis of the same size
-// through the complex path (1 GiB at 2^26 samples), e.g. when memory is short.
-// The next such synthesis allocates them again. The real-output path keeps
-// nothing: its running sums come from checkpoints every few thousand bins.
-void ReleaseSynthesisStorage();
-
-// "Display Actual Output": transforms work's record a second time
-// (forward, unscaled, in place) and writes the 2N magnitudes
-// sqrt(re^2 + im^2) into magnitude (which may be work.re itself). The double
-// forward transform returns the record reversed in index and scaled by 2N.
-// False when FFTW cannot plan or magnitude is shorter than 2N.
-bool ActualOutput(SynthWork& work, std::span<double> magnitude, int threads = 1);
-
-// The same 2N magnitudes from the spectrum itself: the double transform is
-// the record reversed in index and scaled by 2N, so out[0] = 2N |s[0]|,
-// out[k] = 0 for k = 1 .. N and out[2N - j] = 2N |s[j]| for j = 1 .. N-1.
-// This is the plot "Display Actual Output" draws: it equals ActualOutput up to
-// the two transforms' rounding (about 1e-12 of the largest value), without the
-// complex record of 2N (1 GiB at 2^26 samples) or two transforms of it.
+// The 2N magnitudes of the record of 2N transformed forward twice, from the spectrum itself: the
+// double transform is the record reversed in index and scaled by 2N, so out[0] = 2N |s[0]|,
+// out[k] = 0 for k = 1 .. N and out[2N - j] = 2N |s[j]| for j = 1 .. N-1. This is the plot
+// "Display Actual Output" draws: it equals the two transforms taken up to their rounding (about
+// 1e-12 of the largest value), without the complex record of 2N (1 GiB at 2^26 samples).
 // out.size() must be 2 * spectrum.size(); written by `threads` threads, so
 // fresh pages of out are first touched there.
 void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out,
                             int threads = 1);
 
 // The actual output over the design's own bins, for drawing against the spectrum: from the 2N
-// magnitudes of ActualOutput or ActualOutputOfSpectrum (reversed in index), bin j of N is
+// magnitudes of ActualOutputOfSpectrum (reversed in index), bin j of N is
 // magnitude[(2N - j) mod 2N], in percent of the largest of them, written over magnitude[0 ... N-1].
 // The upper half, zero up to rounding, is the mirror the double transform makes and is left out. A
 // peak of 0 leaves the values at 0. Returns the N values.
@@ -184,20 +154,5 @@ std::span<double> OutputOverBins(std::span<double> magnitude);
 // from the spectrum straight into out (N = spectrum.size() values): without the 2N magnitudes,
 // half of which the plot never shows (256 MiB at 2^26 samples). Written by `threads` threads.
 void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads = 1);
-
-// Steps of SynthesizeWaveform on their own, so that the tests can hold each to the step-by-step
-// reference (tests/synth/synth_reference.h). The program itself does not call them.
-namespace inspection {
-
-// Squares, phase law and record fused, as SynthesizeWaveform runs them: one sequential pass for
-// the running sums (G stored in re), then phases, sin/cos and the record in
-// parallel. Gives the same bits as the squares, phases and record taken one array at a time,
-// with no squares or phase arrays. re and im hold 2N elements; returns S. When S
-// is 0 or not finite the record is left unfinished (re holds the running
-// sums) and the caller must not transform it.
-double BuildPhasedRecord(std::span<const double> spectrum, int direction, std::span<double> re,
-                         std::span<double> im, int threads = 1);
-
-}  // namespace inspection
 
 }  // namespace synth

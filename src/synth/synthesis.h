@@ -1,7 +1,7 @@
-// SWIFT synthesis on the workspace: the "Process" command and the routine the
-// batches call once per member. The arithmetic lives in synth/swift_kernels.h;
-// this wrapper decides what the workspace looks like afterwards and what the
-// operator is told.
+// SWIFT synthesis on the workspace: the "Process" command, which Undo and Redo replay too (the
+// series synthesize their members with the kernel itself). The arithmetic lives in
+// synth/swift_kernels.h; this wrapper decides what the workspace looks like afterwards and what
+// the operator is told.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +39,9 @@ struct ProcessResult {
 // Synthesizes the waveform from the spectrum: N = numPoints bins give 2N
 // samples in `waveform`, numPoints becomes 2N, the spectrum is only read.
 // displaySwift 1: popup graph "Swift Waveform" of the waveform (busy cursor
-// off while it is up). displayOut 1: the blue output plot of the double
-// transform on the main graph. direction: 1 "Up", -1 "Down". flatTop non-zero:
+// off while it is up). displayOut 1: the blue output plot on the main graph, the magnitudes of
+// the double transform, made from the spectrum (synth::ActualOutputOfSpectrum) in percent of
+// their peak over the design's bins. direction: 1 "Up", -1 "Down". flatTop non-zero:
 // clip to +-percent / 100.
 //
 // Refuses (kNotInDesign, nothing read or changed) unless the workspace is in

@@ -52,10 +52,14 @@ TEST(ScanDouble, IgnoresTheProcessLocale) {
   // A toolkit may install a locale whose decimal point is a comma.
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
-  const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  // scripts/setup.sh generates de_DE.UTF-8; without it this test would show nothing.
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+      << "the de_DE.UTF-8 locale is missing (scripts/setup.sh generates it)";
+  const std::string point = std::localeconv()->decimal_point;
   const core::DoubleScan scan = core::ScanDouble("2.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
-  EXPECT_EQ(scan.value, 2.5) << (switched ? "de_DE" : "C");
+  ASSERT_EQ(point, ",");
+  EXPECT_EQ(scan.value, 2.5);
   EXPECT_EQ(scan.length, 3u);
 }
 

@@ -2,23 +2,77 @@
 
 #include <gtest/gtest.h>
 
-TEST(Workspace, StartsEmptyInFrequencyMode) {
+// Every field, changed, comes back to its initial value with ResetWorkspace: no arrays, nothing
+// counted, frequency mode, no generator chosen in the record (start-up chooses NI), no handles.
+TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
+  struct IntField {
+    const char* name;
+    int Workspace::*field;
+    int initial;
+  };
+  const IntField ints[] = {
+      {"spectrumAllocated", &Workspace::spectrumAllocated, 0},
+      {"waveformUnsaved", &Workspace::waveformUnsaved, 0},
+      {"numPoints", &Workspace::numPoints, 0},
+      {"mzMode", &Workspace::mzMode, 0},
+      {"freqMode", &Workspace::freqMode, 1},
+      {"useNIArb", &Workspace::useNIArb, 0},
+      {"useTekArb", &Workspace::useTekArb, 0},
+      {"convertArb", &Workspace::convertArb, 0},
+      {"spectrumPlot", &Workspace::spectrumPlot, 0},
+      {"spectrumPlotShown", &Workspace::spectrumPlotShown, 0},
+      {"outputPlot", &Workspace::outputPlot, 0},
+      {"outputPlotShown", &Workspace::outputPlotShown, 0},
+      {"awgPanel", &Workspace::awgPanel, 0},
+      {"batchPanel", &Workspace::batchPanel, 0},
+      {"calibPanel", &Workspace::calibPanel, 0},
+      {"hadamardPanel", &Workspace::hadamardPanel, 0},
+      {"notchesPanel", &Workspace::notchesPanel, 0},
+      {"notchFreqPanel", &Workspace::notchFreqPanel, 0},
+      {"notchMzPanel", &Workspace::notchMzPanel, 0},
+      {"processPanel", &Workspace::processPanel, 0},
+      {"smoothPanel", &Workspace::smoothPanel, 0},
+      {"setResetPanel", &Workspace::setResetPanel, 0},
+      {"swiftPanel", &Workspace::swiftPanel, 0},
+      {"swimPanel", &Workspace::swimPanel, 0},
+      {"titlePanel", &Workspace::titlePanel, 0},
+      {"historyPanel", &Workspace::historyPanel, 0},
+      {"menuBar", &Workspace::menuBar, 0},
+  };
+  struct DoubleField {
+    const char* name;
+    double Workspace::*field;
+    double initial;
+  };
+  const DoubleField doubles[] = {
+      {"bandwidthKHz", &Workspace::bandwidthKHz, 0.0},
+      {"coeffA", &Workspace::coeffA, 0.0},
+      {"coeffB", &Workspace::coeffB, 0.0},
+      {"trapVoltage", &Workspace::trapVoltage, 0.0},
+      {"highMassCutoff", &Workspace::highMassCutoff, 0.0},
+      {"mzLow", &Workspace::mzLow, 0.0},
+      {"mzHigh", &Workspace::mzHigh, 0.0},
+      {"cursor1X", &Workspace::cursor1X, 0.0},
+      {"cursor2X", &Workspace::cursor2X, 0.0},
+      {"savedFreqLow", &Workspace::savedFreqLow, 0.0},
+      {"savedFreqHigh", &Workspace::savedFreqHigh, 0.0},
+      {"savedMzLow", &Workspace::savedMzLow, 0.0},
+      {"savedMzHigh", &Workspace::savedMzHigh, 0.0},
+      {"hadamardWidthHz", &Workspace::hadamardWidthHz, 0.0},
+  };
+  Workspace& w = gWorkspace;
+  ASSERT_TRUE(ResizeSpectrum(8));
+  w.waveform.assign(16, 0.5);
+  for (const IntField& f : ints) w.*f.field = f.initial + 7;
+  for (const DoubleField& f : doubles) w.*f.field = f.initial + 7.5;
+  const std::uint64_t changes = w.spectrumChanges;
+
   ResetWorkspace();
-  const Workspace& w = gWorkspace;
-  EXPECT_EQ(w.numPoints, 0);
-  EXPECT_EQ(w.spectrumAllocated, 0);
+  for (const IntField& f : ints) EXPECT_EQ(w.*f.field, f.initial) << f.name;
+  for (const DoubleField& f : doubles) EXPECT_EQ(w.*f.field, f.initial) << f.name;
   EXPECT_TRUE(w.spectrum.empty());
   EXPECT_TRUE(w.waveform.empty());
-  EXPECT_EQ(w.freqMode, 1);
-  EXPECT_EQ(w.mzMode, 0);
-  EXPECT_EQ(w.convertArb, 0);
-  EXPECT_EQ(w.bandwidthKHz, 0.0);
-  EXPECT_EQ(w.trapVoltage, 0.0);
-  EXPECT_EQ(w.highMassCutoff, 0.0);
-  EXPECT_EQ(w.spectrumPlotShown, 0);
-  EXPECT_EQ(w.outputPlotShown, 0);
-  EXPECT_EQ(w.swiftPanel, 0);
-  EXPECT_EQ(w.menuBar, 0);
+  EXPECT_GT(w.spectrumChanges, changes);  // what came from the old spectrum never passes as new
   EXPECT_FALSE(SpectrumInDesign());
 }
 

@@ -10,6 +10,7 @@
 #include "../ui/setup_steps.h"
 #include "../support/address_space_limit.h"
 #include "app_fixture.h"
+#include "complex_synthesis.h"
 #include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "synth/swift_kernels.h"
@@ -303,10 +304,10 @@ TEST_F(SetUpTest, SetUpToAnotherSizeGivesTheKeptArraysBack) {
   for (const Case& c : cases) {
     SetResetOk();
     std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 1000, 100.0);
-    synth::SynthOptions options;
+    synth_test::PathOptions options;
     options.realOutputFft = false;
     std::vector<double> waveform(2 * ws().spectrum.size());
-    ASSERT_EQ(synth::SynthesizeWaveform(ws().spectrum, options, waveform).status,
+    ASSERT_EQ(synth_test::Synthesize(ws().spectrum, options, waveform).status,
               synth::SynthStatus::kOk);
     const std::size_t kept = core::KeptArrayBytes();
     ASSERT_GT(kept, 0u);

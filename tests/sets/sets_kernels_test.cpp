@@ -55,24 +55,31 @@ TEST(SwimShape, SinusoidalEqualsSineSquare) {
   for (std::size_t j = 1000; j < 9000; ++j) ASSERT_NEAR(sinusoidal[j], sineSquare[j], 1e-12);
 }
 
-TEST(SwimShape, ExactFormulasAtChosenBins) {
-  // The node count and the bin offset are multiplied in double, so no int overflow occurs with
-  // 1024 nodes over millions of bins.
-  const double pi = 4.0 * std::atan(1.0);
-  const int s = 3, e = 4000003;
+TEST(SwimShape, ValuesAtChosenBinsOfALongRange) {
+  // 1024 nodes over 4000000 bins from bin 3, min 10 %, max 90 %: the node count times the bin
+  // offset (above 2^31 at these bins) is taken in double. The values are the shapes' formulas
+  // evaluated to 40 digits.
+  struct Case {
+    int code;
+    int bin;
+    double value;
+  };
+  const Case cases[] = {
+      {sets::kShapeSinusoidal, 3001485, 35.204006588655194},
+      {sets::kShapeAbsoluteSine, 3000799, 35.172204218757209},
+      {sets::kShapeSquare, 3001485, kLo},
+      {sets::kShapeSquare, 3001957, kHi},
+      {sets::kShapeSineSquare, 3001485, 35.204006588655194},
+      {sets::kShapeSinOneOverX, 5, 82.315237925831785},
+      {sets::kShapeSinOneOverX, 9, 69.888456869063259},
+      {sets::kShapeSinOneOverX, 1000, 13.940087879927878},
+      {sets::kShapeSinOneOverX, 3999999, 10.0},
+  };
   std::vector<double> spectrum(4000010, 0.0);
-  const std::uint32_t k = 1024;
-  const int j = 3999999;
-  sets::SwimShape(spectrum, s, e, kLo, kHi, k, sets::kShapeSinusoidal);
-  const double x = pi * k * (static_cast<double>(j) - s) / (e - s);
-  EXPECT_EQ(spectrum[j], kLo + ((kHi - kLo) / 2) * (1 + std::sin(x - pi / 2)));
-  sets::SwimShape(spectrum, s, e, kLo, kHi, k, sets::kShapeAbsoluteSine);
-  const double y = (pi / 2) * k * (static_cast<double>(j) - s) / (e - s);
-  EXPECT_EQ(spectrum[j], kLo + (kHi - kLo) * std::fabs(std::sin(y)));
-  sets::SwimShape(spectrum, s, e, kLo, kHi, k, sets::kShapeSinOneOverX);
-  const double g = 2 * pi * k * s * static_cast<double>(e) / (e - s);
-  const double h = -pi / 2 - 2 * pi * k * e / (e - s);
-  EXPECT_EQ(spectrum[j], kLo + ((kHi - kLo) / 2) * (1 + std::sin(g / j + h)));
+  for (const Case& c : cases) {
+    sets::SwimShape(spectrum, 3, 4000003, kLo, kHi, 1024, c.code);
+    EXPECT_NEAR(spectrum[c.bin], c.value, 1e-9) << c.code << " bin " << c.bin;
+  }
 }
 
 TEST(SwimShape, SquareHasTwoValuesAndTwoNodesFillTheMiddleHalf) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "complex_synthesis.h"
 #include "core/workspace.h"
 #include "synth/swift_kernels.h"
 #include "ui/toolkit/operator.h"
@@ -51,11 +52,11 @@ inline void ProcessOk(const ProcessSettings& settings = {}) {
 // the steps done one by one.
 inline std::vector<double> ReferenceWaveform(const std::vector<double>& spectrum, int direction) {
   std::vector<double> waveform(2 * spectrum.size());
-  synth::SynthOptions options;
+  PathOptions options;
   options.direction = direction;
   options.threads = 1;
   options.realOutputFft = false;
-  EXPECT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, synth::SynthStatus::kOk);
+  EXPECT_EQ(Synthesize(spectrum, options, waveform).status, synth::SynthStatus::kOk);
   return waveform;
 }
 

@@ -1,5 +1,6 @@
-// The storage the synthesis keeps between calls (record arrays, a plan) and
-// the shortcuts that spare it work must not change a result.
+// The storage kept between syntheses (the complex path's record arrays, the
+// transform's plan), the big arrays' storage, and the shortcuts that spare the
+// synthesis work must not change a result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,17 +19,18 @@
 #include "synth/buffer.h"
 #include "synth/fft.h"
 #include "synth/swift_kernels.h"
+#include "complex_synthesis.h"
 #include "synth_reference.h"
 #include "test_designs.h"
 
 namespace {
 
-using synth::SynthOptions;
 using synth::SynthStatus;
+using synth_test::PathOptions;
 
-std::vector<double> Waveform(const std::vector<double>& spectrum, const SynthOptions& options) {
+std::vector<double> Waveform(const std::vector<double>& spectrum, const PathOptions& options) {
   std::vector<double> waveform(2 * spectrum.size(), std::nan(""));
-  EXPECT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, SynthStatus::kOk);
+  EXPECT_EQ(synth_test::Synthesize(spectrum, options, waveform).status, SynthStatus::kOk);
   return waveform;
 }
 
@@ -50,14 +52,14 @@ TEST(SynthesisStorage, ReusedArraysGiveTheSameWaveform) {
   const std::vector<double> larger = synth_test::RealisticDesigns(16384)[3].spectrum;
   for (bool realOutput : {true, false}) {
     for (int threads : {1, 4}) {
-      SynthOptions options{-1, false, 0.0f, threads, realOutput};
-      synth::ReleaseSynthesisStorage();
+      PathOptions options{-1, false, 0.0f, threads, realOutput};
+      synth_test::ReleaseComplexStorage();
       const std::vector<double> expected = Waveform(first, options);
       const std::vector<double> other = Waveform(second, options);
       ExpectSameWaveform(Waveform(first, options), expected, "same size again");
       Waveform(larger, options);
       ExpectSameWaveform(Waveform(second, options), other, "after another size");
-      synth::ReleaseSynthesisStorage();
+      synth_test::ReleaseComplexStorage();
       ExpectSameWaveform(Waveform(first, options), expected, "after release");
     }
   }
@@ -73,7 +75,7 @@ TEST(SynthesisStorage, ZeroBinsGiveTheRecordOfTheStepByStepPath) {
       const synth_reference::StepRecord reference =
           synth_reference::StepByStepRecord(spectrum, direction);
       std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
-      synth::inspection::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, 3);
+      synth_test::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, 3);
       EXPECT_EQ(fusedRe, reference.re) << design.name << " " << direction;
       EXPECT_EQ(fusedIm, reference.im) << design.name << " " << direction;
     }
@@ -136,7 +138,7 @@ std::optional<bool> HugePageEligible(const void* address) {
 // pages, so every 2 MiB of them is one page when the kernel has it; the values survive a growth
 // that moves them, and smaller arrays come from the allocator.
 TEST(BigArray, StorageFromTwoMiBStartsOnAHugePageAndIsAdvised) {
-  const std::size_t hugePage = std::size_t{2} << 20;
+  const std::size_t hugePage = core::kHugePageBytes;
   for (std::size_t count : {hugePage / 8, hugePage / 8 + 1, 5 * hugePage / 8}) {
     core::BigArray v(1000, 0.0);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<double>(i) + 0.25;
@@ -150,6 +152,31 @@ TEST(BigArray, StorageFromTwoMiBStartsOnAHugePageAndIsAdvised) {
   }
   const core::BigArray small(1000, 1.0);
   EXPECT_EQ(small, std::vector<double>(1000, 1.0));
+}
+
+// The synthesis's working arrays come from the same storage: from 2 MiB up on a huge page of
+// their own and advised, touched on several threads or one; below, aligned to 64 bytes.
+TEST(AllocateDoubles, SameStorageAsTheBigArrays) {
+  const std::size_t hugePage = core::kHugePageBytes;
+  for (std::size_t count : {hugePage / 8, hugePage / 8 + 1, 5 * hugePage / 8}) {
+    for (int threads : {1, 4}) {
+      const synth::DoubleBuffer buffer = synth::AllocateDoubles(count, threads);
+      ASSERT_TRUE(buffer) << count;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.get()) % hugePage, 0u) << count;
+      if (const std::optional<bool> eligible = HugePageEligible(buffer.get())) {
+        EXPECT_TRUE(*eligible) << count;
+      }
+      buffer[0] = 1.0;
+      buffer[count - 1] = 2.0;
+      EXPECT_EQ(buffer[0] + buffer[count - 1], 3.0);
+    }
+  }
+  for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{1000}}) {
+    const synth::DoubleBuffer buffer = synth::AllocateDoubles(count);
+    ASSERT_TRUE(buffer) << count;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.get()) % 64, 0u) << count;
+  }
+  EXPECT_FALSE(synth::AllocateDoubles(std::size_t{1} << 60));
 }
 
 TEST(ResizeInHugePages, ImpossibleSizeLeavesTheVector) {
@@ -172,11 +199,11 @@ TEST(KeptArrays, AreGivenBackWhenAnAllocationWouldOtherwiseFail) {
   std::fill(spectrum.begin() + 100, spectrum.begin() + 50000, 100.0);
   for (bool kept : {false, true}) {
     if (kept) {
-      SynthOptions options;
+      PathOptions options;
       options.realOutputFft = false;
       options.threads = 1;
       std::vector<double> waveform(2 * kBins);
-      ASSERT_EQ(synth::SynthesizeWaveform(spectrum, options, waveform).status, SynthStatus::kOk);
+      ASSERT_EQ(synth_test::Synthesize(spectrum, options, waveform).status, SynthStatus::kOk);
       ASSERT_EQ(core::KeptArrayBytes(), 2 * 2 * kBins * sizeof(double));
     }
     bool allocated = false;

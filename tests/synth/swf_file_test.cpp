@@ -96,11 +96,25 @@ TEST(SwfHeader, SameAsPrintfInTheCLocale) {
 }
 
 TEST(SwfHeader, DecimalPointWhateverTheLocale) {
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"};
-  for (const char* name : names) {
-    if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
-    EXPECT_NE(synth::SwfHeader(8, 1.5).find("Bandwidth:1500.000000\n"), std::string::npos) << name;
+  // de_DE.UTF-8, whose decimal point is a comma, must be there (scripts/setup.sh generates it);
+  // the others are tried where the machine has them.
+  struct Case {
+    const char* name;
+    bool required;
+  };
+  const Case cases[] = {{"de_DE.UTF-8", true}, {"fr_FR.UTF-8", false}, {"C.UTF-8", false}};
+  for (const Case& c : cases) {
+    if (std::setlocale(LC_NUMERIC, c.name) == nullptr) {
+      EXPECT_FALSE(c.required) << "the " << c.name << " locale is missing";
+      continue;
+    }
+    const std::string point = std::localeconv()->decimal_point;
+    const std::string header = synth::SwfHeader(8, 1.5);
     std::setlocale(LC_NUMERIC, "C");
+    if (c.required) {
+      EXPECT_EQ(point, ",") << c.name;
+    }
+    EXPECT_NE(header.find("Bandwidth:1500.000000\n"), std::string::npos) << c.name;
   }
 }
 

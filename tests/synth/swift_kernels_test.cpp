@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "complex_synthesis.h"
 #include "synth/fft.h"
 #include "synth_reference.h"
 #include "test_designs.h"
@@ -20,15 +21,17 @@ namespace {
 using synth::SynthOptions;
 using synth::SynthResult;
 using synth::SynthStatus;
+using synth_test::PathOptions;
 
 const double kOneBelowOne = 1.0 - std::ldexp(1.0, -53);  // 1 - 2^-53
 
 using synth_reference::StepByStepWaveform;
 
+// Through the program's path or, with realOutputFft off or a work asked for, the complex one.
 SynthResult Synthesize(const std::vector<double>& spectrum, std::vector<double>& waveform,
-                       SynthOptions options, synth::SynthWork* work = nullptr) {
+                       PathOptions options, synth_test::SynthWork* work = nullptr) {
   waveform.assign(2 * spectrum.size(), std::numeric_limits<double>::quiet_NaN());
-  return synth::SynthesizeWaveform(spectrum, options, waveform, work);
+  return synth_test::Synthesize(spectrum, options, waveform, work);
 }
 
 std::vector<int16_t> NICodes(const std::vector<double>& w) {
@@ -113,9 +116,8 @@ TEST(BuildPhasedRecord, FusedStepsGiveTheReferenceBits) {
         synth_reference::StepByStepRecord(spectrum, direction);
     for (int threads : {1, 8}) {
       std::vector<double> fusedRe(2 * bins, 7.0), fusedIm(2 * bins, 7.0);
-      EXPECT_EQ(
-          synth::inspection::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, threads),
-          reference.total);
+      EXPECT_EQ(synth_test::BuildPhasedRecord(spectrum, direction, fusedRe, fusedIm, threads),
+                reference.total);
       EXPECT_EQ(fusedRe, reference.re) << direction << " " << threads;
       EXPECT_EQ(fusedIm, reference.im) << direction << " " << threads;
     }
@@ -127,7 +129,7 @@ TEST(SynthesizeWaveform, MatchesTheStepByStepReference) {
   for (int direction : {1, -1}) {
     for (bool flatTop : {false, true}) {
       std::vector<double> waveform;
-      SynthOptions options{direction, flatTop, 99.0f, 1, false};
+      PathOptions options{direction, flatTop, 99.0f, 1, false};
       ASSERT_EQ(Synthesize(spectrum, waveform, options).status, SynthStatus::kOk);
       const std::vector<double> expected = StepByStepWaveform(spectrum, direction, flatTop, 99.0f);
       for (std::size_t i = 0; i < waveform.size(); ++i)
@@ -141,7 +143,7 @@ TEST(SynthesizeWaveform, MatchesTheStepByStepReference) {
 TEST(SynthesizeWaveform, ThreadsGiveTheSameCodes) {
   const std::vector<double> spectrum = SmallDesign(std::size_t{1} << 18);
   std::vector<double> one, many;
-  SynthOptions options{-1, false, 0.0f, 1, false};
+  PathOptions options{-1, false, 0.0f, 1, false};
   ASSERT_EQ(Synthesize(spectrum, one, options).status, SynthStatus::kOk);
   options.threads = 8;
   ASSERT_EQ(Synthesize(spectrum, many, options).status, SynthStatus::kOk);
@@ -240,12 +242,12 @@ TEST(ActualOutput, DoubleTransformIsTheRecordReversedAndScaledBy2N) {
   std::vector<double> spectrum(bins);
   for (double& s : spectrum) s = amplitude(generator);
   std::vector<double> waveform;
-  synth::SynthWork work;
+  synth_test::SynthWork work;
   ASSERT_EQ(Synthesize(spectrum, waveform, {-1, true, 50.0f, 1, true}, &work).status,
             SynthStatus::kOk);
   ASSERT_EQ(work.length, 2 * bins);
   std::vector<double> magnitude(2 * bins);
-  ASSERT_TRUE(synth::ActualOutput(work, magnitude, 1));
+  ASSERT_TRUE(synth_test::ActualOutput(work, magnitude, 1));
   const double scale = 2.0 * bins;
   const double tolerance = 1e-9 * scale * 100.0;
   EXPECT_NEAR(magnitude[0], scale * spectrum[0], tolerance);
@@ -264,11 +266,11 @@ TEST(ActualOutput, FromTheSpectrumEqualsTheDoubleTransform) {
   for (double& s : spectrum) s = amplitude(generator);
   std::fill(spectrum.begin() + 1000, spectrum.begin() + 1500, 0.0);
   std::vector<double> waveform;
-  synth::SynthWork work;
+  synth_test::SynthWork work;
   ASSERT_EQ(Synthesize(spectrum, waveform, {1, false, 0.0f, 1, true}, &work).status,
             SynthStatus::kOk);
   std::vector<double> transformed(2 * bins), direct(2 * bins, std::nan(""));
-  ASSERT_TRUE(synth::ActualOutput(work, transformed, 1));
+  ASSERT_TRUE(synth_test::ActualOutput(work, transformed, 1));
   synth::ActualOutputOfSpectrum(spectrum, direct, 4);
   const double largest = *std::max_element(transformed.begin(), transformed.end());
   for (std::size_t k = 0; k < 2 * bins; ++k)
@@ -305,13 +307,13 @@ TEST(ActualOutput, OverBinsStraightFromTheSpectrumIsTheSameBits) {
 TEST(ActualOutput, MayWriteOverTheRealArray) {
   const std::vector<double> spectrum = SmallDesign(1024);
   std::vector<double> waveform, separate(2048);
-  synth::SynthWork first, second;
+  synth_test::SynthWork first, second;
   ASSERT_EQ(Synthesize(spectrum, waveform, {-1, false, 0.0f, 1, true}, &first).status,
             SynthStatus::kOk);
   ASSERT_EQ(Synthesize(spectrum, waveform, {-1, false, 0.0f, 1, true}, &second).status,
             SynthStatus::kOk);
-  ASSERT_TRUE(synth::ActualOutput(first, separate, 1));
-  ASSERT_TRUE(synth::ActualOutput(second, synth::AsSpan(second.re, second.length), 1));
+  ASSERT_TRUE(synth_test::ActualOutput(first, separate, 1));
+  ASSERT_TRUE(synth_test::ActualOutput(second, synth::AsSpan(second.re, second.length), 1));
   // Two plans of one length may round differently (fft.h), hence the tolerance.
   for (std::size_t k = 0; k < 2048; ++k) ASSERT_NEAR(second.re[k], separate[k], 1e-9);
 }
@@ -322,8 +324,8 @@ TEST(SynthesizeWaveform, EmptySpectrumGivesZerosAndTheEmptyFlag) {
   const std::vector<double> spectrum(4096, 0.0);
   for (bool realOutput : {true, false}) {
     std::vector<double> waveform;
-    synth::SynthWork work;
-    synth::SynthWork* wanted = realOutput ? nullptr : &work;
+    synth_test::SynthWork work;
+    synth_test::SynthWork* wanted = realOutput ? nullptr : &work;
     const SynthResult result =
         Synthesize(spectrum, waveform, {-1, true, 99.0f, 0, realOutput}, wanted);
     EXPECT_EQ(result.status, SynthStatus::kEmptySpectrum);
@@ -368,7 +370,7 @@ TEST(SynthesizeWaveformInto, SameBitsAsIntoAWaveformAtHand) {
   designs.back().spectrum[77] = std::numeric_limits<double>::quiet_NaN();
   for (const synth_test::Design& design : designs) {
     for (const SynthOptions options :
-         {SynthOptions{-1, false, 0.0f, 0, true}, SynthOptions{1, true, 99.0f, 3, true}}) {
+         {SynthOptions{-1, false, 0.0f, 0}, SynthOptions{1, true, 99.0f, 3}}) {
       SCOPED_TRACE(design.name + " direction " + std::to_string(options.direction));
       std::vector<double> atHand(2 * bins, 0.0);
       const SynthResult expected = synth::SynthesizeWaveform(design.spectrum, options, atHand);

@@ -1,7 +1,11 @@
 #include "ui/veldran.h"
 
+#include "app/handlers.h"
+#include "app/open_design.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -363,6 +367,64 @@ TEST(PanelFile, MenuBarItems) {
                          [](const tk::MenuItemDef& m) { return m.label == "Edit"; })
                 ->id,
             MENU_GRAPH);
+}
+
+// What holds for every control whatever its panel: a handler named in the panel file is one the
+// program registers (a name without one would leave the control dead), ids and constants are
+// unique in their panel and carry its prefix, a number starts inside its range, a toggle is 0 or
+// 1, and a ring or switch starts on one of its items.
+TEST(PanelFile, EveryControlIsConsistentWithItsKind) {
+  RegisterAllHandlers();
+  RegisterOpenDesignHandlers();  // the window binds them beside the others
+  for (const tk::PanelDef& p : VeldranPanels()) {
+    SCOPED_TRACE(p.constant);
+    if (!p.callback.empty()) {
+      EXPECT_TRUE(tk::IsCallbackRegistered(p.callback)) << p.callback;
+    }
+    for (const tk::MenuItemDef& m : p.menuBar)
+      if (!m.callback.empty()) {
+        EXPECT_TRUE(tk::IsCallbackRegistered(m.callback)) << m.callback;
+      }
+    std::set<int> ids;
+    std::set<std::string> constants;
+    const std::string prefix = std::string(p.constant) + "_";
+    for (const tk::ControlDef& c : p.controls) {
+      SCOPED_TRACE(c.constant);
+      EXPECT_TRUE(ids.insert(c.id).second);
+      EXPECT_TRUE(constants.insert(c.constant).second);
+      EXPECT_EQ(std::string(c.constant).rfind(prefix, 0), 0u);
+      if (!c.callback.empty()) {
+        EXPECT_TRUE(tk::IsCallbackRegistered(c.callback)) << c.callback;
+      }
+      switch (c.kind) {
+        case CtrlKind::Numeric:
+        case CtrlKind::Slide:
+          EXPECT_LE(c.minimum, c.defaultNumber);
+          EXPECT_LE(c.defaultNumber, c.maximum);
+          EXPECT_GT(c.step, 0.0);
+          break;
+        case CtrlKind::Toggle:
+          EXPECT_EQ(c.minimum, 0.0);
+          EXPECT_EQ(c.maximum, 1.0);
+          EXPECT_TRUE(c.defaultNumber == 0.0 || c.defaultNumber == 1.0) << c.defaultNumber;
+          break;
+        case CtrlKind::Ring:
+        case CtrlKind::BinarySwitch: {
+          ASSERT_FALSE(c.items.empty());
+          if (c.kind == CtrlKind::BinarySwitch) {
+            EXPECT_EQ(c.items.size(), 2u);
+          }
+          const bool onAnItem = std::any_of(c.items.begin(), c.items.end(), [&](const auto& i) {
+            return i.value == c.defaultNumber;
+          });
+          EXPECT_TRUE(onAnItem) << c.defaultNumber;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
 }
 
 // Alt and a letter reach every menu and command; the letters are in the labels

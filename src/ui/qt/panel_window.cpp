@@ -485,8 +485,6 @@ QAction* PanelWindow::MenuAction(int item) const {
 // A panel handler decides what its close box does (the main window's ends the
 // program). A dialog without one is hidden: its CANCEL only hides it too, so the
 // close box means what an operator expects and the dialog keeps its values.
-// (A CVI-like toolkit would leave such a panel up and ignore the close box;
-// a window that refuses to close is of no use to anyone here.)
 //
 // While long work runs a close box does nothing, except on the window holding the control the
 // work leaves usable (a series' Cancel): closing it then cancels, as that button does.

@@ -60,7 +60,6 @@ class PanelWindow : public QDialog {
   void SyncLongWork();
   void SyncWorkDisplay();  // the progress display only
   QStatusBar* StatusBar() const { return statusBar_; }
-  QPushButton* WorkCancelButton() const { return workCancel_; }
 
  protected:
   // The close box. A panel with a panel handler gets the close event and decides;

@@ -31,7 +31,6 @@ class QtView : public tk::View, public tk::Popups {
   QtView& operator=(const QtView&) = delete;
 
   PanelWindow* Window(int panel) const;  // nullptr when the panel has no window
-  PanelWindow* MainWindow() const { return main_; }
 
   // Where the folders last used for each kind of file are kept between runs;
   // by default the program's own settings (QSettings), a file in tests.

@@ -57,9 +57,6 @@ void YGraphPopup(const std::string& title, std::span<const double> values,
   PopupsOrThrow("graph \"" + title + "\"")
       .TitledGraphPopup(title, values, false, indexName, valueName, pyramid);
 }
-void XGraphPopup(const std::string& title, std::span<const double> values) {
-  PopupsOrThrow("graph \"" + title + "\"").GraphPopup(title, values, true);
-}
 void MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {
   PopupsOrThrow("graph \"" + title + "\"").MultiGraphPopup(title, content);
 }

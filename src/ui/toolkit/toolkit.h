@@ -538,7 +538,6 @@ void YGraphPopup(const std::string& title, std::span<const double> values);
 void YGraphPopup(const std::string& title, std::span<const double> values,
                  const std::string& indexName, const std::string& valueName,
                  const std::shared_ptr<const MinMaxPyramid>& pyramid = nullptr);
-void XGraphPopup(const std::string& title, std::span<const double> values);
 void MultiGraphPopup(const std::string& title, const GraphPopupContent& content);
 // The path of a file to write, from a file dialog titled `title` that proposes `name` of the
 // pattern's type (e.g. "*.csv") and offers `others` ("*.svg;*.pdf"); empty when cancelled.
