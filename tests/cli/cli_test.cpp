@@ -475,6 +475,7 @@ TEST_F(CliTest, CursorNotchAtTheMzViewsEdge) {
     EXPECT_TRUE(fs::exists(Path("edge.swf"))) << trapVoltage;
     fs::remove(Path("edge.swf"));
   }
+}
 
 // The isolation of m/z 1000 +- 0.5 at a small size: what the map asks of --keep and --eject
 // sets the exit status, listed ions make the CSV's rows, and wrong words give exit 2.
