@@ -11,6 +11,12 @@
 namespace cli {
 
 void RunDesign(const Arguments& a);
+// The words of design checked before anything is done.
+void CheckDesignWords(const Arguments& a);
+class Session;
+// The design's set-up, operations and Process, as RunDesign makes them, without saving: the
+// waveform is then the session's workspace's.
+void SynthesizeDesign(Session& s, const Arguments& a);
 void RunBatchNotch(const Arguments& a);
 void RunSwimSet(const Arguments& a);
 void RunHadamardSet(const Arguments& a);
@@ -20,6 +26,11 @@ void RunInfo(const Arguments& a);
 void CheckInfoWords(const Arguments& a);
 void RunVerify(const Arguments& a);
 void RunEject(const Arguments& a);
+
+// Told, on the writing thread, of every file a command has written (ok) or failed to write, and
+// how many of how many it writes (total 0 when it does not know). nullptr: nobody.
+using FileCountObserver = void (*)(const std::string& path, bool ok, int done, int total);
+void SetFileCountObserver(FileCountObserver observer);
 
 // A report that did not reach its reader (a full disk, /dev/full) is a failed command.
 void FinishReport();
