@@ -25,6 +25,10 @@ void RunInfo(const Arguments& a);
 // The words of info checked before the file is read.
 void CheckInfoWords(const Arguments& a);
 void RunVerify(const Arguments& a);
+// For a process that is not swiftgen: the swiftgen program verify runs the design command with
+// (by default this process's own), and SIGINT, SIGTERM and SIGHUP during that command end the
+// command and go to the process's own handlers instead of ending the process.
+void SetVerifyHost(const std::string& swiftgen);
 void RunEject(const Arguments& a);
 
 // Told, on the writing thread, of every file a command has written (ok) or failed to write, and

@@ -396,6 +396,24 @@ std::vector<std::string> CommandLine(const cli::Arguments& a) {
   return words;
 }
 
+// The swiftgen verify runs: the one installed with the module (PREFIX/bin beside
+// PREFIX/lib/python3/dist-packages), else the build tree's.
+std::string SwiftgenBesideModule() {
+  namespace fs = std::filesystem;
+  const fs::path module = py::module_::import("swiftdesign").attr("__file__").cast<std::string>();
+  const fs::path installed = module.parent_path() / ".." / ".." / ".." / "bin" / "swiftgen";
+  std::error_code ec;
+  if (fs::is_regular_file(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+  if (fs::is_regular_file(SWIFTDESIGN_BUILD_SWIFTGEN, ec)) return SWIFTDESIGN_BUILD_SWIFTGEN;
+  Raise({Failure::Kind::kFile, "verify: no swiftgen is installed at " + installed.string()});
+}
+
+// What swiftgen verify found.
+struct Verified {
+  bool same = false;
+  std::string reason;  // what differs; empty when the bytes are the same
+};
+
 }  // namespace
 
 PYBIND11_MODULE(swiftdesign, m) {
@@ -776,6 +794,43 @@ PYBIND11_MODULE(swiftdesign, m) {
       "A Hadamard set: BASE_0001.swf ... one waveform per row 1 to N-1 of the Hadamard "
       "encoding of frequencies_khz (kHz), each a window of width_hz (Hz). Returns the paths "
       "written.");
+
+  py::class_<Verified>(m, "Verified", "What verify found; true when the bytes are the same.")
+      .def_readonly("same", &Verified::same, "Whether the file is what its design command writes.")
+      .def_readonly("reason", &Verified::reason,
+                    "What differs (the first differing sample, or a design file that does not "
+                    "describe the file); empty when the same.")
+      .def("__bool__", [](const Verified& v) { return v.same; })
+      .def("__repr__", [](const Verified& v) {
+        return v.same ? std::string("Verified(same=True)")
+                      : "Verified(same=False, reason=" +
+                            py::repr(py::str(v.reason)).cast<std::string>() + ")";
+      });
+
+  m.def(
+      "verify",
+      [](const std::string& path) {
+        cli::SetVerifyHost(SwiftgenBesideModule());
+        const cli::Arguments a = Words("verify", {}, {path});
+        Verified v;
+        RunCommand(
+            [&] {
+              try {
+                cli::RunVerify(a);
+                v.same = true;
+              } catch (const cli::OperationError& e) {
+                v.reason = e.what();
+              }
+            },
+            py::none(), true);
+        return v;
+      },
+      py::arg("path"),
+      "swiftgen verify: reads PATH.design, checks that the SHA-256 it records is the file's, runs "
+      "its command into a temporary directory and compares the bytes written with the file (a "
+      "series: with every member beside it). Returns a Verified, true when the bytes are the "
+      "same; raises FileError when the design file is missing or malformed or the check could "
+      "not be made. Prints the line swiftgen verify prints.");
 
   m.def(
       "convert",

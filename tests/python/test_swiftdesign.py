@@ -268,3 +268,38 @@ def test_profile_shows_the_designed_notch():
     # The file read back measures the same notch.
     [measured] = w.profile(notches_khz=[(2000, 3000)]).notches
     assert measured["depth_db"] == pytest.approx(notch["depth_db"], abs=3)
+
+
+def readme_block_after(lines, intro, fence):
+    """The fenced block (opened by `fence`) that follows the line `intro`."""
+    at = lines.index(intro)
+    start = next(i for i in range(at, len(lines)) if lines[i].startswith(fence)) + 1
+    end = next(i for i in range(start, len(lines)) if lines[i].startswith("```"))
+    return "".join(line + "\n" for line in lines[start:end])
+
+
+def test_readme_example_runs_as_written_and_prints_what_it_shows(readme_path, tmp_path):
+    import subprocess
+    import sys
+
+    lines = Path(readme_path).read_text().splitlines()
+    code = readme_block_after(lines, "## From Python", "```python")
+    shown = readme_block_after(lines, "It prints:", "```")
+    r = subprocess.run([sys.executable, "-c", code], cwd=tmp_path, capture_output=True, text=True)
+    assert r.returncode == 0, r.stderr
+    assert r.stdout == shown
+    assert (tmp_path / "iso.swf").exists() and (tmp_path / "iso.swf.design").exists()
+
+
+def test_verify_says_whether_the_file_is_its_designs(in_dir):
+    sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 300).smooth(5).synthesize().save("v.swf")
+    found = sd.verify("v.swf")
+    assert found and found.same and found.reason == ""
+    data = bytearray(Path("v.swf").read_bytes())
+    data[-1] ^= 1
+    Path("v.swf").write_bytes(bytes(data))
+    found = sd.verify("v.swf")
+    assert not found and "the design file does not describe this waveform" in found.reason
+    Path("v.swf.design").unlink()
+    with pytest.raises(sd.FileError, match="v.swf.design"):
+        sd.verify("v.swf")
