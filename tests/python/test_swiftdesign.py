@@ -303,3 +303,30 @@ def test_verify_says_whether_the_file_is_its_designs(in_dir):
     Path("v.swf.design").unlink()
     with pytest.raises(sd.FileError, match="v.swf.design"):
         sd.verify("v.swf")
+
+
+def test_interrupted_verify_leaves_the_interpreter_and_no_temporary_directory(tmp_path):
+    import subprocess
+    import sys
+
+    # The series takes swiftgen a few tenths of a second to write again; Ctrl+C comes during it.
+    script = """
+import os, signal, threading
+import swiftdesign as sd
+sd.batch_notch(directory="runs", init_mz=300, final_mz=310, step_mz=0.25, width_mz=0.5,
+               eject_width_mz=10, points="512K", bandwidth_khz=10000)
+first = sorted(n for n in os.listdir("runs") if n.endswith(".swf"))[0]
+threading.Timer(0.05, os.kill, (os.getpid(), signal.SIGINT)).start()
+try:
+    sd.verify(os.path.join("runs", first))
+    print("not interrupted")
+except KeyboardInterrupt:
+    print("interrupted")
+print(sorted(n for n in os.listdir(os.environ["TMPDIR"]) if n.startswith("swiftgen")))
+"""
+    temp = tmp_path / "temp"
+    temp.mkdir()
+    r = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, capture_output=True,
+                       text=True, env={**os.environ, "TMPDIR": str(temp)})
+    assert r.returncode == 0, r.stderr
+    assert r.stdout == "interrupted\n[]\n"
