@@ -6,6 +6,7 @@
 #include <string>
 
 #include "args.h"
+#include "synth/ejection_map.h"
 #include "synth/swf_file.h"
 
 namespace cli {
@@ -30,6 +31,8 @@ void RunVerify(const Arguments& a);
 // command and go to the process's own handlers instead of ending the process.
 void SetVerifyHost(const std::string& swiftgen);
 void RunEject(const Arguments& a);
+// The cell, field and criterion eject's words give, checked as eject checks them.
+synth::Instrument InstrumentOf(const Arguments& a);
 
 // Told, on the writing thread, of every file a command has written (ok) or failed to write, and
 // how many of how many it writes (total 0 when it does not know). nullptr: nobody.

@@ -29,6 +29,8 @@
 #include "core/files.h"
 #include "core/workspace.h"
 #include "session.h"
+#include "synth/ejection_map.h"
+#include "synth/ejection_report.h"
 #include "synth/profile_kernels.h"
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
@@ -396,6 +398,64 @@ std::vector<std::string> CommandLine(const cli::Arguments& a) {
   return words;
 }
 
+// ---------------------------------------------------------------- the ejection map
+
+// The cell and field, from the words swiftgen eject takes for them.
+struct Instrument {
+  cli::Arguments words;
+  synth::Instrument in;
+};
+
+struct EjectionMap {
+  synth::EjectionMap map;
+  bool asked = false;  // keep or eject ranges were given
+};
+
+using MzRanges = std::vector<std::pair<double, double>>;
+
+// A waveform's samples, coded as they are read, or a file's codes.
+synth::SampleSource SourceOf(std::span<const double> samples, std::span<const uint16_t> codes,
+                             bool tektronix) {
+  synth::SampleSource source;
+  source.waveform = samples;
+  source.codes = codes;
+  source.generator =
+      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  return source;
+}
+
+EjectionMap EjectionMapOf(synth::SampleSource source, double bandwidthKHz,
+                          const Instrument& instrument, const std::vector<double>& ionsMz,
+                          const MzRanges& keepMz, const MzRanges& ejectMz) {
+  std::vector<synth::MzRange> keep, eject;
+  for (const auto& [lo, hi] : keepMz) keep.push_back({std::min(lo, hi), std::max(lo, hi)});
+  for (const auto& [lo, hi] : ejectMz) eject.push_back({std::min(lo, hi), std::max(lo, hi)});
+  synth::EjectionRequest request;
+  request.source = source;
+  request.bandwidthKHz = bandwidthKHz;
+  request.instrument = instrument.in;
+  request.ionsMz = ionsMz;
+  request.keep = keep;
+  request.eject = eject;
+  request.threads = 0;
+  EjectionMap out;
+  out.asked = !keep.empty() || !eject.empty();
+  {
+    py::gil_scoped_release released;
+    out.map = synth::EjectionMapOf(request);
+  }
+  if (!out.map.ok()) Raise({Failure::Kind::kRefused, out.map.error});
+  // The map keeps the source for exact points; the caller's arrays do not outlive this call.
+  out.map.source = {};
+  return out;
+}
+
+py::dict RangeDict(const synth::StatusRange& r) {
+  return py::dict(py::arg("status") = synth::IonStatusName(r.status), py::arg("low_mz") = r.lowMz,
+                  py::arg("high_mz") = r.highMz, py::arg("low_khz") = r.lowKHz,
+                  py::arg("high_khz") = r.highKHz, py::arg("image") = r.image);
+}
+
 // The swiftgen verify runs: the one installed with the module (PREFIX/bin beside
 // PREFIX/lib/python3/dist-packages), else the build tree's.
 std::string SwiftgenBesideModule() {
@@ -487,6 +547,115 @@ PYBIND11_MODULE(swiftdesign, m) {
           "crest_factor", [](const Profile& p) { return p.p.crestFactor; },
           "Peak over RMS of the decoded samples; 0 for a silent waveform.");
 
+  py::class_<Instrument>(m, "Instrument",
+                         "The cell, the drive and the criteria of the ejection map, as swiftgen "
+                         "eject takes them.")
+      .def(py::init([](const std::string& cell, std::optional<double> beta,
+                       std::optional<double> spacingCm, std::optional<double> cellRadiusCm,
+                       std::optional<double> amplitudeVpp, std::optional<double> fullScaleVpp,
+                       std::optional<double> gain, std::optional<std::string> drive,
+                       const std::string& dac, std::optional<std::pair<double, double>> calibration,
+                       const std::string& criterion, std::optional<double> ejectMargin,
+                       std::optional<double> keepThreshold, std::optional<double> charge,
+                       std::optional<double> shiftHz) {
+             std::vector<cli::Option> o{
+                 {"--cell", cell}, {"--dac", dac}, {"--criterion", criterion}};
+             const auto add = [&o](const char* option, std::optional<double> v) {
+               if (v) o.push_back({option, Number(*v)});
+             };
+             add("--beta", beta);
+             add("--spacing-cm", spacingCm);
+             add("--cell-radius-cm", cellRadiusCm);
+             add("--amplitude-vpp", amplitudeVpp);
+             add("--full-scale-vpp", fullScaleVpp);
+             add("--gain", gain);
+             if (drive) o.push_back({"--drive", *drive});
+             if (calibration)
+               o.push_back(
+                   {"--calib", Number(calibration->first) + "," + Number(calibration->second)});
+             add("--eject-margin", ejectMargin);
+             add("--keep-threshold", keepThreshold);
+             add("--charge", charge);
+             add("--shift-hz", shiftHz);
+             Instrument in{Words("eject", std::move(o)), {}};
+             try {
+               in.in = cli::InstrumentOf(in.words);
+             } catch (...) {
+               Raise(FailureOf(std::current_exception(), false));
+             }
+             return in;
+           }),
+           py::kw_only(), py::arg("cell") = "cube", py::arg("beta") = py::none(),
+           py::arg("spacing_cm") = py::none(), py::arg("cell_radius_cm") = py::none(),
+           py::arg("amplitude_vpp") = py::none(), py::arg("full_scale_vpp") = py::none(),
+           py::arg("gain") = py::none(), py::arg("drive") = py::none(), py::arg("dac") = "hold",
+           py::arg("calibration") = py::none(), py::arg("criterion") = "peak",
+           py::arg("eject_margin") = py::none(), py::arg("keep_threshold") = py::none(),
+           py::arg("charge") = py::none(), py::arg("shift_hz") = py::none(),
+           "cell: cube, closed-cylinder, closed-cylinder-2d, long-cylinder, plates or custom "
+           "(custom needs beta). spacing_cm: electrode spacing in cm (5.08); cell_radius_cm in "
+           "cm (half the spacing). amplitude_vpp: plate-to-plate amplitude at full scale in V, "
+           "or full_scale_vpp (V) with gain and drive (\"push-pull\": K = V G, "
+           "\"single-ended\": K = V G / 2). dac: \"hold\" or \"ideal\". calibration: (A, B). "
+           "criterion: \"peak\" (the largest radius) or \"final\". eject_margin (1) and "
+           "keep_threshold (0.1): shares of the cell radius. charge: z. shift_hz: a "
+           "space-charge shift in Hz, at or above 0.");
+
+  py::class_<EjectionMap>(m, "EjectionMap",
+                          "Which m/z a waveform ejects and which it keeps in the instrument.")
+      .def_property_readonly(
+          "ranges",
+          [](const EjectionMap& e) {
+            py::list out;
+            for (const synth::StatusRange& r : e.map.ranges) out.append(RangeDict(r));
+            return out;
+          },
+          "The m/z the cell holds, in increasing m/z: status (\"ejected\", \"partly\", "
+          "\"kept\"), low_mz, high_mz, low_khz, high_khz, image (played by the hold's image "
+          "above the band).")
+      .def_property_readonly(
+          "kept",
+          [](const EjectionMap& e) {
+            py::list out;
+            for (const synth::StatusRange& r : e.map.ranges)
+              if (r.status == synth::IonStatus::kKept)
+                out.append(py::make_tuple(r.lowMz, r.highMz));
+            return out;
+          },
+          "The (low_mz, high_mz) ranges kept.")
+      .def_property_readonly(
+          "amplitude_window",
+          [](const EjectionMap& e) -> py::object {
+            if (!e.map.window.possible) return py::none();
+            return py::make_tuple(e.map.window.lowestVpp, e.map.window.highestVpp);
+          },
+          "(lowest_vpp, highest_vpp): the amplitudes K (V) that eject every ion to be ejected "
+          "and keep every ion to be kept; None when there is none (window_reason says why).")
+      .def_property_readonly(
+          "window_reason", [](const EjectionMap& e) { return e.map.window.reason; },
+          "Why there is no amplitude window; empty when there is one.")
+      .def_property_readonly(
+          "ions",
+          [](const EjectionMap& e) {
+            py::list out;
+            for (const synth::ListedIon& i : e.map.ions)
+              out.append(py::dict(py::arg("mz") = i.mz, py::arg("trapped") = i.trapped,
+                                  py::arg("frequency_hz") = i.frequencyHz,
+                                  py::arg("final_radius_cm") = i.finalM * 100.0,
+                                  py::arg("peak_radius_cm") = i.peakM * 100.0,
+                                  py::arg("final_ev") = i.finalEv, py::arg("peak_ev") = i.peakEv,
+                                  py::arg("status") = synth::IonStatusName(i.status)));
+            return out;
+          },
+          "Each listed ion: mz, trapped, frequency_hz, final_radius_cm, peak_radius_cm, final_ev, "
+          "peak_ev (kinetic energy, eV) and status.")
+      .def_property_readonly(
+          "met", [](const EjectionMap& e) { return e.map.keepMet && e.map.ejectMet; },
+          "Whether the waveform keeps and ejects what keep_mz and eject_mz ask.")
+      .def_property_readonly(
+          "lines", [](const EjectionMap& e) { return synth::FormatEjectionLines(e.map, e.asked); },
+          "The report's lines as swiftgen eject prints them after its file and generator.");
+
   py::class_<Waveform, std::shared_ptr<Waveform>>(
       m, "Waveform", "A waveform Process made from a Design (Design.synthesize).")
       .def_property_readonly(
@@ -533,7 +702,19 @@ PYBIND11_MODULE(swiftdesign, m) {
           py::arg("notches_khz") = std::vector<std::pair<double, double>>{},
           "The excitation profile of the coded samples, as the window's Excitation Profile "
           "shows it: the band and notches from the design, or measured at notches_khz "
-          "[(low_khz, high_khz), ...] when given.");
+          "[(low_khz, high_khz), ...] when given.")
+      .def(
+          "ejection_map",
+          [](const Waveform& w, const Instrument& instrument, const std::vector<double>& ionsMz,
+             const MzRanges& keepMz, const MzRanges& ejectMz) {
+            return EjectionMapOf(SourceOf(w.samples, {}, w.tektronix), w.bandwidthKHz, instrument,
+                                 ionsMz, keepMz, ejectMz);
+          },
+          py::arg("instrument"), py::kw_only(), py::arg("ions_mz") = std::vector<double>{},
+          py::arg("keep_mz") = MzRanges{}, py::arg("eject_mz") = MzRanges{},
+          "The ejection map of the coded samples in the instrument, as swiftgen eject makes it "
+          "from the saved file: listed ions_mz (m/z) and the (low_mz, high_mz) ranges to keep and "
+          "to eject.");
 
   py::class_<Design>(
       m, "Design",
@@ -664,7 +845,18 @@ PYBIND11_MODULE(swiftdesign, m) {
           },
           py::arg("notches_khz") = std::vector<std::pair<double, double>>{},
           "The excitation profile as swiftgen info --profile measures it: notches found in the "
-          "measured spectrum, or measured at notches_khz [(low_khz, high_khz), ...].");
+          "measured spectrum, or measured at notches_khz [(low_khz, high_khz), ...].")
+      .def(
+          "ejection_map",
+          [](const SwfFile& f, const Instrument& instrument, const std::vector<double>& ionsMz,
+             const MzRanges& keepMz, const MzRanges& ejectMz) {
+            return EjectionMapOf(SourceOf({}, f.contents.codes, f.tektronix),
+                                 f.contents.bandwidthHz / 1000.0, instrument, ionsMz, keepMz,
+                                 ejectMz);
+          },
+          py::arg("instrument"), py::kw_only(), py::arg("ions_mz") = std::vector<double>{},
+          py::arg("keep_mz") = MzRanges{}, py::arg("eject_mz") = MzRanges{},
+          "The ejection map of the file's codes, as swiftgen eject makes it.");
 
   m.def(
       "read_swf",

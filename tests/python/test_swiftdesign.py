@@ -330,3 +330,26 @@ print(sorted(n for n in os.listdir(os.environ["TMPDIR"]) if n.startswith("swiftg
                        text=True, env={**os.environ, "TMPDIR": str(temp)})
     assert r.returncode == 0, r.stderr
     assert r.stdout == "interrupted\n[]\n"
+
+
+def test_ejection_map_is_swiftgen_ejects(in_dir, swiftgen):
+    w = (sd.Design(points="64K", bandwidth_khz=1000).notch_khz(50, 500)
+         .notch_mz(999.5, 1000.5, amplitude=0).synthesize())
+    w.save("iso.swf")
+    m = w.ejection_map(sd.Instrument(cell="cube", spacing_cm=5.08, amplitude_vpp=200),
+                       ions_mz=[1000, 600], keep_mz=[(999.9, 1000.1)],
+                       eject_mz=[(900, 999), (1001, 1100)])
+    r = swiftgen(["eject", "iso.swf", "--cell", "cube", "--spacing-cm", "5.08",
+                  "--amplitude-vpp", "200", "--ions", "1000,600", "--keep", "999.9:1000.1",
+                  "--eject", "900:999,1001:1100"], in_dir)
+    assert r.returncode == (0 if m.met else 1), r.stderr
+    assert r.stdout.splitlines()[2:] == m.lines
+    read = sd.read_swf("iso.swf").ejection_map(
+        sd.Instrument(amplitude_vpp=200), ions_mz=[1000, 600], keep_mz=[(999.9, 1000.1)],
+        eject_mz=[(900, 999), (1001, 1100)])
+    assert read.lines == m.lines
+    assert any(lo <= 1000 <= hi for lo, hi in m.kept)
+    assert [i["status"] for i in m.ions] == ["kept", "ejected"]
+    assert m.ranges and all(r["low_mz"] <= r["high_mz"] for r in m.ranges)
+    with pytest.raises(sd.Refused, match="--cell custom needs --beta"):
+        sd.Instrument(cell="custom", amplitude_vpp=200)
