@@ -353,7 +353,7 @@ struct Design {
 };
 
 std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& direction,
-                                     std::optional<double> flatTop, const py::object& progress) {
+                                     std::optional<double> flatTop) {
   auto w = std::make_shared<Waveform>();
   w->command = d.Command(direction, flatTop);
   w->tektronix = IsTek(d.setUp.generator);
@@ -366,7 +366,7 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
         w->samples = std::move(gWorkspace.waveform);
         w->design = std::move(gWorkspace.spectrum);
       },
-      progress, false);
+      py::none(), false);
   {
     py::gil_scoped_release released;
     if (w->tektronix) {
@@ -380,12 +380,11 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
   return w;
 }
 
-std::vector<std::string> SaveWaveform(const Waveform& w, const std::string& path, bool designFile,
-                                      const py::object& progress) {
+void SaveWaveform(const Waveform& w, const std::string& path, bool designFile) {
   cli::Arguments a = w.command;
   a.options.push_back({"-o", path});
   if (!designFile) a.options.push_back({"--no-design", ""});
-  return RunCommand([&] { cli::RunDesign(a); }, progress, true).written;
+  RunCommand([&] { cli::RunDesign(a); }, py::none(), true);
 }
 
 std::vector<std::string> CommandLine(const cli::Arguments& a) {
@@ -687,13 +686,15 @@ PYBIND11_MODULE(swiftdesign, m) {
           "The swiftgen design command that makes this waveform (without -o).")
       .def(
           "save",
-          [](const Waveform& w, const std::string& path, bool designFile,
-             const py::object& progress) { SaveWaveform(w, path, designFile, progress); },
-          py::arg("path"), py::arg("design_file") = true, py::arg("progress") = py::none(),
+          [](const Waveform& w, const std::string& path, bool designFile) {
+            SaveWaveform(w, path, designFile);
+          },
+          py::arg("path"), py::arg("design_file") = true,
           "Writes the .swf file and, unless design_file is False, PATH.design beside it: the same "
           "bytes as the window's Save Swift and swiftgen design (the command is run again into "
           "path, which gives the same samples). Raises FileError when the file is not written; "
-          "an existing file is replaced whole or not at all.")
+          "an existing file is replaced whole or not at all. Ctrl+C during the save raises "
+          "KeyboardInterrupt once the file is written whole.")
       .def(
           "profile",
           [](const Waveform& w, const std::vector<std::pair<double, double>>& notchesKHz) {
@@ -803,15 +804,15 @@ PYBIND11_MODULE(swiftdesign, m) {
           "The swiftgen design command of the design so far (Process downwards, without -o).")
       .def(
           "synthesize",
-          [](const Design& d, const std::string& direction, std::optional<double> flatTopPercent,
-             const py::object& progress) {
-            return Synthesize(d, direction, flatTopPercent, progress);
+          [](const Design& d, const std::string& direction, std::optional<double> flatTopPercent) {
+            return Synthesize(d, direction, flatTopPercent);
           },
           py::kw_only(), py::arg("direction") = "down", py::arg("flat_top_percent") = py::none(),
-          py::arg("progress") = py::none(),
           "Process: the waveform of the design, swept \"down\" or \"up\" in frequency, with a "
           "flat top of flat_top_percent percent (0 to 100) of the samples when given. Raises "
-          "Refused with the program's message when a value or step is refused.");
+          "Refused with the program's message when a value or step is refused. The synthesis "
+          "itself cannot be stopped: Ctrl+C raises KeyboardInterrupt when it has ended, and the "
+          "waveform is dropped.");
 
   py::class_<SwfFile>(m, "SwfFile", "A .swf waveform file read back (read_swf).")
       .def_property_readonly(
