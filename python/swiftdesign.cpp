@@ -45,6 +45,7 @@ namespace {
 PyObject* gError = nullptr;
 PyObject* gRefused = nullptr;
 PyObject* gFileError = nullptr;
+PyObject* gWarning = nullptr;
 
 // What a command failed with, carried from the thread that ran it to the caller's.
 struct Failure {
@@ -103,6 +104,7 @@ struct CommandState {
   std::condition_variable changed;
   std::vector<std::string> written;
   std::vector<std::pair<int, int>> counts;  // (done, total) not yet given to the callback
+  std::vector<std::string> warnings;        // what the program said of a result it made
   std::size_t told = 0, given = 0;          // counts told, and given to the callback
   bool waitForCallback = false;             // a writer waits until its count has been given
   bool interrupted = false;
@@ -126,6 +128,13 @@ void OnFileCounted(const std::string& path, bool ok, int done, int total) {
   if (state->interrupted) tk::CancelLongWork();
 }
 
+void OnWarning(const std::string& warning) {
+  if (CommandState* state = gState) {
+    const std::lock_guard<std::mutex> lock(state->mutex);
+    state->warnings.push_back(warning);
+  }
+}
+
 struct RunResult {
   std::vector<std::string> written;  // the files the command wrote, in the order written
 };
@@ -145,6 +154,7 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   state.waitForCallback = !progress.is_none();
   gState = &state;
   cli::SetFileCountObserver(&OnFileCounted);
+  cli::SetWarningSink(&OnWarning);
   std::exception_ptr thrown;
   std::thread runner([&] {
     try {
@@ -189,8 +199,13 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   }
   runner.join();
   cli::SetFileCountObserver(nullptr);
+  cli::SetWarningSink(nullptr);
   gState = nullptr;
   if (raised) throw std::move(*raised);
+  // What the program said of a result it made (an empty spectrum's all-zero waveform, a file
+  // written in place) is a warning; a filter that makes warnings errors raises it.
+  for (const std::string& warning : state.warnings)
+    if (PyErr_WarnEx(gWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
   if (thrown) Raise(FailureOf(thrown, operationIsFile));
   return {std::move(state.written)};
 }
@@ -496,6 +511,12 @@ PYBIND11_MODULE(swiftdesign, m) {
   gFileError = PyErr_NewExceptionWithDoc(
       "swiftdesign.FileError", "A file that could not be read, written or checked.",
       py::make_tuple(py::handle(gError), py::handle(PyExc_OSError)).release().ptr(), nullptr);
+  gWarning = PyErr_NewExceptionWithDoc(
+      "swiftdesign.ProgramWarning",
+      "What the program said of a result it made: an empty spectrum gives the all-zero "
+      "waveform, a file written in place; the text is the program's.",
+      PyExc_UserWarning, nullptr);
+  m.add_object("ProgramWarning", py::handle(gWarning));
   m.add_object("Error", py::handle(gError));
   m.add_object("Refused", py::handle(gRefused));
   m.add_object("FileError", py::handle(gFileError));

@@ -101,13 +101,13 @@ def test_saved_file_is_the_command_lines(name, build, process, words, tmp_path, 
 
 
 def test_design_file_can_be_left_out(in_dir):
-    w = sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 20, amplitude=0).synthesize()
+    w = sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 20).synthesize()
     w.save("a.swf", design_file=False)
     assert Path("a.swf").exists() and not Path("a.swf.design").exists()
 
 
 def test_arrays_are_views_that_keep_the_waveform():
-    w = sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 200, amplitude=0).synthesize()
+    w = sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 200).synthesize()
     codes, samples = w.codes, w.samples
     kept_codes, kept_samples = codes.copy(), samples.copy()
     assert not codes.flags.owndata and not codes.flags.writeable
@@ -115,7 +115,7 @@ def test_arrays_are_views_that_keep_the_waveform():
     del w
     gc.collect()
     # Another synthesis reuses the program's storage: the views must still see their own.
-    sd.Design(points="8K", bandwidth_khz=1000).synthesize()
+    sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 300).synthesize()
     assert np.array_equal(codes, kept_codes) and np.array_equal(samples, kept_samples)
 
 
@@ -153,7 +153,7 @@ def test_refusals_carry_the_programs_message(name, build, error, tmp_path, swift
 
 
 def test_file_errors_carry_the_programs_message(tmp_path, swiftgen):
-    w = sd.Design(points="8K", bandwidth_khz=1000).synthesize()
+    w = sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 300).synthesize()
     target = str(tmp_path / "missing" / "x.swf")
     with pytest.raises(sd.FileError) as raised:
         w.save(target)
@@ -236,14 +236,15 @@ def test_interrupt_stops_a_series_and_leaves_no_temporary_file(tmp_path):
     for name in swf:
         assert sd.read_swf(str(directory / name)).points == 8192
     # The module goes on working after the interrupt.
-    assert sd.Design(points="8K", bandwidth_khz=1000).synthesize().codes.size == 8192
+    assert sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 300).synthesize().codes.size == 8192
 
 
 def test_convert_writes_the_command_lines_file(tmp_path, swiftgen):
     dat = tmp_path / "scan.dat"
     dat.write_bytes(b"VORNA data\nData Points: 4\nBandwidth: 1500000\nData:\n" +
                     np.array([0.5, -2.0, 1.0, 0.25], dtype="<f4").tobytes())
-    out = sd.convert(str(dat), awg="ni")
+    with pytest.warns(sd.ProgramWarning, match="The file holds 4 data points"):
+        out = sd.convert(str(dat), awg="ni")
     assert out == str(tmp_path / "scan.swf")
     r = swiftgen(["convert", str(dat), "--awg", "ni", "-o", str(tmp_path / "cli.swf")], tmp_path)
     assert r.returncode == 0, r.stderr
@@ -353,3 +354,14 @@ def test_ejection_map_is_swiftgen_ejects(in_dir, swiftgen):
     assert m.ranges and all(r["low_mz"] <= r["high_mz"] for r in m.ranges)
     with pytest.raises(sd.Refused, match="--cell custom needs --beta"):
         sd.Instrument(cell="custom", amplitude_vpp=200)
+
+
+def test_the_programs_warnings_are_python_warnings(tmp_path, swiftgen, capfd):
+    d = sd.Design(points="8K", bandwidth_khz=1000)
+    with pytest.warns(sd.ProgramWarning) as warned:
+        w = d.synthesize()
+    assert not np.any(w.codes)
+    assert capfd.readouterr().err == ""
+    r = swiftgen(d.command[1:] + ["-o", "x.swf"], tmp_path)
+    assert r.returncode == 0
+    assert [f"warning: {m.message}" for m in warned] == r.stderr.splitlines()
