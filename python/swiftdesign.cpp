@@ -358,6 +358,16 @@ struct Design {
     return this;
   }
 
+  // LO:HI:MIN:MAX:NODES:SHAPE for --swim, in kHz (frequency mode) or m/z (m/z mode).
+  Design* Swim(const std::string& inMode, double low, double high, double minAmplitude,
+               double maxAmplitude, long long nodes, const std::string& shape) {
+    InMode(inMode);
+    operations.push_back({"--swim", Number(low) + ":" + Number(high) + ":" + Number(minAmplitude) +
+                                        ":" + Number(maxAmplitude) + ":" + Whole(nodes) + ":" +
+                                        shape});
+    return this;
+  }
+
   cli::Arguments Command(const std::string& direction, std::optional<double> flatTop) const {
     std::vector<cli::Option> o = setUp.Options(startMode);
     o.insert(o.end(), operations.begin(), operations.end());
@@ -795,11 +805,7 @@ PYBIND11_MODULE(swiftdesign, m) {
           "swim_khz",
           [](Design& d, double lowKHz, double highKHz, double minAmplitude, double maxAmplitude,
              long long nodes, const std::string& shape) {
-            d.InMode("freq");
-            d.operations.push_back(
-                {"--swim", Number(lowKHz) + ":" + Number(highKHz) + ":" + Number(minAmplitude) +
-                               ":" + Number(maxAmplitude) + ":" + Whole(nodes) + ":" + shape});
-            return &d;
+            return d.Swim("freq", lowKHz, highKHz, minAmplitude, maxAmplitude, nodes, shape);
           },
           py::arg("low_khz"), py::arg("high_khz"), py::arg("min_amplitude"),
           py::arg("max_amplitude"), py::arg("nodes"), py::arg("shape") = "sine",
@@ -807,6 +813,18 @@ PYBIND11_MODULE(swiftdesign, m) {
           (std::string("Make SWIM over low_khz to high_khz (kHz): the amplitude (percent) "
                        "modulated between min_amplitude and max_amplitude with nodes nodes; "
                        "shape: ") +
+           kShapes + ".")
+              .c_str())
+      .def(
+          "swim_mz",
+          [](Design& d, double lowMz, double highMz, double minAmplitude, double maxAmplitude,
+             long long nodes, const std::string& shape) {
+            return d.Swim("mz", lowMz, highMz, minAmplitude, maxAmplitude, nodes, shape);
+          },
+          py::arg("low_mz"), py::arg("high_mz"), py::arg("min_amplitude"), py::arg("max_amplitude"),
+          py::arg("nodes"), py::arg("shape") = "sine", py::return_value_policy::reference_internal,
+          (std::string("Make SWIM over m/z low_mz to high_mz, in m/z mode (switched to first "
+                       "when needed); otherwise as swim_khz. shape: ") +
            kShapes + ".")
               .c_str())
       .def(
@@ -949,13 +967,20 @@ PYBIND11_MODULE(swiftdesign, m) {
   m.def(
       "swim_set",
       [](const std::string& basePath, const std::string& generator, const py::object& points,
-         double bandwidthKHz, double low, double high, double minAmplitude, double maxAmplitude,
-         long long firstNodes, long long lastNodes, const std::string& shape, bool smooth,
-         const std::string& mode, std::optional<std::pair<double, double>> calibration,
+         double bandwidthKHz, std::optional<double> lowKHz, std::optional<double> highKHz,
+         std::optional<double> lowMz, std::optional<double> highMz, double minAmplitude,
+         double maxAmplitude, long long firstNodes, long long lastNodes, const std::string& shape,
+         bool smooth, std::optional<std::pair<double, double>> calibration,
          std::optional<long long> stopAfter, bool designFiles, const py::object& progress) {
+        const bool inKHz = lowKHz && highKHz && !lowMz && !highMz;
+        const bool inMz = lowMz && highMz && !lowKHz && !highKHz;
+        if (!inKHz && !inMz)
+          Raise({Failure::Kind::kRefused,
+                 "swim_set takes low_khz and high_khz, or low_mz and high_mz"});
         const SetUpWords setUp{generator,   PointsWord(points), Number(bandwidthKHz),
                                calibration, std::nullopt,       std::nullopt};
-        std::vector<cli::Option> o = setUp.Options(mode);
+        std::vector<cli::Option> o = setUp.Options(inMz ? "mz" : "freq");
+        const double low = inMz ? *lowMz : *lowKHz, high = inMz ? *highMz : *highKHz;
         o.insert(o.end(), {{"--range", Number(low) + ":" + Number(high)},
                            {"--min", Number(minAmplitude)},
                            {"--max", Number(maxAmplitude)},
@@ -970,14 +995,16 @@ PYBIND11_MODULE(swiftdesign, m) {
         return RunCommand([&] { cli::RunSwimSet(a); }, progress, true).written;
       },
       py::kw_only(), py::arg("base_path"), py::arg("generator") = "ni", py::arg("points"),
-      py::arg("bandwidth_khz"), py::arg("low"), py::arg("high"), py::arg("min_amplitude"),
+      py::arg("bandwidth_khz"), py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
+      py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(), py::arg("min_amplitude"),
       py::arg("max_amplitude"), py::arg("first_nodes"), py::arg("last_nodes"),
-      py::arg("shape") = "sine", py::arg("smooth") = false, py::arg("mode") = "freq",
-      py::arg("calibration") = py::none(), py::arg("stop_after") = py::none(),
-      py::arg("design_files") = true, py::arg("progress") = py::none(),
+      py::arg("shape") = "sine", py::arg("smooth") = false, py::arg("calibration") = py::none(),
+      py::arg("stop_after") = py::none(), py::arg("design_files") = true,
+      py::arg("progress") = py::none(),
       (std::string("A SWIM set: BASE_0001.swf ... one waveform per node count from first_nodes "
-                   "to last_nodes over low to high (kHz in mode \"freq\", m/z in mode \"mz\"), "
-                   "the amplitude (percent) between min_amplitude and max_amplitude; shape: ") +
+                   "to last_nodes over low_khz to high_khz (kHz, frequency mode) or low_mz to "
+                   "high_mz (m/z, m/z mode), the amplitude (percent) between min_amplitude and "
+                   "max_amplitude; shape: ") +
        kShapes + ". Returns the paths written.")
           .c_str());
 

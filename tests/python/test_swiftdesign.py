@@ -53,6 +53,15 @@ DESIGNS = [
          "--swim", "100:500:0:100:4:sine-square", "--direction", "down"],
     ),
     (
+        "SWIM in m/z after a kHz notch",
+        lambda: sd.Design(points="32K", bandwidth_khz=1000).notch_khz(100, 900)
+        .swim_mz(300, 500, 20, 80, 3),
+        {},
+        ["--generator", "ni", "--points", "32K", "--bandwidth", "1000", "--mode", "freq",
+         "--notch-freq", "100:900:100", "--switch-mode", "mz", "--swim", "300:500:20:80:3:sine",
+         "--direction", "down"],
+    ),
+    (
         "a Hadamard row",
         lambda: sd.Design(points="8K", bandwidth_khz=1000).hadamard(3, 500, [100, 200, 300, 400.5]),
         {},
@@ -172,6 +181,11 @@ def test_file_errors_carry_the_programs_message(tmp_path, swiftgen):
                                          "-o", str(tmp_path / "scan.swf")])
     with pytest.raises(sd.Refused, match="generator takes ni or tek"):
         sd.Design(generator="agilent", points="8K", bandwidth_khz=1000)
+    with pytest.raises(sd.Refused, match="swim_set takes low_khz and high_khz, or low_mz"):
+        sd.swim_set(base_path=str(tmp_path / "s.swf"), points="8K", bandwidth_khz=1000,
+                    low_khz=100, high_mz=400, min_amplitude=0, max_amplitude=100, first_nodes=1,
+                    last_nodes=2)
+    assert not list(tmp_path.glob("s_*"))
 
 
 BATCH = dict(init_mz=300, final_mz=302, step_mz=0.25, width_mz=0.5, eject_width_mz=10,
@@ -197,7 +211,7 @@ def test_batch_notch_writes_the_command_lines_files_and_tells_progress(tmp_path,
 
 
 @pytest.mark.parametrize("series,words", [
-    (lambda base: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low=100, high=400,
+    (lambda base: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_khz=100, high_khz=400,
                               min_amplitude=0, max_amplitude=100, first_nodes=1, last_nodes=3,
                               shape="square"),
      ["swim-set", "--points", "8K", "--bandwidth", "1000", "--range", "100:400", "--min", "0",
@@ -206,7 +220,12 @@ def test_batch_notch_writes_the_command_lines_files_and_tells_progress(tmp_path,
                                   frequencies_khz=[100, 200, 300], width_hz=400),
      ["hadamard-set", "--points", "8K", "--bandwidth", "1000", "--freqs", "100,200,300",
       "--width", "400", "--quiet"]),
-], ids=["swim", "hadamard"])
+    (lambda base: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_mz=300,
+                              high_mz=800, min_amplitude=10, max_amplitude=90, first_nodes=2,
+                              last_nodes=3),
+     ["swim-set", "--points", "8K", "--bandwidth", "1000", "--mode", "mz", "--range", "300:800",
+      "--min", "10", "--max", "90", "--nodes", "2:3", "--shape", "sine", "--quiet"]),
+], ids=["swim", "hadamard", "swim in m/z"])
 def test_sets_write_the_command_lines_files(series, words, tmp_path, swiftgen):
     (tmp_path / "module").mkdir()
     (tmp_path / "cli").mkdir()
