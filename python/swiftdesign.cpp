@@ -146,10 +146,20 @@ struct RunResult {
 // thread after each file written; an exception it raises stops the work as an interrupt does.
 RunResult RunCommand(const std::function<void()>& work, const py::object& progress,
                      bool operationIsFile) {
+  // A callback of a running command that starts another would wait for itself.
+  thread_local bool running = false;
+  if (running)
+    Raise({Failure::Kind::kRefused,
+           "a command was started from the callback of a running one: one runs at a time"});
   const std::unique_lock<std::mutex> only = [] {
     py::gil_scoped_release released;
     return std::unique_lock<std::mutex>(gCommandMutex);
   }();
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } const mark(running);
   CommandState state;
   state.waitForCallback = !progress.is_none();
   gState = &state;

@@ -210,6 +210,20 @@ def test_batch_notch_writes_the_command_lines_files_and_tells_progress(tmp_path,
     assert counts == [(done, len(swf)) for done in range(1, len(swf) + 1)]
 
 
+def test_a_command_from_a_progress_callback_is_refused(tmp_path):
+    refused = []
+
+    def start_another(done, total):
+        try:
+            sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 300).synthesize()
+        except sd.Refused as e:
+            refused.append(str(e))
+
+    sd.batch_notch(directory=str(tmp_path), **BATCH, stop_after=1, progress=start_another)
+    assert refused == ["a command was started from the callback of a running one: one runs at "
+                       "a time"]
+
+
 @pytest.mark.parametrize("series,words", [
     (lambda base: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_khz=100, high_khz=400,
                               min_amplitude=0, max_amplitude=100, first_nodes=1, last_nodes=3,
