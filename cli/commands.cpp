@@ -370,8 +370,12 @@ struct WriteCount {
 };
 WriteCount gWrites;
 
-void OnFileWritten(const std::string& /*path*/, bool ok) {
+FileCountObserver gFileCountObserver = nullptr;
+
+void OnFileWritten(const std::string& path, bool ok) {
   (ok ? gWrites.written : gWrites.failed)++;
+  if (gFileCountObserver != nullptr)
+    gFileCountObserver(path, ok, gWrites.written + gWrites.failed, gWrites.total);
   if (!gWrites.show || gWrites.total <= 0) return;
   const int done = gWrites.written + gWrites.failed;
   const double elapsed = core::SecondsSince(gWrites.start);
@@ -527,6 +531,8 @@ void CheckSetUpWords(const Arguments& a) {
   if (auto bandwidth = a.Get("--bandwidth"); bandwidth && IsTek(a)) TekBandwidth(*bandwidth);
 }
 
+}  // namespace
+
 void CheckDesignWords(const Arguments& a) {
   CheckSetUpWords(a);
   CheckChoice(a, "--mode", {"freq", "mz"});
@@ -574,6 +580,8 @@ void CheckDesignWords(const Arguments& a) {
   }
 }
 
+namespace {
+
 void CheckBatchWords(const Arguments& a) {
   CheckChoice(a, "--generator", {"ni", "tek"});
   if (auto bandwidth = a.Get("--bandwidth"); bandwidth && IsTek(a)) TekBandwidth(*bandwidth);
@@ -613,6 +621,8 @@ void CheckSetWords(const Arguments& a, bool swim) {
 void ChooseDesignFiles(const Arguments& a) { SetDesignFilesWanted(!a.Has("--no-design")); }
 
 }  // namespace
+
+void SetFileCountObserver(FileCountObserver observer) { gFileCountObserver = observer; }
 
 void CheckInfoWords(const Arguments& a) {
   CheckChoice(a, "--generator", {"ni", "tek"});
@@ -658,9 +668,13 @@ void RunDesign(const Arguments& a) {
   // design is set up (Process takes all cores); a wrong guess only costs that thread's work.
   if (auto points = a.Get("--points")) synth::PrepareSynthesis(GuessedPoints(*points) / 2, 0);
   Session s(false);
+  SynthesizeDesign(s, a);
+  Save(s, out);
+}
+
+void SynthesizeDesign(Session& s, const Arguments& a) {
   ChooseDesignFiles(a);
   MakeDesign(s, a, true);
-  Save(s, out);
 }
 
 void MakeDesign(Session& s, const Arguments& a, bool planAhead) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "args.h"
+#include "synth/ejection_map.h"
 #include "synth/swf_file.h"
 
 namespace cli {
@@ -26,6 +27,12 @@ extern const CommandWords kDesignWords;
 void MakeDesign(Session& s, const Arguments& a, bool planAhead);
 
 void RunDesign(const Arguments& a);
+// The words of design checked before anything is done.
+void CheckDesignWords(const Arguments& a);
+class Session;
+// The design's set-up, operations and Process, as RunDesign makes them, without saving: the
+// waveform is then the session's workspace's.
+void SynthesizeDesign(Session& s, const Arguments& a);
 void RunBatchNotch(const Arguments& a);
 void RunSwimSet(const Arguments& a);
 void RunHadamardSet(const Arguments& a);
@@ -34,7 +41,18 @@ void RunInfo(const Arguments& a);
 // The words of info checked before the file is read.
 void CheckInfoWords(const Arguments& a);
 void RunVerify(const Arguments& a);
+// For a process that is not swiftgen: the swiftgen program verify runs the design command with
+// (by default this process's own), and SIGINT, SIGTERM and SIGHUP during that command end the
+// command and go to the process's own handlers instead of ending the process.
+void SetVerifyHost(const std::string& swiftgen);
 void RunEject(const Arguments& a);
+// The cell, field and criterion eject's words give, checked as eject checks them.
+synth::Instrument InstrumentOf(const Arguments& a);
+
+// Told, on the writing thread, of every file a command has written (ok) or failed to write, and
+// how many of how many it writes (total 0 when it does not know). nullptr: nobody.
+using FileCountObserver = void (*)(const std::string& path, bool ok, int done, int total);
+void SetFileCountObserver(FileCountObserver observer);
 
 // A report that did not reach its reader (a full disk, /dev/full) is a failed command.
 void FinishReport();

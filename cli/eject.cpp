@@ -46,6 +46,8 @@ std::vector<synth::MzRange> Ranges(const Arguments& a, const std::string& option
   return out;
 }
 
+}  // namespace
+
 synth::Instrument InstrumentOf(const Arguments& a) {
   synth::Instrument in;
   std::vector<std::string> cells;
@@ -99,8 +101,6 @@ synth::Instrument InstrumentOf(const Arguments& a) {
   }
   return in;
 }
-
-}  // namespace
 
 void RunEject(const Arguments& a) {
   RequirePositional(a, 1, "eject takes one file: eject FILE.swf");

@@ -153,6 +153,12 @@ void Session::ChooseMenuKeepingMessages(int item, const std::string& why) {
 
 void Session::ClickKeepingMessages(int panel, int control) { tk::op::Click(panel, control); }
 
+namespace {
+WarningSink gWarningSink = nullptr;
+}  // namespace
+
+void SetWarningSink(WarningSink sink) { gWarningSink = sink; }
+
 void Session::ConcludeMessages(bool done) {
   if (!done) {
     CheckMessages();
@@ -162,7 +168,10 @@ void Session::ConcludeMessages(bool done) {
   for (; messagesSeen_ < shown.size(); ++messagesSeen_) {
     std::string text = shown[messagesSeen_].text;
     std::replace(text.begin(), text.end(), '\n', ' ');
-    std::fprintf(stderr, "warning: %s: %s\n", shown[messagesSeen_].title.c_str(), text.c_str());
+    if (gWarningSink != nullptr)
+      gWarningSink(shown[messagesSeen_].title + ": " + text);
+    else
+      std::fprintf(stderr, "warning: %s: %s\n", shown[messagesSeen_].title.c_str(), text.c_str());
   }
 }
 

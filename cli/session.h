@@ -35,6 +35,11 @@ struct TemporaryDirectory {
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 };
 
+// Where the warnings of ConcludeMessages go ("TITLE: TEXT", on one line) instead of stderr, for a
+// host that tells its user in its own way; nullptr: stderr.
+using WarningSink = void (*)(const std::string& warning);
+void SetWarningSink(WarningSink sink);
+
 class Session {
  public:
   explicit Session(bool showProgress);

@@ -169,6 +169,15 @@ std::atomic<pid_t> gChild{0};
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPrevious[3];
 
+// The swiftgen that runs the design command: this process's own program, unless a host that is
+// not swiftgen (the Python module) names one. Such a host handles the ending signals itself: the
+// child is ended and the host's handler called, and the process goes on.
+std::string& VerifyProgram() {
+  static std::string program = "/proc/self/exe";
+  return program;
+}
+bool gHostEnds = false;
+
 void EndChild(pid_t child) {
   ::kill(child, SIGTERM);
   for (int tick = 0; tick < 200; ++tick) {
@@ -192,6 +201,7 @@ extern "C" void EndChildFirst(int signalNumber) {
     const auto previous = gPrevious[i].sa_handler;
     if (previous != SIG_DFL && previous != SIG_IGN) previous(signalNumber);
   }
+  if (gHostEnds) return;
   ::signal(signalNumber, SIG_DFL);
   ::raise(signalNumber);
 }
@@ -206,6 +216,7 @@ int RunSelf(const std::vector<std::string>& words, std::string* said) {
   std::vector<char*> argv;
   for (std::string& w : copy) argv.push_back(w.data());
   argv.push_back(nullptr);
+  const char* const program = VerifyProgram().c_str();
   std::fflush(nullptr);
   int output[2];
   if (::pipe2(output, O_CLOEXEC) != 0)
@@ -228,7 +239,7 @@ int RunSelf(const std::vector<std::string>& words, std::string* said) {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     ::dup2(output[1], STDOUT_FILENO);
     ::dup2(output[1], STDERR_FILENO);
-    ::execv("/proc/self/exe", argv.data());
+    ::execv(program, argv.data());
     ::_exit(127);
   }
   const int forkError = errno;
@@ -281,6 +292,11 @@ std::vector<std::string> Redirected(std::vector<std::string> words, const fs::pa
 }
 
 }  // namespace
+
+void SetVerifyHost(const std::string& swiftgen) {
+  VerifyProgram() = swiftgen;
+  gHostEnds = true;
+}
 
 void RunVerify(const Arguments& a) {
   if (a.positional.size() != 1) throw UsageError("verify takes one file: verify FILE.swf");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what a machine gets from the release build in build/ (SWIFT_BUILD_DIR picks another):
-# the files `cmake --install` puts under a prefix, the installed swiftgen writing the build
-# tree's bytes, the desktop entry, the metainfo, the manual pages, the icons, the Debian package
+# the files `cmake --install` puts under a prefix, the installed swiftgen and Python module
+# writing the build tree's bytes, the desktop entry, the metainfo, the manual pages, the icons, the Debian package
 # with its dependencies, and a configure without the tests that never looks for the test
 # libraries. Run after the release build; takes a few seconds.
 set -euo pipefail
@@ -51,6 +51,21 @@ first=$(env -i PATH="$usr/bin:/usr/bin:/bin" swiftgen --version | head -n 1)
 first=$(env -i PATH="$usr/bin:/usr/bin:/bin" swift-designer --version | head -n 1)
 [ "$first" = "swift-designer $version" ] || fail "swift-designer --version says \"$first\""
 
+# The Python module: installed where Debian's python3 finds it under the prefix, importable with
+# nothing of the build tree on its path, writing the bytes the built swiftgen writes.
+python_dir=lib/python3/dist-packages
+module=$(cd "$usr" && ls $python_dir/swiftdesign.cpython-*.so 2>/dev/null | head -n 1)
+[ -n "$module" ] || fail "the Python module is not installed under $python_dir"
+module_check="import swiftdesign as sd; d = sd.Design(points='4K', bandwidth_khz=1000)
+d.notch_khz(100, 200).smooth(3).synthesize().save('$work/module.swf')"
+env -i PATH=/usr/bin:/bin HOME="$work" PYTHONPATH="$usr/$python_dir" /usr/bin/python3 -c "$module_check" ||
+  fail "the installed module cannot be imported and used"
+cmp "$work/built.swf" "$work/module.swf" || fail "the installed module wrote other bytes"
+# A prefix of one's own puts it under PREFIX/lib/python3/dist-packages.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+env -i PATH=/usr/bin:/bin PYTHONPATH="$work/prefix/$python_dir" /usr/bin/python3 -c "import swiftdesign" ||
+  fail "the module installed under a prefix cannot be imported"
+
 # Hints count: an entry with no main category lands in the menu's catch-all section.
 if ! desktop-file-validate "$usr/share/applications/$app_id.desktop" >"$work/desktop.txt" 2>&1 ||
     [ -s "$work/desktop.txt" ]; then
@@ -92,11 +107,18 @@ if [ -s "$deb" ]; then
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "package maintainer"
   [ "$(dpkg-deb -f "$deb" Section)" = science ] || fail "package section"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6gui6 libqt6svg6 libqcustomplot libfftw3-double3 libstdc++6; do
+  for lib in libqt6widgets6 libqt6gui6 libqt6svg6 libqcustomplot libfftw3-double3 libstdc++6 \
+      python3 python3-numpy; do
     [[ $depends == *"$lib"* ]] || fail "the package does not depend on $lib: $depends"
   done
   dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./usr/||' >"$work/contents.txt"
-  for f in "${installed[@]}"; do grep -qx "$f" "$work/contents.txt" || fail "not in the package: $f"; done
+  for f in "${installed[@]}" "$module"; do
+    grep -qx "$f" "$work/contents.txt" || fail "not in the package: $f"
+  done
+  # What `apt install ./package.deb` gives: the module imports from the unpacked package.
+  dpkg-deb -x "$deb" "$work/unpacked"
+  env -i PATH=/usr/bin:/bin PYTHONPATH="$work/unpacked/usr/$python_dir" /usr/bin/python3 -c \
+    "import swiftdesign" || fail "the packaged module cannot be imported"
 else
   fail "no package $deb"
 fi

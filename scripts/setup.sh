@@ -5,8 +5,10 @@ set -euo pipefail
 # of their reports; clang only recommends them. desktop-file-utils, appstream, man-db,
 # groff-base, dpkg-dev (dpkg-shlibdeps for the package's dependencies) and file serve
 # scripts/check-install.sh; librsvg2-bin renders the icon's PNG sizes (scripts/render-icons.sh).
+# pybind11-dev, python3-dev, python3-numpy and python3-pytest build and test the Python module.
 packages=(cmake g++ pkg-config qt6-base-dev qt6-svg-dev libqcustomplot-dev libfftw3-dev libgtest-dev
           libbenchmark-dev xvfb xauth clang libclang-rt-14-dev llvm-14 python3-numpy
+          pybind11-dev python3-dev python3-pytest
           desktop-file-utils appstream man-db groff-base dpkg-dev file librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
