@@ -2,8 +2,10 @@
 // a design with 10 notches, on all hardware threads. The goals: the map of 2^26 samples under
 // 2 s and under 1.5 x the profile's peak memory; of 2^23 under 0.3 s. Peak memory is the rise
 // of the process's peak resident size over what it held before the run (the peak is reset
-// through /proc/self/clear_refs before each run).
+// through /proc/self/clear_refs before each run). map_cpu_s is the CPU time of all threads.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
@@ -49,6 +51,15 @@ std::vector<int16_t> Codes(const std::vector<double>& design) {
   return codes;
 }
 
+// The process's CPU time, user and system, in seconds: on a shared machine it shows the work
+// done better than the wall time does.
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
 // Resets the peak resident size to the present one.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -57,7 +68,7 @@ void BM_EjectionMap(benchmark::State& state) {
   const int threads = synth::ResolveThreads(0);
   const std::vector<double> design = Design(samples / 2);
   const std::vector<int16_t> codes = Codes(design);
-  double mapS = 0.0, profileS = 0.0, mapMiB = 0.0, profileMiB = 0.0;
+  double mapS = 0.0, profileS = 0.0, mapCpuS = 0.0, mapMiB = 0.0, profileMiB = 0.0;
   std::size_t ranges = 0, notches = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -80,6 +91,7 @@ void BM_EjectionMap(benchmark::State& state) {
     ResetPeak();
     base = MemoryMiB("VmRSS:");
     begin = core::Clock::now();
+    const double cpuBegin = CpuSeconds();
     synth::EjectionRequest r;
     r.source.codes = synth::RawCodes(codes);
     r.bandwidthKHz = kBandwidthKHz;
@@ -90,6 +102,7 @@ void BM_EjectionMap(benchmark::State& state) {
     r.threads = 0;
     const synth::EjectionMap m = synth::EjectionMapOf(r);
     mapS += core::SecondsSince(begin);
+    mapCpuS += CpuSeconds() - cpuBegin;
     mapMiB = MemoryMiB("VmHWM:") - base;
     if (!m.ok()) {
       state.SkipWithError(m.error.c_str());
@@ -101,6 +114,7 @@ void BM_EjectionMap(benchmark::State& state) {
   }
   state.counters["threads"] = threads;
   state.counters["map_s"] = runs ? mapS / runs : 0.0;
+  state.counters["map_cpu_s"] = runs ? mapCpuS / runs : 0.0;
   state.counters["profile_s"] = runs ? profileS / runs : 0.0;
   state.counters["map_peak_MiB"] = mapMiB;
   state.counters["profile_peak_MiB"] = profileMiB;

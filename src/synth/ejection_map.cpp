@@ -73,6 +73,10 @@ struct Group {
   std::array<double, kGroup> u{};
   std::vector<V4> tRe, tIm;  // [sample]
   std::array<double, kGroup> pRe{}, pIm{}, best{};
+  // Per block: |partial sum| at its end, in single precision, for the bound of the largest
+  // |partial sum| inside it; and the complex partial sum at every kCheckpoint-th block's start.
+  std::vector<std::array<float, kGroup>> ends;
+  std::vector<std::array<double, 2 * kGroup>> checkpoints;
 };
 
 Group MakeGroup(std::span<const double> cycles, std::size_t first) {
@@ -91,53 +95,181 @@ Group MakeGroup(std::span<const double> cycles, std::size_t first) {
   return gr;
 }
 
-// The block of len decoded samples x starting at n0 added to the group's sums; with kPeak the
-// largest |partial sum| is followed sample by sample. Inlined into each instruction set's
-// caller below.
-template <bool kPeak>
-[[gnu::always_inline]] inline void AddBlock(Group& gr, const double* x, std::size_t n0,
-                                            std::size_t len) {
-  // |P + ph S| = |P conj(ph) + S|: the block's running sum S on the table's phasors.
+// The block's phasor at its start n0, and the group's sum P turned back by it: |P + ph S| =
+// |P conj(ph) + S|, S the block's running sum on the table's phasors.
+struct BlockStart {
   std::array<std::complex<double>, kGroup> ph;
-  V4 qRe, qIm, sRe{}, sIm{}, b;
+  V4 qRe, qIm;
+};
+
+[[gnu::always_inline]] inline BlockStart StartBlock(const Group& gr, std::size_t n0) {
+  BlockStart st;
   for (std::size_t g = 0; g < kGroup; ++g) {
-    ph[g] = Phasor(gr.u[g], static_cast<double>(n0));
-    qRe[g] = gr.pRe[g] * ph[g].real() + gr.pIm[g] * ph[g].imag();
-    qIm[g] = gr.pIm[g] * ph[g].real() - gr.pRe[g] * ph[g].imag();
-    b[g] = gr.best[g];
+    st.ph[g] = Phasor(gr.u[g], static_cast<double>(n0));
+    st.qRe[g] = gr.pRe[g] * st.ph[g].real() + gr.pIm[g] * st.ph[g].imag();
+    st.qIm[g] = gr.pIm[g] * st.ph[g].real() - gr.pRe[g] * st.ph[g].imag();
   }
+  return st;
+}
+
+[[gnu::always_inline]] inline void EndBlock(Group& gr, const BlockStart& st, V4 sRe, V4 sIm) {
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    gr.pRe[g] += st.ph[g].real() * sRe[g] - st.ph[g].imag() * sIm[g];
+    gr.pIm[g] += st.ph[g].real() * sIm[g] + st.ph[g].imag() * sRe[g];
+  }
+}
+
+// The block of len decoded samples x starting at n0 added to the sums of kCount groups at
+// once (their running sums are independent chains, so the additions overlap).
+template <std::size_t kCount>
+[[gnu::always_inline]] inline void AddBlockSums(Group* gs, const double* x, std::size_t n0,
+                                                std::size_t len) {
+  BlockStart st[kCount];
+  const V4* re[kCount];
+  const V4* im[kCount];
+  for (std::size_t g = 0; g < kCount; ++g) {
+    st[g] = StartBlock(gs[g], n0);
+    re[g] = gs[g].tRe.data();
+    im[g] = gs[g].tIm.data();
+  }
+  // kSplit sums per group over the samples j mod kSplit: independent chains of additions.
+  constexpr std::size_t kSplit = kCount >= 4 ? 1 : 4 / kCount;
+  V4 sRe[kCount][kSplit] = {}, sIm[kCount][kSplit] = {};
+  std::size_t j = 0;
+  for (; j + kSplit <= len; j += kSplit)
+    for (std::size_t h = 0; h < kSplit; ++h) {
+      const V4 xj = {x[j + h], x[j + h], x[j + h], x[j + h]};
+      for (std::size_t g = 0; g < kCount; ++g) {
+        sRe[g][h] += xj * re[g][j + h];
+        sIm[g][h] += xj * im[g][j + h];
+      }
+    }
+  for (; j < len; ++j) {
+    const V4 xj = {x[j], x[j], x[j], x[j]};
+    for (std::size_t g = 0; g < kCount; ++g) {
+      sRe[g][0] += xj * re[g][j];
+      sIm[g][0] += xj * im[g][j];
+    }
+  }
+  for (std::size_t g = 0; g < kCount; ++g) {
+    for (std::size_t h = 1; h < kSplit; ++h) {
+      sRe[g][0] += sRe[g][h];
+      sIm[g][0] += sIm[g][h];
+    }
+    EndBlock(gs[g], st[g], sRe[g][0], sIm[g][0]);
+  }
+}
+
+// The same for one group, following the largest |partial sum| sample by sample.
+[[gnu::always_inline]] inline void AddBlockPeak(Group& gr, const double* x, std::size_t n0,
+                                                std::size_t len) {
+  const BlockStart st = StartBlock(gr, n0);
+  V4 sRe{}, sIm{}, b;
+  for (std::size_t g = 0; g < kGroup; ++g) b[g] = gr.best[g];
   const V4* re = gr.tRe.data();
   const V4* im = gr.tIm.data();
   for (std::size_t j = 0; j < len; ++j) {
     const V4 xj = {x[j], x[j], x[j], x[j]};
     sRe += xj * re[j];
     sIm += xj * im[j];
-    if constexpr (kPeak) {
-      const V4 a = qRe + sRe, c = qIm + sIm;
-      const V4 r2 = a * a + c * c;
-      const M4 keep = b > r2;
-      b = reinterpret_cast<V4>((reinterpret_cast<M4>(b) & keep) |
-                               (reinterpret_cast<M4>(r2) & ~keep));
-    }
+    const V4 a = st.qRe + sRe, c = st.qIm + sIm;
+    const V4 r2 = a * a + c * c;
+    const M4 keep = b > r2;
+    b = reinterpret_cast<V4>((reinterpret_cast<M4>(b) & keep) | (reinterpret_cast<M4>(r2) & ~keep));
   }
+  for (std::size_t g = 0; g < kGroup; ++g) gr.best[g] = b[g];
+  EndBlock(gr, st, sRe, sIm);
+}
+
+// The end of a block of the first pass: the largest |partial sum| so far takes the block's
+// end, which is kept for the bound.
+inline void NoteBlockEnd(Group& gr, std::size_t block) {
   for (std::size_t g = 0; g < kGroup; ++g) {
-    gr.best[g] = b[g];
-    gr.pRe[g] += ph[g].real() * sRe[g] - ph[g].imag() * sIm[g];
-    gr.pIm[g] += ph[g].real() * sIm[g] + ph[g].imag() * sRe[g];
+    const double r2 = gr.pRe[g] * gr.pRe[g] + gr.pIm[g] * gr.pIm[g];
+    gr.best[g] = std::max(gr.best[g], r2);
+    gr.ends[block][g] = static_cast<float>(std::sqrt(r2));
   }
 }
 
-// The blocks of the samples over the groups, each block decoded once for them all; compiled
-// for the baseline and for AVX2 with FMA (fused products round once: the last bits differ
-// between the two, both well within the sums' own rounding).
+// The largest |partial sum| is exact without following every sample: inside a block of
+// samples x the partial sums stay within min(|P_b| + sum |x| before, |P_b+1| + sum |x| after)
+// of the ends, so at most (|P_b| + |P_b+1| + sum |x|) / 2. The first pass takes the sums and
+// the ends of all blocks; the second follows sample by sample only the blocks whose bound
+// reaches the largest end (the bound widened past single precision's rounding).
+constexpr std::size_t kCheckpoint = 16;
+constexpr double kBoundMargin = 1e-5;
+
 template <bool kPeak>
 [[gnu::always_inline]] inline void RunBlocks(const SampleSource& source, std::vector<Group>& gs) {
   const std::size_t n = source.size();
+  const std::size_t blocks = (n + kBlock - 1) / kBlock;
   std::array<double, kBlock> x{};
-  for (std::size_t n0 = 0; n0 < n; n0 += kBlock) {
-    const std::size_t len = std::min(kBlock, n - n0);
+  std::vector<double> absSums(kPeak ? blocks : 0);
+  if constexpr (kPeak)
+    for (Group& gr : gs) {
+      gr.ends.resize(blocks);
+      gr.checkpoints.resize((blocks + kCheckpoint - 1) / kCheckpoint);
+    }
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t n0 = b * kBlock, len = std::min(kBlock, n - n0);
     DecodeInto(source, n0, std::span<double>(x.data(), len));
-    for (Group& gr : gs) AddBlock<kPeak>(gr, x.data(), n0, len);
+    if constexpr (kPeak) {
+      double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+      std::size_t j = 0;
+      for (; j + 4 <= len; j += 4) {
+        a0 += std::fabs(x[j]);
+        a1 += std::fabs(x[j + 1]);
+        a2 += std::fabs(x[j + 2]);
+        a3 += std::fabs(x[j + 3]);
+      }
+      for (; j < len; ++j) a0 += std::fabs(x[j]);
+      absSums[b] = (a0 + a1) + (a2 + a3);
+      if (b % kCheckpoint == 0)
+        for (Group& gr : gs)
+          for (std::size_t g = 0; g < kGroup; ++g) {
+            gr.checkpoints[b / kCheckpoint][2 * g] = gr.pRe[g];
+            gr.checkpoints[b / kCheckpoint][2 * g + 1] = gr.pIm[g];
+          }
+    }
+    std::size_t g = 0;
+    for (; g + 4 <= gs.size(); g += 4) AddBlockSums<4>(&gs[g], x.data(), n0, len);
+    for (; g + 2 <= gs.size(); g += 2) AddBlockSums<2>(&gs[g], x.data(), n0, len);
+    for (; g < gs.size(); ++g) AddBlockSums<1>(&gs[g], x.data(), n0, len);
+    if constexpr (kPeak)
+      for (Group& gr : gs) NoteBlockEnd(gr, b);
+  }
+  if constexpr (!kPeak) return;
+  for (Group& gr : gs) {
+    const std::array<double, kGroup> pRe = gr.pRe, pIm = gr.pIm;  // the sums over all samples
+    std::size_t at = blocks;  // the block whose start gr.pRe, gr.pIm hold
+    for (std::size_t b = 0; b < blocks; ++b) {
+      bool follow = false;
+      for (std::size_t g = 0; g < gr.count && !follow; ++g) {
+        const double before = b == 0 ? 0.0 : gr.ends[b - 1][g];
+        const double bound = 0.5 * (before + gr.ends[b][g] + absSums[b]) * (1.0 + kBoundMargin);
+        follow = bound * bound > gr.best[g];
+      }
+      if (!follow) continue;
+      if (at > b || at / kCheckpoint != b / kCheckpoint) {
+        at = b / kCheckpoint * kCheckpoint;
+        for (std::size_t g = 0; g < kGroup; ++g) {
+          gr.pRe[g] = gr.checkpoints[at / kCheckpoint][2 * g];
+          gr.pIm[g] = gr.checkpoints[at / kCheckpoint][2 * g + 1];
+        }
+      }
+      for (; at <= b; ++at) {
+        const std::size_t n0 = at * kBlock, len = std::min(kBlock, n - n0);
+        DecodeInto(source, n0, std::span<double>(x.data(), len));
+        if (at < b)
+          AddBlockSums<1>(&gr, x.data(), n0, len);
+        else
+          AddBlockPeak(gr, x.data(), n0, len);
+      }
+    }
+    gr.pRe = pRe;
+    gr.pIm = pIm;
+    std::vector<std::array<float, kGroup>>().swap(gr.ends);
+    std::vector<std::array<double, 2 * kGroup>>().swap(gr.checkpoints);
   }
 }
 

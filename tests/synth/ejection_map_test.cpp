@@ -276,30 +276,63 @@ TEST(EjectionMap, AgreesWithThePropagatedEquationsOfMotion) {
   }
 }
 
+// The sums against a direct sum in long double: random codes (the largest partial sum anywhere,
+// a length not a whole number of blocks), and a linear chirp across the frequencies asked, whose
+// largest partial sum is a transient in the middle of the record (most blocks are passed over
+// by the bound), on one thread with many frequencies and on three with a few.
 TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
-  std::mt19937_64 random(7);
-  std::uniform_int_distribution<int> code(-32767, 32767);
-  std::vector<int16_t> codes(3001);  // not a whole number of blocks
-  for (int16_t& c : codes) c = static_cast<int16_t>(code(random));
-  synth::SampleSource s;
-  s.codes = synth::RawCodes(codes);
-  std::uniform_real_distribution<double> cycles(0.0, 1.0);
-  std::vector<double> u(13);  // more than one group of frequencies
-  for (double& v : u) v = cycles(random);
-  u[0] = 0.0;
-  std::vector<double> fin(u.size()), peak(u.size());
-  synth::EvaluateSums(s, u, 3, fin, peak);
-  for (std::size_t i = 0; i < u.size(); ++i) {
-    Real re = 0, im = 0, best = 0;
+  struct Case {
+    const char* name;
+    std::size_t samples;
+    bool chirp;
+    std::size_t frequencies;
+    int threads;
+  };
+  const Case cases[] = {
+      {"random codes", 3001, false, 13, 3},
+      {"chirp, many frequencies", 40000, true, 37, 1},
+      {"chirp, a few", 40000, true, 6, 3},
+  };
+  for (const Case& c : cases) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> code(-32767, 32767);
+    std::vector<int16_t> codes(c.samples);
     for (std::size_t n = 0; n < codes.size(); ++n) {
-      const Real x = Real(codes[n]) / 32767;
-      const Real angle = -2 * std::numbers::pi_v<Real> * std::fmod(Real(u[i]) * n, Real(1));
-      re += x * std::cos(angle);
-      im += x * std::sin(angle);
-      best = std::max(best, std::sqrt(re * re + im * im));
+      // 0.1 .. 0.4 cycles per sample over the record
+      const double t = static_cast<double>(n) / static_cast<double>(codes.size());
+      const double phase = 0.1 * n + 0.15 * t * n;
+      codes[n] = c.chirp ? static_cast<int16_t>(
+                               std::lround(30000.0 * std::cos(2.0 * std::numbers::pi * phase)))
+                         : static_cast<int16_t>(code(random));
     }
-    ExpectRelative(fin[i], static_cast<double>(std::sqrt(re * re + im * im)), 1e-11, "final");
-    ExpectRelative(peak[i], static_cast<double>(best), 1e-11, "largest");
+    synth::SampleSource s;
+    s.codes = synth::RawCodes(codes);
+    std::uniform_real_distribution<double> cycles(c.chirp ? 0.15 : 0.0, c.chirp ? 0.35 : 1.0);
+    std::vector<double> u(c.frequencies);
+    for (double& v : u) v = cycles(random);
+    if (!c.chirp) u[0] = 0.0;
+    std::vector<double> fin(u.size()), peak(u.size());
+    synth::EvaluateSums(s, u, c.threads, fin, peak);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      Real re = 0, im = 0, best = 0;
+      std::size_t at = 0;
+      for (std::size_t n = 0; n < codes.size(); ++n) {
+        const Real x = Real(codes[n]) / 32767;
+        const Real angle = -2 * std::numbers::pi_v<Real> * std::fmod(Real(u[i]) * n, Real(1));
+        re += x * std::cos(angle);
+        im += x * std::sin(angle);
+        const Real r = std::sqrt(re * re + im * im);
+        if (r > best) {
+          best = r;
+          at = n;
+        }
+      }
+      SCOPED_TRACE(std::string(c.name) + ", frequency " + std::to_string(i));
+      // The chirp's largest partial sum lies well inside the record, above the final one.
+      if (c.chirp) EXPECT_LT(at + 1000, codes.size());
+      ExpectRelative(fin[i], static_cast<double>(std::sqrt(re * re + im * im)), 1e-11, "final");
+      ExpectRelative(peak[i], static_cast<double>(best), 1e-11, "largest");
+    }
   }
 }
 
