@@ -235,6 +235,7 @@ int Index(int panel, int control) {
 tk::GraphPopupContent PopupContent(const synth::EjectionMap& m, std::span<const double> design) {
   tk::GraphPopupContent content;
   content.lines = synth::FormatEjectionLines(m, false);
+  content.linesBeside = true;
   const std::size_t margin = (m.bandLastBin - m.bandFirstBin + 1) / 8;
   std::size_t first = std::max<std::size_t>(
       {1, m.bandFirstBin / 2, m.bandFirstBin > margin ? m.bandFirstBin - margin : 1});
@@ -277,6 +278,20 @@ tk::GraphPopupContent PopupContent(const synth::EjectionMap& m, std::span<const 
       {"Kept under", std::vector<double>(shown, m.instrument.keepThreshold * rc), green});
   content.xName = "Mass (m/z)";
   content.yName = "Radius (cm)";
+  // The ranges shaded by status over the shown m/z, and the frequency of each m/z on top.
+  const double shownLo = std::min(content.x.front(), content.x.back());
+  const double shownHi = std::max(content.x.front(), content.x.back());
+  for (const synth::StatusRange& r : m.ranges) {
+    const double lo = std::max(r.lowMz, shownLo), hi = std::min(r.highMz, shownHi);
+    if (!(lo < hi)) continue;
+    const tk::Color shade = r.status == synth::IonStatus::kEjected  ? tk::Color{220, 0, 0}
+                            : r.status == synth::IonStatus::kPartly ? orange
+                                                                    : green;
+    content.spans.push_back({lo, hi, shade});
+  }
+  const double a = m.instrument.coeffA, b = m.instrument.coeffB;
+  content.topOf = [a, b](double mz) { return core::KHzOfMzPoint(a, b, mz); };
+  content.topName = "Frequency (kHz)";
   return content;
 }
 

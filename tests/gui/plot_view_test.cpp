@@ -330,4 +330,62 @@ TEST_F(PlotViewTest, GraphPopupsExportTheirPictureAndData) {
             "1500,-80,-200\n");
 }
 
+// A several-curve popup with shaded spans, a top axis and its lines beside the plot (the
+// ejection map's): the exported picture shows the span's shade over its part of the axis, the top
+// axis carries its round values, and Export Data writes the curves alone.
+TEST_F(PlotViewTest, MultiGraphPopupShadesSpansUnderATopAxis) {
+  const std::filesystem::path png = Dir() / "map.png", csv = Dir() / "map.csv";
+  tk::GraphPopupContent content;
+  for (int i = 0; i < 4; ++i) content.x.push_back(1500.0 + i * 500.0);
+  content.curves = {{"Final radius (cm)", {0.1, 3.0, 3.0, 0.1}, tk::VAL_BLUE, {}, nullptr}};
+  content.xName = "Mass (m/z)";
+  content.yName = "Radius (cm)";
+  content.lines = {"Ranges: 1"};
+  content.linesBeside = true;
+  content.spans = {{1500.0, 2250.0, {0, 150, 0}}};
+  content.topOf = [](double mz) { return 144294.49 / mz; };
+  content.topName = "Frequency (kHz)";
+  popups.SaveFile(png.string());
+  popups.SaveFile(csv.string());
+  QRect area;
+  int topTicks = 0;
+  bool beside = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* plot = dialog->findChild<QCustomPlot*>("multi-graph-popup");
+    auto* lines = dialog->findChild<QWidget*>("multi-graph-lines");
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(lines, nullptr);
+    beside = lines->geometry().left() >= plot->geometry().right();
+    area = plot->axisRect()->rect();
+    EXPECT_TRUE(plot->xAxis2->visible());
+    EXPECT_EQ(plot->xAxis2->label(), "Frequency (kHz)");
+    topTicks = plot->xAxis2->ticker().dynamicCast<QCPAxisTickerText>()
+                   ? static_cast<int>(
+                         plot->xAxis2->ticker().dynamicCast<QCPAxisTickerText>()->ticks().size())
+                   : 0;
+    dialog->findChild<QPushButton*>("export-plot")->click();
+    dialog->findChild<QPushButton*>("export-data")->click();
+    dialog->accept();
+  });
+  view->MultiGraphPopup("Ejection Map", content);
+  EXPECT_TRUE(beside);
+  EXPECT_GE(topTicks, 3);
+  const QImage image(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull());
+  ASSERT_TRUE(area.isValid());
+  // Along the axis rect's middle row: the shaded columns cover the span's half of the axis.
+  int shaded = 0;
+  const int y = area.center().y();
+  for (int x = area.left() + 1; x < area.right(); ++x) {
+    const QColor p = image.pixelColor(x, y);
+    shaded += p.green() - p.red() > 20 && p.green() - p.blue() > 20;
+  }
+  EXPECT_GT(shaded, area.width() * 4 / 10);
+  EXPECT_LT(shaded, area.width() * 6 / 10);
+  EXPECT_EQ(ReadFileBytes(csv),
+            "Mass (m/z),Final radius (cm)\n1500,0.1\n2000,3\n2500,3\n3000,0.1\n");
+}
+
 }  // namespace

@@ -586,6 +586,41 @@ TEST_F(ToolkitTest, ArraysHandedOverAreGivenBackOffTheUiThread) {
   tk::SetView(nullptr);
 }
 
+// The top axis's ticks: round values where the map takes them, inside the range, thinned where
+// a map like kHz over m/z crowds them; nothing for an empty map or range.
+TEST(TopAxisTicks, PlaceRoundValuesWhereTheMapTakesThem) {
+  struct Case {
+    const char* name;
+    std::function<double(double)> topOf;
+    double xLo, xHi;
+    double step;  // the expected distance of round values, or 0 for no ticks
+  };
+  const Case cases[] = {
+      {"linear, falling", [](double x) { return 50.0 - 2.0 * x; }, 0.0, 10.0, 5.0},
+      {"frequency over m/z", [](double mz) { return 144294.49 / mz; }, 33.0, 579.0, 500.0},
+      {"no map", nullptr, 0.0, 10.0, 0.0},
+      {"an empty range", [](double x) { return x; }, 5.0, 5.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<tk::TopTick> ticks = tk::TopAxisTicks(c.topOf, c.xLo, c.xHi, 6);
+    if (c.step == 0.0) {
+      EXPECT_TRUE(ticks.empty());
+      continue;
+    }
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_LE(ticks.size(), 7u);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      const tk::TopTick& t = ticks[i];
+      EXPECT_GE(t.x, c.xLo);
+      EXPECT_LE(t.x, c.xHi);
+      EXPECT_NEAR(c.topOf(t.x), t.value, 1e-9 * std::fabs(t.value) + 1e-12);
+      EXPECT_NEAR(std::remainder(t.value, c.step), 0.0, 1e-9 * c.step) << t.value;
+      if (i > 0) EXPECT_GE(std::fabs(t.x - ticks[i - 1].x), (c.xHi - c.xLo) / 9.0 - 1e-12);
+    }
+  }
+}
+
 TEST(MaxMin1D, FindsBothEnds) {
   const std::vector<double> v = {0.5, -2.0, 1.0, -2.0};
   double hi = 0, lo = 0;

@@ -210,6 +210,38 @@ std::string CheckGraphPopup(const std::string& title, const tk::GraphPopupConten
   p.xLo = std::min(axis.front(), axis.back());
   p.xHi = std::max(axis.front(), axis.back());
   if (!(p.xHi > p.xLo)) p.xHi = p.xLo + 1.0;
+  // Shaded spans: not empty, inside the shown x, one after another without overlapping.
+  std::vector<std::pair<double, double>> spans;
+  for (const tk::GraphPopupSpan& s : content.spans)
+    spans.push_back({std::min(s.lo, s.hi), std::max(s.lo, s.hi)});
+  std::sort(spans.begin(), spans.end());
+  const double xSlack = (p.xHi - p.xLo) * 1e-9;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const auto [lo, hi] = spans[i];
+    if (!(lo < hi) || lo < p.xLo - xSlack || hi > p.xHi + xSlack ||
+        (i > 0 && lo < spans[i - 1].second - xSlack))
+      return title + ": shaded span " + Num(lo) + " .. " + Num(hi) +
+             " is empty, outside the shown " + Num(p.xLo) + " .. " + Num(p.xHi) +
+             " or over the one before";
+  }
+  // The top axis: finite and one way over the shown points; a frequency axis over m/z stays in
+  // the band and its images, 0 .. twice the band.
+  if (content.topOf) {
+    double before = content.topOf(axis[0]);
+    int direction = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double top = content.topOf(axis[i]);
+      const int d = top > before ? 1 : (top < before ? -1 : 0);
+      const bool turns = d != 0 && direction != 0 && d != direction;
+      if (d != 0) direction = d;
+      const bool outside = title == "Ejection Map" && !(top >= 0.0 && top <= 2.0 * w.bandwidthKHz);
+      if (!std::isfinite(top) || turns || outside)
+        return title + ": the top axis at point " + std::to_string(i) + " (x " + Num(axis[i]) +
+               ") reads " + Num(top) + (turns ? ", turning back" : "") +
+               (outside ? ", outside the band and its images" : "");
+      before = top;
+    }
+  }
   p.allowedLo = p.xLo, p.allowedHi = p.xHi;
   double yLo = std::numeric_limits<double>::infinity(), yHi = -yLo;
   for (const tk::GraphPopupCurve& c : content.curves)

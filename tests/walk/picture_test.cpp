@@ -1,6 +1,7 @@
 // The picture check over the sizes where the m/z axis begins above its first bins (bin 1 below
 // the calibration's peak frequency): every curve the main graph and the excitation profile draw
-// agrees with a brute-force pass over its data, in both modes, with and without the actual output.
+// agrees with a brute-force pass over its data, in both modes, with and without the actual output;
+// the ejection map's shading and frequency axis hold, and the check finds them broken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "app_fixture.h"
 #include "core/calibration.h"
 #include "picture_check.h"
+#include "synth/ejection_window.h"
 #include "ui/graph.h"
 
 namespace {
@@ -111,6 +113,51 @@ TEST_F(PictureTest, ExcitationProfileIsTrueInMz) {
     EXPECT_LE(std::max(content.x.front(), content.x.back()), 3000.0);
     EXPECT_GT(std::min(content.x.front(), content.x.back()), 0.0);
   }
+}
+
+// The ejection map's popup: its shading covers every shown m/z once, by the map's ranges, and
+// its top axis reads the calibration's kHz; the check passes it and names a span over the one
+// before it and a top axis that turns back.
+TEST_F(PictureTest, EjectionMapShadesItsRangesUnderAFrequencyAxis) {
+  SetResetOk({"64K", "1 MHz", false});
+  design_test::FreqNotchOk(72.0, 721.0, 100.0);
+  design_test::FreqNotchOk(143.0, 146.0, 0.0);
+  synth_test::ProcessOk();
+  popups.ClearRecords();
+  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EJECT);
+  int panel = 0;
+  for (int p : tk::LoadedPanels())
+    if (std::string(tk::GetPanelDef(p).constant) == "INSTRUMENT") panel = p;
+  ASSERT_NE(panel, 0);
+  tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 1000.0);
+  tk::op::Click(panel, INSTRUMENT_OK);
+  ASSERT_EQ(popups.multiGraphs().size(), 1u);
+  tk::GraphPopupContent content = popups.multiGraphs().back().content;
+  ASSERT_GT(content.Points(), 2u);
+  for (const auto& [width, height] : walk::kPictureSizes)
+    EXPECT_EQ(walk::CheckGraphPopup("Ejection Map", content, width, height), "");
+
+  const double lo = std::min(content.x.front(), content.x.back());
+  const double hi = std::max(content.x.front(), content.x.back());
+  ASSERT_GE(content.spans.size(), 3u);  // kept below the band, ejected, kept in the notch, ...
+  double covered = 0.0;
+  for (const tk::GraphPopupSpan& span : content.spans) covered += span.hi - span.lo;
+  EXPECT_NEAR(covered, hi - lo, 1e-9 * (hi - lo));
+  ASSERT_TRUE(content.topOf);
+  for (double mz : {lo, 0.5 * (lo + hi), hi})
+    EXPECT_DOUBLE_EQ(content.topOf(mz), core::KHzOfMzPoint(ws().coeffA, ws().coeffB, mz));
+
+  tk::GraphPopupContent overlapping = content;
+  overlapping.spans[1].lo = overlapping.spans[0].lo;
+  EXPECT_NE(walk::CheckGraphPopup("Ejection Map", overlapping, 640, 480).find("shaded span"),
+            std::string::npos);
+  tk::GraphPopupContent turning = content;
+  const double middle = 0.5 * (lo + hi);
+  turning.topOf = [a = ws().coeffA, b = ws().coeffB, middle](double mz) {
+    return core::KHzOfMzPoint(a, b, mz < middle ? mz : 2.0 * middle - mz);
+  };
+  EXPECT_NE(walk::CheckGraphPopup("Ejection Map", turning, 640, 480).find("turning back"),
+            std::string::npos);
 }
 
 }  // namespace

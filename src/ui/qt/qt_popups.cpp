@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -222,13 +223,21 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   auto* plot = new QCustomPlot(&dialog);
   plot->setObjectName("multi-graph-popup");
   LabelAxisEnds(plot);
-  layout->addWidget(plot, 1);
   auto* lines = new QListWidget(&dialog);
   lines->setObjectName("multi-graph-lines");
   for (const std::string& line : content.lines) lines->addItem(QString::fromStdString(line));
-  lines->setMaximumHeight(lines->sizeHintForRow(0) * (static_cast<int>(content.lines.size()) + 1) +
-                          2 * lines->frameWidth());
-  layout->addWidget(lines);
+  if (content.linesBeside) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(plot, 3);
+    row->addWidget(lines, 2);
+    layout->addLayout(row, 1);
+  } else {
+    layout->addWidget(plot, 1);
+    lines->setMaximumHeight(lines->sizeHintForRow(0) *
+                                (static_cast<int>(content.lines.size()) + 1) +
+                            2 * lines->frameWidth());
+    layout->addWidget(lines);
+  }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   layout->addWidget(buttons);
@@ -264,14 +273,44 @@ void QtView::MultiGraphPopup(const std::string& title, const tk::GraphPopupConte
   else
     plot->yAxis->setRange(all.yLo, all.yHi > all.yLo ? all.yHi : all.yLo + 1.0);
   plot->legend->setVisible(!curves.empty());
-  const auto resampleAll = [&curves] {
+  // The shaded spans, under the curves and from the axis rect's bottom to its top.
+  for (const tk::GraphPopupSpan& span : content.spans) {
+    auto* rect = new QCPItemRect(plot);
+    rect->setLayer("grid");
+    rect->setClipToAxisRect(true);
+    rect->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    rect->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    rect->topLeft->setCoords(std::min(span.lo, span.hi), 0.0);
+    rect->bottomRight->setCoords(std::max(span.lo, span.hi), 1.0);
+    rect->setPen(Qt::NoPen);
+    rect->setBrush(QColor(span.color.r, span.color.g, span.color.b, 60));
+  }
+  // The top axis: the bottom axis's range, ticked at round values of topOf.
+  QSharedPointer<QCPAxisTickerText> topTicker;
+  if (content.topOf) {
+    topTicker.reset(new QCPAxisTickerText);
+    plot->xAxis2->setVisible(true);
+    plot->xAxis2->setTicker(topTicker);
+    plot->xAxis2->setLabel(QString::fromStdString(content.topName));
+    plot->xAxis2->setRange(plot->xAxis->range());
+  }
+  const auto retickTop = [&] {
+    if (!topTicker) return;
+    const QCPRange r = plot->xAxis->range();
+    plot->xAxis2->setRange(r);
+    topTicker->clear();
+    for (const tk::TopTick& t : tk::TopAxisTicks(content.topOf, r.lower, r.upper, 6))
+      topTicker->addTick(t.x, QString::number(t.value, 'g', 8));
+  };
+  const auto resampleAll = [&curves, &retickTop] {
+    retickTop();
     for (const auto& curve : curves) Resample(*curve);
   };
   plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
   QObject::connect(plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), plot,
                    resampleAll);
   QObject::connect(plot, &QCustomPlot::afterLayout, plot, resampleAll);
-  dialog.resize(900, 680);
+  dialog.resize(content.linesBeside ? 1400 : 900, 680);
   resampleAll();
   PlaceOverMain(&dialog);
   dialog.exec();

@@ -1,6 +1,8 @@
 // Modal popups, handed to whoever answers them.
 #include "ui/toolkit/toolkit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ui/toolkit/model.h"
@@ -76,6 +78,38 @@ std::string SavePathPopup(const std::string& title, const std::string& pattern,
 
 int PictureSizePopup(const std::string& title, int* width, int* height) {
   return PopupsOrThrow("picture size \"" + title + "\"").PictureSize(title, width, height) ? 1 : 0;
+}
+
+std::vector<TopTick> TopAxisTicks(const std::function<double(double)>& topOf, double xLo,
+                                  double xHi, int count) {
+  std::vector<TopTick> ticks;
+  if (!topOf || !(xHi > xLo) || count < 1) return ticks;
+  const double a = topOf(xLo), b = topOf(xHi);
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return ticks;
+  const double rough = (hi - lo) / count;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = 5.0 * power;
+  for (double m : {1.0, 2.0})
+    if (m * power >= rough) {
+      step = m * power;
+      break;
+    }
+  for (double k = std::ceil(lo / step); k * step <= hi; ++k) {
+    const double v = k * step;
+    // topOf is monotonic: bisect for the x where it takes v.
+    double l = xLo, h = xHi;
+    const bool rising = b > a;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = 0.5 * (l + h);
+      ((topOf(mid) < v) == rising ? l : h) = mid;
+    }
+    // A nonlinear map crowds round values at one end: each keeps a share of the axis.
+    const double x = 0.5 * (l + h);
+    if (ticks.empty() || std::fabs(x - ticks.back().x) >= (xHi - xLo) / (1.5 * count))
+      ticks.push_back({x, v});
+  }
+  return ticks;
 }
 
 void Popups::MultiGraphPopup(const std::string& title, const GraphPopupContent& content) {

@@ -454,6 +454,11 @@ struct GraphPopupCurve {
     return view.empty() ? std::span<const double>(y) : view;
   }
 };
+// A band of x shaded from the plot's bottom to its top, under the curves.
+struct GraphPopupSpan {
+  double lo = 0.0, hi = 0.0;  // in the x axis's units, either order
+  Color color;                // drawn light
+};
 struct GraphPopupContent {
   std::vector<double> x;  // monotonic: increasing (kHz) or decreasing (m/z)
   // When set, x of point i for `points` points, computed as drawn instead of held in x.
@@ -463,6 +468,12 @@ struct GraphPopupContent {
   std::string xName, yName;
   double yMin = 0.0, yMax = 0.0;   // a fixed y range when yMin < yMax; else the view's choice
   std::vector<std::string> lines;  // the text list
+  bool linesBeside = false;        // the list to the plot's right instead of under it
+  std::vector<GraphPopupSpan> spans;
+  // When set, a second x axis on top titled topName: its value at the bottom axis's x
+  // (monotonic over the shown x).
+  std::function<double(double)> topOf;
+  std::string topName;
 
   std::size_t Points() const { return xAt ? points : x.size(); }
   PlotAxis Axis() const {
@@ -471,6 +482,16 @@ struct GraphPopupContent {
     return [values](std::size_t i) { return (*values)[i]; };
   }
 };
+
+// The ticks of a popup's top axis over the bottom axis's xLo .. xHi: about `count` round values
+// of topOf (1, 2 or 5 times a power of ten apart), each with the x where topOf takes it, none
+// nearer the one before than (xHi - xLo) / (1.5 count).
+struct TopTick {
+  double x = 0.0;
+  double value = 0.0;
+};
+std::vector<TopTick> TopAxisTicks(const std::function<double(double)>& topOf, double xLo,
+                                  double xHi, int count);
 
 // What a message box tells: its icon in the window.
 enum class MessageKind { Information, Warning, Error };
