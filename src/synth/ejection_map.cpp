@@ -77,7 +77,25 @@ struct Group {
   // |partial sum| inside it; and the complex partial sum at every kCheckpoint-th block's start.
   std::vector<std::array<float, kGroup>> ends;
   std::vector<std::array<double, 2 * kGroup>> checkpoints;
+  // The phasors of the blocks' starts, block b = q * split + r: the exact phasors of r and of
+  // q * split blocks, multiplied (one rounding) instead of a sine and cosine per block.
+  std::size_t split = 0;
+  std::vector<std::complex<double>> low, high;  // [r * kGroup + g], [q * kGroup + g]
 };
+
+void MakeStartTables(Group& gr, std::size_t blocks) {
+  gr.split = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(blocks)))));
+  const std::size_t highs = (blocks + gr.split - 1) / gr.split;
+  gr.low.resize(gr.split * kGroup);
+  gr.high.resize(std::max<std::size_t>(highs, 1) * kGroup);
+  for (std::size_t g = 0; g < kGroup; ++g) {
+    for (std::size_t r = 0; r < gr.split; ++r)
+      gr.low[r * kGroup + g] = Phasor(gr.u[g], static_cast<double>(r * kBlock));
+    for (std::size_t q = 0; q < highs; ++q)
+      gr.high[q * kGroup + g] = Phasor(gr.u[g], static_cast<double>(q * gr.split * kBlock));
+  }
+}
 
 Group MakeGroup(std::span<const double> cycles, std::size_t first) {
   Group gr;
@@ -105,7 +123,11 @@ struct BlockStart {
 [[gnu::always_inline]] inline BlockStart StartBlock(const Group& gr, std::size_t n0) {
   BlockStart st;
   for (std::size_t g = 0; g < kGroup; ++g) {
-    st.ph[g] = Phasor(gr.u[g], static_cast<double>(n0));
+    const std::size_t b = n0 / kBlock;
+    const std::complex<double> lo = gr.low[b % gr.split * kGroup + g];
+    const std::complex<double> hi = gr.high[b / gr.split * kGroup + g];
+    st.ph[g] = {lo.real() * hi.real() - lo.imag() * hi.imag(),
+                lo.real() * hi.imag() + lo.imag() * hi.real()};
     st.qRe[g] = gr.pRe[g] * st.ph[g].real() + gr.pIm[g] * st.ph[g].imag();
     st.qIm[g] = gr.pIm[g] * st.ph[g].real() - gr.pRe[g] * st.ph[g].imag();
   }
@@ -205,6 +227,7 @@ template <bool kPeak>
   const std::size_t blocks = (n + kBlock - 1) / kBlock;
   std::array<double, kBlock> x{};
   std::vector<double> absSums(kPeak ? blocks : 0);
+  for (Group& gr : gs) MakeStartTables(gr, blocks);
   if constexpr (kPeak)
     for (Group& gr : gs) {
       gr.ends.resize(blocks);
@@ -463,11 +486,14 @@ void EvaluateSums(const SampleSource& source, std::span<const double> cyclesPerS
     std::fill(peakAbs.begin(), peakAbs.end(), 0.0);
     return;
   }
-  // Up to four groups share a task's decoding (a pass over the codes each) while there are
-  // tasks for every thread.
+  // Up to four groups share a task's decoding (a pass over the codes each), spread evenly: as
+  // few rounds of tasks over the threads as four a task allow, each task as full as the
+  // rounds need.
   const std::size_t groups = (count + kGroup - 1) / kGroup;
+  const std::size_t lanes = static_cast<std::size_t>(ResolveThreads(threads));
+  const std::size_t rounds = (groups + 4 * lanes - 1) / (4 * lanes);
   const std::size_t perTask =
-      std::clamp<std::size_t>(groups / static_cast<std::size_t>(ResolveThreads(threads)), 1, 4);
+      std::clamp<std::size_t>((groups + rounds * lanes - 1) / (rounds * lanes), 1, 4);
   const std::size_t tasks = (groups + perTask - 1) / perTask;
   core::RunTasks(tasks, threads, [&](std::size_t t) {
     const std::size_t first = t * perTask;
