@@ -70,6 +70,7 @@ using M4 = long long __attribute__((vector_size(32)));
 // repeated to fill it), one vector lane each.
 struct Group {
   std::size_t first = 0, count = 0;
+  bool peak = false;  // the largest |partial sum| is followed
   std::array<double, kGroup> u{};
   std::vector<V4> tRe, tIm;  // [sample]
   std::array<double, kGroup> pRe{}, pIm{}, best{};
@@ -230,6 +231,7 @@ template <bool kPeak>
   for (Group& gr : gs) MakeStartTables(gr, blocks);
   if constexpr (kPeak)
     for (Group& gr : gs) {
+      if (!gr.peak) continue;
       gr.ends.resize(blocks);
       gr.checkpoints.resize((blocks + kCheckpoint - 1) / kCheckpoint);
     }
@@ -249,7 +251,7 @@ template <bool kPeak>
       absSums[b] = (a0 + a1) + (a2 + a3);
       if (b % kCheckpoint == 0)
         for (Group& gr : gs)
-          for (std::size_t g = 0; g < kGroup; ++g) {
+          for (std::size_t g = 0; g < kGroup && gr.peak; ++g) {
             gr.checkpoints[b / kCheckpoint][2 * g] = gr.pRe[g];
             gr.checkpoints[b / kCheckpoint][2 * g + 1] = gr.pIm[g];
           }
@@ -259,10 +261,12 @@ template <bool kPeak>
     for (; g + 2 <= gs.size(); g += 2) AddBlockSums<2>(&gs[g], x.data(), n0, len);
     for (; g < gs.size(); ++g) AddBlockSums<1>(&gs[g], x.data(), n0, len);
     if constexpr (kPeak)
-      for (Group& gr : gs) NoteBlockEnd(gr, b);
+      for (Group& gr : gs)
+        if (gr.peak) NoteBlockEnd(gr, b);
   }
   if constexpr (!kPeak) return;
   for (Group& gr : gs) {
+    if (!gr.peak) continue;
     const std::array<double, kGroup> pRe = gr.pRe, pIm = gr.pIm;  // the sums over all samples
     std::size_t at = blocks;  // the block whose start gr.pRe, gr.pIm hold
     for (std::size_t b = 0; b < blocks; ++b) {
@@ -309,10 +313,14 @@ __attribute__((target("avx2,fma"))) void RunBlocksAvx2(const SampleSource& sourc
 
 // Groups first .. first + groups - 1 over all samples, each block decoded once for them all.
 void EvaluateGroups(const SampleSource& source, std::span<const double> cycles, std::size_t first,
-                    std::size_t groups, bool peak, std::span<double> finalAbs,
-                    std::span<double> peakAbs) {
+                    std::size_t groups, std::span<double> finalAbs, std::span<double> peakAbs) {
   std::vector<Group> gs;
-  for (std::size_t i = 0; i < groups; ++i) gs.push_back(MakeGroup(cycles, (first + i) * kGroup));
+  bool peak = false;
+  for (std::size_t i = 0; i < groups; ++i) {
+    gs.push_back(MakeGroup(cycles, (first + i) * kGroup));
+    gs.back().peak = (first + i) * kGroup < peakAbs.size();
+    peak = peak || gs.back().peak;
+  }
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   if (avx2)
@@ -325,7 +333,7 @@ void EvaluateGroups(const SampleSource& source, std::span<const double> cycles, 
   for (const Group& gr : gs)
     for (std::size_t g = 0; g < gr.count; ++g) {
       finalAbs[gr.first + g] = std::hypot(gr.pRe[g], gr.pIm[g]);
-      if (!peakAbs.empty()) peakAbs[gr.first + g] = std::sqrt(gr.best[g]);
+      if (gr.first + g < peakAbs.size()) peakAbs[gr.first + g] = std::sqrt(gr.best[g]);
     }
 }
 
@@ -367,9 +375,11 @@ bool OnLoSide(const Probe& probe, const MapPoint& p) {
 }
 
 // Narrows every probe to 1 / split^rounds of its interval by exact evaluations, keeping the
-// points; returns the middle of each final interval.
-std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, int rounds, int split,
-                           int threads, std::vector<MapPoint>* kept) {
+// points of the first peakProbes (changes of status: they follow the largest radius too, the
+// others are edges, decided by the final radius alone); returns the middle of each final
+// interval.
+std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, std::size_t peakProbes,
+                           int rounds, int split, int threads, std::vector<MapPoint>* kept) {
   const std::size_t inner = static_cast<std::size_t>(std::max(split, 2) - 1);
   for (int r = 0; r < rounds && !probes.empty(); ++r) {
     std::vector<double> f;
@@ -378,10 +388,7 @@ std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, int 
       for (std::size_t i = 1; i <= inner; ++i)
         f.push_back(p.loHz +
                     (p.hiHz - p.loHz) * static_cast<double>(i) / static_cast<double>(inner + 1));
-    // The final radius alone decides an edge; a status needs the largest radius too.
-    const bool withPeak =
-        std::any_of(probes.begin(), probes.end(), [](const Probe& p) { return p.ofStatus; });
-    const std::vector<MapPoint> points = m.ExactPoints(f, threads, withPeak);
+    const std::vector<MapPoint> points = m.ExactPoints(f, threads, peakProbes * inner);
     for (std::size_t q = 0; q < probes.size(); ++q) {
       Probe& p = probes[q];
       double lo = p.loHz, hi = p.hiHz;
@@ -396,7 +403,8 @@ std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, int 
       p.loHz = lo;
       p.hiHz = hi;
     }
-    if (withPeak) kept->insert(kept->end(), points.begin(), points.end());
+    kept->insert(kept->end(), points.begin(),
+                 points.begin() + static_cast<std::ptrdiff_t>(peakProbes * inner));
   }
   std::vector<double> middles;
   for (const Probe& p : probes) middles.push_back(0.5 * (p.loHz + p.hiHz));
@@ -497,8 +505,8 @@ void EvaluateSums(const SampleSource& source, std::span<const double> cyclesPerS
   const std::size_t tasks = (groups + perTask - 1) / perTask;
   core::RunTasks(tasks, threads, [&](std::size_t t) {
     const std::size_t first = t * perTask;
-    EvaluateGroups(source, cyclesPerSample, first, std::min(perTask, groups - first),
-                   !peakAbs.empty(), finalAbs, peakAbs);
+    EvaluateGroups(source, cyclesPerSample, first, std::min(perTask, groups - first), finalAbs,
+                   peakAbs);
   });
 }
 
@@ -510,8 +518,8 @@ IonStatus StatusOf(double finalM, double peakM, const Instrument& in) {
 }
 
 std::vector<MapPoint> EjectionMap::ExactPoints(std::span<const double> frequenciesHz, int threads,
-                                               bool withPeak) const {
-  std::vector<double> u(frequenciesHz.size()), fin(u.size()), peak(withPeak ? u.size() : 0);
+                                               std::size_t withPeak) const {
+  std::vector<double> u(frequenciesHz.size()), fin(u.size()), peak(std::min(withPeak, u.size()));
   for (std::size_t i = 0; i < u.size(); ++i) u[i] = frequenciesHz[i] / sampleRateHz;
   EvaluateSums(source, u, threads, fin, peak);
   std::vector<MapPoint> out(u.size());
@@ -526,7 +534,7 @@ std::vector<MapPoint> EjectionMap::ExactPoints(std::span<const double> frequenci
                    f.TrapFactor()
              : 0.0;
     p.finalM = scale * fin[i];
-    p.peakM = withPeak ? std::max(scale * peak[i], p.finalM) : p.finalM;
+    p.peakM = i < peak.size() ? std::max(scale * peak[i], p.finalM) : p.finalM;
     p.status = StatusOf(p.finalM, p.peakM, instrument);
   }
   return out;
@@ -740,38 +748,6 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
     const MapPoint a = pointAt(nextOf[c]), b = pointAt(changes[c]);  // a: lower frequency
     probes.push_back({a.frequencyHz, b.frequencyHz, true, a.status, 0.0, false});
   }
-  std::vector<double> crossings =
-      Refine(m, probes, request.refineRounds, request.refineSplit, threads, &m.exact);
-  for (std::size_t c = crossings.size(); c < changes.size(); ++c)
-    crossings.push_back(0.5 * (pointAt(nextOf[c]).frequencyHz + pointAt(changes[c]).frequencyHz));
-
-  // The ranges, in increasing m/z (decreasing frequency).
-  std::size_t firstValid = count, lastValid = count;
-  for (std::size_t i = 0; i < count; ++i)
-    if (status[i] != kNoPoint) {
-      if (firstValid == count) firstValid = i;
-      lastValid = i;
-    }
-  if (firstValid != count) {
-    double highHz = pointAt(firstValid).frequencyHz;
-    IonStatus current = static_cast<IonStatus>(status[firstValid]);
-    for (std::size_t c = 0; c <= changes.size(); ++c) {
-      const double lowHz = c < changes.size() ? crossings[c] : pointAt(lastValid).frequencyHz;
-      StatusRange r;
-      r.status = current;
-      r.lowKHz = lowHz / 1000.0;
-      r.highKHz = highHz / 1000.0;
-      r.lowMz = MzOf(in, highHz);
-      r.highMz = MzOf(in, lowHz);
-      r.image = lowHz > 0.5 * m.sampleRateHz;
-      m.ranges.push_back(r);
-      if (c < changes.size()) {
-        current = static_cast<IonStatus>(status[nextOf[c]]);
-        highHz = lowHz;
-      }
-    }
-  }
-
   // Per notch: the range asked for and the range kept, the edges and the resolution.
   const double binHz = m.sampleRateHz / static_cast<double>(m.samples);
   const double rc = in.cellRadiusM;
@@ -790,16 +766,6 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
         in.coeffA / (centreHz * centreHz) + 2.0 * in.coeffB / (centreHz * centreHz * centreHz);
     f.resolutionMz = std::fabs(slope) * f.resolutionHz;
     f.narrow = static_cast<double>(n.Bins()) * binHz < 2.0 / m.durationS;
-    for (const StatusRange& r : m.ranges)
-      if (r.status == IonStatus::kKept && r.lowMz <= f.askedHighMz && r.highMz >= f.askedLowMz) {
-        if (!f.anyKept) {
-          f.keptLowMz = r.lowMz;
-          f.keptHighKHz = r.highKHz;
-        }
-        f.anyKept = true;
-        f.keptHighMz = r.highMz;
-        f.keptLowKHz = r.lowKHz;
-      }
     // The edges: from the centre outwards, the first bins whose final radius reaches 0.1 and 1
     // of the cell radius (the notch's own shape; the largest radius may not fall that low).
     const std::size_t centre = (n.firstBin + n.lastBin) / 2;
@@ -837,8 +803,55 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
     edgeIndex.push_back(idx);
     m.notches.push_back(f);
   }
-  const std::vector<double> edges =
-      Refine(m, edgeProbes, request.refineRounds, request.refineSplit, threads, &m.exact);
+  // The changes of status and the notches' edges narrowed in the same passes over the codes.
+  const std::size_t statusProbes = probes.size();
+  probes.insert(probes.end(), edgeProbes.begin(), edgeProbes.end());
+  std::vector<double> crossings =
+      Refine(m, probes, statusProbes, request.refineRounds, request.refineSplit, threads, &m.exact);
+  const std::vector<double> edges(crossings.begin() + static_cast<std::ptrdiff_t>(statusProbes),
+                                  crossings.end());
+  crossings.resize(statusProbes);
+  for (std::size_t c = crossings.size(); c < changes.size(); ++c)
+    crossings.push_back(0.5 * (pointAt(nextOf[c]).frequencyHz + pointAt(changes[c]).frequencyHz));
+
+  // The ranges, in increasing m/z (decreasing frequency).
+  std::size_t firstValid = count, lastValid = count;
+  for (std::size_t i = 0; i < count; ++i)
+    if (status[i] != kNoPoint) {
+      if (firstValid == count) firstValid = i;
+      lastValid = i;
+    }
+  if (firstValid != count) {
+    double highHz = pointAt(firstValid).frequencyHz;
+    IonStatus current = static_cast<IonStatus>(status[firstValid]);
+    for (std::size_t c = 0; c <= changes.size(); ++c) {
+      const double lowHz = c < changes.size() ? crossings[c] : pointAt(lastValid).frequencyHz;
+      StatusRange r;
+      r.status = current;
+      r.lowKHz = lowHz / 1000.0;
+      r.highKHz = highHz / 1000.0;
+      r.lowMz = MzOf(in, highHz);
+      r.highMz = MzOf(in, lowHz);
+      r.image = lowHz > 0.5 * m.sampleRateHz;
+      m.ranges.push_back(r);
+      if (c < changes.size()) {
+        current = static_cast<IonStatus>(status[nextOf[c]]);
+        highHz = lowHz;
+      }
+    }
+  }
+
+  for (NotchFigures& f : m.notches)
+    for (const StatusRange& r : m.ranges)
+      if (r.status == IonStatus::kKept && r.lowMz <= f.askedHighMz && r.highMz >= f.askedLowMz) {
+        if (!f.anyKept) {
+          f.keptLowMz = r.lowMz;
+          f.keptHighKHz = r.highKHz;
+        }
+        f.anyKept = true;
+        f.keptHighMz = r.highMz;
+        f.keptLowKHz = r.lowKHz;
+      }
   for (std::size_t i = 0; i < m.notches.size(); ++i) {
     NotchFigures& f = m.notches[i];
     const std::array<int, 4>& idx = edgeIndex[i];

@@ -111,8 +111,8 @@ struct SampleSource {
 };
 
 // For each frequency (in cycles per sample, u = f / fs): |X| = |sum over n of x[n] e^{-2 pi i
-// u n}| and the largest |partial sum| over n = 1 .. L (not followed when peakAbs is empty). On
-// up to `threads` threads (<= 0: all).
+// u n}| and, for the first peakAbs.size() frequencies (none when it is empty), the largest
+// |partial sum| over n = 1 .. L. On up to `threads` threads (<= 0: all).
 void EvaluateSums(const SampleSource& source, std::span<const double> cyclesPerSample, int threads,
                   std::span<double> finalAbs, std::span<double> peakAbs);
 
@@ -225,9 +225,10 @@ struct EjectionMap {
   // The radii at an exact frequency, from the codes.
   MapPoint Exact(double frequencyHz) const;
   // The exact points of a batch of frequencies, from the codes, on up to `threads` threads.
-  // Without withPeak the largest radius is not followed and is given as the final one.
+  // The largest radius is followed for the first withPeak frequencies; for the others it is
+  // given as the final one.
   std::vector<MapPoint> ExactPoints(std::span<const double> frequenciesHz, int threads,
-                                    bool withPeak = true) const;
+                                    std::size_t withPeak = SIZE_MAX) const;
   SampleSource source;  // the request's: Exact needs its arrays alive
   std::vector<std::pair<std::size_t, std::size_t>> peakRegions;  // bins, inclusive
 };

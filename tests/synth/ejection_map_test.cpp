@@ -279,7 +279,8 @@ TEST(EjectionMap, AgreesWithThePropagatedEquationsOfMotion) {
 // The sums against a direct sum in long double: random codes (the largest partial sum anywhere,
 // a length not a whole number of blocks), and a linear chirp across the frequencies asked, whose
 // largest partial sum is a transient in the middle of the record (most blocks are passed over
-// by the bound), on one thread with many frequencies and on three with a few.
+// by the bound), on one thread with many frequencies, on three with a few, and with the largest
+// asked for the first few only.
 TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
   struct Case {
     const char* name;
@@ -287,11 +288,13 @@ TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
     bool chirp;
     std::size_t frequencies;
     int threads;
+    std::size_t followed;  // frequencies whose largest partial sum is asked for; 0: all
   };
   const Case cases[] = {
-      {"random codes", 3001, false, 13, 3},
-      {"chirp, many frequencies", 40000, true, 37, 1},
-      {"chirp, a few", 40000, true, 6, 3},
+      {"random codes", 3001, false, 13, 3, 0},
+      {"chirp, many frequencies", 40000, true, 37, 1, 0},
+      {"chirp, a few", 40000, true, 6, 3, 0},
+      {"chirp, the largest for the first 5", 40000, true, 17, 2, 5},
   };
   for (const Case& c : cases) {
     std::mt19937_64 random(7);
@@ -311,7 +314,7 @@ TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
     std::vector<double> u(c.frequencies);
     for (double& v : u) v = cycles(random);
     if (!c.chirp) u[0] = 0.0;
-    std::vector<double> fin(u.size()), peak(u.size());
+    std::vector<double> fin(u.size()), peak(c.followed ? c.followed : u.size());
     synth::EvaluateSums(s, u, c.threads, fin, peak);
     for (std::size_t i = 0; i < u.size(); ++i) {
       Real re = 0, im = 0, best = 0;
@@ -331,7 +334,7 @@ TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
       // The chirp's largest partial sum lies well inside the record, above the final one.
       if (c.chirp) EXPECT_LT(at + 1000, codes.size());
       ExpectRelative(fin[i], static_cast<double>(std::sqrt(re * re + im * im)), 1e-11, "final");
-      ExpectRelative(peak[i], static_cast<double>(best), 1e-11, "largest");
+      if (i < peak.size()) ExpectRelative(peak[i], static_cast<double>(best), 1e-11, "largest");
     }
   }
 }
