@@ -300,6 +300,8 @@ template <bool kPeak>
   }
 }
 
+// The passes compiled for the baseline and for AVX2: the same operations in the same order (the
+// products and sums are not fused), so the same results, on wider registers.
 void RunBlocksBaseline(const SampleSource& source, std::vector<Group>& gs, bool peak) {
   peak ? RunBlocks<true>(source, gs) : RunBlocks<false>(source, gs);
 }
