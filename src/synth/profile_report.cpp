@@ -11,12 +11,15 @@
 namespace synth {
 namespace {
 
-// to_chars never looks at the locale, unlike printf under a Qt application.
+// to_chars never looks at the locale, unlike printf under a Qt application. A value that rounds
+// to zero prints as 0, not -0: a DC level of -4e-9 is no negative figure.
 std::string Fixed(double value, int decimals) {
   char text[400];
   const auto end =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, end.ptr);
+  std::string out(text, end.ptr);
+  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
 }
 
 std::string Db(double db) { return std::isnan(db) ? std::string("none") : Fixed(db, 2) + " dB"; }

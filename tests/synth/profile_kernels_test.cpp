@@ -625,6 +625,14 @@ TEST(ExcitationProfile, FigureLinesCarryTheRecord) {
   EXPECT_TRUE(worst);
   EXPECT_TRUE(clipped);
 
+  // A figure that rounds to zero prints without a sign: a mean level of -4e-9 is 0.000000.
+  ExcitationProfile slight = p;
+  slight.meanLevel = -4e-9;
+  const std::vector<std::string> slightLines = synth::FormatProfileLines(slight);
+  EXPECT_NE(
+      std::find(slightLines.begin(), slightLines.end(), "Mean (DC) level: 0.000000 of full scale"),
+      slightLines.end());
+
   ExcitationProfile failed;
   failed.error = "the sample count 3 is not even";
   EXPECT_EQ(synth::FormatProfileLines(failed),
