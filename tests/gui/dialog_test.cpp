@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -366,6 +367,34 @@ TEST_F(DialogTest, DialogsOpenOnTheMainWindowAndKeepTheirPlace) {
   tk::HidePanel(ws().calibPanel);
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
   EXPECT_EQ(Window(ws().calibPanel)->pos(), left);
+}
+
+// A dialog taller than the room the screen leaves (the Instrument dialog at QT_SCALE_FACTOR=2 on
+// a 1920x1080 screen) keeps its buttons on the screen: its fields scroll above them. One that
+// fits keeps the size its controls need.
+TEST_F(DialogTest, ADialogTallerThanTheScreenKeepsItsButtonsOnIt) {
+  qtview::PanelWindow* batch = Open(ws().batchPanel);
+  QApplication::processEvents();
+  const QSize natural = batch->size();
+  batch->FitInto(QRect(0, 0, 1920, 1080));
+  QApplication::processEvents();
+  EXPECT_EQ(batch->size(), natural);
+  EXPECT_EQ(batch->findChild<QScrollArea*>(), nullptr);
+
+  const QRect room(0, 0, 1920, natural.height() / 2 + 48);
+  batch->FitInto(room);
+  QApplication::processEvents();
+  EXPECT_LE(batch->height() + 48, room.height());
+  QScrollArea* fields = batch->findChild<QScrollArea*>();
+  ASSERT_NE(fields, nullptr);
+  EXPECT_TRUE(
+      fields->widget()->isAncestorOf(Window(ws().batchPanel)->ControlWidget(BATCH_FINALMZ)));
+  EXPECT_GT(fields->widget()->height(), fields->viewport()->height());
+  // The buttons lie inside the window, under the fields, and Enter still presses OK.
+  const QRect buttons(batch->Buttons()->mapTo(batch, QPoint(0, 0)), batch->Buttons()->size());
+  EXPECT_TRUE(batch->rect().contains(buttons));
+  EXPECT_GE(buttons.top(), fields->geometry().bottom());
+  EXPECT_GE(fields->viewport()->width(), fields->widget()->minimumSizeHint().width());
 }
 
 // A dialog is as large as its shown controls: switching generators back and

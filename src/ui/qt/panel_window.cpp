@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -105,6 +107,7 @@ void PanelWindow::BuildControls() {
   const tk::PanelDef& def = tk::GetPanelDef(panel_);
   auto* root = new QVBoxLayout(this);
   auto* form = new QFormLayout;
+  form_ = form;
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   buttons_ = new QDialogButtonBox(Qt::Horizontal, this);
   QPushButton* ok = nullptr;
@@ -172,6 +175,36 @@ void PanelWindow::BuildControls() {
     root->setContentsMargins(40, 30, 40, 30);
   }
   for (const auto& [id, row] : rows_) SyncControl(id);
+}
+
+void PanelWindow::FitInto(const QRect& room) {
+  if (IsMain() || !form_ || !graphs_.empty() || windowType() == Qt::SplashScreen) return;
+  // A title bar and borders come on top of the window's own size, as for the main window.
+  const int most = room.height() - 48;
+  if (!fieldScroll_ && sizeHint().height() <= most) return;
+  auto* root = static_cast<QVBoxLayout*>(layout());
+  if (!fieldScroll_) {
+    // The rows move into a scrolled page; their widgets, labels and buddies stay as they are.
+    root->removeItem(form_);
+    form_->setParent(nullptr);
+    auto* page = new QWidget;
+    page->setLayout(form_);
+    form_->setContentsMargins(0, 0, 0, 0);
+    fieldScroll_ = new QScrollArea(this);
+    fieldScroll_->setFrameShape(QFrame::NoFrame);
+    fieldScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldScroll_->setWidgetResizable(true);
+    fieldScroll_->setWidget(page);
+    root->insertWidget(0, fieldScroll_, 1);
+    root->setSizeConstraint(QLayout::SetDefaultConstraint);
+  }
+  const QMargins m = root->contentsMargins();
+  const QSize page = fieldScroll_->widget()->sizeHint();
+  const int bar = fieldScroll_->verticalScrollBar()->sizeHint().width();
+  const int under = buttons_ ? buttons_->sizeHint().height() + root->spacing() : 0;
+  const int width = std::max(page.width() + bar, buttons_ ? buttons_->sizeHint().width() : 0);
+  setFixedSize(width + m.left() + m.right(),
+               std::min(most, page.height() + under + m.top() + m.bottom()));
 }
 
 void PanelWindow::BuildMenuBar() {

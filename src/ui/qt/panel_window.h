@@ -22,6 +22,7 @@ class QLabel;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 
 class QShortcut;
@@ -53,6 +54,9 @@ class PanelWindow : public QDialog {
   // again does not keep it on a button where it was left: Enter then presses OK. The field's
   // text is selected once the window has the focus, so typing replaces it.
   void FocusFirstField();
+  // A dialog taller than `room` (a screen's available area, title bar included) takes the room's
+  // height, its fields scrolling above its buttons; one that fits keeps its natural size.
+  void FitInto(const QRect& room);
 
   void SyncStatus();  // the status bar's texts
   // Long work began, ended or moved on: controls and menus refused or given back, the
@@ -85,6 +89,8 @@ class PanelWindow : public QDialog {
   std::map<int, std::unique_ptr<GraphView>> graphs_;
   QMenuBar* menuBar_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
+  QFormLayout* form_ = nullptr;         // the value controls' rows
+  QScrollArea* fieldScroll_ = nullptr;  // holds the rows once the dialog is taller than a screen
   int cancel_ = 0;                      // the CANCEL button's control id; 0 for none
   QPushButton* enterButton_ = nullptr;  // the default button: OK, or a lone command
   std::map<int, QAction*> actions_;

@@ -86,6 +86,8 @@ void QtView::PanelShown(int panel, bool visible) {
   if (w == main_ && !w->isVisible()) FitToScreen(w);
   const bool opening = w != main_ && !w->isVisible();
   if (opening) {
+    if (const QScreen* screen = main_ && main_->screen() ? main_->screen() : w->screen())
+      w->FitInto(screen->availableGeometry());
     if (auto kept = positions_.find(resource); kept != positions_.end())
       w->move(kept->second);
     else
