@@ -83,7 +83,7 @@ const std::vector<PanelDef>& Panels() {
     ControlDef field =
         Field(INSTRUMENT_FIELD, "INSTRUMENT_FIELD", "Field (T)", 0.0, -tk::kNoLimit, tk::kNoLimit,
               "The magnetic field, A x 6.512114795548e-8 T, from the "
-              "calibration (Spectrum > Calibration).");
+              "calibration (Spectrum > Mass Calibration).");
     field.indicator = true;
     field.precision = 6;
     ControlDef a = Field(INSTRUMENT_ACOEF, "INSTRUMENT_ACOEF", "Calibration A (m/z·Hz)", 0.0,

@@ -571,6 +571,19 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   int panel = instrumentPanel();
   ASSERT_NE(panel, 0);
   EXPECT_TRUE(tk::IsPanelVisible(panel));
+  // A tooltip that sends the operator to "Menu > Command" names a command the menus hold.
+  std::vector<std::string> commands;
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar)) commands.push_back(item.label);
+  for (int id : tk::ControlIds(panel)) {
+    const std::string& help = tk::GetControlDef(panel, id).help;
+    for (std::size_t at = help.find(" > "); at != std::string::npos;
+         at = help.find(" > ", at + 3)) {
+      const std::size_t end = help.find_first_of(").,", at + 3);
+      const std::string command = help.substr(at + 3, end - at - 3);
+      EXPECT_TRUE(std::find(commands.begin(), commands.end(), command) != commands.end())
+          << "\"" << command << "\" in " << help;
+    }
+  }
   tk::op::Enter(panel, INSTRUMENT_FULLSCALE, 10.0);
   tk::op::Enter(panel, INSTRUMENT_GAIN, 60.0);
   tk::op::Choose(panel, INSTRUMENT_DRIVE, "Single-ended");
