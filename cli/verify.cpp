@@ -380,6 +380,13 @@ void RunVerify(const Arguments& a) {
   if (difference.empty() && !named) difference = "the command writes no file named " + recorded;
   if (!difference.empty()) throw OperationError(difference);
   std::printf("%s: the same bytes as its design command writes\n", file.string().c_str());
+  // A result that cannot be told is no result: not the 0 of the same bytes, nor the 1 of a
+  // difference.
+  try {
+    FinishReport();
+  } catch (const OperationError& e) {
+    CannotCheck(e.what());
+  }
 }
 
 }  // namespace cli

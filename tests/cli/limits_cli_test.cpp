@@ -165,6 +165,26 @@ TEST_F(LimitsCliTest, TextThatCannotBeWrittenFails) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(Slurp(Path("streams/err.txt")).find("could not be written"), std::string::npos);
   }
+  // A report that cannot be written is no result: verify, whose 1 says "they differ", gives 3
+  // (the check could not be made), never the 0 of the same bytes.
+  const ToolRun made = Tool({"design", "--generator", "ni", "--points", "4K", "--bandwidth", "1000",
+                             "--notch-freq", "100:200", "-o", Path("r.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const struct {
+    std::string words;
+    int status;
+  } reports[] = {{"verify '" + Path("r.swf") + "'", 3},
+                 {"info '" + Path("r.swf") + "'", 1},
+                 {"eject '" + Path("r.swf") + "' --amplitude-vpp 100", 1}};
+  for (const auto& report : reports) {
+    SCOPED_TRACE(report.words);
+    const std::string command = std::string("'") + SWIFTGEN_PATH + "' " + report.words +
+                                " >/dev/full 2>'" + Path("streams/err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), report.status);
+    EXPECT_NE(Slurp(Path("streams/err.txt")).find("could not be written"), std::string::npos);
+  }
 }
 
 // A command's own input file is named once, after the command.
