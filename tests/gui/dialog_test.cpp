@@ -192,6 +192,14 @@ TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
        {"7", "300"},
        {7, 300}},
       {MENU_SPEC_CALIB, ws().calibPanel, CALIB_ACOEF, CALIB_BCOEF, {"7", "-2"}, {7, -2}},
+      // The notch dialogs begin with the "Use Cursor Positions" box: typing goes to the
+      // amplitude after it, not into the box where it would be lost.
+      {MENU_SPEC_NOTCHFREQ,
+       ws().notchFreqPanel,
+       NOTCHFREQ_AMP,
+       NOTCHFREQ_LOWFREQUENCY,
+       {"50", "20"},
+       {50, 20}},
   };
   const auto value = [](int panel, int control) { return tk::ControlRef(panel, control).number; };
   for (const Case& c : cases) {

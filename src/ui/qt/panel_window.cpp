@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -327,14 +328,22 @@ void PanelWindow::AssignMnemonics() {
 void PanelWindow::FocusFirstField() {
   // Enter is OK's, whatever had the default role before.
   if (enterButton_) enterButton_->setDefault(true);
+  // A check box takes no typing: digits typed at once would be lost in the notch dialogs'
+  // "Use Cursor Positions". The first field after the boxes takes the focus, or the first
+  // control where the dialog has no field.
+  QWidget* first = nullptr;
   for (QWidget* w : readingOrder_) {
-    if (w->isVisibleTo(this) && w->isEnabled()) {
-      w->setFocus(Qt::TabFocusReason);
-      if (auto* number = dynamic_cast<NumberField*>(w)) number->SelectAllAtNextFocus();
-      if (auto* text = dynamic_cast<TextField*>(w)) text->SelectAllAtNextFocus();
-      return;
+    if (!w->isVisibleTo(this) || !w->isEnabled()) continue;
+    if (!first) first = w;
+    if (!qobject_cast<QAbstractButton*>(w)) {
+      first = w;
+      break;
     }
   }
+  if (!first) return;
+  first->setFocus(Qt::TabFocusReason);
+  if (auto* number = dynamic_cast<NumberField*>(first)) number->SelectAllAtNextFocus();
+  if (auto* text = dynamic_cast<TextField*>(first)) text->SelectAllAtNextFocus();
 }
 
 void PanelWindow::reject() {
