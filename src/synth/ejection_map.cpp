@@ -447,6 +447,7 @@ IonFrequencies FrequenciesOfPlus(double a, double b, double plusHz) {
   if (!(plusHz > 0.0) || !std::isfinite(plusHz)) return f;
   const double mz = core::MzOfFrequency(a, b, plusHz);
   if (!(mz > 0.0)) return f;
+  f.mz = mz;
   f.plusHz = plusHz;
   f.cyclotronHz = a / mz;
   f.minusHz = f.cyclotronHz - plusHz;
@@ -458,6 +459,7 @@ IonFrequencies FrequenciesOfMz(double a, double b, double mz) {
   const double kHz = core::KHzOfMzPoint(a, b, mz);
   if (!std::isfinite(kHz)) return {};
   IonFrequencies f;
+  f.mz = mz;
   f.plusHz = kHz * 1000.0;
   f.cyclotronHz = a / mz;
   f.minusHz = f.cyclotronHz - f.plusHz;
@@ -555,27 +557,29 @@ bool EjectionMap::GridPoint(std::size_t k, MapPoint* out) const {
   const double scale = radiusPerSum *
                        std::fabs(ReconstructionGain(hz, sampleRateHz, instrument.dac)) *
                        f.TrapFactor();
-  const double a = amplitude[kk];
-  double peak = a;
-  // The largest |partial sum|: evaluated, or interpolated between evaluated bins of a region.
-  const auto it = std::lower_bound(peakBins.begin(), peakBins.end(), kk);
-  if (it != peakBins.end() && *it == kk) {
-    peak = peakSums[static_cast<std::size_t>(it - peakBins.begin())];
-  } else if (it != peakBins.end() && it != peakBins.begin()) {
-    const std::size_t hi = static_cast<std::size_t>(it - peakBins.begin()), lo = hi - 1;
-    const auto region = std::upper_bound(
-        peakRegions.begin(), peakRegions.end(), kk,
-        [](std::size_t v, const std::pair<std::size_t, std::size_t>& r) { return v < r.first; });
-    if (region != peakRegions.begin() && std::prev(region)->second >= kk &&
-        peakBins[lo] >= std::prev(region)->first && peakBins[hi] <= std::prev(region)->second) {
-      const double t =
-          static_cast<double>(kk - peakBins[lo]) / static_cast<double>(peakBins[hi] - peakBins[lo]);
-      peak = std::max(a, peakSums[lo] + t * (peakSums[hi] - peakSums[lo]));
+  const double amp = amplitude[kk];
+  double peak = amp;
+  // The largest |partial sum|: evaluated, or interpolated between evaluated bins of a region
+  // (every evaluated bin lies in a region, and most points in none).
+  const auto region = std::upper_bound(
+      peakRegions.begin(), peakRegions.end(), kk,
+      [](std::size_t v, const std::pair<std::size_t, std::size_t>& r) { return v < r.first; });
+  if (region != peakRegions.begin() && std::prev(region)->second >= kk) {
+    const auto it = std::lower_bound(peakBins.begin(), peakBins.end(), kk);
+    if (it != peakBins.end() && *it == kk) {
+      peak = peakSums[static_cast<std::size_t>(it - peakBins.begin())];
+    } else if (it != peakBins.end() && it != peakBins.begin()) {
+      const std::size_t hi = static_cast<std::size_t>(it - peakBins.begin()), lo = hi - 1;
+      if (peakBins[lo] >= std::prev(region)->first && peakBins[hi] <= std::prev(region)->second) {
+        const double t = static_cast<double>(kk - peakBins[lo]) /
+                         static_cast<double>(peakBins[hi] - peakBins[lo]);
+        peak = std::max(amp, peakSums[lo] + t * (peakSums[hi] - peakSums[lo]));
+      }
     }
   }
   out->frequencyHz = hz;
-  out->mz = MzOf(instrument, hz);
-  out->finalM = scale * a;
+  out->mz = f.mz;
+  out->finalM = scale * amp;
   out->peakM = std::max(scale * peak, out->finalM);
   out->status = StatusOf(out->finalM, out->peakM, instrument);
   return true;

@@ -84,6 +84,7 @@ struct IonFrequencies {
   double plusHz = 0.0;
   double cyclotronHz = 0.0;
   double minusHz = 0.0;
+  double mz = 0.0;
   double TrapFactor() const { return cyclotronHz / (plusHz - minusHz); }
 };
 IonFrequencies FrequenciesOfMz(double a, double b, double mz);
