@@ -17,7 +17,12 @@ std::string Fixed(double value, int decimals) {
 
 std::string Cm(double metres) { return Fixed(metres * 100.0, 4) + " cm"; }
 
-std::string MzSpan(double lo, double hi) { return "m/z " + Fixed(lo, 4) + " to " + Fixed(hi, 4); }
+// Four decimals, or as many more as it takes for two different ends to read differently.
+std::string MzSpan(double lo, double hi) {
+  int decimals = 4;
+  while (decimals < 17 && lo != hi && Fixed(lo, decimals) == Fixed(hi, decimals)) ++decimals;
+  return "m/z " + Fixed(lo, decimals) + " to " + Fixed(hi, decimals);
+}
 
 std::string KHzSpan(double lo, double hi) { return Fixed(lo, 6) + " to " + Fixed(hi, 6) + " kHz"; }
 

@@ -13,7 +13,8 @@ namespace synth {
 
 // The waveform and instrument, the ranges in increasing m/z, one line per notch, one per
 // listed ion, the operating window, what keep / eject asked (when asked), the flags and where
-// the model stops. A failed map gives the single line "Error: <what is wrong>".
+// the model stops. A range's two m/z ends have four decimals, or as many more as tell them
+// apart. A failed map gives the single line "Error: <what is wrong>".
 std::vector<std::string> FormatEjectionLines(const EjectionMap& map, bool asked);
 
 // The header "mz,frequency_khz,final_radius_cm,peak_radius_cm,status".

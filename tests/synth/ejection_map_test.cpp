@@ -1,9 +1,11 @@
 // The ejection map against closed forms, against an exact propagation of the ion's equations of
 // motion under the held waveform, and against brute-force scans.
 #include "synth/ejection_map.h"
+#include "synth/ejection_report.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -488,6 +490,41 @@ TEST(EjectionMap, ListedIonsAndImages) {
   EXPECT_EQ(image.status, IonStatus::kKept);
   for (const synth::StatusRange& range : ideal.ranges)
     if (range.image) EXPECT_EQ(range.status, IonStatus::kKept);
+}
+
+// A range's two m/z ends print with four decimals, or with as many more as tell them apart, in
+// the range lines and the notches' kept ranges alike.
+TEST(EjectionReport, MzEndsReadApart) {
+  const Fixture& f = TheFixture();
+  const EjectionMap made = EjectionMapOf(RequestFor(f, Generator::kNationalInstruments, {}));
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(made.notches.size(), 1u);
+  const double next2000 = std::nextafter(2000.0, 3000.0);
+  const struct {
+    double low, high;
+    std::string span;
+  } cases[] = {
+      {999.5643, 1000.4813, "m/z 999.5643 to 1000.4813"},
+      {15.61, 15.610001, "m/z 15.610000 to 15.610001"},
+      {15.61002, 15.61004, "m/z 15.61002 to 15.61004"},
+      {500.0, 500.0, "m/z 500.0000 to 500.0000"},
+      {2000.0, next2000, "m/z 2000.0000000000000 to 2000.0000000000002"},
+  };
+  for (const auto& c : cases) {
+    EjectionMap m = made;
+    m.ranges = {{IonStatus::kKept, c.low, c.high, 9243.747406, 9243.741222, false}};
+    m.notches[0].anyKept = true;
+    m.notches[0].keptLowMz = c.low;
+    m.notches[0].keptHighMz = c.high;
+    const std::vector<std::string> lines = FormatEjectionLines(m, false);
+    const auto has = [&lines](const std::string& text) {
+      return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
+        return line.find(text) != std::string::npos;
+      });
+    };
+    EXPECT_TRUE(has("  kept: " + c.span + " (9243.741222 to 9243.747406 kHz)")) << c.span;
+    EXPECT_TRUE(has("), kept " + c.span + " (")) << c.span;
+  }
 }
 
 TEST(EjectionMap, RefusesBadInstruments) {
