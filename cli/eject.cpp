@@ -13,6 +13,12 @@
 namespace cli {
 namespace {
 
+// Exit 1 says the waveform does not keep or eject what is asked; 3 that no map could be made
+// to say either.
+constexpr int kCannotMap = 3;
+
+[[noreturn]] void CannotMap(const std::string& why) { throw StatusError(kCannotMap, why); }
+
 double Positive(const Arguments& a, const std::string& option, double fallback) {
   const auto text = a.Get(option);
   if (!text) return fallback;
@@ -63,6 +69,12 @@ synth::Instrument InstrumentOf(const Arguments& a) {
   }
   in.spacingM = Positive(a, "--spacing-cm", 5.08) / 100.0;
   in.cellRadiusM = Positive(a, "--cell-radius-cm", in.spacingM * 100.0 / 2.0) / 100.0;
+  // The plates stand half the spacing from the centre: no orbit reaches farther.
+  if (in.cellRadiusM > in.spacingM / 2.0)
+    throw UsageError("--cell-radius-cm " + *a.Get("--cell-radius-cm") +
+                     " is above half the electrode spacing (" +
+                     a.Get("--spacing-cm").value_or("5.08") +
+                     " cm): the plates stand half the spacing from the centre");
 
   const bool direct = a.Has("--amplitude-vpp");
   const bool chain = a.Has("--full-scale-vpp") || a.Has("--gain") || a.Has("--drive");
@@ -114,10 +126,10 @@ void RunEject(const Arguments& a) {
 
   const std::string path = a.positional[0];
   const synth::ReadResult r = synth::ReadSwf(path);
-  if (!r.ok) throw OperationError(path + ": " + r.errorText);
+  if (!r.ok) CannotMap(path + ": " + r.errorText);
   if (auto pks = a.Get("--pks")) {
     const sets::PksReadResult peaks = sets::ReadPksFile(*pks);
-    if (!peaks.opened) throw OperationError(*pks + ": " + peaks.error);
+    if (!peaks.opened) CannotMap(*pks + ": " + peaks.error);
     for (float kHz : peaks.peaksKHz)
       ions.push_back(in.coeffA / (kHz * 1000.0) + in.coeffB / (kHz * 1000.0 * kHz * 1000.0));
   }
@@ -136,16 +148,21 @@ void RunEject(const Arguments& a) {
   request.eject = eject;
   request.threads = 0;
   const synth::EjectionMap map = synth::EjectionMapOf(request);
-  if (!map.ok()) throw OperationError(path + ": " + map.error);
+  if (!map.ok()) CannotMap(path + ": " + map.error);
   std::printf("file: %s\n", path.c_str());
   std::printf("generator: %s (%s)\n", guess.tektronix ? "tek" : "ni", guess.source.c_str());
   for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
     std::printf("%s\n", line.c_str());
   if (auto csv = a.Get("--csv")) {
     const synth::CsvResult written = synth::WriteEjectionCsv(*csv, map);
-    if (!written.ok) throw OperationError(*csv + ": " + written.errorText);
+    if (!written.ok) CannotMap(*csv + ": " + written.errorText);
   }
-  FinishReport();
+  // A map that did not reach its reader is no answer, neither the 0 nor the 1.
+  try {
+    FinishReport();
+  } catch (const OperationError& e) {
+    CannotMap(e.what());
+  }
   if (!map.keepMet || !map.ejectMet)
     throw OperationError(path + ": the waveform does not keep and eject what --keep / --eject ask");
 }

@@ -186,7 +186,10 @@ const std::map<std::string, Command>& Commands() {
          "--keep",           "--eject",          "--csv",
          "--generator",      "--charge",         "--shift-hz"},
         {},
-        {"--calib"},
+        // Numbers that must be above 0 (or at or above 0) are read as numbers when negative, so
+        // that the refusal says so.
+        {"--calib", "--beta", "--spacing-cm", "--cell-radius-cm", "--full-scale-vpp", "--gain",
+         "--amplitude-vpp", "--eject-margin", "--keep-threshold", "--charge", "--shift-hz"},
         cli::RunEject,
         "usage: swiftgen eject FILE.swf\n"
         "         [--cell cube|closed-cylinder|closed-cylinder-2d|long-cylinder|plates|custom]\n"
@@ -207,11 +210,15 @@ const std::map<std::string, Command>& Commands() {
         "Defaults: the 2-inch cube (beta 0.7217, spacing 5.08 cm, cell radius half the\n"
         "spacing), push-pull, gain 1, the zero-order hold, the program's default calibration,\n"
         "the peak criterion (the largest radius during the waveform), eject margin 1, keep\n"
-        "threshold 0.1 (of the cell radius), charge 1. --cell custom needs --beta. The generator\n"
-        "is read from the codes unless given. --shift-hz shows each listed ion shifted both ways\n"
-        "(space charge). --csv writes mz,frequency_khz,final_radius_cm,peak_radius_cm,status\n"
-        "per listed ion, or per point of the map. Exit 0 when the waveform keeps and ejects what\n"
-        "--keep and --eject ask (m/z ranges; or when nothing is asked), 1 when not.\n"
+        "threshold 0.1 (of the cell radius), charge 1. --cell custom needs --beta. The cell\n"
+        "radius is at most half the spacing. The generator is read from the codes unless given.\n"
+        "--shift-hz shows each listed ion shifted both ways (space charge). --csv writes\n"
+        "mz,frequency_khz,final_radius_cm,peak_radius_cm,status per listed ion, or per point\n"
+        "of the map. Ranges print m/z with four decimals, or as many more as tell the ends\n"
+        "apart. Exit 0 when the waveform keeps and ejects what --keep and --eject ask (m/z\n"
+        "ranges; or when nothing is asked), 1 when not, 2 when the command line is wrong, 3\n"
+        "when no map could be made (a file that cannot be read or written, a map that cannot\n"
+        "be made: the reason is said).\n"
         "\n"
         "example: swiftgen eject iso.swf --full-scale-vpp 10 --gain 10 --ions 1000 \\\n"
         "           --keep 999.9:1000.1 --eject 900:999,1001:1100\n"}},

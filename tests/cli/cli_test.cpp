@@ -536,9 +536,54 @@ TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
     const ToolRun r = Tool(args);
     EXPECT_EQ(r.exitCode, 2) << args.back() << ": " << r.err;
   }
-  const ToolRun missing = Tool({"eject", Path("none.swf"), "--amplitude-vpp", "100"});
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.err.find("none.swf"), std::string::npos) << missing.err;
+  // A negative number where only a positive one will do is refused for what it is, and a cell
+  // radius beyond the plates for that.
+  const struct {
+    std::vector<std::string> words;
+    std::string said;
+  } refused[] = {
+      {{"--amplitude-vpp", "-5"}, "--amplitude-vpp must be above 0"},
+      {{"--amplitude-vpp", "100", "--spacing-cm", "-5.08"}, "--spacing-cm must be above 0"},
+      {{"--amplitude-vpp", "100", "--cell-radius-cm", "-1"}, "--cell-radius-cm must be above 0"},
+      {{"--full-scale-vpp", "-10"}, "--full-scale-vpp must be above 0"},
+      {{"--full-scale-vpp", "10", "--gain", "-60"}, "--gain must be above 0"},
+      {{"--amplitude-vpp", "100", "--eject-margin", "-1"}, "--eject-margin must be above 0"},
+      {{"--amplitude-vpp", "100", "--keep-threshold", "-0.1"}, "--keep-threshold must be above 0"},
+      {{"--amplitude-vpp", "100", "--cell", "custom", "--beta", "-0.8"}, "--beta must be above 0"},
+      {{"--amplitude-vpp", "100", "--charge", "-2"}, "--charge must be above 0"},
+      {{"--amplitude-vpp", "100", "--shift-hz", "-3"}, "--shift-hz takes a shift at or above 0"},
+      {{"--amplitude-vpp", "100", "--cell-radius-cm", "10", "--spacing-cm", "5.08"},
+       "--cell-radius-cm 10 is above half the electrode spacing (5.08 cm)"},
+      {{"--amplitude-vpp", "100", "--cell-radius-cm", "2.6"},
+       "--cell-radius-cm 2.6 is above half the electrode spacing (5.08 cm)"},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args = {"eject", Path("iso.swf")};
+    args.insert(args.end(), r.words.begin(), r.words.end());
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.exitCode, 2) << r.said << ": " << run.err;
+    EXPECT_NE(run.err.find(r.said), std::string::npos) << run.err;
+  }
+  // The cell radius may reach the plates, not pass them.
+  EXPECT_EQ(with({"--cell-radius-cm", "1.5", "--spacing-cm", "3"}).exitCode, 0);
+
+  // No map, no answer: 3, not the 1 of a waveform that does not do what is asked.
+  fs::create_directory(Path("a-directory"));
+  const struct {
+    std::vector<std::string> words;
+    std::string named;
+  } unmapped[] = {
+      {{"eject", Path("none.swf"), "--amplitude-vpp", "100"}, "none.swf"},
+      {{"eject", Path("a-directory"), "--amplitude-vpp", "100"}, "a-directory"},
+      {{"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--pks", Path("none.pks")}, "none.pks"},
+      {{"eject", Path("iso.swf"), "--amplitude-vpp", "100", "--csv", Path("a-directory")},
+       "a-directory"},
+  };
+  for (const auto& u : unmapped) {
+    const ToolRun r = Tool(u.words);
+    EXPECT_EQ(r.exitCode, 3) << u.named << ": " << r.err;
+    EXPECT_NE(r.err.find(u.named), std::string::npos) << r.err;
+  }
 }
 
 // The window's Ejection Map after Process and swiftgen eject on the file Save Swift writes give

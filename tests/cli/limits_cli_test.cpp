@@ -166,7 +166,8 @@ TEST_F(LimitsCliTest, TextThatCannotBeWrittenFails) {
     EXPECT_NE(Slurp(Path("streams/err.txt")).find("could not be written"), std::string::npos);
   }
   // A report that cannot be written is no result: verify, whose 1 says "they differ", gives 3
-  // (the check could not be made), never the 0 of the same bytes.
+  // (the check could not be made), never the 0 of the same bytes; eject, whose 1 says "not what
+  // is asked", gives 3 (no map could be made).
   const ToolRun made = Tool({"design", "--generator", "ni", "--points", "4K", "--bandwidth", "1000",
                              "--notch-freq", "100:200", "-o", Path("r.swf")});
   ASSERT_EQ(made.exitCode, 0) << made.err;
@@ -175,7 +176,7 @@ TEST_F(LimitsCliTest, TextThatCannotBeWrittenFails) {
     int status;
   } reports[] = {{"verify '" + Path("r.swf") + "'", 3},
                  {"info '" + Path("r.swf") + "'", 1},
-                 {"eject '" + Path("r.swf") + "' --amplitude-vpp 100", 1}};
+                 {"eject '" + Path("r.swf") + "' --amplitude-vpp 100", 3}};
   for (const auto& report : reports) {
     SCOPED_TRACE(report.words);
     const std::string command = std::string("'") + SWIFTGEN_PATH + "' " + report.words +

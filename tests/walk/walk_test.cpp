@@ -91,11 +91,12 @@ TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
                                  << result.Report();
       ++verified;
       // The ejection map reads every waveform the walk leaves: a map (exit 0, nothing asked),
-      // or a failure that names the file (a silent waveform has no map), never a crash.
+      // or no map (exit 3) with a reason that names the file (a silent waveform has no map),
+      // never a crash.
       const ToolRun map =
           RunTool(SWIFTGEN_PATH, {"eject", swf.string(), "--amplitude-vpp", "100"}, directory);
       EXPECT_TRUE(map.exitCode == 0 ||
-                  (map.exitCode == 1 && map.err.find(swf.filename().string()) != std::string::npos))
+                  (map.exitCode == 3 && map.err.find(swf.filename().string()) != std::string::npos))
           << "seed " << seed << ", " << swf.filename() << ": exit " << map.exitCode << " "
           << map.err;
     }
