@@ -22,6 +22,7 @@
 #include "core/sha256.h"
 #include "hostile_targets.h"
 #include "run_tool.h"
+#include "tool_test.h"
 #include "synth/design_file_text.h"
 
 namespace {
@@ -82,27 +83,12 @@ bool Ended(pid_t pid) {
          stat[close + 2] == 'X';
 }
 
-class DesignPairTest : public ::testing::Test {
+class DesignPairTest : public SwiftgenTest {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("swiftgen-pair-" + std::to_string(rd()));
-    fs::create_directories(dir_ / "streams");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  ToolRun Tool(const std::vector<std::string>& args) {
-    return RunTool(SWIFTGEN_PATH, args, dir_ / "streams");
-  }
+  DesignPairTest() : SwiftgenTest("swiftgen-pair-") {}
   ToolRun ToolWithTmpdir(const std::string& tmpdir, const std::vector<std::string>& args) {
     return RunTool("/usr/bin/env", With({"TMPDIR=" + tmpdir, SWIFTGEN_PATH}, args),
                    dir_ / "streams");
-  }
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
   }
   // Whether bytes are a design file that describes the waveform at swf.
   static bool Describes(const std::string& bytes, const std::string& swf) {
@@ -118,8 +104,6 @@ class DesignPairTest : public ::testing::Test {
                              "\nSHA-256: " + core::Sha256Hex(Slurp(swf)) + "\n" + extra +
                              "Command: " + command + "\n");
   }
-
-  fs::path dir_;
 };
 
 // What stands where the design file goes is treated as what stands where the waveform goes.

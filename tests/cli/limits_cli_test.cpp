@@ -15,29 +15,15 @@
 
 #include "address_space_limit.h"
 #include "run_tool.h"
+#include "tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class LimitsCliTest : public ::testing::Test {
+class LimitsCliTest : public SwiftgenTest {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("swiftgen-limits-" + std::to_string(rd()));
-    fs::create_directories(dir_ / "streams");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  ToolRun Tool(const std::vector<std::string>& args) {
-    return RunTool(SWIFTGEN_PATH, args, dir_ / "streams");
-  }
-  static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  LimitsCliTest() : SwiftgenTest("swiftgen-limits-") {}
   static std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -73,8 +59,6 @@ class LimitsCliTest : public ::testing::Test {
     run.err = Slurp(errPath);
     return run;
   }
-
-  fs::path dir_;
 };
 
 bool SaysNotEnoughMemory(std::string text) {
