@@ -2,8 +2,8 @@
 // decoding the codes with their figures, one in-place real-to-complex
 // transform (FFTW's interleaved form) whose split writes the powers, and one
 // pass turning them into levels, besides the searches and sums over the
-// band's bins. Memory: the record (2N + 2 doubles), kept for the next profile
-// of the size, and the N levels, which hold the powers until every sum is taken.
+// band's bins. Memory: one record of 2N + 2 doubles, the levels' own storage: it holds
+// the samples, then their transform and powers, and ends as the N levels.
 // Sums are taken over fixed blocks added in index order, so they do not depend
 // on the thread count; the transform's last bits may (another thread count is
 // another FFTW plan).
