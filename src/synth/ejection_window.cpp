@@ -10,6 +10,7 @@
 #include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/control_builders.h"
 #include "synth/design_file.h"
 #include "synth/ejection_report.h"
 #include "synth/excitation_profile.h"
@@ -28,43 +29,22 @@ constexpr const char* kTitle = "Ejection Map";
 // Points drawn at most: each stands for the largest radii of its run of bins.
 constexpr std::size_t kMaxShownPoints = std::size_t{1} << 20;
 
+// The dialog's numbers are doubles stepped by 0.1, its choices whole numbers, each with its
+// tooltip.
 ControlDef Field(int id, const char* constant, const char* label, double def, double min,
                  double max, const char* help) {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Numeric;
-  c.type = ValType::Double;
-  c.defaultNumber = def;
-  c.minimum = min;
-  c.maximum = max;
-  c.step = 0.1;
-  c.help = help;
-  return c;
+  return ui::builders::Help(
+      ui::builders::Numeric(id, constant, label, ValType::Double, def, min, max, 0.1), help);
 }
 
 ControlDef Choice(int id, const char* constant, const char* label, std::vector<RingItem> items,
                   const char* help) {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Ring;
-  c.type = ValType::Int;
-  c.items = std::move(items);
-  c.help = help;
-  return c;
+  return ui::builders::Help(
+      ui::builders::Ring(id, constant, label, ValType::Int, 0.0, std::move(items)), help);
 }
 
 ControlDef Button(int id, const char* constant, const char* label) {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Button;
-  c.callback = "Instrument_Callback";
-  return c;
+  return ui::builders::Button(id, constant, label, "Instrument_Callback");
 }
 
 std::vector<RingItem> CellItems() {

@@ -1,5 +1,7 @@
 #include "ui/veldran.h"
 
+#include "ui/control_builders.h"
+
 namespace {
 
 using tk::ControlDef;
@@ -9,123 +11,7 @@ using tk::MenuItemDef;
 using tk::PanelDef;
 using tk::RingItem;
 using tk::ValType;
-
-// Small builders keep every control on one line of the tables below.
-ControlDef Numeric(int id, const char* constant, const char* label, ValType type, double def,
-                   double min, double max, double step, const char* callback = "") {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Numeric;
-  c.type = type;
-  c.defaultNumber = def;
-  c.minimum = min;
-  c.maximum = max;
-  c.step = step;
-  c.callback = callback;
-  return c;
-}
-
-ControlDef Ring(int id, const char* constant, const char* label, ValType type, double def,
-                std::vector<RingItem> items, const char* callback = "") {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Ring;
-  c.type = type;
-  c.defaultNumber = def;
-  c.items = std::move(items);
-  c.callback = callback;
-  return c;
-}
-
-ControlDef Toggle(int id, const char* constant, const char* label, int def,
-                  const char* callback = "") {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Toggle;
-  c.type = ValType::Int;
-  c.defaultNumber = def;
-  c.minimum = 0;
-  c.maximum = 1;
-  c.callback = callback;
-  return c;
-}
-
-ControlDef Switch(int id, const char* constant, const char* label, double def,
-                  std::vector<RingItem> positions) {
-  ControlDef c = Ring(id, constant, label, ValType::Int, def, std::move(positions));
-  c.kind = CtrlKind::BinarySwitch;
-  return c;
-}
-
-// A list of items, each a text and a single-precision value.
-ControlDef ListBox(int id, const char* constant, const char* label) {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::ListBox;
-  c.type = ValType::Float;
-  return c;
-}
-
-ControlDef Button(int id, const char* constant, const char* label, const char* callback = "") {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::Button;
-  c.callback = callback;
-  return c;
-}
-
-ControlDef Text(int id, const char* constant, const char* label, const char* text) {
-  ControlDef c;
-  c.id = id;
-  c.constant = constant;
-  c.label = label;
-  c.kind = CtrlKind::TextMsg;
-  c.type = ValType::Text;
-  c.defaultText = text;
-  c.indicator = true;
-  return c;
-}
-
-ControlDef Hidden(ControlDef c) {
-  c.visible = false;
-  return c;
-}
-ControlDef Dimmed(ControlDef c) {
-  c.dimmed = true;
-  return c;
-}
-ControlDef Indicator(ControlDef c) {
-  c.indicator = true;
-  return c;
-}
-ControlDef NoEvents(ControlDef c) {
-  c.noEvents = true;
-  return c;
-}
-ControlDef Decimals(ControlDef c, int precision) {
-  c.precision = precision;
-  return c;
-}
-// Enter in the field presses `button`, the command that takes the value into a list.
-ControlDef EnterPresses(ControlDef c, int button) {
-  c.enterButton = button;
-  return c;
-}
-// Shown to a few decimals, held exact: the field's value is derived, not typed to the decimal.
-ControlDef ShownDecimals(ControlDef c, int decimals) {
-  c.displayDecimals = decimals;
-  return c;
-}
+using namespace ui::builders;
 
 const std::vector<RingItem> kNiDataPoints = {
     {"***64M", 67108864}, {"***32M", 33554432}, {"***16M", 16777216}, {"***8M", 8388608},
