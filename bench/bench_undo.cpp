@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "app/handlers.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -42,7 +42,7 @@ void BM_UndoAfterTenOperations32MBins(benchmark::State& state) {
   };
   for (const wd::Step& step : steps) step.run(popups, dir);
   const Workspace& w = gWorkspace;
-  if (w.numPoints != 33554432 || core::gDesignLog.current != 10 || !popups.messages().empty()) {
+  if (w.numPoints != 33554432 || history::gDesignLog.current != 10 || !popups.messages().empty()) {
     state.SkipWithError("the ten operations did not all apply");
     return;
   }
@@ -52,7 +52,7 @@ void BM_UndoAfterTenOperations32MBins(benchmark::State& state) {
     tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_REDO);
     state.ResumeTiming();
   }
-  if (core::gDesignLog.current != 10) state.SkipWithError("Undo and Redo did not pair up");
+  if (history::gDesignLog.current != 10) state.SkipWithError("Undo and Redo did not pair up");
   state.counters["bins"] = static_cast<double>(w.spectrum.size());
   state.counters["operations"] = 10;
   state.counters["threads"] = 1;

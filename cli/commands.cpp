@@ -15,7 +15,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/files.h"
 #include "core/stopwatch.h"
 #include "core/workspace.h"

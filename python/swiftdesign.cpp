@@ -25,7 +25,7 @@
 
 #include "args.h"
 #include "commands.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/files.h"
 #include "core/workspace.h"
 #include "session.h"

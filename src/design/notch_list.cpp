@@ -86,17 +86,16 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   }
 
   int applied = 0;
-  core::DesignOperation op;
+  design::NotchListOp op;
   try {
     op.lines.reserve(list.notches.size());
   } catch (const std::bad_alloc&) {
     RefuseList(path, "has more notches than there is memory for.");
     return 0;
   }
-  op.kind = core::OperationKind::kNotchList;
   op.file = path;
   op.fileSha256 = core::FileSha256Hex(path).value_or("");
-  op.mzMode = w.mzMode;
+  op.mzMode = w.mzMode != 0;
   int notAsWritten = 0;
   std::string firstNotAsWritten;
   for (const design::NotchLine& line : list.notches) {
@@ -119,17 +118,18 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
                             tk::NumberText(line.amplitude, tk::ValType::Double, -1);
       continue;
     }
-    core::DesignOperation used;
+    design::NotchFreqOp used;
     if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz, &used) == NotchStatus::kDone) {
       ++applied;
-      op.lines.push_back({used.low, used.high, used.amplitude});
+      op.lines.push_back({used.lowKHz, used.highKHz, used.amplitudePercent});
     }
   }
   // The bins of every line in one run off the user-interface thread, in the file's order: at 32M
   // bins a list of wide notches takes seconds.
   if (applied > 0)
     RunOnSpectrum(kTitle, [&] {
-      for (const core::NotchLine& l : op.lines) MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitude);
+      for (const design::NotchListOp::Line& l : op.lines)
+        MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitudePercent);
       return 0;
     });
   std::string leftOut;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/calibration.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/design_operations.h"
@@ -74,17 +74,18 @@ struct NotchDialog {
 // to the band's end. They are read in the unit of the graph's axis, and the m/z dialog takes kHz
 // cursors as the m/z of their frequencies. `used` receives what the design log keeps of it: the
 // ends as read (the fields, or the graph cursors as they stood), the calibration and the mode.
-double ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, core::DesignOperation* used) {
+template <class NotchOp>
+double ReadNotchDialog(const NotchDialog& d, bool fieldsAlways, NotchOp* used) {
   Workspace& w = gWorkspace;
   ReadCalibration();
   double amplitude = 0.0;
   int useCursors = 0;
   tk::GetCtrlVal(d.panel, d.amplitude, &amplitude);
   tk::GetCtrlVal(d.panel, d.useCursors, &useCursors);
-  used->amplitude = amplitude;
+  used->amplitudePercent = amplitude;
   used->coeffA = w.coeffA;
   used->coeffB = w.coeffB;
-  used->mzMode = w.mzMode;
+  used->mzMode = w.mzMode != 0;
   used->fromCursors = useCursors && !fieldsAlways;
   if (!used->fromCursors) {
     tk::GetCtrlVal(d.panel, d.high, &w.cursor2X);
@@ -126,10 +127,10 @@ struct SavedCursors {
 };
 
 // "Make Notch - m/z: 200 to 300 m/z at 0 %": the ends as the notch placed them.
-void SayNotchDone(const char* title, const core::DesignOperation& op, const char* unit) {
+void SayNotchDone(const char* title, double low, double high, double amplitude, const char* unit) {
   auto text = [](double v) { return tk::NumberText(v, tk::ValType::Double, -1); };
-  SayWorkDone(std::string(title) + ": " + text(op.low) + " to " + text(op.high) + " " + unit +
-              " at " + text(op.amplitude) + " %");
+  SayWorkDone(std::string(title) + ": " + text(low) + " to " + text(high) + " " + unit + " at " +
+              text(amplitude) + " %");
 }
 
 // Ends an OK path: a made notch is shown, a refused one leaves no trace.
@@ -164,19 +165,18 @@ int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callback
 
   tk::SetWaitCursor(1);
   const SavedCursors saved;
-  core::DesignOperation op;
-  op.kind = core::OperationKind::kNotchMz;
+  design::NotchMzOp op;
   const double amplitude = ReadNotchDialog(
       {dialog, NOTCHMZ_AMP, NOTCHMZ_CURSOR, NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ}, false, &op);
   // Cursor positions are m/z values here in either design mode; the lower comes first.
   if (w.cursor1X > w.cursor2X) std::swap(w.cursor1X, w.cursor2X);
-  op.low = w.cursor1X;
-  op.high = w.cursor2X;
-  const NotchStatus status =
-      RunOnSpectrum("Make Notch - m/z", [&] { return MakeNotchMz(op.low, op.high, amplitude); });
+  op.lowMz = w.cursor1X;
+  op.highMz = w.cursor2X;
+  const NotchStatus status = RunOnSpectrum(
+      "Make Notch - m/z", [&] { return MakeNotchMz(op.lowMz, op.highMz, amplitude); });
   Conclude(status, dialog, saved);
   if (status == NotchStatus::kDone) {
-    SayNotchDone("Make Notch - m/z", op, "m/z");
+    SayNotchDone("Make Notch - m/z", op.lowMz, op.highMz, op.amplitudePercent, "m/z");
     AppendDesignOperationAndShow(std::move(op));
   }
   ReportRefusal(status, "Make Notch - m/z");
@@ -187,14 +187,13 @@ NotchStatus MakeNotchFreq(double lowKHz, double highKHz, double amplitude) {
   return FillRange(FrequencyRange(lowKHz, highKHz), amplitude);
 }
 
-NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used) {
+NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, design::NotchFreqOp* used) {
   Workspace& w = gWorkspace;
   const int dialog = w.notchFreqPanel;
   const bool listLine = bounds == FreqNotchBounds::kFieldsInKHz;
   tk::SetWaitCursor(1);
   const SavedCursors saved;
-  core::DesignOperation op;
-  op.kind = core::OperationKind::kNotchFreq;
+  design::NotchFreqOp op;
   const double amplitude = ReadNotchDialog(
       {dialog, NOTCHFREQ_AMP, NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY},
       listLine, &op);
@@ -207,12 +206,12 @@ NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used)
     w.cursor1X = FrequencyOfBound(w.cursor1X);
     w.cursor2X = FrequencyOfBound(w.cursor2X);
   }
-  op.low = w.cursor1X;
-  op.high = w.cursor2X;
+  op.lowKHz = w.cursor1X;
+  op.highKHz = w.cursor2X;
   // A list line's bins are filled with the list's others, after its last line.
-  const NotchStatus status = listLine ? RangeStatus(FrequencyRange(op.low, op.high))
+  const NotchStatus status = listLine ? RangeStatus(FrequencyRange(op.lowKHz, op.highKHz))
                                       : RunOnSpectrum("Make Notch - Frequency", [&] {
-                                          return MakeNotchFreq(op.low, op.high, amplitude);
+                                          return MakeNotchFreq(op.lowKHz, op.highKHz, amplitude);
                                         });
   Conclude(status, dialog, saved, !listLine);
   if (used != nullptr) *used = std::move(op);
@@ -225,10 +224,10 @@ int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callba
   if (control == NOTCHFREQ_CANCEL) {
     tk::HidePanel(gWorkspace.notchFreqPanel);
   } else if (control == NOTCHFREQ_OK && !DesignCommandRefused("Make Notch - Frequency")) {
-    core::DesignOperation op;
+    design::NotchFreqOp op;
     const NotchStatus status = MakeNotchFreqOk(FreqNotchBounds::kDialog, &op);
     if (status == NotchStatus::kDone) {
-      SayNotchDone("Make Notch - Frequency", op, "kHz");
+      SayNotchDone("Make Notch - Frequency", op.lowKHz, op.highKHz, op.amplitudePercent, "kHz");
       AppendDesignOperationAndShow(std::move(op));
     }
     ReportRefusal(status, "Make Notch - Frequency");

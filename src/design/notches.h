@@ -3,7 +3,7 @@
 // from the two graph cursors. Notches accumulate; only Set/Reset clears the spectrum.
 #pragma once
 
-#include "core/design_log.h"
+#include "design/notch_freq_op.h"
 
 // What a notch did. The dialogs tell the operator about a refusal; the batch series, which calls
 // MakeNotchMz directly, reads only the value.
@@ -39,7 +39,7 @@ enum class FreqNotchBounds {
 // cursors off the band); for a list line the status is the one its fill will give. The dialog's
 // fill runs off the user-interface thread. `used`, when given, receives what the notch
 // read and where its bins were placed from.
-NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, core::DesignOperation* used = nullptr);
+NotchStatus MakeNotchFreqOk(FreqNotchBounds bounds, design::NotchFreqOp* used = nullptr);
 
 int MakeNotchMz_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                          int eventData2);

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/calibration.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "ui/graph.h"
 #include "ui/history_view.h"
@@ -141,17 +141,17 @@ void SetMenusAfterSetUp() {
 namespace {
 
 // What the design log keeps of a set-up: the choices as the OK used them.
-core::SetUpRecord SetUpOfWorkspace() {
+design::SetUpOp SetUpOfWorkspace() {
   const Workspace& w = gWorkspace;
-  core::SetUpRecord r;
+  design::SetUpOp r;
   r.tek = w.useTekArb != 0;
   r.samples = w.numPoints * 2;
   r.bandwidthKHz = w.bandwidthKHz;
   r.mzMode = w.mzMode != 0;
   r.coeffA = w.coeffA;
   r.coeffB = w.coeffB;
-  r.trapVoltage = w.trapVoltage;
-  tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &r.cutoff);
+  r.trapVoltageV = w.trapVoltage;
+  tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &r.cutoffMz);
   return r;
 }
 

@@ -71,10 +71,7 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
     RemoveOutputPlot();
     RedrawSpectrum();
     tk::HidePanel(dialog);
-    core::DesignOperation op;
-    op.kind = core::OperationKind::kSmooth;
-    op.window = windowSize;
-    AppendDesignOperationAndShow(std::move(op));
+    AppendDesignOperationAndShow(design::SmoothOp{windowSize});
     SayWorkDone(std::string(kTitle) + ": window of " + std::to_string(windowSize) + " bins");
   }
   tk::SetWaitCursor(0);

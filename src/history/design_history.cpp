@@ -1,8 +1,9 @@
 #include "history/design_history.h"
 
 #include <algorithm>
+#include <variant>
 
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "design/design_operations.h"
 #include "design/notches.h"
@@ -23,10 +24,10 @@ namespace {
 
 constexpr const char* kHistoryTitle = "Design History";
 
-using core::DesignOperation;
-using core::OperationKind;
+using history::DesignOperation;
+using history::LoggedOperation;
 
-void ApplyState(const core::DesignState& s) {
+void ApplyState(const history::DesignState& s) {
   Workspace& w = gWorkspace;
   w.numPoints = s.numPoints;
   w.coeffA = s.coeffA;
@@ -48,68 +49,72 @@ void ClearSpectrum() {
   NoteSpectrumChanged();
 }
 
-void ReplayMember(const DesignOperation& op) {
-  if (op.kind == OperationKind::kSwim || op.swimSet) {
-    CalcSwim(static_cast<int>(op.startBin), static_cast<int>(op.endBin), op.minAmp, op.maxAmp,
-             op.nodes, op.shape);
-  } else {
-    gWorkspace.hadamardWidthHz = op.widthHz;
-    BuildHadamardRow(op.frequencies, op.row);
-  }
+void ReplaySwim(const sets::SwimOp& op) {
+  CalcSwim(static_cast<int>(op.startBin), static_cast<int>(op.endBin), op.minAmplitudePercent,
+           op.maxAmplitudePercent, op.nodes, op.shape);
 }
+
+void ReplayHadamard(const sets::HadamardRowOp& op) {
+  gWorkspace.hadamardWidthHz = op.widthHz;
+  BuildHadamardRow(op.frequenciesKHz, op.row);
+}
+
+template <class... Routines>
+struct Overloaded : Routines... {
+  using Routines::operator()...;
+};
 
 // The spectrum side of one operation, with the workspace as the operation found it. Each calls
 // the routine the command called, with the values it used.
-void ReplaySpectrum(const DesignOperation& op) {
+void ReplaySpectrum(const LoggedOperation& entry) {
   Workspace& w = gWorkspace;
-  switch (op.kind) {
-    case OperationKind::kNotchFreq:
-      MakeNotchFreq(op.low, op.high, op.amplitude);
-      break;
-    case OperationKind::kNotchMz:
-      w.coeffA = op.coeffA;
-      w.coeffB = op.coeffB;
-      MakeNotchMz(op.low, op.high, op.amplitude);
-      break;
-    case OperationKind::kNotchList:
-      for (const core::NotchLine& l : op.lines) MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitude);
-      break;
-    case OperationKind::kSmooth:
-      SmoothData(op.window);
-      break;
-    case OperationKind::kSwim:
-    case OperationKind::kHadamard:
-      ReplayMember(op);
-      break;
-    case OperationKind::kSetReplaced:
-      ClearSpectrum();
-      ReplayMember(op);
-      if (op.smooth) SmoothData(3);
-      break;
-    case OperationKind::kCalibration:
-      // The calibration OK raises a smaller spectrum to its minimum, keeping the bins there.
-      if (op.after.numPoints > w.numPoints &&
-          ResizeSpectrum(static_cast<std::size_t>(op.after.numPoints)))
-        w.numPoints = op.after.numPoints;
-      break;
-    case OperationKind::kModeSwitch:
-    case OperationKind::kProcess:
-      break;
-  }
+  std::visit(Overloaded{
+                 [](const design::NotchFreqOp& op) {
+                   MakeNotchFreq(op.lowKHz, op.highKHz, op.amplitudePercent);
+                 },
+                 [&](const design::NotchMzOp& op) {
+                   w.coeffA = op.coeffA;
+                   w.coeffB = op.coeffB;
+                   MakeNotchMz(op.lowMz, op.highMz, op.amplitudePercent);
+                 },
+                 [](const design::NotchListOp& op) {
+                   for (const design::NotchListOp::Line& l : op.lines)
+                     MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitudePercent);
+                 },
+                 [](const design::SmoothOp& op) { SmoothData(op.windowBins); },
+                 [](const sets::SwimOp& op) { ReplaySwim(op); },
+                 [](const sets::HadamardRowOp& op) { ReplayHadamard(op); },
+                 [](const sets::SwimSetOp& op) {
+                   ClearSpectrum();
+                   ReplaySwim(op.lastMember);
+                   if (op.smooth) SmoothData(3);
+                 },
+                 [](const sets::HadamardSetOp& op) {
+                   ClearSpectrum();
+                   ReplayHadamard(op.lastMember);
+                   if (op.smooth) SmoothData(3);
+                 },
+                 [&](const design::CalibrationOp&) {
+                   // The calibration OK raises a smaller spectrum to its minimum, keeping the bins
+                   // there.
+                   if (entry.after.numPoints > w.numPoints &&
+                       ResizeSpectrum(static_cast<std::size_t>(entry.after.numPoints)))
+                     w.numPoints = entry.after.numPoints;
+                 },
+                 [](const design::ModeSwitchOp&) {},
+                 [](const synth::ProcessOp&) {},
+             },
+             entry.op);
 }
 
-bool AnyNotch(const core::DesignLog& log, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const OperationKind k = log.operations[i].kind;
-    if (k == OperationKind::kNotchFreq || k == OperationKind::kNotchMz ||
-        k == OperationKind::kNotchList)
-      return true;
-  }
+bool AnyNotch(const history::DesignLog& log, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (history::IsNotch(log.operations[i].op)) return true;
   return false;
 }
 
 // shownMz: the mode the graph shows, which the restored one may differ from.
-void ShowRestoredState(const core::DesignState& s, int shownMz, bool synthesized, bool notched) {
+void ShowRestoredState(const history::DesignState& s, int shownMz, bool synthesized, bool notched) {
   Workspace& w = gWorkspace;
   w.mzMode = shownMz;
   ShowModeOfDesign(s.mzMode);
@@ -129,13 +134,13 @@ void ShowRestoredState(const core::DesignState& s, int shownMz, bool synthesized
 }  // namespace
 
 bool RestoreDesignLog(std::size_t count) {
-  core::DesignLog& log = core::gDesignLog;
+  history::DesignLog& log = history::gDesignLog;
   Workspace& w = gWorkspace;
   if (!log.active || count > log.operations.size()) return false;
   tk::SetWaitCursor(1);
   const int shownMz = w.mzMode;
   const std::size_t bins = static_cast<std::size_t>(log.setUp.samples / 2);
-  const bool synthesized = count > 0 && log.operations[count - 1].kind == OperationKind::kProcess;
+  const bool synthesized = count > 0 && history::Is<synth::ProcessOp>(log.operations[count - 1].op);
   const std::size_t designOps = synthesized ? count - 1 : count;
   // The replay changes only the workspace: off the user-interface thread, since ten operations
   // on 32M bins take about a third of a second.
@@ -149,7 +154,7 @@ bool RestoreDesignLog(std::size_t count) {
         return;
       }
       ClearSpectrum();
-      ApplyState(log.setUp.after);
+      ApplyState(log.afterSetUp);
       for (std::size_t i = 0; i < designOps; ++i) {
         ReplaySpectrum(log.operations[i]);
         ApplyState(log.operations[i].after);
@@ -163,8 +168,9 @@ bool RestoreDesignLog(std::size_t count) {
   RemoveOutputPlot();
   RedrawSpectrum();
   if (synthesized) {
-    const DesignOperation& p = log.operations[count - 1];
-    const ProcessResult result = ProcessSwift(0, p.displayOut, p.direction, p.flatTop, p.percent);
+    const auto& p = std::get<synth::ProcessOp>(log.operations[count - 1].op);
+    const ProcessResult result =
+        ProcessSwift(0, p.displayOutput, p.direction, p.flatTop, p.flatTopPercent);
     if (!result.Synthesized()) {
       // The design before the synthesis stays in force.
       tk::SetWaitCursor(0);
@@ -173,7 +179,7 @@ bool RestoreDesignLog(std::size_t count) {
       return false;
     }
   }
-  const core::DesignState& state = count > 0 ? log.operations[count - 1].after : log.setUp.after;
+  const history::DesignState& state = count > 0 ? log.operations[count - 1].after : log.afterSetUp;
   ApplyState(state);
   ShowRestoredState(state, shownMz, synthesized, AnyNotch(log, designOps));
   log.current = count;
@@ -186,7 +192,7 @@ bool RestoreDesignLog(std::size_t count) {
 }
 
 std::string DesignCommandOfWindow(const std::string& out, std::string* why) {
-  core::DesignLog log = core::gDesignLog;
+  history::DesignLog log = history::gDesignLog;
   if (!log.active && !log.source.words.empty()) {
     // A waveform no design made (a conversion, a batch notch series' last member): the command
     // that writes it again.
@@ -194,24 +200,17 @@ std::string DesignCommandOfWindow(const std::string& out, std::string* why) {
     words.back() = out;
     return synth::CommandLine(words);
   }
-  if (log.active && !core::DesignLogSynthesized()) {
+  if (log.active && !history::DesignLogSynthesized()) {
     // What Process would do now, with the dialog as it stands.
-    DesignOperation process;
-    process.kind = OperationKind::kProcess;
-    const int panel = gWorkspace.processPanel;
-    tk::GetCtrlVal(panel, PROCESS_DIRECTION, &process.direction);
-    tk::GetCtrlVal(panel, PROCESS_FLATTOP, &process.flatTop);
-    tk::GetCtrlVal(panel, PROCESS_PERCENT, &process.percent);
-    tk::GetCtrlVal(panel, PROCESS_DISPLAYOUT, &process.displayOut);
     log.operations.resize(log.current);
-    log.operations.push_back(process);
+    log.operations.push_back({ProcessOpOfDialog(), {}});
     log.current = log.operations.size();
   }
   return synth::CommandLine(synth::DesignCommandWords(log, out, why));
 }
 
 void DesignLog_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
-  const core::DesignLog& log = core::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   switch (menuItem) {
     case MENU_GRAPH_UNDO:
       if (log.current > 0) RestoreDesignLog(log.current - 1);
@@ -244,7 +243,7 @@ void DesignLog_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, i
 int History_Callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
                      int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
-  const core::DesignLog& log = core::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   if (control == HISTORY_UNDO && log.current > 0) {
     RestoreDesignLog(log.current - 1);
   } else if (control == HISTORY_REDO) {

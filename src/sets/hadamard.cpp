@@ -168,13 +168,11 @@ int BuildHadamardRow(std::span<const float> values, int r) {
 
 namespace {
 
-core::DesignOperation HadamardOperation(int panel, int row) {
-  core::DesignOperation op;
-  op.kind = core::OperationKind::kHadamard;
-  op.frequencies = ListValues(panel, HADAMARD_FREQLIST);
+sets::HadamardRowOp HadamardOperation(int panel, int row) {
+  sets::HadamardRowOp op;
+  op.frequenciesKHz = ListValues(panel, HADAMARD_FREQLIST);
   op.widthHz = gWorkspace.hadamardWidthHz;
   op.row = row;
-  op.mzMode = gWorkspace.mzMode;
   return op;
 }
 
@@ -182,15 +180,15 @@ core::DesignOperation HadamardOperation(int panel, int row) {
 // the width (the members do not depend on the design mode); a set stopped by Cancel after
 // `stoppedAfter` files (0: not stopped) is recorded with that Cancel.
 void WriteHadamardSetDesignFile(int panel, const std::string& path, unsigned stoppedAfter) {
-  const core::DesignLog& log = core::gDesignLog;
-  const core::DesignOperation op = HadamardOperation(panel, 1);
+  const history::DesignLog& log = history::gDesignLog;
+  const sets::HadamardRowOp op = HadamardOperation(panel, 1);
   std::vector<std::string> words;
   if (log.active) {
     words = {"swiftgen", "hadamard-set"};
-    const std::vector<std::string> setUp = synth::SetUpWords(log.setUp, false);
+    const std::vector<std::string> setUp = design::SetUpWords(log.setUp, false);
     words.insert(words.end(), setUp.begin(), setUp.end());
     std::string list;
-    for (float f : op.frequencies) {
+    for (float f : op.frequenciesKHz) {
       if (!list.empty()) list += ',';
       list += core::ExactNumber(f);
     }
@@ -199,14 +197,14 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path, unsigned sto
     words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
   }
   const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), 1);
-  std::vector<std::string> history = core::DescribeDesignLog(log).lines;
-  if (!history.empty()) history.resize(1);
-  history.push_back("Hadamard set of rows 1 to " +
-                    std::to_string(HadamardRows(static_cast<int>(op.frequencies.size())) - 1) +
-                    ", width " + core::ExactNumber(op.widthHz) + " Hz");
+  std::vector<std::string> lines = history::DescribeDesignLog(log).lines;
+  if (!lines.empty()) lines.resize(1);
+  lines.push_back("Hadamard set of rows 1 to " +
+                  std::to_string(HadamardRows(static_cast<int>(op.frequenciesKHz.size())) - 1) +
+                  ", width " + core::ExactNumber(op.widthHz) + " Hz");
   synth::WriteDesignFileIfWanted(
       kTitle, first,
-      synth::SeriesDesignFile(first, words, "no design since start", std::move(history)));
+      synth::SeriesDesignFile(first, words, "no design since start", std::move(lines)));
 }
 
 }  // namespace
@@ -235,10 +233,8 @@ int BatchHadamard(int panel) {
   // starts from.
   if (outcome.members > 0) {
     ShowWorkspaceAfterSeries();
-    core::DesignOperation member = HadamardOperation(panel, static_cast<int>(outcome.members));
-    member.kind = core::OperationKind::kSetReplaced;
-    member.smooth = true;
-    AppendDesignOperationAndShow(std::move(member));
+    AppendDesignOperationAndShow(
+        sets::HadamardSetOp{HadamardOperation(panel, static_cast<int>(outcome.members)), true});
   }
   return 0;
 }

@@ -116,20 +116,19 @@ std::optional<std::pair<int, int>> RangeBins(const RangeKHz& range) {
 
 // What the design log keeps of a SWIM design: the ends as read (fields or cursors, in the units
 // of the mode), the calibration they were placed with, the bins and the modulation.
-core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double end2, double coeffA,
-                                    double coeffB, std::pair<int, int> bins) {
-  core::DesignOperation op;
-  op.kind = core::OperationKind::kSwim;
+sets::SwimOp SwimOperation(const SwimRequest& r, double end1, double end2, double coeffA,
+                           double coeffB, std::pair<int, int> bins) {
+  sets::SwimOp op;
   op.fromCursors = r.useCursors != 0;
   op.end1 = end1;
   op.end2 = end2;
   op.coeffA = coeffA;
   op.coeffB = coeffB;
-  op.mzMode = gWorkspace.mzMode;
+  op.mzMode = gWorkspace.mzMode != 0;
   op.startBin = bins.first;
   op.endBin = bins.second;
-  op.minAmp = r.minAmp;
-  op.maxAmp = r.maxAmp;
+  op.minAmplitudePercent = r.minAmp;
+  op.maxAmplitudePercent = r.maxAmp;
   op.nodes = r.nodes;
   op.shape = r.code;
   return op;
@@ -140,17 +139,17 @@ core::DesignOperation SwimOperation(const SwimRequest& r, double end1, double en
 // range was read with, and types the range or places the cursors it was read from.
 // A set stopped by Cancel after `stoppedAfter` files (0: not stopped) is recorded with that Cancel.
 void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsigned nodesMax,
-                            const core::DesignOperation& op, unsigned stoppedAfter) {
-  const core::DesignLog& log = core::gDesignLog;
+                            const sets::SwimOp& op, unsigned stoppedAfter) {
+  const history::DesignLog& log = history::gDesignLog;
   std::vector<std::string> words;
   std::string why = "no design since start";
   if (log.active) {
-    core::SetUpRecord setUp = log.setUp;
-    setUp.mzMode = op.mzMode != 0;
+    design::SetUpOp setUp = log.setUp;
+    setUp.mzMode = op.mzMode;
     setUp.coeffA = op.coeffA;
     setUp.coeffB = op.coeffB;
     words = {"swiftgen", "swim-set"};
-    const std::vector<std::string> setUpWords = synth::SetUpWords(setUp);
+    const std::vector<std::string> setUpWords = design::SetUpWords(setUp);
     words.insert(words.end(), setUpWords.begin(), setUpWords.end());
     const std::string ends = core::ExactNumber(op.end1) + ":" + core::ExactNumber(op.end2);
     if (op.fromCursors)
@@ -166,19 +165,18 @@ void WriteSwimSetDesignFile(const std::string& path, const SwimRequest& r, unsig
     words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
   }
   const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), r.nodes);
-  std::vector<std::string> history = core::DescribeDesignLog(log).lines;
-  if (!history.empty()) history.resize(1);
-  history.push_back("SWIM set, nodes " + std::to_string(r.nodes) + " to " +
-                    std::to_string(nodesMax) + ": " + core::DescribeOperation(op));
+  std::vector<std::string> lines = history::DescribeDesignLog(log).lines;
+  if (!lines.empty()) lines.resize(1);
+  lines.push_back("SWIM set, nodes " + std::to_string(r.nodes) + " to " + std::to_string(nodesMax) +
+                  ": " + sets::Describe(op));
   synth::WriteDesignFileIfWanted(kTitle, first,
-                                 synth::SeriesDesignFile(first, words, why, std::move(history)));
+                                 synth::SeriesDesignFile(first, words, why, std::move(lines)));
 }
 
 // The set over node counts. Without a file name nothing is written and the panel stays up for
 // another attempt. Afterwards the spectrum holds the last member, which the design log then
 // starts from.
-void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
-                 core::DesignOperation member) {
+void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins, sets::SwimOp member) {
   unsigned nodesMax = 0;
   tk::GetCtrlVal(panel, SWIM_NODESMAX, &nodesMax);
   std::string path;
@@ -202,11 +200,8 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins,
     if (FirstMemberWritten(outcome, path, r.nodes))
       WriteSwimSetDesignFile(path, r, nodesMax, member, outcome.cancelled ? outcome.members : 0);
     // The last member made: the last node count, or where Cancel stopped the set.
-    member.kind = core::OperationKind::kSetReplaced;
-    member.swimSet = true;
     member.nodes = r.nodes + outcome.members - 1;
-    member.smooth = r.smooth != 0;
-    AppendDesignOperationAndShow(std::move(member));
+    AppendDesignOperationAndShow(sets::SwimSetOp{std::move(member), r.smooth != 0});
   }
 }
 
@@ -250,7 +245,7 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
   w.cursor1X = range->low;
   w.cursor2X = range->high;
   RemoveOutputPlot();
-  core::DesignOperation op = SwimOperation(r, end1, end2, coeffA, coeffB, *bins);
+  sets::SwimOp op = SwimOperation(r, end1, end2, coeffA, coeffB, *bins);
   if (r.batch) {
     MakeSwimSet(panel, r, *bins, std::move(op));
     return 0;

@@ -7,7 +7,7 @@
 
 #include "core/files.h"
 #include "core/stopwatch.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "design/setup.h"
@@ -199,9 +199,9 @@ void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB,
 // What Save Swift writes after the series: the last member made, which a series of that one
 // centre makes again (a member depends on its centre alone). A series counts its members as the
 // steps from the first centre to the last rounded up, so a final notch half a step on gives one.
-core::WaveformSource LastMemberSource(const BatchSettings& s, const synth::Member& last,
+history::WaveformSource LastMemberSource(const BatchSettings& s, const synth::Member& last,
                                       double coeffA, double coeffB) {
-  core::WaveformSource source;
+  history::WaveformSource source;
   const double centre = synth::MemberCentre(s.series, last.index);
   source.history = {SeriesHistory(s), "Its last member made, at m/z " + core::ExactNumber(centre)};
   if (!last.Synthesized()) return source;
@@ -258,7 +258,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
                                gWorkspace.bandwidthKHz};
   SetBatchGenerator(s);
   // A series that makes no member leaves the design, and its log, as they were.
-  const core::DesignLog logBefore = core::gDesignLog;
+  const history::DesignLog logBefore = history::gDesignLog;
   EndDesignLogAndShow("a batch notch series replaced the design");
   tk::SetWaitCursor(1);
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::MaxValue, members.count);
@@ -331,16 +331,16 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
   // The workspace holds the batch's last member now, with the batch's generator and count.
   if (report.made > 0) {
-    core::gDesignLog.source = LastMemberSource(s, last, job.design.coeffA, job.design.coeffB);
-    if (core::gDesignLog.source.words.empty())
-      core::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
+    history::gDesignLog.source = LastMemberSource(s, last, job.design.coeffA, job.design.coeffB);
+    if (history::gDesignLog.source.words.empty())
+      history::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
     KeepLastMember(s, job, last);
     ShowWorkspaceAfterSeries();
     WithdrawDesignCommands();
     ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
   } else {
     RestoreGenerator(before);
-    core::gDesignLog = logBefore;
+    history::gDesignLog = logBefore;
     ShowDesignLogMenus();
   }
   tk::SetWaitCursor(0);

@@ -86,8 +86,8 @@ bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
 
 // A conversion is made again from its data file, which the design file names by path and by the
 // digest of the bytes just read (a data file written over afterwards is then seen as another).
-core::WaveformSource ConversionSource(const std::string& dataPath, int choice) {
-  core::WaveformSource source;
+history::WaveformSource ConversionSource(const std::string& dataPath, int choice) {
+  history::WaveformSource source;
   source.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
   {
     // At 64M samples the data file is 256 MiB.
@@ -177,7 +177,7 @@ void FinishSwiftSave(int choice) {
   }
   Workspace& w = gWorkspace;
   TakeConvertedWaveform(choice, data);
-  core::WaveformSource source = ConversionSource(dataPath, choice);
+  history::WaveformSource source = ConversionSource(dataPath, choice);
   EndDesignLogAndShow(source.words.empty() ? "the data file could not be read back"
                                            : "the waveform was converted from " + dataPath,
                       std::move(source));
@@ -216,7 +216,7 @@ void FinishSwiftSave(int choice) {
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,
                        tk::MessageKind::Warning);
   synth::WriteDesignFileIfWanted(kTitle, swfPath,
-                                 synth::DesignFileOfLog(core::gDesignLog, swfPath));
+                                 synth::DesignFileOfLog(history::gDesignLog, swfPath));
 }
 
 void RegisterConversionHandlers() {

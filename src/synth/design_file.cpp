@@ -16,7 +16,8 @@
 
 #include "core/files.h"
 #include "core/sha256.h"
-#include "design/setup.h"
+#include "design/setup_op.h"
+#include "synth/process_op.h"
 #include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -25,18 +26,7 @@ namespace synth {
 
 namespace {
 
-using core::DesignOperation;
 using core::ExactNumber;
-using core::OperationKind;
-
-std::string Pair(double a, double b) { return ExactNumber(a) + ":" + ExactNumber(b); }
-
-// ":AMP", the amplitude that ends a notch's value.
-std::string AmplitudeField(double amplitude) {
-  std::string field = ":";
-  field += ExactNumber(amplitude);
-  return field;
-}
 
 std::string Now() {
   const std::time_t t = std::time(nullptr);
@@ -46,140 +36,6 @@ std::string Now() {
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
 }
-
-// The emitted command as the command line drives the dialogs: the calibration dialog's A and B
-// follow the log, so an operation that read other coefficients than the dialog holds is preceded
-// by the values it read.
-class CommandWriter {
- public:
-  explicit CommandWriter(const core::SetUpRecord& setUp)
-      : coeffA_(setUp.coeffA), coeffB_(setUp.coeffB) {}
-
-  std::vector<std::string> words;
-
-  void Calibration(const DesignOperation& op) {
-    if (op.coeffA == coeffA_ && op.coeffB == coeffB_) return;
-    Add({"--calibrate", ExactNumber(op.coeffA) + "," + ExactNumber(op.coeffB)});
-    coeffA_ = op.coeffA;
-    coeffB_ = op.coeffB;
-  }
-
-  void Operation(const DesignOperation& op) {
-    switch (op.kind) {
-      case OperationKind::kNotchFreq:
-        Calibration(op);
-        if (op.mzMode) KeptOpen("notch-freq");
-        Ends(op, "--notch-freq", AmplitudeField(op.amplitude));
-        break;
-      case OperationKind::kNotchMz:
-        Calibration(op);
-        if (!op.mzMode) KeptOpen("notch-mz");
-        Ends(op, "--notch-mz", AmplitudeField(op.amplitude));
-        break;
-      case OperationKind::kNotchList:
-        NotchList(op);
-        break;
-      case OperationKind::kSmooth:
-        Add({"--smooth", std::to_string(op.window)});
-        break;
-      case OperationKind::kSwim:
-        Swim(op);
-        break;
-      case OperationKind::kHadamard:
-        Hadamard(op);
-        break;
-      case OperationKind::kModeSwitch:
-        Add({"--switch-mode", op.mzMode ? "mz" : "freq"});
-        break;
-      case OperationKind::kCalibration:
-        Add({"--calibrate", ExactNumber(op.coeffA) + "," + ExactNumber(op.coeffB) + "," +
-                                ExactNumber(op.trapVoltage) + "," + ExactNumber(op.cutoff)});
-        coeffA_ = op.coeffA;
-        coeffB_ = op.coeffB;
-        break;
-      case OperationKind::kProcess:
-        break;  // the synthesis options close the command
-      case OperationKind::kSetReplaced:
-        if (op.swimSet)
-          Swim(op);
-        else
-          Hadamard(op);
-        if (op.smooth) Add({"--smooth", "3"});
-        break;
-    }
-  }
-
- private:
-  void Add(std::initializer_list<std::string> more) { words.insert(words.end(), more); }
-
-  // A notch dialog used in the mode whose menu does not offer it: the operator opened it before
-  // and left it open across the Set/Reset or the switch of mode.
-  void KeptOpen(const char* dialog) { Add({"--open-dialog", dialog}); }
-
-  // Ends typed into the fields, or the graph cursors placed first and then used.
-  void Ends(const DesignOperation& op, const char* option, const std::string& rest) {
-    if (op.fromCursors) {
-      Add({"--cursors", Pair(op.end1, op.end2), option, "cursors" + rest});
-    } else {
-      Add({option, Pair(op.end1, op.end2) + rest});
-    }
-  }
-
-  void Swim(const DesignOperation& op) {
-    Calibration(op);
-    std::string rest;
-    for (const std::string& field : {ExactNumber(op.minAmp), ExactNumber(op.maxAmp),
-                                     std::to_string(op.nodes), std::to_string(op.shape)}) {
-      rest += ':';
-      rest += field;
-    }
-    Ends(op, "--swim", rest);
-  }
-
-  void Hadamard(const DesignOperation& op) {
-    std::string list;
-    for (float f : op.frequencies) {
-      if (!list.empty()) list += ',';
-      list += ExactNumber(f);
-    }
-    Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" + list});
-  }
-
-  // The applied lines as one word; a list too long for one word of a command is loaded again
-  // from its file, which the design file names by path and SHA-256.
-  void NotchList(const DesignOperation& op) {
-    if (op.mzMode) KeptOpen("notch-file");
-    std::string lines;
-    for (const core::NotchLine& l : op.lines) {
-      if (!lines.empty()) lines += ',';
-      lines += Pair(l.lowKHz, l.highKHz) + AmplitudeField(l.amplitude);
-    }
-    if (lines.size() <= kLongestListWord) {
-      Add({"--notch-list", lines});
-      return;
-    }
-    // The file must still be there: a list given on a command line was loaded from a temporary
-    // file that is gone.
-    if (op.file.empty() || op.fileSha256.empty() || !core::WhyNotReadable(op.file).empty()) {
-      if (failure.empty())
-        failure = "a notch list of " + std::to_string(op.lines.size()) +
-                  " lines is too long for a command word, and its file cannot be read";
-      return;
-    }
-    std::error_code ec;
-    const std::string path = std::filesystem::absolute(op.file, ec).lexically_normal().string();
-    Add({"--notch-file", path});
-    files.push_back({path, op.fileSha256});
-  }
-
-  // The system takes an argument of 128 KiB at most, its terminating NUL included.
-  static constexpr std::size_t kLongestListWord = 128 * 1024 - 1;
-  double coeffA_, coeffB_;
-
- public:
-  std::vector<RecordedFile> files;  // the notch list files the words load
-  std::string failure;              // why the words cannot write the design, "" when they can
-};
 
 // A file name as a command's value: one that starts with '-' would be taken for an option.
 std::string ValueWord(const std::string& name) {
@@ -195,35 +51,7 @@ std::vector<std::string> RunnableWords(std::vector<std::string> words) {
 
 }  // namespace
 
-std::string TekBandwidthText(double bandwidthKHz) {
-  // A divider's values reach down towards the next one's; the middle of that stretch is the
-  // value farthest from both ends, and the bandwidth itself the one an operator reads.
-  const double divider = std::round(12500.0 / bandwidthKHz);
-  const double middle = 12500.0 / (divider + 0.5);
-  for (int decimals = 0; decimals <= 15; ++decimals) {
-    for (double candidate : {bandwidthKHz, middle}) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%.*f", decimals, candidate);
-      if (QuantizedTekBandwidthKHz(std::strtod(text, nullptr)) == bandwidthKHz) return text;
-    }
-  }
-  // Off the clock grid (never quantized): the field will move it, and verify will say so.
-  return ExactNumber(bandwidthKHz);
-}
-
-std::vector<std::string> SetUpWords(const core::SetUpRecord& s, bool withMode) {
-  std::vector<std::string> words = {
-      "--generator", s.tek ? "tek" : "ni",
-      "--points",    std::to_string(s.samples),
-      "--bandwidth", s.tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
-  if (s.mzMode && withMode) words.insert(words.end(), {"--mode", "mz"});
-  words.insert(words.end(),
-               {"--calib", ExactNumber(s.coeffA) + "," + ExactNumber(s.coeffB), "--trap-voltage",
-                ExactNumber(s.trapVoltage), "--cutoff", ExactNumber(s.cutoff)});
-  return words;
-}
-
-std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const std::string& out,
+std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const std::string& out,
                                             std::string* why, std::vector<RecordedFile>* files) {
   auto none = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
@@ -233,28 +61,24 @@ std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const st
   // A switch of mode or a calibration is an operation only while the design commands are
   // offered, so nothing follows the synthesis that made the waveform.
   const std::size_t end = log.current;
-  if (end == 0 || log.operations[end - 1].kind != OperationKind::kProcess)
+  if (end == 0 || !history::Is<ProcessOp>(log.operations[end - 1].op))
     return none("the design in force was not processed");
   // A set's last member replaced everything designed before it; what set the mode and the
   // calibration before it still counts.
   std::size_t from = 0;
   for (std::size_t i = 0; i < end; ++i)
-    if (log.operations[i].kind == OperationKind::kSetReplaced) from = i;
-  CommandWriter writer(log.setUp);
+    if (history::ReplacesDesign(log.operations[i].op)) from = i;
+  core::WordWriter writer(log.setUp.coeffA, log.setUp.coeffB);
   writer.words = {"swiftgen", "design"};
-  const std::vector<std::string> setUp = SetUpWords(log.setUp);
+  const std::vector<std::string> setUp = design::SetUpWords(log.setUp);
   writer.words.insert(writer.words.end(), setUp.begin(), setUp.end());
   for (std::size_t i = 0; i < end; ++i) {
-    const DesignOperation& op = log.operations[i];
-    const bool stateOnly =
-        op.kind == OperationKind::kModeSwitch || op.kind == OperationKind::kCalibration;
-    if (i >= from || stateOnly) writer.Operation(op);
+    const history::DesignOperation& op = log.operations[i].op;
+    // The synthesis options close the command: those of the synthesis in force.
+    if (history::Is<ProcessOp>(op) && i + 1 != end) continue;
+    if (i >= from || history::StateOnly(op)) history::WriteOperationWords(op, writer);
   }
-  const DesignOperation& process = log.operations[end - 1];
   std::vector<std::string>& w = writer.words;
-  w.insert(w.end(), {"--direction", process.direction == 1 ? "up" : "down"});
-  if (process.flatTop) w.insert(w.end(), {"--flat-top", ExactNumber(process.percent)});
-  if (process.displayOut) w.push_back("--display-output");
   w.insert(w.end(), {"-o", ValueWord(out)});
   if (!writer.failure.empty()) return none(writer.failure);
   if (files != nullptr) *files = std::move(writer.files);
@@ -343,10 +167,10 @@ void WriteDesignFileIfWanted(const std::string& title, const std::string& swfPat
   }
 }
 
-DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath) {
+DesignFile DesignFileOfLog(const history::DesignLog& log, const std::string& swfPath) {
   DesignFile f;
   f.waveform = std::filesystem::path(swfPath).filename().string();
-  const core::WaveformSource& source = log.source;
+  const history::WaveformSource& source = log.source;
   if (!log.active && !source.words.empty()) {
     std::vector<std::string> words = source.words;
     words.back() = f.waveform;
@@ -357,9 +181,9 @@ DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPat
     return f;
   }
   f.command = CommandLine(DesignCommandWords(log, f.waveform, &f.noCommand, &f.notchFiles));
-  core::DesignHistoryText history = core::DescribeDesignLog(log);
-  if (!history.lines.empty()) history.lines.resize(history.marked + 1);  // what is in force
-  f.history = std::move(history.lines);
+  history::DesignHistoryText text = history::DescribeDesignLog(log);
+  if (!text.lines.empty()) text.lines.resize(text.marked + 1);  // what is in force
+  f.history = std::move(text.lines);
   return f;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "synth/design_file_text.h"
 #include "synth/swf_file.h"
 
@@ -18,18 +18,9 @@ namespace synth {
 // *why when the log has none (no Set/Reset since a series or a conversion, or no synthesis as
 // its last operation).
 // *files (when given) receives the notch list files the words load.
-std::vector<std::string> DesignCommandWords(const core::DesignLog& log, const std::string& out,
+std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const std::string& out,
                                             std::string* why,
                                             std::vector<RecordedFile>* files = nullptr);
-
-// The set-up options of a log (generator, points, bandwidth, calibration); shared by the design
-// command and the sets' commands.
-// withMode false leaves the mode out, for the sets whose members do not depend on it.
-std::vector<std::string> SetUpWords(const core::SetUpRecord& setUp, bool withMode = true);
-
-// The bandwidth text that the Tektronix field turns into exactly bandwidthKHz: the shortest
-// decimal that falls on the same clock divider.
-std::string TekBandwidthText(double bandwidthKHz);
 
 enum class DesignWrite {
   kWritten,
@@ -54,7 +45,7 @@ int DesignFileFailures();
 
 // The design file of the log in force for a waveform Save Swift wrote; while no log is in force,
 // of what made the waveform (a conversion, a batch notch series).
-DesignFile DesignFileOfLog(const core::DesignLog& log, const std::string& swfPath);
+DesignFile DesignFileOfLog(const history::DesignLog& log, const std::string& swfPath);
 
 // The design file of a series, beside its first member: `words` the series' command (empty,
 // with `why`, when none writes it), `history` what made it.

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/words.h"
+
 namespace synth {
 
 // A file the recorded command reads, named by its absolute path and the SHA-256 of the bytes it
 // held when the design used it.
-struct RecordedFile {
-  std::string path;
-  std::string sha256;
-};
+using RecordedFile = core::LoadedFile;
 
 struct DesignFile {
   std::string program;   // "swift-designer Version 1.0.0"

@@ -194,6 +194,20 @@ ProcessNotice ProcessMessage(const ProcessResult& result) {
   return notice;
 }
 
+synth::ProcessOp ProcessOpOfDialog() {
+  const int panel = gWorkspace.processPanel;
+  int displayOut = 0;
+  int flatTop = 0;
+  synth::ProcessOp op;
+  tk::GetCtrlVal(panel, PROCESS_DISPLAYOUT, &displayOut);
+  tk::GetCtrlVal(panel, PROCESS_DIRECTION, &op.direction);
+  tk::GetCtrlVal(panel, PROCESS_FLATTOP, &flatTop);
+  tk::GetCtrlVal(panel, PROCESS_PERCENT, &op.flatTopPercent);
+  op.displayOutput = displayOut != 0;
+  op.flatTop = flatTop != 0;
+  return op;
+}
+
 // Refused or failed syntheses leave the design, and so the menus, as they
 // were: the operator can free memory or start a design and try again. An
 // empty spectrum does synthesize (all zeros, count doubled), so it takes the
@@ -221,28 +235,15 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   }
   tk::SetWaitCursor(1);
   int displaySwift = 0;
-  int displayOut = 0;
-  int direction = -1;
-  int flatTop = 0;
-  float percent = 0.0f;
   tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYSWIFT, &displaySwift);
-  tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYOUT, &displayOut);
-  tk::GetCtrlVal(w.processPanel, PROCESS_DIRECTION, &direction);
-  tk::GetCtrlVal(w.processPanel, PROCESS_FLATTOP, &flatTop);
-  tk::GetCtrlVal(w.processPanel, PROCESS_PERCENT, &percent);
-  const ProcessResult result = ProcessSwift(displaySwift, displayOut, direction, flatTop, percent);
+  const synth::ProcessOp op = ProcessOpOfDialog();
+  const ProcessResult result = ProcessSwift(displaySwift, op.displayOutput ? 1 : 0, op.direction,
+                                            op.flatTop ? 1 : 0, op.flatTopPercent);
   if (result.Synthesized()) {
     gWorkspace.waveformUnsaved = 1;
     SetSynthesisMenus();
     OfferExcitationProfile(true, w.useTekArb == 1);
-    core::DesignOperation op;
-    op.kind = core::OperationKind::kProcess;
-    op.direction = direction;
-    op.flatTop = flatTop;
-    op.percent = percent;
-    op.displayOut = displayOut;
-    op.mzMode = w.mzMode;
-    AppendDesignOperationAndShow(std::move(op));
+    AppendDesignOperationAndShow(op);
   }
   tk::HidePanel(w.processPanel);
   tk::SetWaitCursor(0);

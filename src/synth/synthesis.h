@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "synth/process_op.h"
 #include "synth/swift_kernels.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -52,6 +53,9 @@ struct ProcessResult {
 // tells the operator (ProcessMessage), the batches count the status.
 ProcessResult ProcessSwift(int displaySwift, int displayOut, int direction, int flatTop,
                            float percent);
+
+// The Process dialog's settings as a record.
+synth::ProcessOp ProcessOpOfDialog();
 
 // Title and text of the message box for a result; an empty text for kOk.
 struct ProcessNotice {

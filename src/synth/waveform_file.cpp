@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "synth/design_file.h"
 #include "synth/ejection_window.h"
@@ -106,7 +106,7 @@ bool SaveSwift() {
   if (!note.empty())
     tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note,
                      tk::MessageKind::Warning);
-  synth::DesignFile design = synth::DesignFileOfLog(core::gDesignLog, path);
+  synth::DesignFile design = synth::DesignFileOfLog(history::gDesignLog, path);
   design.sha256 = sha256;  // what was written, so the file need not be read back
   design.eject = EjectCommandOfWorkspace(path);
   synth::WriteDesignFileIfWanted("Save Swift", path, std::move(design));

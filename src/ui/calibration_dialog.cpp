@@ -66,14 +66,12 @@ void ConfirmCalibration(int panel) {
   double processDimmed = 1;
   tk::GetMenuBarAttribute(w.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &processDimmed);
   if (processDimmed == 0) {
-    core::DesignOperation op;
-    op.kind = core::OperationKind::kCalibration;
+    design::CalibrationOp op;
     op.coeffA = w.coeffA;
     op.coeffB = w.coeffB;
-    op.trapVoltage = w.trapVoltage;
-    tk::GetCtrlVal(panel, CALIB_HMASS, &op.cutoff);
-    op.mzMode = w.mzMode;
-    AppendDesignOperationAndShow(std::move(op));
+    op.trapVoltageV = w.trapVoltage;
+    tk::GetCtrlVal(panel, CALIB_HMASS, &op.cutoffMz);
+    AppendDesignOperationAndShow(op);
   }
 }
 

@@ -251,10 +251,7 @@ void ShowMode() {
 // A switch during a design changes how the next operations read their ends, so it is one of the
 // design's operations.
 void LogModeSwitch() {
-  core::DesignOperation op;
-  op.kind = core::OperationKind::kModeSwitch;
-  op.mzMode = gWorkspace.mzMode;
-  AppendDesignOperationAndShow(std::move(op));
+  AppendDesignOperationAndShow(design::ModeSwitchOp{gWorkspace.mzMode != 0});
 }
 
 }  // namespace

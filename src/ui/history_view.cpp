@@ -15,12 +15,12 @@ void Dim(int item, bool dimmed) {
   tk::SetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, dimmed ? 1 : 0);
 }
 
-void FillHistoryPanel(const core::DesignLog& log) {
+void FillHistoryPanel(const history::DesignLog& log) {
   const int panel = gWorkspace.historyPanel;
   int count = 0;
   tk::GetNumListItems(panel, HISTORY_LIST, &count);
   if (count > 0) tk::DeleteListItem(panel, HISTORY_LIST, 0, count);
-  const core::DesignHistoryText text = core::DescribeDesignLog(log);
+  const history::DesignHistoryText text = history::DescribeDesignLog(log);
   if (text.lines.empty()) {
     tk::InsertListItem(panel, HISTORY_LIST, 0,
                        log.endedBy.empty() ? "No design since start: choose Set/Reset."
@@ -38,7 +38,7 @@ void FillHistoryPanel(const core::DesignLog& log) {
 }  // namespace
 
 void ShowDesignLogMenus() {
-  const core::DesignLog& log = core::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   const bool canUndo = log.active && log.current > 0;
   const bool canRedo = log.active && log.current < log.operations.size();
   Dim(MENU_GRAPH_UNDO, !canUndo);
@@ -53,7 +53,7 @@ void ShowDesignLogMenus() {
 
 namespace {
 
-void NoteGraphCursors(core::DesignState& s) {
+void NoteGraphCursors(history::DesignState& s) {
   const Workspace& w = gWorkspace;
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &s.graphCursor1, nullptr);
   tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &s.graphCursor2, nullptr);
@@ -61,23 +61,23 @@ void NoteGraphCursors(core::DesignState& s) {
 
 }  // namespace
 
-void StartDesignLogAndShow(core::SetUpRecord setUp) {
-  core::StartDesignLog(std::move(setUp));
+void StartDesignLogAndShow(design::SetUpOp setUp) {
+  history::StartDesignLog(std::move(setUp));
   NoteDesignChanged();
-  NoteGraphCursors(core::gDesignLog.setUp.after);
+  NoteGraphCursors(history::gDesignLog.afterSetUp);
   ShowDesignLogMenus();
 }
 
-void AppendDesignOperationAndShow(core::DesignOperation operation) {
-  core::DesignLog& log = core::gDesignLog;
-  core::AppendDesignOperation(std::move(operation));
+void AppendDesignOperationAndShow(history::DesignOperation operation) {
+  history::DesignLog& log = history::gDesignLog;
+  history::AppendDesignOperation(std::move(operation));
   NoteDesignChanged();
   if (log.active) NoteGraphCursors(log.operations.back().after);
   ShowDesignLogMenus();
 }
 
-void EndDesignLogAndShow(const std::string& why, core::WaveformSource source) {
-  core::EndDesignLog(why, std::move(source));
+void EndDesignLogAndShow(const std::string& why, history::WaveformSource source) {
+  history::EndDesignLog(why, std::move(source));
   NoteDesignChanged();
   ShowDesignLogMenus();
 }

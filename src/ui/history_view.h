@@ -3,20 +3,20 @@
 // marked, and the remembered "Write Design Files" check box.
 #pragma once
 
-#include "core/design_log.h"
+#include "history/design_log.h"
 
 // The menus and the history panel after the log changed.
 void ShowDesignLogMenus();
 
-// core::StartDesignLog with the graph's cursors noted, then ShowDesignLogMenus: the Set/Reset OK.
-void StartDesignLogAndShow(core::SetUpRecord setUp);
+// history::StartDesignLog with the graph's cursors noted, then ShowDesignLogMenus: the Set/Reset OK.
+void StartDesignLogAndShow(design::SetUpOp setUp);
 
-// core::AppendDesignOperation with the graph's cursors noted, then ShowDesignLogMenus: what a
+// history::AppendDesignOperation with the graph's cursors noted, then ShowDesignLogMenus: what a
 // design command calls once its operation is done.
-void AppendDesignOperationAndShow(core::DesignOperation operation);
+void AppendDesignOperationAndShow(history::DesignOperation operation);
 
-// core::EndDesignLog, then ShowDesignLogMenus.
-void EndDesignLogAndShow(const std::string& why, core::WaveformSource source = {});
+// history::EndDesignLog, then ShowDesignLogMenus.
+void EndDesignLogAndShow(const std::string& why, history::WaveformSource source = {});
 
 // Whether a `.design` file goes beside each waveform file written: the check box, on unless the
 // operator turned it off (the choice is remembered between runs).

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "core/calibration.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
@@ -58,7 +58,7 @@ void StartUp(double splashSeconds) {
   w.hadamardPanel = Load(HADAMARD);
   w.batchPanel = Load(BATCH);
   w.historyPanel = Load(HISTORY);
-  core::EndDesignLog("");
+  history::EndDesignLog("");
   ShowDesignLogMenus();
   LoadDesignFilesSetting();
   tk::DisplayPanel(w.swiftPanel);
@@ -137,7 +137,7 @@ bool WaveformInForce() {
 }
 
 bool DesignWouldBeLost() {
-  const core::DesignLog& log = core::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   return (gWorkspace.waveformUnsaved != 0 && WaveformInForce()) ||
          (log.active && log.current > 0 && gDesignChanged);
 }
@@ -146,7 +146,7 @@ bool MayDiscardDesign(const char* command) {
   Workspace& w = gWorkspace;
   if (!DesignWouldBeLost()) return true;
   const bool synthesized = WaveformInForce();
-  const std::size_t operations = core::gDesignLog.current;
+  const std::size_t operations = history::gDesignLog.current;
   const std::string text =
       synthesized
           ? std::string("The synthesized waveform has not been saved.\n") + command +
@@ -231,7 +231,7 @@ void ShowSeriesSummary(const std::string& kind, int written, const std::string& 
 
 std::string DimmedCommandHint(int item) {
   const Workspace& w = gWorkspace;
-  const core::DesignLog& log = core::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   if (w.menuBar == 0 || !tk::MenuBarExists(w.menuBar)) return "";  // the window still loading
   const bool designing = DesignCommandsOffered();
   const bool synthesized =
@@ -271,7 +271,7 @@ std::string DimmedCommandHint(int item) {
                              item == MENU_SPEC_NOTCHES || item == MENU_SPEC_SWIM ||
                              item == MENU_SPEC_HADAMARD || item == MENU_SPEC_SMOOTH ||
                              item == MENU_SPEC_PROCESS;
-  if (designCommand && synthesized && log.active && core::DesignLogSynthesized())
+  if (designCommand && synthesized && log.active && history::DesignLogSynthesized())
     return "The design was processed: Undo (Ctrl+Z) takes Process back to change it, Set/Reset "
            "starts a new design.";
   if (designCommand && synthesized)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "design_steps.h"
 
 using design_test::SetResetOk;
@@ -282,7 +282,7 @@ TEST_F(NotchListTest, TheHistoryDescribesAListWithoutItsLines) {
   const std::string path = WriteList(text);
   Load(path);
   ASSERT_EQ(NotchesFound(), 2000);
-  const std::vector<std::string> lines = core::DescribeDesignLog(core::gDesignLog).lines;
+  const std::vector<std::string> lines = history::DescribeDesignLog(history::gDesignLog).lines;
   ASSERT_FALSE(lines.empty());
   const std::string& entry = lines.back();
   EXPECT_EQ(entry.rfind("Notch list " + path + ": 2000 lines applied, SHA-256 ", 0), 0u) << entry;
@@ -295,7 +295,7 @@ TEST_F(NotchListTest, AListLargerThanTheProgramTakesIsRefused) {
   StartFullDesign();
   Load(WriteList("1 - 100 - 0\n"));
   const auto before = ws().spectrum;
-  const std::size_t entries = core::DescribeDesignLog(core::gDesignLog).lines.size();
+  const std::size_t entries = history::DescribeDesignLog(history::gDesignLog).lines.size();
   const std::filesystem::path huge = TempDir() / "huge.txt";
   std::ofstream(huge) << "1 - 100 - 0\n";
   std::filesystem::resize_file(huge, (std::uintmax_t{64} << 20) + 1);  // sparse
@@ -315,7 +315,7 @@ TEST_F(NotchListTest, AListLargerThanTheProgramTakesIsRefused) {
     popups.ClearRecords();
     Load(c.path);
     EXPECT_EQ(ws().spectrum, before);
-    EXPECT_EQ(core::DescribeDesignLog(core::gDesignLog).lines.size(), entries);
+    EXPECT_EQ(history::DescribeDesignLog(history::gDesignLog).lines.size(), entries);
     EXPECT_EQ(NotchesFound(), 1);
     ASSERT_EQ(popups.messages().size(), 1u);
     EXPECT_EQ(popups.messages()[0].text.rfind("The notch list " + c.path + " " + c.said, 0), 0u)

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "app_fixture.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/sha256.h"
 #include "synth/design_file.h"
 #include "ui/shell.h"
@@ -93,13 +93,13 @@ class DesignHistoryTest : public AppTest {
       step.run(popups, TempDir());
       EXPECT_TRUE(popups.messages().empty())
           << step.name << ": " << (popups.messages().empty() ? "" : popups.messages()[0].text);
-      const core::DesignLog& log = core::gDesignLog;
+      const history::DesignLog& log = history::gDesignLog;
       if (log.active && log.current == states.size()) states.push_back(Take());
       // A second Set/Reset starts again. A cursor drag is no operation: Undo back to the set-up
       // gives the cursors as the set-up left them.
       if (step.name == "Set/Reset" && log.active && log.current == 0) states = {Take()};
     }
-    EXPECT_EQ(states.size(), core::gDesignLog.operations.size() + 1) << d.name;
+    EXPECT_EQ(states.size(), history::gDesignLog.operations.size() + 1) << d.name;
     return states;
   }
 
@@ -109,15 +109,15 @@ class DesignHistoryTest : public AppTest {
 TEST_F(DesignHistoryTest, UndoGivesEachEarlierStateAndRedoEachLaterOneBitForBit) {
   for (const Design& d : Designs()) {
     const std::vector<State> states = Make(d);
-    const std::vector<core::DesignOperation> ops = core::gDesignLog.operations;
+    const std::vector<history::LoggedOperation> ops = history::gDesignLog.operations;
     for (std::size_t k = states.size() - 1; k > 0; --k) {
       Choose(MENU_GRAPH_UNDO);
-      ExpectState(states[k - 1], d.name + ", undo of " + core::DescribeOperation(ops[k - 1]));
+      ExpectState(states[k - 1], d.name + ", undo of " + history::DescribeOperation(ops[k - 1].op));
     }
     EXPECT_TRUE(MenuDimmed(MENU_GRAPH_UNDO)) << d.name << ": back at the set-up";
     for (std::size_t k = 1; k < states.size(); ++k) {
       Choose(MENU_GRAPH_REDO);
-      ExpectState(states[k], d.name + ", redo of " + core::DescribeOperation(ops[k - 1]));
+      ExpectState(states[k], d.name + ", redo of " + history::DescribeOperation(ops[k - 1].op));
     }
     EXPECT_TRUE(MenuDimmed(MENU_GRAPH_REDO)) << d.name;
     EXPECT_TRUE(popups.messages().empty()) << d.name;
@@ -132,10 +132,10 @@ TEST_F(DesignHistoryTest, AnOperationAfterUndoDropsTheUndoneOnes) {
   Choose(MENU_GRAPH_UNDO);
   Choose(MENU_GRAPH_UNDO);
   window_designs::Smooth(3).run(popups, TempDir());
-  const core::DesignLog& log = core::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   ASSERT_EQ(log.operations.size(), 1u);
-  EXPECT_EQ(log.operations[0].kind, core::OperationKind::kSmooth);
-  EXPECT_EQ(log.operations[0].window, 3);
+  ASSERT_TRUE(history::Is<design::SmoothOp>(log.operations[0].op));
+  EXPECT_EQ(std::get<design::SmoothOp>(log.operations[0].op).windowBins, 3);
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_REDO));
   // And a Set/Reset starts a log of its own.
   window_designs::SetUp(false, "8K", "10 MHz", false).run(popups, TempDir());
@@ -192,7 +192,7 @@ TEST_F(DesignHistoryTest, SaveSwiftWritesTheDesignFileBesideTheWaveform) {
   EXPECT_EQ(f->waveform, "notch.swf");
   EXPECT_EQ(f->sha256, core::Sha256Hex(ReadFileBytes(swf)));
   EXPECT_EQ(f->program, std::string("swift-designer ") + kVersionLine);
-  EXPECT_EQ(f->history.size(), core::gDesignLog.operations.size() + 1);
+  EXPECT_EQ(f->history.size(), history::gDesignLog.operations.size() + 1);
   // Copy Design as Command gives the same command, for another output name.
   Choose(MENU_GRAPH_COPYDESIGN);
   std::string copied = tk::GetClipboardText();

@@ -12,7 +12,7 @@
 
 #include "app/open_design.h"
 #include "app_fixture.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "synth/design_file.h"
 #include "ui/shell.h"
 #include "ui/toolkit/model.h"
@@ -100,7 +100,7 @@ TEST_F(WorkflowTest, AnUnprocessedDesignIsNotLostWithoutAQuestion) {
          wd::Menu(MENU_SPEC_SETRESET);
          tk::op::Click(ws().setResetPanel, SRESET_OK);
        },
-       [this] { return core::gDesignLog.operations.empty(); }},
+       [this] { return history::gDesignLog.operations.empty(); }},
       {"Exit", [] { wd::Menu(MENU_FILE_EXIT); }, [] { return tk::TheModel().quitRequested; }},
       {"Load VORNA dat File", [] { wd::Menu(MENU_FILE_LVORNA); },
        [this] { return ws().awgPanel != 0 && tk::PanelExists(ws().awgPanel); }},
@@ -129,7 +129,7 @@ TEST_F(WorkflowTest, AnUnprocessedDesignIsNotLostWithoutAQuestion) {
       EXPECT_EQ(c.wentOn(), answer != kCancel);
       if (answer == kCancel) {
         EXPECT_TRUE(std::equal(designed.begin(), designed.end(), ws().spectrum.begin()));
-        EXPECT_EQ(core::gDesignLog.current, 2u);
+        EXPECT_EQ(history::gDesignLog.current, 2u);
         EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_UNDO));
       }
       // Saved: the waveform of that design, with the design file that makes it again.
@@ -289,7 +289,7 @@ TEST_F(WorkflowTest, OpenDesignReplaysASavedDesign) {
   wd::Menu(MENU_FILE_SAVESW);
   const std::vector<double> spectrum(ws().spectrum.begin(), ws().spectrum.end());
   const std::vector<double> waveform(ws().waveform.begin(), ws().waveform.end());
-  const std::size_t operations = core::gDesignLog.operations.size();
+  const std::size_t operations = history::gDesignLog.operations.size();
   for (const std::string& chosen : {swf.string() + ".design", swf.string()}) {
     SCOPED_TRACE(chosen);
     Run(wd::SetUp(true, "8K", "500", false));
@@ -303,7 +303,7 @@ TEST_F(WorkflowTest, OpenDesignReplaysASavedDesign) {
         std::equal(spectrum.begin(), spectrum.end(), ws().spectrum.begin(), ws().spectrum.end()));
     EXPECT_TRUE(
         std::equal(waveform.begin(), waveform.end(), ws().waveform.begin(), ws().waveform.end()));
-    EXPECT_EQ(core::gDesignLog.operations.size(), operations);
+    EXPECT_EQ(history::gDesignLog.operations.size(), operations);
     EXPECT_EQ(tk::GetPanelTitle(ws().swiftPanel), "kept.swf - Swift Waveform Generator");
     EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_UNDO));
     EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_FILE_SAVESW));
@@ -354,7 +354,7 @@ TEST_F(WorkflowTest, OpenDesignRefusesWhatItCannotReplayAndChangesNothing) {
     EXPECT_TRUE(popups.questions().empty());
     EXPECT_TRUE(
         std::equal(before.begin(), before.end(), ws().spectrum.begin(), ws().spectrum.end()));
-    EXPECT_EQ(core::gDesignLog.current, 1u);
+    EXPECT_EQ(history::gDesignLog.current, 1u);
   }
 }
 

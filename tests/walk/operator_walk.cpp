@@ -20,7 +20,7 @@
 #include "core/calibration.h"
 #include "core/sha256.h"
 #include "app/open_design.h"
-#include "core/design_log.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "ui/shell.h"
 #include "synth/design_file.h"
@@ -1297,7 +1297,7 @@ const std::vector<StepKind>& StepKinds() {
          tk::SetStatusText(panel, tk::StatusField::Message, "");
          w.Menu(MENU_FILE_OPENDESIGN, "Open Design");
          // A replay, whole or stopped, set the design up as its file's command did.
-         const core::DesignLog& log = core::gDesignLog;
+         const history::DesignLog& log = history::gDesignLog;
          if (log.active && !w.Shown(w.ws().setResetPanel)) {
            const Generator made{log.setUp.tek, log.setUp.samples, log.setUp.bandwidthKHz};
            w.design = made;

@@ -1,0 +1,60 @@
+// Numbers and words as the command line and the `.design` file write them, and the writer that
+// turns a design's operations into the `swiftgen design` words that make it again.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// The shortest decimal that reads back as the same double.
+std::string ExactNumber(double value);
+
+// "A:B" of two exact numbers.
+std::string ExactPair(double a, double b);
+
+// A file the words load, named by its absolute path and the SHA-256 of the bytes it held when
+// the design used it.
+struct LoadedFile {
+  std::string path;
+  std::string sha256;
+};
+
+// The words of a design, operation by operation. The command line drives the calibration
+// dialog's A and B as the window's operator did: an operation that read other coefficients than
+// the dialog holds is preceded by "--calibrate A,B" with the values it read.
+class WordWriter {
+ public:
+  WordWriter(double coeffA, double coeffB) : coeffA_(coeffA), coeffB_(coeffB) {}
+
+  void Add(std::initializer_list<std::string> more) { words.insert(words.end(), more); }
+
+  // The calibration an operation read: "--calibrate A,B" unless the dialog holds it already.
+  void Calibration(double coeffA, double coeffB);
+  // A calibration confirmed with its dialog's OK: the dialog holds it afterwards.
+  void ConfirmedCalibration(double coeffA, double coeffB);
+
+  // A notch dialog used in the mode whose menu does not offer it: the operator opened it before
+  // and left it open across the Set/Reset or the switch of mode.
+  void KeptOpen(const char* dialog) { Add({"--open-dialog", dialog}); }
+
+  // Ends typed into the fields, or the graph cursors placed first and then used; `rest` follows
+  // the ends in the option's value (":AMP").
+  void Ends(bool fromCursors, double end1, double end2, const char* option,
+            const std::string& rest);
+
+  // Why the words cannot make the design; the first reason is kept.
+  void Fail(const std::string& why) {
+    if (failure.empty()) failure = why;
+  }
+
+  std::vector<std::string> words;
+  std::vector<LoadedFile> files;  // the files the words load
+  std::string failure;            // "" while the words make the design
+
+ private:
+  double coeffA_, coeffB_;
+};
+
+}  // namespace core

@@ -1,0 +1,54 @@
+#include "design/setup_op.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/words.h"
+#include "design/setup.h"
+
+namespace design {
+
+using core::ExactNumber;
+
+std::string CalibrationText(double coeffA, double coeffB) {
+  return "A " + ExactNumber(coeffA) + ", B " + ExactNumber(coeffB);
+}
+
+std::string Describe(const SetUpOp& s) {
+  return std::string("Set/Reset: ") + (s.tek ? "Tektronix" : "National Instruments") + ", " +
+         std::to_string(s.samples) + " points, " + ExactNumber(s.bandwidthKHz) + " kHz, " +
+         (s.mzMode ? "m/z mode" : "frequency mode") + ", " + CalibrationText(s.coeffA, s.coeffB) +
+         ", trap voltage " + ExactNumber(s.trapVoltageV) + " V, cutoff " + ExactNumber(s.cutoffMz) +
+         " m/z";
+}
+
+std::string TekBandwidthText(double bandwidthKHz) {
+  // A divider's values reach down towards the next one's; the middle of that stretch is the
+  // value farthest from both ends, and the bandwidth itself the one an operator reads.
+  const double divider = std::round(12500.0 / bandwidthKHz);
+  const double middle = 12500.0 / (divider + 0.5);
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    for (double candidate : {bandwidthKHz, middle}) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.*f", decimals, candidate);
+      if (QuantizedTekBandwidthKHz(std::strtod(text, nullptr)) == bandwidthKHz) return text;
+    }
+  }
+  // Off the clock grid (never quantized): the field will move it, and verify will say so.
+  return ExactNumber(bandwidthKHz);
+}
+
+std::vector<std::string> SetUpWords(const SetUpOp& s, bool withMode) {
+  std::vector<std::string> words = {
+      "--generator", s.tek ? "tek" : "ni",
+      "--points",    std::to_string(s.samples),
+      "--bandwidth", s.tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
+  if (s.mzMode && withMode) words.insert(words.end(), {"--mode", "mz"});
+  words.insert(words.end(),
+               {"--calib", ExactNumber(s.coeffA) + "," + ExactNumber(s.coeffB), "--trap-voltage",
+                ExactNumber(s.trapVoltageV), "--cutoff", ExactNumber(s.cutoffMz)});
+  return words;
+}
+
+}  // namespace design
