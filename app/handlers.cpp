@@ -15,6 +15,7 @@
 #include "synth/synthesis.h"
 #include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
+#include "ui/dialogs/smooth_dialog.h"
 #include "ui/graph.h"
 #include "ui/plot_commands.h"
 #include "ui/shell.h"
@@ -31,6 +32,7 @@ void RegisterAllHandlers() {
   RegisterSwimHandlers();
   RegisterHadamardHandlers();
   RegisterDesignOperationHandlers();
+  RegisterSmoothDialog();
   RegisterSynthesisHandlers();
   RegisterWaveformFileHandlers();
   RegisterBatchHandlers();

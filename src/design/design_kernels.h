@@ -49,9 +49,6 @@ enum class SmoothStatus {
   kWindowBelowOne,  // window < 1
   kWindowTooLarge,  // window larger than the number of bins
   kNoMemory,        // the working memory could not be allocated
-  // SmoothData's own: the workspace's numPoints is not its spectrum's length, so the spectrum is
-  // no design to smooth. The kernel never returns it.
-  kNotInDesign,
 };
 
 // Whether a window can smooth `bins` bins: it needs a centre bin (odd, at least 1) and room in

@@ -3,7 +3,6 @@
 #include "core/workspace.h"
 #include "design/notch_list.h"
 #include "design/notches.h"
-#include "design/smoothing.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -22,11 +21,14 @@ void RedrawSpectrum() {
 }
 
 void ReportSpectrumNotInDesign(const std::string& title) {
-  tk::MessagePopup(title,
-                   "The spectrum does not match the current point count (a waveform was made or "
-                   "a data file converted since the last Set/Reset). Choose Set/Reset to start a "
-                   "new design. The spectrum was not changed.",
-                   tk::MessageKind::Warning);
+  ShowNotices(core::NotInDesign(title).notices);
+}
+
+void ShowNotices(const std::vector<core::Notice>& notices) {
+  for (const core::Notice& n : notices)
+    tk::MessagePopup(n.title, n.text,
+                     n.kind == core::NoticeKind::kError ? tk::MessageKind::Error
+                                                        : tk::MessageKind::Warning);
 }
 
 bool DesignCommandRefused(const std::string& title) {
@@ -38,5 +40,4 @@ bool DesignCommandRefused(const std::string& title) {
 void RegisterDesignOperationHandlers() {
   RegisterNotchHandlers();
   RegisterNotchListHandlers();
-  RegisterSmoothingHandlers();
 }

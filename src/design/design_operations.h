@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/operation_result.h"
 #include "ui/toolkit/toolkit.h"
 
 // Deletes the synthesized-output plot from the main graph if it is shown: once the spectrum
@@ -19,6 +20,9 @@ void RedrawSpectrum();
 // stand for other frequencies than the graph shows, so the command changes nothing and asks for
 // a Set/Reset instead.
 void ReportSpectrumNotInDesign(const std::string& title);
+
+// An operation's notices in message boxes, in their order.
+void ShowNotices(const std::vector<core::Notice>& notices);
 
 // For the OK of a design dialog: true, after ReportSpectrumNotInDesign, when the spectrum is not
 // in Design or the design commands are withdrawn (a dialog left open across a synthesis, a series

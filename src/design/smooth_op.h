@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace design {
 
@@ -13,5 +16,10 @@ struct SmoothOp {
 
 std::string Describe(const SmoothOp& op);
 void WriteWords(const SmoothOp& op, core::WordWriter& out);
+
+// Smooths the spectrum of the design in force with the window (odd, 1 to the bin count); the
+// first and last (window - 1) / 2 bins keep their values. Refused, with the spectrum unchanged,
+// outside a design, for an even window, one below 1 or above the bin count, or without memory.
+core::OperationResult Apply(const SmoothOp& op, Workspace& w);
 
 }  // namespace design

@@ -8,7 +8,6 @@
 #include "design/design_operations.h"
 #include "design/notches.h"
 #include "design/setup.h"
-#include "design/smoothing.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"
 #include "synth/design_file.h"
@@ -81,18 +80,18 @@ void ReplaySpectrum(const LoggedOperation& entry) {
                    for (const design::NotchListOp::Line& l : op.lines)
                      MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitudePercent);
                  },
-                 [](const design::SmoothOp& op) { SmoothData(op.windowBins); },
+                 [&](const design::SmoothOp& op) { design::Apply(op, w); },
                  [](const sets::SwimOp& op) { ReplaySwim(op); },
                  [](const sets::HadamardRowOp& op) { ReplayHadamard(op); },
                  [](const sets::SwimSetOp& op) {
                    ClearSpectrum();
                    ReplaySwim(op.lastMember);
-                   if (op.smooth) SmoothData(3);
+                   if (op.smooth) design::Apply(design::SmoothOp{3}, gWorkspace);
                  },
                  [](const sets::HadamardSetOp& op) {
                    ClearSpectrum();
                    ReplayHadamard(op.lastMember);
-                   if (op.smooth) SmoothData(3);
+                   if (op.smooth) design::Apply(design::SmoothOp{3}, gWorkspace);
                  },
                  [&](const design::CalibrationOp&) {
                    // The calibration OK raises a smaller spectrum to its minimum, keeping the bins

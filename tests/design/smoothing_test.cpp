@@ -1,6 +1,6 @@
-// Smoothing on the workspace: SmoothData as the batch series call it, and the "Smooth" dialog.
-// The arithmetic itself is the kernel's and is tested with it; here the wrapper and the handler.
-#include "design/smoothing.h"
+// Smoothing on the workspace: the record applied (as Undo and Redo apply it), and the "Smooth"
+// dialog. The arithmetic itself is the kernel's and is tested with it; here Apply and the dialog.
+#include "design/smooth_op.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@ namespace {
 
 class SmoothingTest : public AppTest {
  protected:
+  core::OperationResult Smooth(int window) { return design::Apply(design::SmoothOp{window}, ws()); }
   // A fresh design whose spectrum steps from 0 to 100 at bin 1000 (at the middle bin when there
   // are fewer than 2000).
   void StartStepDesign(const std::string& dataPoints = "512K") {
@@ -37,26 +38,26 @@ class SmoothingTest : public AppTest {
   }
 };
 
-TEST_F(SmoothingTest, SmoothDataSmoothsTheWorkspaceSpectrum) {
+TEST_F(SmoothingTest, ApplySmoothsTheWorkspaceSpectrum) {
   SetResetOk();
   auto& s = ws().spectrum;
 
   s[1000] = 100.0;
-  ASSERT_EQ(SmoothData(3), design::SmoothStatus::kDone);
+  ASSERT_TRUE(Smooth(3).done);
   for (std::size_t i = 998; i <= 1002; ++i) {
     EXPECT_EQ(s[i], (i >= 999 && i <= 1001) ? 100.0 / 3.0 : 0.0) << "bin " << i;
   }
 
   std::fill(s.begin(), s.begin() + 1000, 0.0);
   std::fill(s.begin() + 1000, s.end(), 100.0);
-  ASSERT_EQ(SmoothData(5), design::SmoothStatus::kDone);
+  ASSERT_TRUE(Smooth(5).done);
   EXPECT_EQ(std::vector<double>(s.begin() + 997, s.begin() + 1004),
             (std::vector<double>{0, 20, 40, 60, 80, 100, 100}));
 
   // Alternating 0 and 100: every bin a window of 1001 reaches changes, the 500 at each end keep.
   for (std::size_t i = 0; i < s.size(); ++i) s[i] = (i % 2) * 100.0;
   const auto before = s;
-  ASSERT_EQ(SmoothData(1001), design::SmoothStatus::kDone);
+  ASSERT_TRUE(Smooth(1001).done);
   const std::size_t n = s.size();
   EXPECT_TRUE(std::equal(s.begin(), s.begin() + 500, before.begin()));
   EXPECT_TRUE(std::equal(s.end() - 500, s.end(), before.end() - 500));
@@ -65,32 +66,35 @@ TEST_F(SmoothingTest, SmoothDataSmoothsTheWorkspaceSpectrum) {
   EXPECT_TRUE(popups.messages().empty());
 }
 
-// The batch path: a window the spectrum cannot hold is refused silently, through the value.
-TEST_F(SmoothingTest, BadWindowsInTheBatchPathChangeNothingSilently) {
+// Apply refuses a window the spectrum cannot hold with its reason as a value, and shows nothing.
+TEST_F(SmoothingTest, BadWindowsAreRefusedAsValuesAndChangeNothing) {
   StartStepDesign("1K");  // 512 bins
   ASSERT_EQ(ws().spectrum.size(), 512u);
   std::fill(ws().spectrum.begin(), ws().spectrum.begin() + 256, 30.0);
   const auto before = ws().spectrum;
   const std::vector<int> drawn = design_test::PlotHandles();
-  using design::SmoothStatus;
   struct Case {
     int window;
-    SmoothStatus status;
+    const char* title;
   };
   const Case cases[] = {
-      {4, SmoothStatus::kWindowEven},       {512, SmoothStatus::kWindowEven},
-      {0, SmoothStatus::kWindowBelowOne},   {-3, SmoothStatus::kWindowBelowOne},
-      {513, SmoothStatus::kWindowTooLarge}, {1001, SmoothStatus::kWindowTooLarge},
+      {4, "Even Smoothing Window"},        {512, "Even Smoothing Window"},
+      {0, "Smoothing Window Below 1"},     {-3, "Smoothing Window Below 1"},
+      {513, "Smoothing Window Too Large"}, {1001, "Smoothing Window Too Large"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SmoothData(c.window), c.status) << "window " << c.window;
+    const core::OperationResult result = Smooth(c.window);
+    EXPECT_FALSE(result.done) << "window " << c.window;
+    ASSERT_EQ(result.notices.size(), 1u) << "window " << c.window;
+    EXPECT_EQ(result.notices[0].title, c.title);
+    EXPECT_NE(result.notices[0].text.find("The spectrum was not changed."), std::string::npos);
     EXPECT_EQ(ws().spectrum, before) << "window " << c.window;
   }
   EXPECT_TRUE(popups.messages().empty());
   EXPECT_EQ(design_test::PlotHandles(), drawn);
 
   // The largest window that fits.
-  EXPECT_EQ(SmoothData(511), design::SmoothStatus::kDone);
+  EXPECT_TRUE(Smooth(511).done);
   EXPECT_NE(ws().spectrum, before);
 }
 
@@ -159,7 +163,10 @@ TEST_F(SmoothingTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   const auto before = ws().spectrum;
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
   ws().numPoints *= 2;  // as the synthesis leaves it
-  EXPECT_EQ(SmoothData(3), design::SmoothStatus::kNotInDesign);
+  const core::OperationResult refused = Smooth(3);
+  EXPECT_FALSE(refused.done);
+  ASSERT_EQ(refused.notices.size(), 1u);
+  EXPECT_EQ(refused.notices[0].title, "Smooth Spectrum");
   EXPECT_TRUE(popups.messages().empty());
   tk::op::Click(ws().smoothPanel, SMOOTH_OK);
   ASSERT_EQ(popups.messages().size(), 1u);

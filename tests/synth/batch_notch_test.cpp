@@ -23,7 +23,7 @@
 #include "design/design_kernels.h"
 #include "design/notches.h"
 #include "design/setup.h"
-#include "design/smoothing.h"
+#include "design/smooth_op.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
@@ -259,7 +259,7 @@ class BatchTest : public AppTest {
     EXPECT_EQ(MakeNotchMz(m - s.eject / 2, m - s.width / 2, 100.0), NotchStatus::kDone);
     EXPECT_EQ(MakeNotchMz(m + s.width / 2, m + s.eject / 2, 100.0), NotchStatus::kDone);
     if (s.smooth) {
-      EXPECT_EQ(SmoothData(s.window), design::SmoothStatus::kDone);
+      EXPECT_TRUE(design::Apply(design::SmoothOp{s.window}, w).done);
     }
     std::vector<double> waveform(2 * w.spectrum.size());
     synth::SynthOptions options;

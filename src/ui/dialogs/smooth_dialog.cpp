@@ -1,0 +1,47 @@
+#include "ui/dialogs/smooth_dialog.h"
+
+#include <string>
+
+#include "core/workspace.h"
+#include "design/design_operations.h"
+#include "design/smooth_op.h"
+#include "ui/history_view.h"
+#include "ui/shell.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/veldran.h"
+
+namespace {
+
+constexpr const char* kTitle = "Smooth Spectrum";
+
+}  // namespace
+
+int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
+                    int /*eventData1*/, int /*eventData2*/) {
+  if (event != tk::EVENT_COMMIT) return 0;
+  const int dialog = gWorkspace.smoothPanel;
+  if (control == SMOOTH_CANCEL) {
+    tk::HidePanel(dialog);
+    return 0;
+  }
+  if (control != SMOOTH_OK || DesignCommandRefused(kTitle)) return 0;
+
+  tk::SetWaitCursor(1);
+  design::SmoothOp op;
+  tk::GetCtrlVal(dialog, SMOOTH_WSIZE, &op.windowBins);
+  const core::OperationResult result =
+      RunOnSpectrum(kTitle, [&] { return design::Apply(op, gWorkspace); });
+  // A refused window leaves the dialog up so the operator can correct it.
+  if (result.done) {
+    RemoveOutputPlot();
+    RedrawSpectrum();
+    tk::HidePanel(dialog);
+    AppendDesignOperationAndShow(op);
+    SayWorkDone(std::string(kTitle) + ": window of " + std::to_string(op.windowBins) + " bins");
+  }
+  tk::SetWaitCursor(0);
+  ShowNotices(result.notices);
+  return 0;
+}
+
+void RegisterSmoothDialog() { tk::RegisterCallback("Smooth_Callback", &Smooth_Callback); }
