@@ -15,6 +15,8 @@
 #include "synth/synthesis.h"
 #include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
+#include "ui/dialogs/notch_dialogs.h"
+#include "ui/dialogs/notch_list_dialog.h"
 #include "ui/dialogs/smooth_dialog.h"
 #include "ui/graph.h"
 #include "ui/plot_commands.h"
@@ -31,7 +33,8 @@ void RegisterAllHandlers() {
   RegisterSetupHandlers();
   RegisterSwimHandlers();
   RegisterHadamardHandlers();
-  RegisterDesignOperationHandlers();
+  RegisterNotchDialogs();
+  RegisterNotchListDialog();
   RegisterSmoothDialog();
   RegisterSynthesisHandlers();
   RegisterWaveformFileHandlers();

@@ -1,8 +1,6 @@
 #include "design/design_operations.h"
 
 #include "core/workspace.h"
-#include "design/notch_list.h"
-#include "design/notches.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -37,7 +35,3 @@ bool DesignCommandRefused(const std::string& title) {
   return true;
 }
 
-void RegisterDesignOperationHandlers() {
-  RegisterNotchHandlers();
-  RegisterNotchListHandlers();
-}

@@ -40,5 +40,3 @@ auto RunOnSpectrum(const std::string& title, const Routine& routine) {
   return result;
 }
 
-// Binds the handlers of the notch dialogs, the notch list dialog and the smoothing dialog.
-void RegisterDesignOperationHandlers();

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace design {
 
@@ -20,5 +23,20 @@ struct NotchFreqOp {
 
 std::string Describe(const NotchFreqOp& op);
 void WriteWords(const NotchFreqOp& op, core::WordWriter& out);
+
+// The bounds the dialog's OK places its bins from, into lowKHz and highKHz: the ends typed (or,
+// from the cursors, the workspace's cursor fields as they stand), lower frequency first; in m/z
+// mode the ends are m/z, the larger the lower frequency, each taken to kHz with the record's
+// calibration. An end without a frequency gives NaN, which Apply refuses.
+void PlaceBounds(NotchFreqOp& op, const Workspace& w);
+
+// Takes the record's calibration into the workspace, leaves its bounds in the cursor fields and
+// fills bin(lowKHz) <= i < bin(highKHz) with the amplitude, clamped to the spectrum. Refused
+// outside a design or for a bound without a finite bin; a refusal leaves the cursor fields as
+// they were.
+core::OperationResult Apply(const NotchFreqOp& op, Workspace& w);
+
+// The refusal of a notch bound without a frequency.
+core::OperationResult NoFiniteBin();
 
 }  // namespace design

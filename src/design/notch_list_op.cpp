@@ -1,10 +1,16 @@
 #include "design/notch_list_op.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "core/files.h"
 #include "core/words.h"
+#include "core/workspace.h"
+#include "design/design_kernels.h"
+#include "design/notch_freq_op.h"
 
 namespace design {
 
@@ -49,6 +55,39 @@ void WriteWords(const NotchListOp& op, core::WordWriter& out) {
   const std::string path = std::filesystem::absolute(op.file, ec).lexically_normal().string();
   out.Add({"--notch-file", path});
   out.files.push_back({path, op.fileSha256});
+}
+
+double FrequencyFieldTopKHz(double bandwidthKHz) { return std::max(10000.0, bandwidthKHz); }
+
+bool FieldsHoldLine(const NotchListOp::Line& line, double topKHz) {
+  const auto inside = [](double v, double low, double high) { return v >= low && v <= high; };
+  return inside(line.lowKHz, 0.0, topKHz) && inside(line.highKHz, 0.0, topKHz) &&
+         inside(line.amplitudePercent, 0.0, 100.0);
+}
+
+core::OperationResult Apply(const NotchListOp& op, Workspace& w) {
+  constexpr const char* kTitle = "Load Notches from File";
+  if (!SpectrumInDesign()) return core::NotInDesign(kTitle);
+  std::vector<std::pair<BinRange, double>> fills;
+  fills.reserve(op.lines.size());
+  std::pair<double, double> last{w.cursor1X, w.cursor2X};
+  for (const NotchListOp::Line& l : op.lines) {
+    double low = l.lowKHz, high = l.highKHz;
+    if (low > high) std::swap(low, high);
+    const std::optional<BinRange> range =
+        FrequencyNotchBins(low, high, w.bandwidthKHz, w.numPoints);
+    if (!range) return NoFiniteBin();
+    fills.emplace_back(*range, l.amplitudePercent);
+    last = {low, high};
+  }
+  w.coeffA = op.coeffA;
+  w.coeffB = op.coeffB;
+  w.cursor1X = last.first;
+  w.cursor2X = last.second;
+  for (const auto& [range, amplitude] : fills)
+    FillBins(w.spectrum, range.start, range.end, amplitude);
+  NoteSpectrumChanged();
+  return core::OperationResult::Done();
 }
 
 }  // namespace design

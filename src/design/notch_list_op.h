@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace design {
 
 struct NotchListOp {
-  // One applied line, in kHz as the frequency notch dialog's fields took it.
+  // One applied line, in kHz as the frequency notch dialog's fields took it, lower first.
   struct Line {
     double lowKHz = 0.0, highKHz = 0.0, amplitudePercent = 0.0;
   };
@@ -17,9 +20,24 @@ struct NotchListOp {
   std::string fileSha256;
   std::vector<Line> lines;
   bool mzMode = false;
+  double coeffA = 0.0, coeffB = 0.0;  // the calibration dialog's fields when the list was applied
 };
 
 std::string Describe(const NotchListOp& op);
 void WriteWords(const NotchListOp& op, core::WordWriter& out);
+
+// Whether the frequency notch dialog's fields hold a line as it is written: frequencies from 0 to
+// topKHz (the fields' maximum: the band, at least 10000 kHz), the amplitude from 0 to 100 %. A
+// line they cannot hold would give another notch than the line says.
+bool FieldsHoldLine(const NotchListOp::Line& line, double topKHz);
+
+// The largest frequency the design dialogs' fields take for a band: the band, at least their
+// panel-file maximum of 10000 kHz.
+double FrequencyFieldTopKHz(double bandwidthKHz);
+
+// Each line as a frequency notch typed into the dialog (lower frequency first), all in file order
+// in one pass; the cursor fields are left on the last line's bounds and the record's calibration
+// is taken. Refused outside a design or when a line's bound has no finite bin.
+core::OperationResult Apply(const NotchListOp& op, Workspace& w);
 
 }  // namespace design

@@ -6,7 +6,6 @@
 #include "history/design_log.h"
 #include "core/workspace.h"
 #include "design/design_operations.h"
-#include "design/notches.h"
 #include "design/setup.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"
@@ -68,18 +67,9 @@ struct Overloaded : Routines... {
 void ReplaySpectrum(const LoggedOperation& entry) {
   Workspace& w = gWorkspace;
   std::visit(Overloaded{
-                 [](const design::NotchFreqOp& op) {
-                   MakeNotchFreq(op.lowKHz, op.highKHz, op.amplitudePercent);
-                 },
-                 [&](const design::NotchMzOp& op) {
-                   w.coeffA = op.coeffA;
-                   w.coeffB = op.coeffB;
-                   MakeNotchMz(op.lowMz, op.highMz, op.amplitudePercent);
-                 },
-                 [](const design::NotchListOp& op) {
-                   for (const design::NotchListOp::Line& l : op.lines)
-                     MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitudePercent);
-                 },
+                 [&](const design::NotchFreqOp& op) { design::Apply(op, w); },
+                 [&](const design::NotchMzOp& op) { design::Apply(op, w); },
+                 [&](const design::NotchListOp& op) { design::Apply(op, w); },
                  [&](const design::SmoothOp& op) { design::Apply(op, w); },
                  [](const sets::SwimOp& op) { ReplaySwim(op); },
                  [](const sets::HadamardRowOp& op) { ReplayHadamard(op); },

@@ -1,8 +1,8 @@
-// The notch dialogs driven as an operator drives them, and MakeNotchMz as the batch series calls
-// it. With the calibration dialog's defaults, 10000 kHz and 262144 bins, one bin is
-// 0.03814697265625 kHz wide: 1 kHz is bin 26.2, 100 kHz bin 2621.4, f(1500) = 96.194 kHz bin
+// The notch dialogs driven as an operator drives them, and the m/z notch's record applied as
+// Undo and Redo apply it. With the calibration dialog's defaults, 10000 kHz and 262144 bins, one
+// bin is 0.03814697265625 kHz wide: 1 kHz is bin 26.2, 100 kHz bin 2621.4, f(1500) = 96.194 kHz bin
 // 2521.7 and f(100) = 1442.942 kHz bin 37825.7.
-#include "design/notches.h"
+#include "design/notch_mz_op.h"
 
 #include <gtest/gtest.h>
 
@@ -311,45 +311,64 @@ TEST_F(NotchTest, BoundWithoutAFiniteBinIsRefusedWithAMessage) {
   }
 }
 
-// The batch building block: workspace calibration as it stands, no dialog, no redraw, no message.
-TEST_F(NotchTest, MakeNotchMzUsesTheWorkspaceAndTellsOnlyThroughItsValue) {
+// The record applied: its placed bounds and calibration, no dialog, no redraw, no message; a
+// refusal is a value.
+TEST_F(NotchTest, TheMzRecordAppliedTellsOnlyThroughItsValue) {
   SetResetOk({.mzMode = true});
   const std::vector<int> drawn = design_test::PlotHandles();
+  const auto notch = [&](double lowMz, double highMz, double coeffA) {
+    design::NotchMzOp op;
+    op.amplitudePercent = 100.0;
+    op.coeffA = coeffA;
+    op.coeffB = ws().coeffB;
+    op.lowMz = lowMz;
+    op.highMz = highMz;
+    return design::Apply(op, ws());
+  };
+  const double a = ws().coeffA;
   struct Case {
     double low, high;
-    NotchStatus status;
+    const char* refusal;  // the refusal's title, or nullptr
     std::size_t start, end;
   };
+  const char* kNoFrequency = "Notch Bound Without a Frequency";
   const Case cases[] = {
-      {100, 1500, NotchStatus::kDone, 2521, 37825},
-      {1500, 100, NotchStatus::kDone, 0, 0},  // the caller gives the lower m/z first
-      {0, 1500, NotchStatus::kNoFiniteBin, 0, 0},
-      {-20, 1500, NotchStatus::kNoFiniteBin, 0, 0},
-      {100, 2e7, NotchStatus::kNoFiniteBin, 0, 0},  // A*A + 4*m*B < 0 with the default calibration
+      {100, 1500, nullptr, 2521, 37825},
+      {1500, 100, nullptr, 0, 0},  // the placed bounds come lower m/z first
+      {0, 1500, kNoFrequency, 0, 0},
+      {-20, 1500, kNoFrequency, 0, 0},
+      {100, 2e7, kNoFrequency, 0, 0},  // A*A + 4*m*B < 0 with the default calibration
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
     std::fill(ws().spectrum.begin(), ws().spectrum.end(), 0.0);
-    EXPECT_EQ(MakeNotchMz(c.low, c.high, 100.0), c.status);
+    const core::OperationResult result = notch(c.low, c.high, a);
+    EXPECT_EQ(result.done, c.refusal == nullptr);
+    if (c.refusal != nullptr) {
+      ASSERT_EQ(result.notices.size(), 1u);
+      EXPECT_EQ(result.notices[0].title, c.refusal);
+    }
     EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
   }
   EXPECT_EQ(design_test::PlotHandles(), drawn);
   EXPECT_TRUE(popups.messages().empty());
   EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
 
-  // The workspace coefficients, not the dialog's fields.
-  ws().coeffA *= 2.0;
+  // The record's coefficients, which the workspace takes.
   std::fill(ws().spectrum.begin(), ws().spectrum.end(), 0.0);
-  ASSERT_EQ(MakeNotchMz(100, 1500, 100.0), NotchStatus::kDone);
+  ASSERT_TRUE(notch(100, 1500, 2.0 * a).done);
+  EXPECT_EQ(ws().coeffA, 2.0 * a);
   const auto bin = [&](double mz) {
     return static_cast<std::size_t>(
-        design::BinOfFrequency(core::FrequencyOfMz(ws().coeffA, ws().coeffB, mz), 10000.0, 262144));
+        design::BinOfFrequency(core::FrequencyOfMz(2.0 * a, ws().coeffB, mz), 10000.0, 262144));
   };
   EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, bin(1500), bin(100), 100.0, 0.0));
+  EXPECT_EQ(ws().cursor1X, 100.0);
+  EXPECT_EQ(ws().cursor2X, 1500.0);
 }
 
 // A notch reached while numPoints is not the spectrum's length (the synthesis doubles it) places
-// no bin: the dialog says why, the batch building block says it through its value.
+// no bin: the dialog says why, the record applied says it through its value.
 TEST_F(NotchTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   SetResetOk();
   tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
@@ -363,7 +382,16 @@ TEST_F(NotchTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   EXPECT_TRUE(tk::IsPanelVisible(ws().notchFreqPanel));
   EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
 
-  EXPECT_EQ(MakeNotchMz(100, 1500, 100.0), NotchStatus::kNotInDesign);
+  design::NotchMzOp op;
+  op.amplitudePercent = 100.0;
+  op.coeffA = ws().coeffA;
+  op.coeffB = ws().coeffB;
+  op.lowMz = 100;
+  op.highMz = 1500;
+  const core::OperationResult refused = design::Apply(op, ws());
+  EXPECT_FALSE(refused.done);
+  ASSERT_EQ(refused.notices.size(), 1u);
+  EXPECT_EQ(refused.notices[0].title, "Make Notch - m/z");
   EXPECT_EQ(ws().spectrum.size(), 262144u);
   EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 7.0));
 }

@@ -21,7 +21,7 @@
 #include "app_fixture.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
-#include "design/notches.h"
+#include "design/notch_mz_op.h"
 #include "design/setup.h"
 #include "design/smooth_op.h"
 #include "synth/batch_notch_kernels.h"
@@ -256,8 +256,17 @@ class BatchTest : public AppTest {
     w.numPoints = dataPoints;
     SetResetSWIFT();
     const double m = s.init + i * s.step;
-    EXPECT_EQ(MakeNotchMz(m - s.eject / 2, m - s.width / 2, 100.0), NotchStatus::kDone);
-    EXPECT_EQ(MakeNotchMz(m + s.width / 2, m + s.eject / 2, 100.0), NotchStatus::kDone);
+    const auto notch = [&](double lowMz, double highMz) {
+      design::NotchMzOp op;
+      op.amplitudePercent = 100.0;
+      op.coeffA = w.coeffA;
+      op.coeffB = w.coeffB;
+      op.lowMz = lowMz;
+      op.highMz = highMz;
+      return design::Apply(op, w).done;
+    };
+    EXPECT_TRUE(notch(m - s.eject / 2, m - s.width / 2));
+    EXPECT_TRUE(notch(m + s.width / 2, m + s.eject / 2));
     if (s.smooth) {
       EXPECT_TRUE(design::Apply(design::SmoothOp{s.window}, w).done);
     }

@@ -1,18 +1,19 @@
-#include "design/notch_list.h"
+#include "ui/dialogs/notch_list_dialog.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "core/sha256.h"
 #include "core/workspace.h"
 #include "design/design_operations.h"
+#include "design/notch_list_op.h"
 #include "design/notch_list_reader.h"
-#include "design/notches.h"
-#include "ui/shell.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -85,7 +86,6 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
     return 0;
   }
 
-  int applied = 0;
   design::NotchListOp op;
   try {
     op.lines.reserve(list.notches.size());
@@ -96,46 +96,50 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   op.file = path;
   op.fileSha256 = core::FileSha256Hex(path).value_or("");
   op.mzMode = w.mzMode != 0;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &op.coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &op.coeffB);
+  // A line is the notch the operator would get by typing it into the frequency notch dialog and
+  // pressing OK. A value the fields cannot hold as written (beyond the band of the set-up, an
+  // amplitude outside 0 .. 100 %) would give another notch than the line says: such a line is not
+  // applied, not counted, and reported.
+  double top = 0.0;
+  tk::GetCtrlAttribute(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, tk::Attr::MaxValue, &top);
   int notAsWritten = 0;
   std::string firstNotAsWritten;
   for (const design::NotchLine& line : list.notches) {
-    // The values go through the dialog's own fields, so that a list line is the notch the
-    // operator would get by typing it and the dialog shows afterwards what the last notch used.
-    // A value the fields cannot hold as written (beyond the band of the set-up, an amplitude
-    // outside 0 .. 100 %) would give another notch than the line says: such a line is not
-    // applied, not counted, and reported.
-    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, line.lowKHz);
-    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, line.highKHz);
-    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, line.amplitude);
-    double low = 0.0, high = 0.0, amplitude = 0.0;
-    tk::GetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, &low);
-    tk::GetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, &high);
-    tk::GetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, &amplitude);
-    if (low != line.lowKHz || high != line.highKHz || amplitude != line.amplitude) {
+    design::NotchListOp::Line l{line.lowKHz, line.highKHz, line.amplitude};
+    if (!design::FieldsHoldLine(l, top)) {
       if (notAsWritten++ == 0)
         firstNotAsWritten = tk::NumberText(line.lowKHz, tk::ValType::Double, -1) + " - " +
                             tk::NumberText(line.highKHz, tk::ValType::Double, -1) + " - " +
                             tk::NumberText(line.amplitude, tk::ValType::Double, -1);
       continue;
     }
-    design::NotchFreqOp used;
-    if (MakeNotchFreqOk(FreqNotchBounds::kFieldsInKHz, &used) == NotchStatus::kDone) {
-      ++applied;
-      op.lines.push_back({used.lowKHz, used.highKHz, used.amplitudePercent});
-    }
+    if (l.lowKHz > l.highKHz) std::swap(l.lowKHz, l.highKHz);
+    op.lines.push_back(l);
   }
+  const int applied = static_cast<int>(op.lines.size());
   // The bins of every line in one run off the user-interface thread, in the file's order: at 32M
   // bins a list of wide notches takes seconds.
-  if (applied > 0)
-    RunOnSpectrum(kTitle, [&] {
-      for (const design::NotchListOp::Line& l : op.lines)
-        MakeNotchFreq(l.lowKHz, l.highKHz, l.amplitudePercent);
-      return 0;
-    });
+  core::OperationResult result = core::OperationResult::Done();
+  if (applied > 0) result = RunOnSpectrum(kTitle, [&] { return design::Apply(op, gWorkspace); });
+  if (!result.done) {
+    ShowNotices(result.notices);
+    return 0;
+  }
+  if (!list.notches.empty()) {
+    // The dialog shows afterwards what the last line typed into it.
+    const design::NotchLine& last = list.notches.back();
+    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, last.lowKHz);
+    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, last.highKHz);
+    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, last.amplitude);
+  }
+  if (applied > 0) {
+    tk::HidePanel(w.notchFreqPanel);
+    tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
+  }
   std::string leftOut;
   if (notAsWritten > 0) {
-    double top = 0.0;
-    tk::GetCtrlAttribute(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, tk::Attr::MaxValue, &top);
     leftOut = std::to_string(notAsWritten) + " of the " + std::to_string(list.notches.size()) +
               " notches could not be applied as written and were left out (the first: " +
               firstNotAsWritten + "): frequencies reach 0 to " +
@@ -182,7 +186,7 @@ int FileLoadCancelCallback(int /*panel*/, int /*control*/, int event, void* /*ca
   return 0;
 }
 
-void RegisterNotchListHandlers() {
+void RegisterNotchListDialog() {
   tk::RegisterCallback("FileLoadCallback", &FileLoadCallback);
   tk::RegisterCallback("FileLoadCancelCallback", &FileLoadCancelCallback);
 }
