@@ -1,6 +1,7 @@
 #include "core/words.h"
 
 #include <charconv>
+#include <string>
 
 namespace core {
 
@@ -10,6 +11,22 @@ std::string ExactNumber(double value) {
   if (ec != std::errc()) return "nan";
   return std::string(buffer, end);
 }
+
+namespace {
+
+template <class Number>
+std::string Fixed(Number value) {
+  char buffer[400];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (ec != std::errc()) return std::to_string(value);
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+std::string FixedNumber(double value) { return Fixed(value); }
+std::string FixedNumber(float value) { return Fixed(value); }
 
 std::string ExactPair(double a, double b) { return ExactNumber(a) + ":" + ExactNumber(b); }
 

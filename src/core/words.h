@@ -11,6 +11,11 @@ namespace core {
 // The shortest decimal that reads back as the same double.
 std::string ExactNumber(double value);
 
+// The shortest fixed-point decimal (no exponent) that reads back as the same double, or as the
+// same float: how messages name a value.
+std::string FixedNumber(double value);
+std::string FixedNumber(float value);
+
 // "A:B" of two exact numbers.
 std::string ExactPair(double a, double b);
 

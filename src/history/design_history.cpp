@@ -52,10 +52,7 @@ void ReplaySwim(const sets::SwimOp& op) {
            op.maxAmplitudePercent, op.nodes, op.shape);
 }
 
-void ReplayHadamard(const sets::HadamardRowOp& op) {
-  gWorkspace.hadamardWidthHz = op.widthHz;
-  BuildHadamardRow(op.frequenciesKHz, op.row);
-}
+void ReplayHadamard(const sets::HadamardRowOp& op) { sets::Apply(op, gWorkspace); }
 
 template <class... Routines>
 struct Overloaded : Routines... {

@@ -16,6 +16,7 @@
 #include "sets/set_files.h"
 #include "sets/fasthadamard.h"
 #include "sets/pks_reader.h"
+#include "sets/hadamard_row_op.h"
 #include "sets/sets_kernels.h"
 #include "ui/shell.h"
 #include "ui/toolkit/field_text.h"
@@ -127,44 +128,7 @@ int HadamBatchCallback(int panel, int /*control*/, int event, void* /*callbackDa
   return 0;
 }
 
-int CheckFrequencies(int panel, int control) {
-  const double bandwidthKHz = gWorkspace.bandwidthKHz;
-  for (float value : ListValues(panel, control)) {
-    if (!(value >= 0.0f && value <= bandwidthKHz)) return 0;
-  }
-  return 1;
-}
-
 int HadamardRows(int items) { return Exp_2_N(MatrixOrder(items)); }
-
-namespace {
-
-// The first listed frequency outside the band, with the band: what CheckFrequencies refused.
-std::string OutOfBandText(int panel, int control) {
-  const double bandwidthKHz = gWorkspace.bandwidthKHz;
-  for (float value : ListValues(panel, control))
-    if (!(value >= 0.0f && value <= bandwidthKHz))
-      return "Frequency " + tk::NumberText(value, tk::ValType::Float, -1) + " kHz is outside 0 … " +
-             tk::NumberText(bandwidthKHz, tk::ValType::Double, -1) +
-             " kHz, the band of the set-up. Remove it from the "
-             "list, or choose a wider band in Set/Reset.";
-  return "Frequency out of frequency range!";
-}
-
-}  // namespace
-
-int BuildHadamard(int panel, int r) {
-  return BuildHadamardRow(ListValues(panel, HADAMARD_FREQLIST), r);
-}
-
-int BuildHadamardRow(std::span<const float> values, int r) {
-  Workspace& w = gWorkspace;
-  if (!SpectrumInDesign() ||
-      !sets::HadamardRowSpectrum(values, r, w.hadamardWidthHz, w.bandwidthKHz, w.spectrum))
-    return -1;
-  NoteSpectrumChanged();
-  return 0;
-}
 
 namespace {
 
@@ -256,18 +220,29 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
     tk::SetWaitCursor(0);
     return 0;
   }
-  if (!CheckFrequencies(panel, HADAMARD_FREQLIST)) {
-    tk::SetWaitCursor(0);
-    tk::MessagePopup("Warning", OutOfBandText(panel, HADAMARD_FREQLIST), tk::MessageKind::Warning);
-    return 0;
-  }
-  tk::GetCtrlVal(panel, HADAMARD_WIDTH, &w.hadamardWidthHz);
+  sets::HadamardRowOp op;
+  op.frequenciesKHz = ListValues(panel, HADAMARD_FREQLIST);
+  tk::GetCtrlVal(panel, HADAMARD_WIDTH, &op.widthHz);
+  tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &op.row);
   int batch = 0;
   tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
-  int count = 0;
-  tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
-  if (count < 1) {
-    if (!batch) RedrawSpectrum();  // a single design redraws whatever came of it
+  if (!batch) {
+    // A single design redraws whatever came of it, unless the list did not fit the band.
+    const core::OperationResult result = sets::Apply(op, w);
+    if (result.done || sets::CheckBand(op.frequenciesKHz, w.bandwidthKHz).done) RedrawSpectrum();
+    if (result.done) AppendDesignOperationAndShow(op);
+    tk::SetWaitCursor(0);
+    ShowNotices(result.notices);
+    return 0;
+  }
+  if (const core::OperationResult band = sets::CheckBand(op.frequenciesKHz, w.bandwidthKHz);
+      !band.done) {
+    tk::SetWaitCursor(0);
+    ShowNotices(band.notices);
+    return 0;
+  }
+  w.hadamardWidthHz = op.widthHz;
+  if (op.frequenciesKHz.empty()) {
     tk::SetWaitCursor(0);
     tk::MessagePopup("Frequency List Empty",
                      "The frequency list is empty: add a frequency or read a peak list first. "
@@ -275,24 +250,8 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
                      tk::MessageKind::Warning);
     return 0;
   }
-  if (batch) {
-    BatchHadamard(panel);
-    tk::SetWaitCursor(0);
-    return 0;
-  }
-  int row = 0;
-  tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &row);
-  const bool built = BuildHadamard(panel, row) == 0;
-  RedrawSpectrum();
-  if (built) AppendDesignOperationAndShow(HadamardOperation(panel, row));
+  BatchHadamard(panel);
   tk::SetWaitCursor(0);
-  if (!built) {
-    tk::MessagePopup("Hadamard Row Not Made",
-                     "Row " + std::to_string(row) +
-                         " of the Hadamard matrix could not be made: it is outside the "
-                         "matrix, or there is not enough memory. Nothing was changed.",
-                     tk::MessageKind::Warning);
-  }
   return 0;
 }
 

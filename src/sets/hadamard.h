@@ -5,8 +5,6 @@
 // power of two above n; list item p stands for matrix element p + 1.
 #pragma once
 
-#include <span>
-
 // The number of rows N of the matrix for a list of items >= 1 frequencies. A set has a member
 // for every row but row 0.
 int HadamardRows(int items);
@@ -39,21 +37,6 @@ int HadamBatchCallback(int panel, int control, int event, void* callbackData, in
 // against the band, takes the width and writes the selected row (redrawn) or the whole set.
 int DoHadamardCallback(int panel, int control, int event, void* callbackData, int eventData1,
                        int eventData2);
-
-// 1 when every list value v has 0 <= v <= bandwidthKHz (an empty list passes), else 0.
-int CheckFrequencies(int panel, int control);
-
-// Sets the window of every item that is on in row r to 100.0, leaving every other bin as it
-// was: w = hadamardWidthHz / 1000 / 2, bins trunc((f - w) / bandwidthKHz * numPoints) to
-// trunc((f + w) / bandwidthKHz * numPoints) inclusive, clamped to the spectrum. Item p is on
-// when element p + 1 of H_N e_r (Hadamard on a unit vector of N floats) is positive. 0 after
-// writing; -1 with the spectrum unchanged when the list is empty, r lies outside 0 .. N - 1, the
-// spectrum is not in Design, or the mask or the transform's scratch memory cannot be had (the
-// mask is then no matrix row, so it is treated as the mask's own failure).
-int BuildHadamard(int panel, int r);
-
-// The same for a list given as values (kHz, ascending as the list box holds them).
-int BuildHadamardRow(std::span<const float> values, int r);
 
 // The set of rows 1 .. N - 1 as files base_0001.swf ..., each from a cleared spectrum smoothed
 // with 3 bins. -1 for an empty list (no dialog), otherwise 0, also when the dialog is

@@ -1,5 +1,8 @@
 #include "sets/hadamard_row_op.h"
 
+#include "core/workspace.h"
+#include "sets/sets_kernels.h"
+
 namespace sets {
 
 using core::ExactNumber;
@@ -18,6 +21,39 @@ void WriteWords(const HadamardRowOp& op, core::WordWriter& out) {
     list += ExactNumber(f);
   }
   out.Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" + list});
+}
+
+core::OperationResult CheckBand(const std::vector<float>& frequenciesKHz, double bandwidthKHz) {
+  for (float value : frequenciesKHz)
+    if (!(value >= 0.0f && value <= bandwidthKHz))
+      return core::OperationResult::Refused(
+          "Warning", "Frequency " + core::FixedNumber(value) + " kHz is outside 0 … " +
+                         core::FixedNumber(bandwidthKHz) +
+                         " kHz, the band of the set-up. Remove it from the list, or choose a "
+                         "wider band in Set/Reset.");
+  return core::OperationResult::Done();
+}
+
+core::OperationResult Apply(const HadamardRowOp& op, Workspace& w) {
+  constexpr const char* kTitle = "Hadamard Transformation";
+  if (!SpectrumInDesign()) return core::NotInDesign(kTitle);
+  if (core::OperationResult band = CheckBand(op.frequenciesKHz, w.bandwidthKHz); !band.done)
+    return band;
+  w.hadamardWidthHz = op.widthHz;
+  if (op.frequenciesKHz.empty())
+    return core::OperationResult::Refused(
+        "Frequency List Empty",
+        "The frequency list is empty: add a frequency or read a peak list first. Nothing was "
+        "changed.");
+  if (!HadamardRowSpectrum(op.frequenciesKHz, op.row, w.hadamardWidthHz, w.bandwidthKHz,
+                           w.spectrum))
+    return core::OperationResult::Refused(
+        "Hadamard Row Not Made",
+        "Row " + std::to_string(op.row) +
+            " of the Hadamard matrix could not be made: it is outside the matrix, or there is "
+            "not enough memory. Nothing was changed.");
+  NoteSpectrumChanged();
+  return core::OperationResult::Done();
 }
 
 std::string Describe(const HadamardSetOp& op) {

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace sets {
 
@@ -16,6 +19,16 @@ struct HadamardRowOp {
 
 std::string Describe(const HadamardRowOp& op);
 void WriteWords(const HadamardRowOp& op, core::WordWriter& out);
+
+// The refusal of a list with a frequency outside the band of the set-up (the first such is
+// named); done when every value v has 0 <= v <= bandwidthKHz (an empty list passes).
+core::OperationResult CheckBand(const std::vector<float>& frequenciesKHz, double bandwidthKHz);
+
+// Takes the record's width into the workspace and sets the window of every item that is on in
+// the row to 100 %, leaving every other bin as it was. Refused, with the spectrum unchanged,
+// outside a design, for a frequency outside the band (the width not taken then), an empty list,
+// a row outside the matrix or without memory.
+core::OperationResult Apply(const HadamardRowOp& op, Workspace& w);
 
 // A Hadamard set ran: the spectrum holds its last member (cleared, the row, smoothed with 3
 // bins).
