@@ -47,10 +47,7 @@ void ClearSpectrum() {
   NoteSpectrumChanged();
 }
 
-void ReplaySwim(const sets::SwimOp& op) {
-  CalcSwim(static_cast<int>(op.startBin), static_cast<int>(op.endBin), op.minAmplitudePercent,
-           op.maxAmplitudePercent, op.nodes, op.shape);
-}
+void ReplaySwim(const sets::SwimOp& op) { sets::Apply(op, gWorkspace); }
 
 void ReplayHadamard(const sets::HadamardRowOp& op) { sets::Apply(op, gWorkspace); }
 

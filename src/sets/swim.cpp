@@ -20,6 +20,7 @@
 #include "synth/design_file.h"
 #include "ui/history_view.h"
 #include "sets/sets_kernels.h"
+#include "sets/swim_op.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -47,91 +48,6 @@ SwimRequest ReadRequest(int panel) {
   tk::GetCtrlVal(panel, SWIM_BATCH, &r.batch);
   tk::GetCtrlVal(panel, SWIM_SMOOTH, &r.smooth);
   return r;
-}
-
-struct RangeKHz {
-  double low;
-  double high;
-};
-
-// An m/z end as a frequency in kHz (an end at or below 0 is the top of the band, where the range
-// is clamped like any end above the band); nullopt when the calibration has no frequency for it.
-std::optional<double> MzEndInKHz(double mz, double coeffA, double coeffB) {
-  const double kHz = core::KHzOfMzEnd(coeffA, coeffB, mz, gWorkspace.bandwidthKHz);
-  if (!std::isfinite(kHz)) return std::nullopt;
-  return kHz;
-}
-
-std::string NumberText(double value) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text << value;
-  return text.str();
-}
-
-// A refusal titled by what it says.
-void ReportRefusal(const std::string& title, const std::string& why) {
-  tk::MessagePopup(title, why + " Nothing was changed.", tk::MessageKind::Warning);
-}
-
-// The two ends in the units of the mode, lower frequency first. In m/z the larger m/z is the
-// lower frequency; equal ends stay as they are. Tells the operator and gives nullopt when an
-// m/z end has no frequency.
-std::optional<RangeKHz> OrderedRangeInKHz(double end1, double end2, double coeffA, double coeffB) {
-  if (gWorkspace.mzMode == 0) {
-    if (end1 > end2) std::swap(end1, end2);
-    return RangeKHz{end1, end2};
-  }
-  if (end1 < end2) std::swap(end1, end2);
-  for (double mz : {end1, end2}) {
-    if (!MzEndInKHz(mz, coeffA, coeffB)) {
-      ReportRefusal(
-          "SWIM End Without a Frequency",
-          "The m/z end " + NumberText(mz) +
-              " has no frequency under the mass calibration (A*A + 4*B*m/z is negative).");
-      return std::nullopt;
-    }
-  }
-  return RangeKHz{*MzEndInKHz(end1, coeffA, coeffB), *MzEndInKHz(end2, coeffA, coeffB)};
-}
-
-// The bins of the range, each end truncated and then clamped to 0 .. numPoints, the way the
-// Hadamard windows are cut to the spectrum: typed ends go up to 10000 kHz whatever the band and
-// cursors can lie outside it, and clamping the ends (rather than cutting a wider modulation)
-// keeps every node of the count asked for inside the band. nullopt when an end has no finite
-// bin (a band of no width).
-std::optional<std::pair<int, int>> RangeBins(const RangeKHz& range) {
-  const Workspace& w = gWorkspace;
-  const std::optional<design::BinRange> bins =
-      design::FrequencyNotchBins(range.low, range.high, w.bandwidthKHz, w.numPoints);
-  if (!bins) {
-    ReportRefusal("SWIM Range Without Bins",
-                  "The range has no bins in a band of " + NumberText(w.bandwidthKHz) + " kHz.");
-    return std::nullopt;
-  }
-  const long long top = w.numPoints;
-  return std::pair<int, int>(static_cast<int>(std::clamp(bins->start, 0LL, top)),
-                             static_cast<int>(std::clamp(bins->end, 0LL, top)));
-}
-
-// What the design log keeps of a SWIM design: the ends as read (fields or cursors, in the units
-// of the mode), the calibration they were placed with, the bins and the modulation.
-sets::SwimOp SwimOperation(const SwimRequest& r, double end1, double end2, double coeffA,
-                           double coeffB, std::pair<int, int> bins) {
-  sets::SwimOp op;
-  op.fromCursors = r.useCursors != 0;
-  op.end1 = end1;
-  op.end2 = end2;
-  op.coeffA = coeffA;
-  op.coeffB = coeffB;
-  op.mzMode = gWorkspace.mzMode != 0;
-  op.startBin = bins.first;
-  op.endBin = bins.second;
-  op.minAmplitudePercent = r.minAmp;
-  op.maxAmplitudePercent = r.maxAmp;
-  op.nodes = r.nodes;
-  op.shape = r.code;
-  return op;
 }
 
 // The set's design file beside its first member. Each member is made from the bins of the range
@@ -207,15 +123,6 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins, sets
 
 }  // namespace
 
-void CalcSwim(int startBin, int endBin, double minAmp, double maxAmp, unsigned nodes, int code) {
-  Workspace& w = gWorkspace;
-  const std::size_t bins =
-      std::min(w.spectrum.size(), static_cast<std::size_t>(std::max(w.numPoints, 0)));
-  sets::SwimShape(std::span<double>(w.spectrum).first(bins), startBin, endBin, minAmp, maxAmp,
-                  static_cast<std::uint32_t>(nodes), code);
-  NoteSpectrumChanged();
-}
-
 // A refusal (no Design, an end without a frequency) changes nothing at all: the calibration,
 // the cursors and the plots are taken over only once the range is known to have bins.
 int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackData*/,
@@ -223,34 +130,40 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
   if (event != tk::EVENT_COMMIT) return 0;
   Workspace& w = gWorkspace;
   if (DesignCommandRefused(kTitle)) return 0;
-  double coeffA = 0.0;
-  double coeffB = 0.0;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &coeffB);
   const SwimRequest r = ReadRequest(panel);
-  double end1 = w.cursor1X;
-  double end2 = w.cursor2X;
-  if (!r.useCursors) {
-    tk::GetCtrlVal(panel, SWIM_HIGHFREQUENCY, &end2);
-    tk::GetCtrlVal(panel, SWIM_LOWFREQUENCY, &end1);
+  sets::SwimOp op;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &op.coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &op.coeffB);
+  op.fromCursors = r.useCursors != 0;
+  op.end1 = w.cursor1X;
+  op.end2 = w.cursor2X;
+  if (!op.fromCursors) {
+    tk::GetCtrlVal(panel, SWIM_HIGHFREQUENCY, &op.end2);
+    tk::GetCtrlVal(panel, SWIM_LOWFREQUENCY, &op.end1);
   }
-  const std::optional<RangeKHz> range = OrderedRangeInKHz(end1, end2, coeffA, coeffB);
-  if (!range) return 0;
-  const std::optional<std::pair<int, int>> bins = RangeBins(*range);
-  if (!bins) return 0;
-
-  tk::SetWaitCursor(1);
-  w.coeffA = coeffA;
-  w.coeffB = coeffB;
-  w.cursor1X = range->low;
-  w.cursor2X = range->high;
-  RemoveOutputPlot();
-  sets::SwimOp op = SwimOperation(r, end1, end2, coeffA, coeffB, *bins);
-  if (r.batch) {
-    MakeSwimSet(panel, r, *bins, std::move(op));
+  op.mzMode = w.mzMode != 0;
+  op.minAmplitudePercent = r.minAmp;
+  op.maxAmplitudePercent = r.maxAmp;
+  op.nodes = r.nodes;
+  op.shape = r.code;
+  if (const core::OperationResult placed = sets::PlaceRange(op, w); !placed.done) {
+    ShowNotices(placed.notices);
     return 0;
   }
-  CalcSwim(bins->first, bins->second, r.minAmp, r.maxAmp, r.nodes, r.code);
+
+  tk::SetWaitCursor(1);
+  RemoveOutputPlot();
+  if (r.batch) {
+    // The set takes the calibration and the range as a single design does.
+    w.coeffA = op.coeffA;
+    w.coeffB = op.coeffB;
+    w.cursor1X = op.lowKHz;
+    w.cursor2X = op.highKHz;
+    const std::pair<int, int> bins(static_cast<int>(op.startBin), static_cast<int>(op.endBin));
+    MakeSwimSet(panel, r, bins, std::move(op));
+    return 0;
+  }
+  sets::Apply(op, w);
   RedrawSpectrum();
   tk::SetWaitCursor(0);
   tk::HidePanel(panel);

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace sets {
 
@@ -13,6 +16,7 @@ struct SwimOp {
   double end1 = 0.0, end2 = 0.0;
   double coeffA = 0.0, coeffB = 0.0;  // the calibration the ends were placed with
   bool mzMode = false;
+  double lowKHz = 0.0, highKHz = 0.0;  // the range placed from the ends, lower first
   long long startBin = 0, endBin = 0;  // the range's first and past-last bin
   double minAmplitudePercent = 0.0, maxAmplitudePercent = 0.0;
   unsigned nodes = 0;
@@ -21,6 +25,18 @@ struct SwimOp {
 
 std::string Describe(const SwimOp& op);
 void WriteWords(const SwimOp& op, core::WordWriter& out);
+
+// The range from the ends, in kHz lower first (in m/z the larger m/z is the lower frequency; equal
+// ends stay as they are), and its bins, each end truncated and then clamped to 0 .. the bin count,
+// the way the Hadamard windows are cut to the spectrum: typed ends go up to 10000 kHz whatever the
+// band and cursors can lie outside it, and clamping the ends (rather than cutting a wider
+// modulation) keeps every node of the count asked for inside the band. Refused, with the record
+// unchanged, for an m/z end without a frequency or a range without bins.
+core::OperationResult PlaceRange(SwimOp& op, const Workspace& w);
+
+// Takes the record's calibration into the workspace, leaves the range in the cursor fields and
+// writes the modulation into the placed bins; no other bin is touched. Refused outside a design.
+core::OperationResult Apply(const SwimOp& op, Workspace& w);
 
 // A SWIM set ran: the spectrum holds its last member, made as its members are made (spectrum
 // cleared, the member's SWIM, smoothed with 3 bins when `smooth`).
