@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace design {
 
@@ -15,5 +18,9 @@ struct CalibrationOp {
 
 std::string Describe(const CalibrationOp& op);
 void WriteWords(const CalibrationOp& op, core::WordWriter& out);
+
+// The calibration into the workspace and the band's m/z limits with it: a cutoff below the band's
+// lowest m/z leaves none (-1), one above 0 is the band's top.
+core::OperationResult Apply(const CalibrationOp& op, Workspace& w);
 
 }  // namespace design

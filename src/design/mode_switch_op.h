@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "core/operation_result.h"
 #include "core/words.h"
+
+struct Workspace;
 
 namespace design {
 
@@ -13,5 +16,8 @@ struct ModeSwitchOp {
 
 std::string Describe(const ModeSwitchOp& op);
 void WriteWords(const ModeSwitchOp& op, core::WordWriter& out);
+
+// The workspace's mode; the graph carries its view and cursors into the new unit itself.
+core::OperationResult Apply(const ModeSwitchOp& op, Workspace& w);
 
 }  // namespace design

@@ -1,6 +1,7 @@
 #include "history/design_history.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <variant>
 
 #include "history/design_log.h"
@@ -41,53 +42,15 @@ void ApplyState(const history::DesignState& s) {
   w.hadamardWidthHz = s.hadamardWidthHz;
 }
 
-void ClearSpectrum() {
-  Workspace& w = gWorkspace;
-  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
-  NoteSpectrumChanged();
-}
-
-void ReplaySwim(const sets::SwimOp& op) { sets::Apply(op, gWorkspace); }
-
-void ReplayHadamard(const sets::HadamardRowOp& op) { sets::Apply(op, gWorkspace); }
-
-template <class... Routines>
-struct Overloaded : Routines... {
-  using Routines::operator()...;
-};
-
-// The spectrum side of one operation, with the workspace as the operation found it. Each calls
-// the routine the command called, with the values it used.
+// The spectrum side of one operation, with the workspace as the operation found it: the record
+// applied as its command applied it. The synthesis is made again after the design's operations.
 void ReplaySpectrum(const LoggedOperation& entry) {
-  Workspace& w = gWorkspace;
-  std::visit(Overloaded{
-                 [&](const design::NotchFreqOp& op) { design::Apply(op, w); },
-                 [&](const design::NotchMzOp& op) { design::Apply(op, w); },
-                 [&](const design::NotchListOp& op) { design::Apply(op, w); },
-                 [&](const design::SmoothOp& op) { design::Apply(op, w); },
-                 [](const sets::SwimOp& op) { ReplaySwim(op); },
-                 [](const sets::HadamardRowOp& op) { ReplayHadamard(op); },
-                 [](const sets::SwimSetOp& op) {
-                   ClearSpectrum();
-                   ReplaySwim(op.lastMember);
-                   if (op.smooth) design::Apply(design::SmoothOp{3}, gWorkspace);
-                 },
-                 [](const sets::HadamardSetOp& op) {
-                   ClearSpectrum();
-                   ReplayHadamard(op.lastMember);
-                   if (op.smooth) design::Apply(design::SmoothOp{3}, gWorkspace);
-                 },
-                 [&](const design::CalibrationOp&) {
-                   // The calibration OK raises a smaller spectrum to its minimum, keeping the bins
-                   // there.
-                   if (entry.after.numPoints > w.numPoints &&
-                       ResizeSpectrum(static_cast<std::size_t>(entry.after.numPoints)))
-                     w.numPoints = entry.after.numPoints;
-                 },
-                 [](const design::ModeSwitchOp&) {},
-                 [](const synth::ProcessOp&) {},
-             },
-             entry.op);
+  std::visit(
+      [](const auto& op) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(op)>, synth::ProcessOp>)
+          Apply(op, gWorkspace);
+      },
+      entry.op);
 }
 
 bool AnyNotch(const history::DesignLog& log, std::size_t count) {
@@ -136,7 +99,8 @@ bool RestoreDesignLog(std::size_t count) {
         resized = false;
         return;
       }
-      ClearSpectrum();
+      std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+      NoteSpectrumChanged();
       ApplyState(log.afterSetUp);
       for (std::size_t i = 0; i < designOps; ++i) {
         ReplaySpectrum(log.operations[i]);
@@ -175,7 +139,7 @@ bool RestoreDesignLog(std::size_t count) {
 }
 
 std::string DesignCommandOfWindow(const std::string& out, std::string* why) {
-  history::DesignLog log = history::gDesignLog;
+  const history::DesignLog& log = history::gDesignLog;
   if (!log.active && !log.source.words.empty()) {
     // A waveform no design made (a conversion, a batch notch series' last member): the command
     // that writes it again.
@@ -185,9 +149,8 @@ std::string DesignCommandOfWindow(const std::string& out, std::string* why) {
   }
   if (log.active && !history::DesignLogSynthesized()) {
     // What Process would do now, with the dialog as it stands.
-    log.operations.resize(log.current);
-    log.operations.push_back({ProcessOpOfDialog(), {}});
-    log.current = log.operations.size();
+    const synth::ProcessOp process = ProcessOpOfDialog();
+    return synth::CommandLine(synth::DesignCommandWords(log, out, why, nullptr, &process));
   }
   return synth::CommandLine(synth::DesignCommandWords(log, out, why));
 }

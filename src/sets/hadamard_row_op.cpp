@@ -1,7 +1,11 @@
 #include "sets/hadamard_row_op.h"
 
+#include <algorithm>
+
 #include "core/workspace.h"
 #include "sets/sets_kernels.h"
+
+#include "design/smooth_op.h"
 
 namespace sets {
 
@@ -64,6 +68,14 @@ std::string Describe(const HadamardSetOp& op) {
 void WriteWords(const HadamardSetOp& op, core::WordWriter& out) {
   WriteWords(op.lastMember, out);
   if (op.smooth) out.Add({"--smooth", "3"});
+}
+
+core::OperationResult Apply(const HadamardSetOp& op, Workspace& w) {
+  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+  NoteSpectrumChanged();
+  core::OperationResult result = Apply(op.lastMember, w);
+  if (result.done && op.smooth) result = design::Apply(design::SmoothOp{3}, w);
+  return result;
 }
 
 }  // namespace sets

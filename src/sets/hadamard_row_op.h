@@ -40,4 +40,7 @@ struct HadamardSetOp {
 std::string Describe(const HadamardSetOp& op);
 void WriteWords(const HadamardSetOp& op, core::WordWriter& out);
 
+// The spectrum cleared, the last member's row, then smoothed over 3 bins when `smooth`.
+core::OperationResult Apply(const HadamardSetOp& op, Workspace& w);
+
 }  // namespace sets

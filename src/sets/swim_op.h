@@ -48,4 +48,7 @@ struct SwimSetOp {
 std::string Describe(const SwimSetOp& op);
 void WriteWords(const SwimSetOp& op, core::WordWriter& out);
 
+// The spectrum cleared, the last member's SWIM, then smoothed over 3 bins when `smooth`.
+core::OperationResult Apply(const SwimSetOp& op, Workspace& w);
+
 }  // namespace sets

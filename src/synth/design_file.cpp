@@ -52,7 +52,8 @@ std::vector<std::string> RunnableWords(std::vector<std::string> words) {
 }  // namespace
 
 std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const std::string& out,
-                                            std::string* why, std::vector<RecordedFile>* files) {
+                                            std::string* why, std::vector<RecordedFile>* files,
+                                            const ProcessOp* pending) {
   auto none = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return std::vector<std::string>{};
@@ -60,9 +61,13 @@ std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const
   if (!log.active) return none(log.endedBy.empty() ? "no design since start" : log.endedBy);
   // A switch of mode or a calibration is an operation only while the design commands are
   // offered, so nothing follows the synthesis that made the waveform.
-  const std::size_t end = log.current;
-  if (end == 0 || !history::Is<ProcessOp>(log.operations[end - 1].op))
-    return none("the design in force was not processed");
+  std::size_t end = log.current;
+  const bool processed = end > 0 && history::Is<ProcessOp>(log.operations[end - 1].op);
+  if (processed && pending != nullptr) --end;  // the pending synthesis stands in for it
+  if (!processed && pending == nullptr) return none("the design in force was not processed");
+  const ProcessOp& process =
+      pending != nullptr ? *pending : std::get<ProcessOp>(log.operations[end - 1].op);
+  if (pending == nullptr) --end;
   // A set's last member replaced everything designed before it; what set the mode and the
   // calibration before it still counts.
   std::size_t from = 0;
@@ -74,10 +79,11 @@ std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const
   writer.words.insert(writer.words.end(), setUp.begin(), setUp.end());
   for (std::size_t i = 0; i < end; ++i) {
     const history::DesignOperation& op = log.operations[i].op;
-    // The synthesis options close the command: those of the synthesis in force.
-    if (history::Is<ProcessOp>(op) && i + 1 != end) continue;
+    // Only the synthesis in force closes the command.
+    if (history::Is<ProcessOp>(op)) continue;
     if (i >= from || history::StateOnly(op)) history::WriteOperationWords(op, writer);
   }
+  WriteWords(process, writer);
   std::vector<std::string>& w = writer.words;
   w.insert(w.end(), {"-o", ValueWord(out)});
   if (!writer.failure.empty()) return none(writer.failure);

@@ -10,6 +10,7 @@
 
 #include "history/design_log.h"
 #include "synth/design_file_text.h"
+#include "synth/process_op.h"
 #include "synth/swf_file.h"
 
 namespace synth {
@@ -17,10 +18,12 @@ namespace synth {
 // The `swiftgen design` words that make the design in force and write it to `out`; empty with
 // *why when the log has none (no Set/Reset since a series or a conversion, or no synthesis as
 // its last operation).
-// *files (when given) receives the notch list files the words load.
+// *files (when given) receives the notch list files the words load. `pending` (when given) is a
+// synthesis to end the design in force with instead of the one the log holds, if any.
 std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const std::string& out,
                                             std::string* why,
-                                            std::vector<RecordedFile>* files = nullptr);
+                                            std::vector<RecordedFile>* files = nullptr,
+                                            const ProcessOp* pending = nullptr);
 
 enum class DesignWrite {
   kWritten,
