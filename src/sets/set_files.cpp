@@ -136,7 +136,8 @@ synth::SeriesOutcome RunBatchSet(const std::string& kind, const std::string& cho
     w.spectrumPlotShown = 0;
     w.outputPlotShown = 0;
   }
-  // The design's old spectrum and waveform (768 MiB at 64M samples) go while the window goes on.
+  // The design's old spectrum (256 MiB at 64M samples), and an old waveform the members were not
+  // made in, go while the window goes on.
   tk::ReleaseOffUiThread(std::make_shared<const std::pair<core::BigArray, core::BigArray>>(
       std::move(made.spectrum), std::move(made.waveform)));
   if (outcome.refused.empty())
