@@ -72,11 +72,11 @@ void BM_BatchNotch(benchmark::State& state) {
   const std::filesystem::path dir = PrepareBatch(524288, "bench_batch_");
   const int panel = gWorkspace.batchPanel;
 
-  BatchReport sum;
+  synth::SeriesOutcome sum;
   double codeS = 0.0;
   int runs = 0;
   for (auto _ : state) {
-    BatchReport report;
+    synth::SeriesOutcome report;
     BatchSWIFTWithThreads(panel, static_cast<int>(state.range(0)), &report);
     if (report.written != 100) {
       state.SkipWithError("the batch did not write its 100 files");
@@ -117,7 +117,7 @@ void BM_BatchNotchPeak(benchmark::State& state) {
     if (!before.empty()) std::filesystem::remove(before);
     before = path;
   });
-  BatchReport report;
+  synth::SeriesOutcome report;
   double heldMiB = 0.0;
   for (auto _ : state) {
     heldMiB = MemoryMiB("VmRSS:");

@@ -1,16 +1,20 @@
 // A Hadamard waveform set at "512K" (262144 bins, 10 MHz) through the Hadamard dialog's OK on a
 // headless application: eight list frequencies give N = 16, so the set is rows 1 .. 15, each
-// cleared, windowed, smoothed, synthesized (all cores, as ProcessSwift runs) and written as a
-// file. Reports members per second with the thread count the synthesis used.
+// cleared, windowed, smoothed, synthesized and written as a file by the series runner on all
+// hardware threads (members side by side on workers, as many as the series' memory allows).
+// Reports members per second with the thread count the set was given and the members it made
+// at once.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "app/handlers.h"
 #include "core/workspace.h"
+#include "synth/series_runner.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
@@ -49,6 +53,8 @@ void BM_HadamardSet512K(benchmark::State& state) {
   state.counters["members_per_second"] =
       benchmark::Counter(kMembers, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["threads"] = std::thread::hardware_concurrency();
+  state.counters["members_at_once"] = std::max(
+      1, synth::PipelineWorkers(0, kMembers, static_cast<std::size_t>(w.numPoints)));
   std::filesystem::remove_all(dir);
   tk::SetPopups(nullptr);
 }

@@ -38,7 +38,7 @@ std::optional<BinRange> FrequencyNotchBins(double lowKHz, double highKHz, double
 
 // The bins of an m/z notch, each bound by core::KHzOfMzPoint (no bin for an m/z at or below 0
 // or without a real root): the larger m/z is the lower frequency, so start = bin of f(highMz)
-// and end = bin of f(lowMz). MakeNotchMz places its bins with this, and so does the batch notch
+// and end = bin of f(lowMz). The m/z notch places its bins with this, and so does the batch notch
 // series for members made away from the workspace.
 std::optional<BinRange> MzNotchBins(double lowMz, double highMz, double coeffA, double coeffB,
                                     double bandwidthKHz, int numBins);

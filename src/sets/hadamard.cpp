@@ -184,7 +184,7 @@ int BatchHadamard(int panel) {
   const std::vector<float> values = ListValues(panel, HADAMARD_FREQLIST);
   const double widthHz = gWorkspace.hadamardWidthHz;
   const double bandwidthKHz = gWorkspace.bandwidthKHz;
-  const BatchOutcome outcome = RunBatchSet(
+  const synth::SeriesOutcome outcome = RunBatchSet(
       "Hadamard set", path, 1, rows - 1, true, [&](unsigned row, std::span<double> spectrum) {
         return sets::HadamardRowSpectrum(values, static_cast<int>(row), widthHz, bandwidthKHz,
                                          spectrum);
@@ -192,13 +192,14 @@ int BatchHadamard(int panel) {
   // What failed is said before anything about the design file.
   ReportBatchFailures(outcome);
   if (FirstMemberWritten(outcome, path, 1))
-    WriteHadamardSetDesignFile(panel, path, outcome.cancelled ? outcome.members : 0);
+    WriteHadamardSetDesignFile(panel, path,
+                               outcome.cancelled ? static_cast<unsigned>(outcome.made) : 0u);
   // The spectrum now holds the last member made (rows are numbered from 1), which the design log
   // starts from.
-  if (outcome.members > 0) {
+  if (outcome.made > 0) {
     ShowWorkspaceAfterSeries();
     AppendDesignOperationAndShow(
-        sets::HadamardSetOp{HadamardOperation(panel, static_cast<int>(outcome.members)), true});
+        sets::HadamardSetOp{HadamardOperation(panel, static_cast<int>(outcome.made)), true});
   }
   return 0;
 }

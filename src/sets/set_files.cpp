@@ -13,9 +13,7 @@
 #include "core/stopwatch.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
-#include "synth/buffer.h"
-#include "synth/swf_file.h"
-#include "synth/swift_kernels.h"
+#include "synth/series_window.h"
 #include "synth/synthesis.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -70,65 +68,32 @@ bool AskBatchPath(std::string* path) {
   return chosen > 0 && !path->empty();
 }
 
-namespace {
+namespace sets {
 
-using core::Clock;
-using core::SecondsSince;
-
-void CountFailure(BatchOutcome* outcome, const std::string& path, const std::string& why) {
-  if (outcome->failed++ == 0) {
-    outcome->firstFailedPath = path;
-    outcome->firstError = why;
-  }
+synth::SeriesJob SetSeriesJob(const std::string& chosenPath, unsigned first, unsigned last,
+                              bool smooth, MemberSpectrum design, std::size_t bins) {
+  synth::SeriesJob job;
+  const long long count = static_cast<long long>(last) - first + 1;
+  job.count = static_cast<int>(std::clamp<long long>(count, 0, std::numeric_limits<int>::max()));
+  job.bins = bins;
+  job.spectrum = [first, smooth, make = std::move(design)](int i, std::span<double> spectrum) {
+    if (!make(first + static_cast<unsigned>(i), spectrum)) return false;
+    if (smooth) design::SmoothSpectrum(spectrum, 3);
+    return true;
+  };
+  job.path = [first, parts = SplitBatchPath(chosenPath)](int i) {
+    return BatchMemberPath(parts, first + static_cast<unsigned>(i));
+  };
+  return job;
 }
 
-// The arrays members are made in, and what every member is written with.
-struct MemberWork {
-  core::BigArray spectrum;
-  core::BigArray waveform;
-  synth::SynthOptions options;
-  double bandwidthKHz = 0.0;
-  bool tektronix = false;
-  bool smooth = false;
-  bool designed = false;     // spectrum holds a member
-  bool synthesized = false;  // waveform holds a member
-};
+}  // namespace sets
 
-// One member, off the user-interface thread.
-void MakeMember(const std::string& path, unsigned number, const MemberSpectrum& design,
-                MemberWork& work, BatchOutcome* outcome) {
-  std::fill(work.spectrum.begin(), work.spectrum.end(), 0.0);
-  work.designed = true;
-  ++outcome->members;
-  if (!design(number, work.spectrum)) {
-    CountFailure(outcome, path, "its spectrum could not be made (not enough memory)");
-    return;
-  }
-  if (work.smooth) design::SmoothSpectrum(work.spectrum, 3);
-  const synth::SynthStatus status =
-      synth::SynthesizeWaveform(work.spectrum, work.options, work.waveform).status;
-  if (status != synth::SynthStatus::kOk && status != synth::SynthStatus::kEmptySpectrum &&
-      status != synth::SynthStatus::kBadSpectrum) {
-    CountFailure(outcome, path, synth::MemberSynthesisFailure(status));
-    return;
-  }
-  work.synthesized = true;
-  if (status != synth::SynthStatus::kOk) ++outcome->emptyMembers;
-  const synth::WriteResult written =
-      synth::WriteSwf(path, static_cast<int>(work.waveform.size()), work.bandwidthKHz,
-                      work.tektronix, work.waveform, 0);
-  if (written.ok)
-    ++outcome->written;
-  else
-    CountFailure(outcome, path, written.errorText);
-}
-
-}  // namespace
-
-BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath, unsigned first,
-                         unsigned last, bool smooth, const MemberSpectrum& design) {
-  const Clock::time_point start = Clock::now();
-  BatchOutcome outcome;
+synth::SeriesOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
+                                 unsigned first, unsigned last, bool smooth,
+                                 const MemberSpectrum& design) {
+  const core::Clock::time_point start = core::Clock::now();
+  synth::SeriesOutcome outcome;
   if (first > last) {
     outcome.refused = "The first number of the set (" + std::to_string(first) +
                       ") is above the last (" + std::to_string(last) + ").";
@@ -148,82 +113,45 @@ BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
     outcome.refused = lock.error();
     return outcome;
   }
-  const sets::BatchPath parts = sets::SplitBatchPath(chosenPath);
   const std::size_t bins = w.spectrum.size();
-  MemberWork work;
-  work.options.direction = -1;
-  work.options.threads = 0;  // all cores, as Process
-  work.bandwidthKHz = w.bandwidthKHz;
-  work.tektronix = w.useTekArb != 0;
-  work.smooth = smooth;
-  // A waveform of the members' size is reused, as Process reuses it.
-  const bool reuse = w.waveform.size() == 2 * bins;
-  if (reuse) work.waveform.swap(w.waveform);
-  const long long count = static_cast<long long>(last) - first + 1;
-  const int total = static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max()));
-  {
-    tk::LongWorkRequest request;
-    request.title = kind;
-    request.cancellable = true;
-    const tk::LongWork busy(request);
-    tk::SetLongWorkStep("file");
-    tk::SetLongWorkCount(0, total);
-    tk::RunOffUiThread([&] {
-      if (!synth::ResizeInHugePages(work.spectrum, bins) ||
-          (!reuse && !synth::ResizeInHugePages(work.waveform, 2 * bins))) {
-        outcome.refused = "Not enough memory to make members of " + std::to_string(bins) +
-                          " bins and " + std::to_string(2 * bins) + " samples.";
-        return;
-      }
-      // Counted so that a last number at the top of the unsigned range still ends the loop.
-      int done = 0;
-      for (unsigned number = first;; ++number) {
-        if (tk::LongWorkBetweenItems(done, total)) {
-          outcome.cancelled = true;
-          break;
-        }
-        MakeMember(sets::BatchMemberPath(parts, number), number, design, work, &outcome);
-        done = static_cast<int>(std::min<long long>(done + 1LL, total));
-        if (number == last) break;
-      }
-    });
-  }
-  if (reuse || work.synthesized) w.waveform.swap(work.waveform);
-  if (work.designed) {
-    w.spectrum.swap(work.spectrum);
+  synth::SeriesJob job = sets::SetSeriesJob(chosenPath, first, last, smooth, design, bins);
+  job.tektronix = w.useTekArb != 0;
+  job.bandwidthKHz = w.bandwidthKHz;
+  job.direction = -1;
+  job.threads = 0;  // all cores, as Process
+  tk::LongWorkRequest request;
+  request.title = kind;
+  request.cancellable = true;
+  synth::LastMember made;
+  outcome = RunSeriesOffTheWindow(job, request, w.waveform, made);
+  // The waveform of the last member, or the workspace's own given back when a member that was
+  // made in it could not be synthesized.
+  if (made.synthesized || w.waveform.empty()) w.waveform.swap(made.waveform);
+  if (made.index >= 0) {
+    if (made.spectrum.size() == bins)
+      w.spectrum.swap(made.spectrum);
+    else
+      std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);  // its spectrum could not be made
     NoteSpectrumChanged();
     w.spectrumPlotShown = 0;
     w.outputPlotShown = 0;
   }
-  // The set's own arrays (the design's old spectrum after the swap: 256 MiB at 64M samples) go
-  // while the window goes on.
+  // The design's old spectrum (256 MiB at 64M samples), and an old waveform the members were not
+  // made in, go while the window goes on.
   tk::ReleaseOffUiThread(std::make_shared<const std::pair<core::BigArray, core::BigArray>>(
-      std::move(work.spectrum), std::move(work.waveform)));
+      std::move(made.spectrum), std::move(made.waveform)));
   if (outcome.refused.empty())
-    ShowSeriesSummary(kind, static_cast<int>(outcome.written), directory.empty() ? "." : directory,
-                      SecondsSince(start), static_cast<int>(outcome.failed), outcome.cancelled);
+    ShowSeriesSummary(kind, outcome.written, directory.empty() ? "." : directory,
+                      core::SecondsSince(start), outcome.failed, outcome.cancelled);
   return outcome;
 }
 
-void ReportBatchFailures(const BatchOutcome& outcome) {
-  std::string text;
-  if (!outcome.refused.empty()) text = outcome.refused + "\nNo file was written.";
-  if (outcome.failed > 0)
-    text = std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
-           " files could not be written. The first:\n" + outcome.firstFailedPath + "\n" +
-           outcome.firstError;
-  if (outcome.emptyMembers > 0) {
-    if (!text.empty()) text += "\n\n";
-    text += std::to_string(outcome.emptyMembers) + " of " + std::to_string(outcome.members) +
-            " files hold an all-zero waveform: the member's spectrum was empty.";
-  }
-  if (text.empty()) return;
-  tk::SetWaitCursor(0);
-  tk::MessagePopup("Save Batch", text,
-                   outcome.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
+void ReportBatchFailures(const synth::SeriesOutcome& outcome) {
+  ReportSeries("Save Batch", outcome);
 }
 
-bool FirstMemberWritten(const BatchOutcome& outcome, const std::string& path, unsigned first) {
+bool FirstMemberWritten(const synth::SeriesOutcome& outcome, const std::string& path,
+                        unsigned first) {
   const std::string member = sets::BatchMemberPath(sets::SplitBatchPath(path), first);
   if (outcome.written == 0 || (outcome.failed > 0 && outcome.firstFailedPath == member))
     return false;

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "synth/series_runner.h"
+
 namespace sets {
 
 // A chosen path split for member names.
@@ -34,50 +36,48 @@ std::string BatchMemberPath(const BatchPath& parts, unsigned number);
 // is said.
 bool AskBatchPath(std::string* path);
 
-// What a set did. A member fails when its spectrum cannot be made, it cannot be synthesized or
-// its file cannot be written; the set goes on past it.
-struct BatchOutcome {
-  unsigned members = 0;
-  unsigned written = 0;
-  unsigned failed = 0;
-  unsigned emptyMembers = 0;  // written as all-zero waveforms: their spectrum was empty
-  bool cancelled = false;     // the operator stopped the set between two files
-  std::string refused;        // why no member was made: the directory is in use, the range
-                              // runs backwards, no design or not enough memory
-  std::string firstFailedPath;
-  std::string firstError;  // why, in the system's words where the system refused
-};
-
 // Writes the design of member `number` into `spectrum` (the set's bins, cleared); false when it
-// could not. It runs off the user-interface thread, so it touches neither the workspace nor the
-// platform: what it needs is captured before the set begins.
+// could not. It runs off the user-interface thread, on several threads at once, so it touches
+// neither the workspace nor the platform: what it needs is captured before the set begins.
 using MemberSpectrum = std::function<bool(unsigned number, std::span<double> spectrum)>;
+
+namespace sets {
+
+// The series runner's job of a set over the numbers first .. last (first <= last; at most
+// INT_MAX members): member i is number first + i, its spectrum design(number) followed by the
+// 3-bin smoothing when smooth, its file the member path of chosenPath named by the number.
+synth::SeriesJob SetSeriesJob(const std::string& chosenPath, unsigned first, unsigned last,
+                              bool smooth, MemberSpectrum design, std::size_t bins);
+
+}  // namespace sets
 
 // One member per number from first to last inclusive, counting as unsigned (none when first >
 // last; the set is then refused, as it is outside the Design state and when another series holds
 // the directory). For each: a cleared spectrum of the design's bins; design(number) writes the
-// member's design (false: the member is counted failed without a file, since a file named for
-// it would not hold it); the 3-bin smoothing when smooth; the synthesis "Process" makes with no
-// displays, sweep "Down" and no flat top; the waveform written as Save Swift writes it for the
-// workspace's generator and band, to the member path named by the number. A spectrum left all
-// zero is synthesized and stored as the all-zero waveform.
+// member's design (false: the member is counted failed without a file); the 3-bin smoothing when
+// smooth; the synthesis "Process" makes with no displays, sweep "Down" and no flat top; the
+// waveform written as Save Swift writes it for the workspace's generator and band, to the member
+// path named by the number. A spectrum left all zero is synthesized and stored as the all-zero
+// waveform.
 //
-// The members are made off the user-interface thread in arrays of their own, so the graph keeps
-// showing the design meanwhile; the progress display, titled `kind` ("SWIM set"), counts the
-// files and offers Cancel, which stops the set between two files. Afterwards spectrum and
-// waveform hold the last member made (spectrumPlotShown and outputPlotShown cleared, the plots
-// left on the graph, untracked), numPoints is the bin count, nothing is redrawn, and the status
-// bar says what was written. The busy cursor stays on throughout.
-BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath, unsigned first,
-                         unsigned last, bool smooth, const MemberSpectrum& design);
+// The members are made by the series runner off the user-interface thread in arrays of their
+// own, so the graph keeps showing the design meanwhile; the progress display, titled `kind`
+// ("SWIM set"), counts the files and offers Cancel, which stops the set between two files.
+// Afterwards spectrum and waveform hold the last member made (spectrumPlotShown and
+// outputPlotShown cleared, the plots left on the graph, untracked), numPoints is the bin count,
+// nothing is redrawn, and the status bar says what was written. The busy cursor stays on
+// throughout.
+synth::SeriesOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
+                                 unsigned first, unsigned last, bool smooth,
+                                 const MemberSpectrum& design);
 
 // After a set that was refused, had failed members or wrote all-zero members, the busy cursor
-// off and one message box with how many failed, the first failed path and why, and how many are
-// silent; nothing when every file was written with a waveform. The operator learns of it once,
-// at the end, instead of finding the gap (or the silence) in the directory later.
-void ReportBatchFailures(const BatchOutcome& outcome);
+// off and one message box titled "Save Batch" (ReportSeries); nothing when every file was
+// written with a waveform.
+void ReportBatchFailures(const synth::SeriesOutcome& outcome);
 
 // Whether this set wrote its first member, numbered `first`, at the member path of `path`: the
 // file exists and is not the set's first failure (members are made in order). A set's design file
 // goes beside that member only.
-bool FirstMemberWritten(const BatchOutcome& outcome, const std::string& path, unsigned first);
+bool FirstMemberWritten(const synth::SeriesOutcome& outcome, const std::string& path,
+                        unsigned first);

@@ -100,7 +100,7 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins, sets
     tk::SetWaitCursor(0);
     return;
   }
-  const BatchOutcome outcome =
+  const synth::SeriesOutcome outcome =
       RunBatchSet("SWIM set", path, r.nodes, nodesMax, r.smooth != 0,
                   [&](unsigned nodes, std::span<double> spectrum) {
                     sets::SwimShape(spectrum, bins.first, bins.second, r.minAmp, r.maxAmp,
@@ -111,12 +111,13 @@ void MakeSwimSet(int panel, const SwimRequest& r, std::pair<int, int> bins, sets
   tk::HidePanel(panel);
   // What failed is said before anything about the design file.
   ReportBatchFailures(outcome);
-  if (outcome.members > 0) {
+  if (outcome.made > 0) {
     ShowWorkspaceAfterSeries();
     if (FirstMemberWritten(outcome, path, r.nodes))
-      WriteSwimSetDesignFile(path, r, nodesMax, member, outcome.cancelled ? outcome.members : 0);
+      WriteSwimSetDesignFile(path, r, nodesMax, member,
+                             outcome.cancelled ? static_cast<unsigned>(outcome.made) : 0u);
     // The last member made: the last node count, or where Cancel stopped the set.
-    member.nodes = r.nodes + outcome.members - 1;
+    member.nodes = r.nodes + static_cast<unsigned>(outcome.made) - 1;
     AppendDesignOperationAndShow(sets::SwimSetOp{std::move(member), r.smooth != 0});
   }
 }

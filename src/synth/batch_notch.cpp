@@ -13,6 +13,7 @@
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/design_file.h"
+#include "synth/series_window.h"
 #include "synth/swf_file.h"
 #include "synth/synthesis.h"
 #include "ui/history_view.h"
@@ -83,7 +84,7 @@ void RestoreGenerator(const GeneratorFields& before) {
   w.numPoints = before.numPoints;
 }
 
-// The batch smooths as SmoothData does, which leaves the spectrum alone for a window it cannot
+// The batch smooths as the smoothing record does, which leaves the spectrum alone for a window it cannot
 // centre or hold. Each member would be refused silently, so the operator hears it once, before
 // the first file, and the batch is written unsmoothed rather than not at all.
 std::string IgnoredWindowNotice(int window, int bins) {
@@ -92,59 +93,32 @@ std::string IgnoredWindowNotice(int window, int bins) {
   return reason.empty() ? reason : reason + "\nThe files are written without smoothing.";
 }
 
-// Writes member m to its file; a failure is counted and the first one kept for the summary.
-void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& report) {
-  const double centre = synth::MemberCentre(s.series, m.index);
-  const std::filesystem::path path =
-      std::filesystem::path(s.directory) / synth::MemberFileName(centre, s.series.widthMz);
-  std::string failure;
-  if (!m.Synthesized()) {
-    failure = synth::MemberSynthesisFailure(m.status);
-  } else {
-    if (m.status != synth::SynthStatus::kOk) ++report.emptyMembers;
-    const Clock::time_point start = Clock::now();
-    const synth::WriteResult written =
-        synth::WriteSwf(path.string(), static_cast<int>(m.waveform.size()), s.bandwidthKHz,
-                        s.useNIArb == 0, m.waveform, 1);
-    report.writeS += SecondsSince(start);
-    if (!written.ok) failure = written.errorText;
-  }
-  ++report.made;
-  if (failure.empty()) {
-    ++report.written;
-    return;
-  }
-  if (report.failed++ == 0) {
-    report.firstFailedPath = path.string();
-    report.firstFailure = failure;
-  }
-}
-
 // The workspace as a loop of set-up, notches, smoothing and synthesis per member leaves it:
 // the last member's spectrum and waveform, numPoints at the sample count. The set-up removes
 // the plots and recomputes the band limits as for every member; the member's waveform is then
 // moved in, and its spectrum, which no member keeps, made again from its centre in the spectrum
 // the set-up sized (the same bits as the one it was synthesized from), off the user-interface
 // thread as the set-up's clearing is.
-void KeepLastMember(const BatchSettings& s, const synth::MemberJob& job, synth::Member& last) {
+void KeepLastMember(const BatchSettings& s, const synth::MemberDesign& design,
+                    synth::LastMember& last) {
   Workspace& w = gWorkspace;
   SetBatchGenerator(s);
   SetResetSWIFT();
-  const std::size_t bins = static_cast<std::size_t>(job.design.bins);
+  const std::size_t bins = static_cast<std::size_t>(design.bins);
   if (last.spectrumMade && w.spectrum.size() == bins) {
     {
       const tk::LongWork work(tk::LongWorkRequest{kTitle});
       tk::SetLongWorkStep("spectrum of the last member");
       tk::RunOffUiThread([&] {
-        synth::MakeMemberSpectrum(job.series, job.design,
-                                  synth::MemberCentre(job.series, last.index), w.spectrum);
+        synth::MakeMemberSpectrum(s.series, design, synth::MemberCentre(s.series, last.index),
+                                  w.spectrum);
       });
     }
     NoteSpectrumChanged();
     w.spectrumAllocated = 1;
     w.numPoints = static_cast<int>(w.spectrum.size());
   }
-  if (last.Synthesized()) {
+  if (last.synthesized) {
     w.waveform.swap(last.waveform);
     w.numPoints = static_cast<int>(w.waveform.size());
   }
@@ -199,52 +173,39 @@ void WriteSeriesDesignFile(const BatchSettings& s, double coeffA, double coeffB,
 // What Save Swift writes after the series: the last member made, which a series of that one
 // centre makes again (a member depends on its centre alone). A series counts its members as the
 // steps from the first centre to the last rounded up, so a final notch half a step on gives one.
-history::WaveformSource LastMemberSource(const BatchSettings& s, const synth::Member& last,
+history::WaveformSource LastMemberSource(const BatchSettings& s, const synth::LastMember& last,
                                       double coeffA, double coeffB) {
   history::WaveformSource source;
   const double centre = synth::MemberCentre(s.series, last.index);
   source.history = {SeriesHistory(s), "Its last member made, at m/z " + core::ExactNumber(centre)};
-  if (!last.Synthesized()) return source;
+  if (!last.synthesized) return source;
   source.words = SeriesWords(s, centre, centre + 0.5 * s.series.stepMz, coeffA, coeffB);
   source.words.insert(source.words.end(), {"-o", ""});
   return source;
 }
 
-void ShowSummary(const BatchReport& r) {
-  std::string text;
-  if (r.failed > 0) {
-    text = std::to_string(r.failed) + " of " + std::to_string(r.made) +
-           " files could not be written. The first:\n" + r.firstFailedPath + "\n" + r.firstFailure;
-  }
-  if (r.emptyMembers > 0) {
-    if (!text.empty()) text += "\n\n";
-    text += std::to_string(r.emptyMembers) + " of " + std::to_string(r.made) +
-            " files hold an all-zero waveform: the member's spectrum was empty (an eject width "
-            "no larger than the notch width, or windows outside the band).";
-  }
-  if (!text.empty())
-    tk::MessagePopup(kTitle, text,
-                     r.failed > 0 ? tk::MessageKind::Error : tk::MessageKind::Warning);
-}
+// What empties a member of this series.
+constexpr const char* kEmptyCause =
+    "an eject width no larger than the notch width, or windows outside the band";
 
 }  // namespace
 
-int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
+int BatchSWIFTWithThreads(int panel, int threads, synth::SeriesOutcome* outcomeOut) {
   const Clock::time_point start = Clock::now();
-  BatchReport report;
   const BatchSettings s = ReadBatchPanel(panel);
   const synth::SeriesCount members = synth::CountMembers(s.series);
   tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
-  report.count = members.count;
+  synth::SeriesOutcome outcome;
+  outcome.count = members.count;
   // Members that would share a file name would overwrite each other, and a second series in the
   // same directory would mix its members with these: both are refused before any file.
-  std::string refusal =
+  outcome.refused =
       members.count == 0 ? members.problem : synth::FirstNameClash(s.series, members.count);
   core::DirectoryLock lock;
-  if (refusal.empty() && !lock.Take(s.directory)) refusal = lock.error();
-  if (!refusal.empty()) {
-    tk::MessagePopup(kTitle, refusal + "\nNo file was written.", tk::MessageKind::Warning);
-    if (reportOut != nullptr) *reportOut = report;
+  if (outcome.refused.empty() && !lock.Take(s.directory)) outcome.refused = lock.error();
+  if (!outcome.refused.empty()) {
+    ReportSeries(kTitle, outcome);
+    if (outcomeOut != nullptr) *outcomeOut = outcome;
     return 0;
   }
   const int bins = s.dataPoints / 2;
@@ -266,75 +227,33 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 1);
 
   const Workspace& w = gWorkspace;
-  synth::MemberJob job;
-  job.series = s.series;
-  job.design = {bins, s.bandwidthKHz, w.coeffA, w.coeffB, s.smooth != 0, s.smoothWindow};
+  const synth::MemberDesign design{bins,     s.bandwidthKHz, w.coeffA,
+                                   w.coeffB, s.smooth != 0,  s.smoothWindow};
+  synth::SeriesJob job = synth::NotchSeriesJob(s.series, design, members.count, s.directory);
+  job.tektronix = s.useNIArb == 0;
   job.direction = s.sweep;
-  job.count = members.count;
-  job.passThreads = threads;
-  synth::Member last;
-  // Members made one at a time are made in the workspace's waveform when it has their size, as
-  // Process reuses it: a series at the largest sizes then holds one waveform, not two. It is
-  // given back untouched when no member is made.
-  report.workers = synth::PipelineWorkers(threads, members.count, bins);
-  core::BigArray reused;
-  if (report.workers == 0 && gWorkspace.waveform.size() == 2 * static_cast<std::size_t>(bins))
-    reused.swap(gWorkspace.waveform);
-  const bool reuseWaveform = !reused.empty();
-  {
-    // The members are made and written off the user-interface thread; the window keeps painting
-    // and moves the slide and the progress display as files are done. Only the panel's Cancel
-    // (and its close box, and the progress display's Cancel, which press it) stays usable, and a
-    // cancel is taken between files, so no file is left half written.
-    tk::LongWorkRequest request;
-    request.title = "Batch";
-    request.cancelPanel = panel;
-    request.cancelControl = BATCH_CANCEL;
-    request.countPanel = panel;
-    request.countControl = BATCH_PROGRESS;
-    const tk::LongWork work(request);
-    tk::SetLongWorkStep("file");
-    tk::SetLongWorkCount(0, members.count);
-    tk::RunOffUiThread([&] {
-      synth::MemberPipeline pipeline;
-      synth::StartMembers(pipeline, job, report.workers);
-      if (reuseWaveform) pipeline.slots.front().waveform.swap(reused);  // no worker to race
-      report.workers = static_cast<int>(pipeline.workers.size());
-      for (int i = 0; i < members.count; ++i) {
-        report.cancelled = tk::LongWorkBetweenItems(i, members.count) ? 1 : 0;
-        if (report.cancelled) break;
-        const Clock::time_point waiting = Clock::now();
-        synth::Member& member = synth::WaitForMember(pipeline, i);
-        report.waitS += SecondsSince(waiting);
-        WriteMember(s, member, report);
-        report.designS += member.designS;
-        report.synthS += member.synthS;
-        // With workers the slot gets the storage of the member before, which has the same size;
-        // without, the one slot keeps the member until the next is made in it.
-        if (pipeline.workers.empty()) {
-          last.index = member.index;
-          last.status = member.status;
-          last.spectrumMade = member.spectrumMade;
-        } else {
-          std::swap(last, member);
-        }
-        synth::ReleaseMember(pipeline, i);
-      }
-      const bool withWorkers = !pipeline.workers.empty();
-      synth::StopMembers(pipeline);
-      if (!withWorkers) last.waveform.swap(pipeline.slots.front().waveform);
-    });
-  }
-  if (reuseWaveform && last.index < 0) gWorkspace.waveform.swap(last.waveform);
+  job.threads = threads;
+  // KeepLastMember makes the last spectrum again in the set-up's own array.
+  job.keepLastSpectrum = false;
+  // Only the panel's Cancel (and its close box, and the progress display's Cancel, which press
+  // it) stays usable while the members are made, and the slide follows the files.
+  tk::LongWorkRequest request;
+  request.title = "Batch";
+  request.cancelPanel = panel;
+  request.cancelControl = BATCH_CANCEL;
+  request.countPanel = panel;
+  request.countControl = BATCH_PROGRESS;
+  synth::LastMember last;
+  outcome = RunSeriesOffTheWindow(job, request, gWorkspace.waveform, last);
   // A Cancel pressed after the last file has nothing left to stop: the request goes with it.
   tk::SetCtrlVal(panel, BATCH_CANCEL2, 0);
   tk::SetCtrlAttribute(panel, BATCH_PROGRESS, tk::Attr::Visible, 0);
   // The workspace holds the batch's last member now, with the batch's generator and count.
-  if (report.made > 0) {
-    history::gDesignLog.source = LastMemberSource(s, last, job.design.coeffA, job.design.coeffB);
+  if (outcome.made > 0) {
+    history::gDesignLog.source = LastMemberSource(s, last, design.coeffA, design.coeffB);
     if (history::gDesignLog.source.words.empty())
       history::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
-    KeepLastMember(s, job, last);
+    KeepLastMember(s, design, last);
     ShowWorkspaceAfterSeries();
     WithdrawDesignCommands();
     ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
@@ -344,16 +263,16 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
     ShowDesignLogMenus();
   }
   tk::SetWaitCursor(0);
-  report.wallS = SecondsSince(start);
-  ShowSeriesSummary("Batch", report.written, s.directory, report.wallS, report.failed,
-                    report.cancelled != 0);
+  outcome.wallS = SecondsSince(start);
+  if (outcome.refused.empty())
+    ShowSeriesSummary("Batch", outcome.written, s.directory, outcome.wallS, outcome.failed,
+                      outcome.cancelled);
   // What failed is said before anything about the design file.
-  ShowSummary(report);
-  if (report.written > 0)
-    WriteSeriesDesignFile(s, job.design.coeffA, job.design.coeffB,
-                          report.cancelled ? report.made : 0);
-  if (reportOut != nullptr) *reportOut = report;
-  return report.cancelled;
+  ReportSeries(kTitle, outcome, kEmptyCause);
+  if (outcome.written > 0)
+    WriteSeriesDesignFile(s, design.coeffA, design.coeffB, outcome.cancelled ? outcome.made : 0);
+  if (outcomeOut != nullptr) *outcomeOut = outcome;
+  return outcome.cancelled ? 1 : 0;
 }
 
 int BatchSWIFT(int panel) { return BatchSWIFTWithThreads(panel, 0); }

@@ -42,12 +42,6 @@ ProcessStatus StatusOf(synth::SynthStatus status) {
 
 }  // namespace
 
-std::string synth::MemberSynthesisFailure(SynthStatus status) {
-  return status == SynthStatus::kFftFailed
-             ? "the Fourier transform could not be set up (not enough memory?)"
-             : "not enough memory to synthesize the member";
-}
-
 void SetSynthesisMenus() {
   const int menuBar = gWorkspace.menuBar;
   for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})

@@ -65,12 +65,6 @@ struct ProcessNotice {
 };
 ProcessNotice ProcessMessage(const ProcessResult& result);
 
-namespace synth {
-// Why a member of a series has no waveform, for the series' summary: its synthesis ended with
-// `status`, which is not a synthesis.
-std::string MemberSynthesisFailure(SynthStatus status);
-}  // namespace synth
-
 // The menus after a synthesis: "Save Swift" and zoom offered, the design commands and "Mass
 // Calibration" dimmed until the next Set/Reset OK.
 void SetSynthesisMenus();

@@ -110,59 +110,6 @@ TEST(BatchMembers, NamesRoundAsPrintfDoes) {
   }
 }
 
-// Members in flight are bounded by the memory a series may hold, not only by the threads: at
-// the largest sizes one member at a time, whatever the thread count.
-TEST(BatchMembers, WorkersFollowTheMemoryASeriesMayHold) {
-  constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
-  struct Case {
-    int threads, count, bins;
-    double available;
-    int workers;
-  } const cases[] = {
-      {15, 100, 1 << 25, 22 * kGiB, 0},  // 64M samples: one member, made on the caller's thread
-      {4, 100, 1 << 25, 22 * kGiB, 0},   //
-      {15, 100, 1 << 25, 1 * kGiB, 0},   //
-      {15, 100, 1 << 24, 22 * kGiB, 1},  // 32M: one worker beside the writer fits 1 GiB
-      {4, 100, 1 << 19, 22 * kGiB, 4},   // 1M: as many as the threads
-      {15, 3, 1 << 19, 22 * kGiB, 3},    // no more than the members
-      {8, 100, 1 << 19, 200.0 * 1024 * 1024, 7},  // 100 MiB to hold: 7 of 12 MiB beside 16 MiB
-      {15, 100, 1 << 19, 50.0 * 1024 * 1024, 0},  // not even one worker beside the writer
-      {1, 100, 1 << 19, 22 * kGiB, 0},            // one thread: no worker
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(synth::PipelineWorkers(c.threads, c.count, c.bins, c.available), c.workers)
-        << c.threads << " threads, " << c.bins << " bins, " << c.available << " bytes";
-}
-
-// A member made alone, its passes on several threads and its transform on one, has the bits of
-// a one-thread synthesis of its spectrum.
-TEST(BatchMembers, AMemberOnSeveralThreadsHasTheBitsOfAOneThreadRun) {
-  synth::MemberJob job;
-  job.series = {500.0, 510.0, 0.25, 0.5, 10.0};
-  job.design = {1 << 18, 1000.0, kCoeffA, kCoeffB, true, 3};
-  job.count = 40;
-  for (int direction : {-1, 1}) {
-    job.direction = direction;
-    std::vector<double> spectrum(static_cast<std::size_t>(job.design.bins));
-    synth::MakeMemberSpectrum(job.series, job.design, synth::MemberCentre(job.series, 7), spectrum);
-    std::vector<double> expected(2 * spectrum.size());
-    synth::SynthOptions one;
-    one.direction = direction;
-    ASSERT_EQ(synth::SynthesizeWaveform(spectrum, one, expected).status, synth::SynthStatus::kOk);
-    for (int threads : {1, 4}) {
-      job.passThreads = threads;
-      synth::Member member;
-      core::BigArray scratch;
-      synth::ComputeMember(job, 7, member, scratch);
-      ASSERT_EQ(member.status, synth::SynthStatus::kOk);
-      EXPECT_TRUE(std::equal(scratch.begin(), scratch.end(), spectrum.begin(), spectrum.end()));
-      EXPECT_EQ(
-          0, std::memcmp(member.waveform.data(), expected.data(), expected.size() * sizeof(double)))
-          << threads << " threads, sweep " << direction;
-    }
-  }
-}
-
 TEST(MzNotchBins, PlaceTheNotchDialogsExample) {
   // 100 to 1500 m/z over 10000 kHz and 262144 bins: bins 2521 through 37824.
   const std::optional<design::BinRange> range =
@@ -373,7 +320,7 @@ TEST_F(BatchTest, FilesAreTheBytesOfAOneThreadRunWhateverTheThreads) {
     for (int threads : {1, 4}) {
       const fs::path dir = Directory("batch" + std::to_string(made++));
       LoadDirectory(dir);
-      BatchReport report;
+      synth::SeriesOutcome report;
       EXPECT_EQ(BatchSWIFTWithThreads(panel(), threads, &report), 0);
       EXPECT_EQ(report.workers, threads == 1 ? 0 : 4);
       EXPECT_EQ(report.written, 10);
@@ -538,7 +485,7 @@ TEST_F(BatchTest, FilesThatCannotBeWrittenAreCountedAndTheBatchGoesOn) {
   const fs::path dir = Directory("blocked");
   fs::create_directories(dir / "Mass 200.3000 Width0.5000.swf" / "inside");
   LoadDirectory(dir);
-  BatchReport report;
+  synth::SeriesOutcome report;
   EXPECT_EQ(BatchSWIFTWithThreads(panel(), 4, &report), 0);
   EXPECT_EQ(report.written, 3);
   EXPECT_EQ(report.failed, 1);
