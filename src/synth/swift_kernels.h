@@ -29,7 +29,7 @@ namespace synth {
 // means; SynthesizeWaveform zeroes it).
 double Normalize(std::span<double> w, int threads = 1);
 
-// The largest and smallest sample (MaxMin1D), and the peak m Normalize uses.
+// The largest and smallest sample, and the peak m Normalize uses.
 struct Extremes {
   double max = 0.0;
   double min = 0.0;

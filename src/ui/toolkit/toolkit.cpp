@@ -50,31 +50,6 @@ MenuBarState& MenuBarRef(int menuBar) {
   return it->second;
 }
 
-// ------------------------------------------------------------------ analysis
-
-void MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
-              int* minIndex) {
-  double hi = 0.0, lo = 0.0;
-  int hiAt = 0, loAt = 0;
-  if (!values.empty()) {
-    hi = lo = values[0];
-    for (size_t i = 1; i < values.size(); ++i) {
-      if (values[i] > hi) {
-        hi = values[i];
-        hiAt = static_cast<int>(i);
-      }
-      if (values[i] < lo) {
-        lo = values[i];
-        loAt = static_cast<int>(i);
-      }
-    }
-  }
-  if (max) *max = hi;
-  if (maxIndex) *maxIndex = hiAt;
-  if (min) *min = lo;
-  if (minIndex) *minIndex = loAt;
-}
-
 // ------------------------------------------------------------------ view
 
 void SetView(View* view) { TheModel().view = view; }

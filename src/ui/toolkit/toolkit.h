@@ -606,12 +606,6 @@ void SetAfterOperatorAction(std::function<void()> action);
 // next ProcessSystemEvents or inside RunUserInterface, in posting order.
 void PostEvent(std::function<void()> action);
 
-// ---------------------------------------------------------------- analysis
-
-// Largest and smallest value with their first indices; n == 0 gives zeros.
-void MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
-              int* minIndex);
-
 // ---------------------------------------------------------------- view
 
 // Told of every change of the model. All calls come from the UI thread.
