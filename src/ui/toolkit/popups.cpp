@@ -1,10 +1,11 @@
 // Modal popups, handed to whoever answers them.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/popups.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/model.h"
 
 namespace tk {

@@ -1,10 +1,12 @@
 // The model's one instance, the lookups every part of the platform shares, and the view it
 // reports to.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/view.h"
 
 #include <string>
 
+#include "ui/toolkit/events.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/panel_file.h"
 
 namespace tk {
 
