@@ -28,9 +28,6 @@ int DirSelectPopup(const DirSelectRequest& request, std::string* path) {
 void MessagePopup(const std::string& title, const std::string& text, MessageKind kind) {
   PopupsOrThrow("message \"" + title + "\": " + text).Message(title, text, kind);
 }
-int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes) {
-  return PopupsOrThrow("question \"" + title + "\": " + text).Confirm(title, text, yes) ? 1 : 0;
-}
 int AskPopup(const std::string& title, const std::string& text,
              const std::vector<std::string>& answers) {
   return PopupsOrThrow("question \"" + title + "\": " + text).Ask(title, text, answers);

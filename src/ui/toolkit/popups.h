@@ -154,8 +154,6 @@ int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 int DirSelectPopup(const DirSelectRequest& request, std::string* path);
 void MessagePopup(const std::string& title, const std::string& text,
                   MessageKind kind = MessageKind::Information);
-// 1 when the operator answers `yes`, 0 otherwise.
-int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes);
 // The index of the answer chosen (see Popups::Ask).
 int AskPopup(const std::string& title, const std::string& text,
              const std::vector<std::string>& answers);
