@@ -1,5 +1,4 @@
-// What outlives a handler: the clipboard's text and the choices the program remembers between
-// runs.
+// The clipboard's text, and the choices the program remembers between runs.
 #pragma once
 
 #include <string>
