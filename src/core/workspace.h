@@ -13,7 +13,15 @@
 //   the backward plan kept for the next transform of its length, registered
 //   with src/core/big_arrays.cpp so it can be given back before an allocation
 //   that would fail (storage only, no result depends on it);
-// - src/synth/swf_file.cpp: the observer told of every file written;
+// - src/synth/swf_file.cpp: the observer told of every file written, what this
+//   process wrote (each file's digests) and the permissions of the design files
+//   it replaced;
+// - src/synth/design_file.cpp: the count of design files that could not be written;
+// - src/synth/ejection_window.cpp: the last ejection map shown (its waveform and
+//   instrument);
+// - src/ui/shell.cpp: the file last saved or opened and whether the design has
+//   changed since;
+// - src/ui/graph.cpp: the band and m/z limits the graph's view was last kept on;
 // - src/core/files.cpp: the temporary files to remove if a signal ends the
 //   process;
 // - cli/commands.cpp: the command line's count of the files of a series.

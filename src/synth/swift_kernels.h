@@ -29,7 +29,7 @@ namespace synth {
 // means; SynthesizeWaveform zeroes it).
 double Normalize(std::span<double> w, int threads = 1);
 
-// The largest and smallest sample (MaxMin1D), and the peak m Normalize uses.
+// The largest and smallest sample, and the peak m Normalize uses.
 struct Extremes {
   double max = 0.0;
   double min = 0.0;
@@ -135,9 +135,10 @@ void PrepareSynthesis(std::size_t bins, int threads);
 
 // The 2N magnitudes of the record of 2N transformed forward twice, from the spectrum itself: the
 // double transform is the record reversed in index and scaled by 2N, so out[0] = 2N |s[0]|,
-// out[k] = 0 for k = 1 .. N and out[2N - j] = 2N |s[j]| for j = 1 .. N-1. This is the plot
-// "Display Actual Output" draws: it equals the two transforms taken up to their rounding (about
-// 1e-12 of the largest value), without the complex record of 2N (1 GiB at 2^26 samples).
+// out[k] = 0 for k = 1 .. N and out[2N - j] = 2N |s[j]| for j = 1 .. N-1. It equals the two
+// transforms taken up to their rounding (about 1e-12 of the largest value), without the complex
+// record of 2N (1 GiB at 2^26 samples). The plot "Display Actual Output" draws these magnitudes
+// over the design's bins, made by ActualOutputOverBins below; the tests hold that to this.
 // out.size() must be 2 * spectrum.size(); written by `threads` threads, so
 // fresh pages of out are first touched there.
 void ActualOutputOfSpectrum(std::span<const double> spectrum, std::span<double> out,

@@ -41,7 +41,7 @@ struct ProcessResult {
 // samples in `waveform`, numPoints becomes 2N, the spectrum is only read.
 // displaySwift 1: popup graph "Swift Waveform" of the waveform (busy cursor
 // off while it is up). displayOut 1: the blue output plot on the main graph, the magnitudes of
-// the double transform, made from the spectrum (synth::ActualOutputOfSpectrum) in percent of
+// the double transform, made from the spectrum (synth::ActualOutputOverBins) in percent of
 // their peak over the design's bins. direction: 1 "Up", -1 "Down". flatTop non-zero:
 // clip to +-percent / 100.
 //

@@ -621,17 +621,6 @@ TEST(TopAxisTicks, PlaceRoundValuesWhereTheMapTakesThem) {
   }
 }
 
-TEST(MaxMin1D, FindsBothEnds) {
-  const std::vector<double> v = {0.5, -2.0, 1.0, -2.0};
-  double hi = 0, lo = 0;
-  int hiAt = -1, loAt = -1;
-  tk::MaxMin1D(v, &hi, &hiAt, &lo, &loAt);
-  EXPECT_EQ(hi, 1.0);
-  EXPECT_EQ(hiAt, 2);
-  EXPECT_EQ(lo, -2.0);
-  EXPECT_EQ(loAt, 1);
-}
-
 // A field's text reads back as exactly the value it holds: the shortest such text, or the value
 // rounded to the field's fixed decimals, which is then what the field holds.
 TEST(NumberText, ReadsBackAsTheValue) {

@@ -19,9 +19,13 @@
 
 #include "ui/qt/guard.h"
 #include "ui/qt/number_field.h"
+#include "ui/toolkit/event_loop.h"
+#include "ui/toolkit/events.h"
 #include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/panel_file.h"
+#include "ui/toolkit/panels.h"
 
 namespace qtview {
 

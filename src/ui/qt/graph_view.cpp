@@ -12,8 +12,11 @@
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/guard.h"
 #include "ui/qt/plot_export.h"
+#include "ui/toolkit/event_loop.h"
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/panels.h"
 
 namespace qtview {
 

@@ -10,6 +10,7 @@
 #include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/panels.h"
 
 namespace qtview {
 

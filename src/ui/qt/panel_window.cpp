@@ -28,8 +28,12 @@
 #include "ui/qt/graph_view.h"
 #include "ui/qt/guard.h"
 #include "ui/qt/number_field.h"
+#include "ui/toolkit/event_loop.h"
+#include "ui/toolkit/menus.h"
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
+#include "ui/toolkit/panel_file.h"
+#include "ui/toolkit/panels.h"
 
 namespace qtview {
 

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "ui/qt/guard.h"
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/popups.h"
 
 namespace qtview {
 

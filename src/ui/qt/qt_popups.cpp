@@ -19,6 +19,8 @@
 #include "ui/qt/plot_export.h"
 #include "ui/qt/qt_view.h"
 #include "ui/qt/sampled_curve.h"
+#include "ui/toolkit/graph_control.h"
+#include "ui/toolkit/popups.h"
 
 namespace qtview {
 

@@ -14,7 +14,10 @@
 #include "ui/qt/graph_view.h"
 #include "ui/qt/guard.h"
 #include "ui/qt/panel_window.h"
+#include "ui/toolkit/event_loop.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/panel_file.h"
+#include "ui/toolkit/panels.h"
 
 namespace qtview {
 

@@ -11,7 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/clipboard_settings.h"
+#include "ui/toolkit/graph_control.h"
+#include "ui/toolkit/popups.h"
+#include "ui/toolkit/view.h"
 
 class QEventLoop;
 class QIcon;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/model.h"
 
 namespace qtview {

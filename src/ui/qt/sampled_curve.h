@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/plot_sampler.h"
 
 class QCPGraph;

@@ -1,5 +1,5 @@
 // Control values in their own types, attributes, ring items and list boxes.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/panels.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,11 @@
 #include <limits>
 #include <string>
 
+#include "ui/toolkit/events.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/number_text.h"
+#include "ui/toolkit/panel_file.h"
+#include "ui/toolkit/view.h"
 
 namespace tk {
 

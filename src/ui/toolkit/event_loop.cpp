@@ -1,5 +1,5 @@
 // The busy cursor, posted events, the event loop, waits and long work.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/event_loop.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,10 @@
 #include <system_error>
 #include <thread>
 
+#include "ui/toolkit/clipboard_settings.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/panels.h"
+#include "ui/toolkit/view.h"
 
 namespace tk {
 

@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "ui/toolkit/events.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/number_text.h"
+#include "ui/toolkit/panel_file.h"
 
 namespace tk {
 

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/panel_file.h"
 
 namespace tk {
 

@@ -1,12 +1,15 @@
 // Graph controls: plots, axis ranges and the two cursors.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/graph_control.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "ui/toolkit/event_loop.h"
+#include "ui/toolkit/events.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/view.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-// The retained state behind toolkit.h. Handlers never include this; the
+// The retained state behind the platform's headers. Handlers never include this; the
 // operator door and the views read it to show and drive controls generically.
 #pragma once
 
@@ -13,8 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "ui/toolkit/clipboard_settings.h"
+#include "ui/toolkit/event_loop.h"
+#include "ui/toolkit/events.h"
+#include "ui/toolkit/graph_control.h"
+#include "ui/toolkit/panel_file.h"
 #include "ui/toolkit/plot_sampler.h"
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/popups.h"
+#include "ui/toolkit/view.h"
 
 namespace tk {
 

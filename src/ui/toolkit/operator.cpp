@@ -4,7 +4,12 @@
 #include <cmath>
 #include <exception>
 
+#include "ui/toolkit/event_loop.h"
+#include "ui/toolkit/events.h"
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/panel_file.h"
+#include "ui/toolkit/panels.h"
 
 namespace tk::op {
 

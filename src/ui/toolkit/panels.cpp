@@ -1,12 +1,16 @@
 // Panel files, handlers registered by name, panels loaded from their definitions, and their
 // menu bars.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/panels.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 
+#include "ui/toolkit/events.h"
+#include "ui/toolkit/menus.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/panel_file.h"
+#include "ui/toolkit/view.h"
 
 namespace tk {
 

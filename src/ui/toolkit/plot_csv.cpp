@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/model.h"
 
 namespace tk {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/graph_control.h"
 
 namespace tk {
 

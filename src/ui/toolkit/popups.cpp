@@ -1,10 +1,11 @@
 // Modal popups, handed to whoever answers them.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/popups.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "ui/toolkit/graph_control.h"
 #include "ui/toolkit/model.h"
 
 namespace tk {
@@ -26,9 +27,6 @@ int DirSelectPopup(const DirSelectRequest& request, std::string* path) {
 }
 void MessagePopup(const std::string& title, const std::string& text, MessageKind kind) {
   PopupsOrThrow("message \"" + title + "\": " + text).Message(title, text, kind);
-}
-int ConfirmPopup(const std::string& title, const std::string& text, const std::string& yes) {
-  return PopupsOrThrow("question \"" + title + "\": " + text).Confirm(title, text, yes) ? 1 : 0;
 }
 int AskPopup(const std::string& title, const std::string& text,
              const std::vector<std::string>& answers) {

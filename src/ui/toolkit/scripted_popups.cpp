@@ -1,5 +1,8 @@
 #include "ui/toolkit/scripted_popups.h"
 
+#include "ui/toolkit/graph_control.h"
+#include "ui/toolkit/popups.h"
+
 namespace tk {
 
 void ScriptedPopups::AnswerFile(int result, const std::string& path) {

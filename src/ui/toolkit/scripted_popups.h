@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/graph_control.h"
+#include "ui/toolkit/popups.h"
 
 namespace tk {
 

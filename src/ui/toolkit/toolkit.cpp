@@ -1,10 +1,12 @@
 // The model's one instance, the lookups every part of the platform shares, and the view it
 // reports to.
-#include "ui/toolkit/toolkit.h"
+#include "ui/toolkit/view.h"
 
 #include <string>
 
+#include "ui/toolkit/events.h"
 #include "ui/toolkit/model.h"
+#include "ui/toolkit/panel_file.h"
 
 namespace tk {
 
@@ -48,31 +50,6 @@ MenuBarState& MenuBarRef(int menuBar) {
   if (it == TheModel().menuBars.end())
     throw Error("no menu bar with handle " + std::to_string(menuBar));
   return it->second;
-}
-
-// ------------------------------------------------------------------ analysis
-
-void MaxMin1D(std::span<const double> values, double* max, int* maxIndex, double* min,
-              int* minIndex) {
-  double hi = 0.0, lo = 0.0;
-  int hiAt = 0, loAt = 0;
-  if (!values.empty()) {
-    hi = lo = values[0];
-    for (size_t i = 1; i < values.size(); ++i) {
-      if (values[i] > hi) {
-        hi = values[i];
-        hiAt = static_cast<int>(i);
-      }
-      if (values[i] < lo) {
-        lo = values[i];
-        loAt = static_cast<int>(i);
-      }
-    }
-  }
-  if (max) *max = hi;
-  if (maxIndex) *maxIndex = hiAt;
-  if (min) *min = lo;
-  if (minIndex) *minIndex = loAt;
 }
 
 // ------------------------------------------------------------------ view
