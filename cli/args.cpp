@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 
 namespace cli {
 
@@ -92,52 +90,17 @@ void RequirePositional(const Arguments& a, std::size_t count, const std::string&
   throw UsageError(usage);
 }
 
-// One syntax for every number on the command line: what from_chars reads as a whole word
-// (digits, an optional '.', an optional exponent), with an optional sign. No blanks, no
-// hexadecimal, no "nan" or "inf", nothing after the number.
 double ParseDouble(const std::string& option, const std::string& text) {
-  double value = 0.0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const bool plus = first != last && *first == '+';
-  if (plus) ++first;
-  const bool numberFirst = first != last && (std::isdigit(static_cast<unsigned char>(*first)) ||
-                                             *first == '.' || (*first == '-' && !plus));
-  const auto [ptr, ec] = std::from_chars(first, last, value);
-  if (!numberFirst || ec != std::errc() || ptr != last || !std::isfinite(value))
-    throw UsageError(option + " takes a number, not \"" + text + "\"");
-  return value;
+  return core::ParseNumber(option, text);
 }
 
-// The same syntax, for a value that must be whole ("1e3" is 1000).
 long long ParseInteger(const std::string& option, const std::string& text) {
-  double value = 0.5;
-  try {
-    value = ParseDouble(option, text);
-  } catch (const UsageError&) {
-  }
-  if (value != std::trunc(value) || std::fabs(value) > 9.007199254740992e15)
-    throw UsageError(option + " takes a whole number, not \"" + text + "\"");
-  return static_cast<long long>(value);
+  return core::ParseWholeNumber(option, text);
 }
 
 std::vector<std::string> SplitFields(const std::string& option, const std::string& text,
                                      char separator, size_t minCount, size_t count) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  if (parts.size() < minCount || parts.size() > count) {
-    std::string want = std::to_string(minCount);
-    if (count != minCount) want += " to " + std::to_string(count);
-    throw UsageError(option + " takes " + want + " values separated by '" +
-                     std::string(1, separator) + "', not \"" + text + "\"");
-  }
-  return parts;
+  return core::SplitWord(option, text, separator, minCount, count);
 }
 
 }  // namespace cli

@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/words.h"
+
 namespace cli {
 
-// Wrong words on the command line: exit code 2.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Wrong words on the command line: exit code 2. The operation records' parsers say the same.
+using UsageError = core::WordError;
 
 // The operation itself failed (a file missing or not written, a design step
 // the tool refused): exit code 1.

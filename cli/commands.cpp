@@ -19,10 +19,17 @@
 #include "core/files.h"
 #include "core/stopwatch.h"
 #include "core/workspace.h"
+#include "design/calibration_op.h"
+#include "design/mode_switch_op.h"
+#include "design/notch_freq_op.h"
+#include "design/notch_list_op.h"
 #include "design/setup.h"
+#include "design/smooth_op.h"
 #include "synth/batch_notch_kernels.h"
 #include "session.h"
 #include "sets/hadamard.h"
+#include "sets/hadamard_row_op.h"
+#include "sets/swim_op.h"
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
@@ -128,17 +135,15 @@ void UseDialog(Session& s, int menuItem, int panel, const std::string& notOffere
 
 // LO:HI[:AMP] typed into the fields, or cursors[:AMP] for the graph cursors as they stand.
 void Notch(Session& s, const NotchDialog& d, const std::string& value) {
-  const bool cursors = value == "cursors" || value.rfind("cursors:", 0) == 0;
-  const auto f = SplitFields(d.option, value, ':', cursors ? 1 : 2, cursors ? 2 : 3);
+  const design::NotchWords words = design::ParseNotchWords(d.option, value);
   const int p = gWorkspace.*d.panel;
   UseDialog(s, d.menuItem, p, d.notOffered);
-  s.SetToggle(p, d.cursor, cursors);
-  if (!cursors) {
-    s.Enter(p, d.low, ParseDouble(d.option, f[0]), d.option);
-    s.Enter(p, d.high, ParseDouble(d.option, f[1]), d.option);
+  s.SetToggle(p, d.cursor, words.fromCursors);
+  if (!words.fromCursors) {
+    s.Enter(p, d.low, words.end1, d.option);
+    s.Enter(p, d.high, words.end2, d.option);
   }
-  const std::size_t amp = cursors ? 1 : 2;
-  s.Enter(p, d.amp, f.size() > amp ? ParseDouble(d.option, f[amp]) : 100.0, d.option);
+  s.Enter(p, d.amp, words.amplitudePercent, d.option);
   s.Click(p, d.ok);
 }
 
@@ -155,10 +160,9 @@ void Cursors(Session& s, const std::string& value) {
 // that offers it; after a notch (the menu dimmed) the fields are those of the dialog the
 // operator kept open.
 void Calibrate(Session& s, const std::string& value) {
-  const auto f = SplitFields("--calibrate", value, ',', 2, 4);
-  if (f.size() == 3) throw UsageError("--calibrate takes A,B or A,B,TRAPV,CUTOFF");
+  const design::CalibrateWords words = design::ParseCalibrateWords(value);
   const Workspace& w = gWorkspace;
-  const bool confirm = f.size() == 4;
+  const bool confirm = words.confirmed;
   if (tk::op::IsMenuItemOffered(w.menuBar, MENU_SPEC_CALIB)) {
     s.ChooseMenu(MENU_SPEC_CALIB, "Mass Calibration is not offered");
   } else if (confirm) {
@@ -166,22 +170,22 @@ void Calibrate(Session& s, const std::string& value) {
   } else if (!tk::IsPanelVisible(w.calibPanel)) {
     tk::DisplayPanel(w.calibPanel);
   }
-  s.Enter(w.calibPanel, CALIB_ACOEF, ParseDouble("--calibrate", f[0]), "--calibrate");
-  s.Enter(w.calibPanel, CALIB_BCOEF, ParseDouble("--calibrate", f[1]), "--calibrate");
+  s.Enter(w.calibPanel, CALIB_ACOEF, words.values.coeffA, "--calibrate");
+  s.Enter(w.calibPanel, CALIB_BCOEF, words.values.coeffB, "--calibrate");
   if (!confirm) return;
-  s.Enter(w.calibPanel, CALIB_TRAPV, ParseDouble("--calibrate", f[2]), "--calibrate");
-  s.Enter(w.calibPanel, CALIB_HMASS, ParseDouble("--calibrate", f[3]), "--calibrate");
+  s.Enter(w.calibPanel, CALIB_TRAPV, words.values.trapVoltageV, "--calibrate");
+  s.Enter(w.calibPanel, CALIB_HMASS, words.values.cutoffMz, "--calibrate");
   s.Click(w.calibPanel, CALIB_OK);
 }
 
 // The Set/Reset panel's mode switch during a design; m/z mode brings up the calibration dialog,
 // which is left as Cancel leaves it.
-void SwitchMode(Session& s, const std::string& mode) {
-  if (mode != "freq" && mode != "mz") throw UsageError("--switch-mode takes freq or mz");
+void SwitchMode(Session& s, const std::string& value) {
+  const bool mz = design::ParseModeSwitchWords(value).mzMode;
   const Workspace& w = gWorkspace;
   s.ChooseMenu(MENU_SPEC_SETRESET, "Set/Reset is not offered");
-  s.SetToggle(w.setResetPanel, mode == "mz" ? SRESET_USEMZ : SRESET_USEFREQ, true);
-  if (mode == "mz" && tk::IsPanelVisible(w.calibPanel)) s.Click(w.calibPanel, CALIB_CANCEL);
+  s.SetToggle(w.setResetPanel, mz ? SRESET_USEMZ : SRESET_USEFREQ, true);
+  if (mz && tk::IsPanelVisible(w.calibPanel)) s.Click(w.calibPanel, CALIB_CANCEL);
   s.Click(w.setResetPanel, SRESET_CANCEL);
 }
 
@@ -223,13 +227,9 @@ void NotchFile(Session& s, const std::string& option, const std::string& path) {
 // Every number is written as the shortest text that reads back as the same double.
 void NotchList(Session& s, const std::string& value) {
   std::string text;
-  for (const std::string& line : SplitFields("--notch-list", value, ',', 1, 1u << 20)) {
-    const auto f = SplitFields("--notch-list", line, ':', 3, 3);
-    for (std::size_t i = 0; i < 3; ++i) {
-      text += core::ExactNumber(ParseDouble("--notch-list", f[i]));
-      text += i < 2 ? " - " : "\n";
-    }
-  }
+  for (const design::NotchListOp::Line& line : design::ParseNotchListWords(value))
+    text += core::ExactNumber(line.lowKHz) + " - " + core::ExactNumber(line.highKHz) + " - " +
+            core::ExactNumber(line.amplitudePercent) + "\n";
   const TemporaryDirectory temp("swiftgen-notches");
   const std::string path = (fs::path(temp.path) / "notches.txt").string();
   std::ofstream out(path, std::ios::binary);
@@ -250,45 +250,33 @@ void OpenDialog(const std::string& name) {
 void Smooth(Session& s, const std::string& value) {
   s.ChooseMenu(MENU_SPEC_SMOOTH, "Smooth is not offered");
   s.Enter(gWorkspace.smoothPanel, SMOOTH_WSIZE,
-          static_cast<double>(ParseInteger("--smooth", value)), "--smooth");
+          static_cast<double>(design::ParseSmoothWords(value)), "--smooth");
   s.Click(gWorkspace.smoothPanel, SMOOTH_OK);
 }
 
-const char* ShapeCode(const std::string& name) {
-  static const char* const names[][2] = {
-      {"sine", "1"}, {"abs-sine", "2"}, {"square", "3"}, {"sine-square", "4"}, {"inverse", "5"}};
-  for (const auto& n : names)
-    if (name == n[0] || name == n[1]) return n[1];
-  throw UsageError("SHAPE takes sine, abs-sine, square, sine-square, inverse or 1 to 5, not \"" +
-                   name + "\"");
-}
-
-// The SWIM fields shared by a single design and a set.
-// Ends "cursors" (lo) and "" (hi) take the graph cursors.
-void TypeSwim(Session& s, const std::string& option, const std::string& lo, const std::string& hi,
-              const std::string& minAmp, const std::string& maxAmp, const std::string& shape) {
+// The SWIM fields shared by a single design and a set; from the cursors, the ends are the
+// graph cursors as they stand.
+void TypeSwim(Session& s, const std::string& option, bool cursors, double end1, double end2,
+              double minAmp, double maxAmp, int shape) {
   const int p = gWorkspace.swimPanel;
-  const bool cursors = lo == "cursors";
   s.SetToggle(p, SWIM_CURSOR, cursors);
   if (!cursors) {
-    s.Enter(p, SWIM_LOWFREQUENCY, ParseDouble(option, lo), option);
-    s.Enter(p, SWIM_HIGHFREQUENCY, ParseDouble(option, hi), option);
+    s.Enter(p, SWIM_LOWFREQUENCY, end1, option);
+    s.Enter(p, SWIM_HIGHFREQUENCY, end2, option);
   }
-  s.Enter(p, SWIM_MINAMP, ParseDouble(option, minAmp), option);
-  s.Enter(p, SWIM_MAXAMP, ParseDouble(option, maxAmp), option);
-  s.Pick(p, SWIM_FUNCTION, ShapeCode(shape), option);
+  s.Enter(p, SWIM_MINAMP, minAmp, option);
+  s.Enter(p, SWIM_MAXAMP, maxAmp, option);
+  s.Pick(p, SWIM_FUNCTION, std::to_string(shape), option);
 }
 
 void Swim(Session& s, const std::string& value) {
-  auto f = SplitFields("--swim", value, ':', 5, 6);
-  if ((f.size() == 5) != (f[0] == "cursors"))
-    throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
-  if (f.size() == 5) f.insert(f.begin() + 1, "");
+  const sets::SwimWords words = sets::ParseSwimWords(value);
   s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
   const int p = gWorkspace.swimPanel;
   s.SetToggle(p, SWIM_BATCH, false);
-  TypeSwim(s, "--swim", f[0], f[1], f[2], f[3], f[5]);
-  s.Enter(p, SWIM_NODES, static_cast<double>(ParseInteger("--swim", f[4])), "--swim");
+  TypeSwim(s, "--swim", words.fromCursors, words.end1, words.end2, words.minAmplitudePercent,
+           words.maxAmplitudePercent, words.shape);
+  s.Enter(p, SWIM_NODES, static_cast<double>(words.nodes), "--swim");
   s.Click(p, SWIM_OK);
 }
 
@@ -296,8 +284,8 @@ void Swim(Session& s, const std::string& value) {
 void FillHadamardList(Session& s, const Arguments& a) {
   const int p = gWorkspace.hadamardPanel;
   if (auto freqs = a.Get("--freqs")) {
-    for (const std::string& f : SplitFields("--freqs", *freqs, ',', 1, 1u << 20)) {
-      s.Enter(p, HADAMARD_FREQVAL, ParseDouble("--freqs", f), "--freqs");
+    for (double f : sets::ParseFrequencyListWords("--freqs", *freqs)) {
+      s.Enter(p, HADAMARD_FREQVAL, f, "--freqs");
       s.Click(p, HADAMARD_ADDTOLIST);
     }
   } else if (auto pks = a.Get("--pks")) {
@@ -326,20 +314,20 @@ void HadamardRow(Session& s, const Arguments& a, const std::string& row) {
 
 // ROW:WIDTH:F1,F2,...: the list emptied and filled with exactly these frequencies, then one row.
 void Hadamard(Session& s, const std::string& value) {
-  const auto f = SplitFields("--hadamard", value, ':', 3, 3);
+  const sets::HadamardWords words = sets::ParseHadamardWords(value);
   s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
   const int p = gWorkspace.hadamardPanel;
   for (int n = 0; tk::GetNumListItems(p, HADAMARD_FREQLIST, &n), n > 0;) {
     tk::op::SelectIndex(p, HADAMARD_FREQLIST, 0);
     s.Click(p, HADAMARD_DELFREQLIST);
   }
-  for (const std::string& freq : SplitFields("--hadamard", f[2], ',', 1, 1u << 20)) {
-    s.Enter(p, HADAMARD_FREQVAL, ParseDouble("--hadamard", freq), "--hadamard");
+  for (double freq : words.frequenciesKHz) {
+    s.Enter(p, HADAMARD_FREQVAL, freq, "--hadamard");
     s.Click(p, HADAMARD_ADDTOLIST);
   }
-  s.Enter(p, HADAMARD_WIDTH, ParseDouble("--hadamard", f[1]), "--hadamard");
+  s.Enter(p, HADAMARD_WIDTH, words.widthHz, "--hadamard");
   s.SetToggle(p, HADAMARD_BATCH, false);
-  s.Enter(p, HADAMARD_HADAM_N, static_cast<double>(ParseInteger("--hadamard", f[0])), "--hadamard");
+  s.Enter(p, HADAMARD_HADAM_N, static_cast<double>(words.row), "--hadamard");
   s.Click(p, HADAMARD_DO);
 }
 
@@ -537,47 +525,23 @@ void CheckDesignWords(const Arguments& a) {
   CheckSetUpWords(a);
   CheckChoice(a, "--mode", {"freq", "mz"});
   CheckChoice(a, "--direction", {"up", "down"});
-  for (const char* option : {"--notch-freq", "--notch-mz"}) {
-    for (const Option& o : a.options) {
-      if (o.name != option) continue;
-      // LO:HI[:AMP], or cursors[:AMP] for the graph cursors.
-      const bool cursors = o.value == "cursors" || o.value.rfind("cursors:", 0) == 0;
-      const auto f = SplitFields(option, o.value, ':', cursors ? 1 : 2, cursors ? 2 : 3);
-      for (std::size_t i = cursors ? 1 : 0; i < f.size(); ++i) ParseDouble(option, f[i]);
-    }
-  }
   CheckNumbers(a, "--cursors", ':', 2, 2);
-  CheckNumbers(a, "--calibrate", ',', 2, 4);
+  // Each operation's words through the parser of its record, in the order given.
   for (const Option& o : a.options) {
-    if (o.name == "--switch-mode") CheckWord(o.name, o.value, {"freq", "mz"});
+    if (o.name == "--notch-freq" || o.name == "--notch-mz")
+      design::ParseNotchWords(o.name, o.value);
+    if (o.name == "--calibrate") design::ParseCalibrateWords(o.value);
+    if (o.name == "--switch-mode") design::ParseModeSwitchWords(o.value);
     if (o.name == "--open-dialog")
       CheckWord(o.name, o.value, {"notch-freq", "notch-mz", "notch-file"});
-    if (o.name == "--notch-list")
-      for (const std::string& line : SplitFields(o.name, o.value, ',', 1, 1u << 20))
-        for (const std::string& field : SplitFields(o.name, line, ':', 3, 3))
-          ParseDouble(o.name, field);
-    if (o.name != "--hadamard") continue;
-    const auto f = SplitFields("--hadamard", o.value, ':', 3, 3);
-    ParseInteger("--hadamard", f[0]);
-    ParseDouble("--hadamard", f[1]);
-    for (const std::string& freq : SplitFields("--hadamard", f[2], ',', 1, 1u << 20))
-      ParseDouble("--hadamard", freq);
+    if (o.name == "--notch-list") design::ParseNotchListWords(o.value);
+    if (o.name == "--hadamard") sets::ParseHadamardWords(o.value);
+    if (o.name == "--smooth") design::ParseSmoothWords(o.value);
+    if (o.name == "--swim") sets::ParseSwimWords(o.value);
   }
-  for (const char* option : {"--smooth", "--hadamard-row"})
-    CheckNumbers(a, option, ':', 1, 1, true);
+  CheckNumbers(a, "--hadamard-row", ':', 1, 1, true);
   for (const char* option : {"--width", "--flat-top"}) CheckNumbers(a, option);
-  CheckNumbers(a, "--freqs", ',', 1, 1u << 20);
-  for (const Option& o : a.options) {
-    if (o.name != "--swim") continue;
-    // LO:HI:MIN:MAX:NODES:SHAPE, or cursors:MIN:MAX:NODES:SHAPE.
-    const auto f = SplitFields("--swim", o.value, ':', 5, 6);
-    const bool cursors = f[0] == "cursors";
-    if ((f.size() == 5) != cursors)
-      throw UsageError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
-    for (std::size_t i = cursors ? 1 : 0; i + 2 < f.size(); ++i) ParseDouble("--swim", f[i]);
-    ParseInteger("--swim", f[f.size() - 2]);
-    ShapeCode(f.back());
-  }
+  if (auto freqs = a.Get("--freqs")) sets::ParseFrequencyListWords("--freqs", *freqs);
 }
 
 namespace {
@@ -608,7 +572,7 @@ void CheckSetWords(const Arguments& a, bool swim) {
   if (a.Get("--range") == "cursors" && !a.Has("--cursors"))
     throw UsageError("--range cursors takes the cursors that --cursors X1:X2 places");
   for (const char* option : {"--min", "--max"}) CheckNumbers(a, option);
-  if (auto shape = a.Get("--shape")) ShapeCode(*shape);
+  if (auto shape = a.Get("--shape")) sets::ParseShapeWord(*shape);
   if (auto nodes = a.Get("--nodes")) {
     const auto ends = SplitFields("--nodes", *nodes, ':', 2, 2);
     if (ParseInteger("--nodes", ends[0]) > ParseInteger("--nodes", ends[1]))
@@ -789,8 +753,12 @@ void RunSet(const Arguments& a, bool swim) {
     s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
     const int p = gWorkspace.swimPanel;
     s.SetToggle(p, SWIM_BATCH, true);
-    TypeSwim(s, "--range", range[0], range[1], a.Require("--min"), a.Require("--max"),
-             a.Require("--shape"));
+    const double minAmp = ParseDouble("--min", a.Require("--min"));
+    const double maxAmp = ParseDouble("--max", a.Require("--max"));
+    const int shape = sets::ParseShapeWord(a.Require("--shape"));
+    const bool cursors = range[0] == "cursors";
+    TypeSwim(s, "--range", cursors, cursors ? 0.0 : ParseDouble("--range", range[0]),
+             cursors ? 0.0 : ParseDouble("--range", range[1]), minAmp, maxAmp, shape);
     s.Enter(p, SWIM_NODES, static_cast<double>(ParseInteger("--nodes", nodes[0])), "--nodes");
     s.Enter(p, SWIM_NODESMAX, static_cast<double>(ParseInteger("--nodes", nodes[1])), "--nodes");
     s.SetToggle(p, SWIM_SMOOTH, a.Has("--smooth"));

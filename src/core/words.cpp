@@ -1,9 +1,55 @@
 #include "core/words.h"
 
 #include <charconv>
+#include <cctype>
+#include <cmath>
 #include <string>
 
 namespace core {
+
+double ParseNumber(const std::string& option, const std::string& text) {
+  double value = 0.0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  const bool plus = first != last && *first == '+';
+  if (plus) ++first;
+  const bool numberFirst = first != last && (std::isdigit(static_cast<unsigned char>(*first)) ||
+                                             *first == '.' || (*first == '-' && !plus));
+  const auto [ptr, ec] = std::from_chars(first, last, value);
+  if (!numberFirst || ec != std::errc() || ptr != last || !std::isfinite(value))
+    throw WordError(option + " takes a number, not \"" + text + "\"");
+  return value;
+}
+
+long long ParseWholeNumber(const std::string& option, const std::string& text) {
+  double value = 0.5;
+  try {
+    value = ParseNumber(option, text);
+  } catch (const WordError&) {
+  }
+  if (value != std::trunc(value) || std::fabs(value) > 9.007199254740992e15)
+    throw WordError(option + " takes a whole number, not \"" + text + "\"");
+  return static_cast<long long>(value);
+}
+
+std::vector<std::string> SplitWord(const std::string& option, const std::string& text,
+                                   char separator, std::size_t minCount, std::size_t count) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  if (parts.size() < minCount || parts.size() > count) {
+    std::string want = std::to_string(minCount);
+    if (count != minCount) want += " to " + std::to_string(count);
+    throw WordError(option + " takes " + want + " values separated by '" +
+                    std::string(1, separator) + "', not \"" + text + "\"");
+  }
+  return parts;
+}
 
 std::string ExactNumber(double value) {
   char buffer[64];

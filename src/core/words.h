@@ -2,11 +2,30 @@
 // turns a design's operations into the `swiftgen design` words that make it again.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace core {
+
+// Words that do not say what they must (a number that is none, a count of values not taken): the
+// message names the option and the word.
+class WordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One number syntax for every word: an optional sign, digits with an optional '.' and exponent,
+// the whole word. "12x", "", " 10", "10\n", "0x10", "nan" and "inf" are refused, naming the
+// option. ParseWholeNumber takes the same syntax and refuses a value that is not whole.
+double ParseNumber(const std::string& option, const std::string& text);
+long long ParseWholeNumber(const std::string& option, const std::string& text);
+
+// Splits "a:b:c" (or "a,b") into its parts; `count` parts exactly, or between minCount and count.
+std::vector<std::string> SplitWord(const std::string& option, const std::string& text,
+                                   char separator, std::size_t minCount, std::size_t count);
 
 // The shortest decimal that reads back as the same double.
 std::string ExactNumber(double value);

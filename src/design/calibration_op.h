@@ -17,6 +17,14 @@ struct CalibrationOp {
 };
 
 std::string Describe(const CalibrationOp& op);
+
+// "--calibrate A,B" (the calibration dialog's A and B, not confirmed) or "A,B,TRAPV,CUTOFF" (all
+// four, confirmed with OK): `confirmed` tells which.
+struct CalibrateWords {
+  CalibrationOp values;
+  bool confirmed = false;
+};
+CalibrateWords ParseCalibrateWords(const std::string& value);
 void WriteWords(const CalibrationOp& op, core::WordWriter& out);
 
 // The calibration into the workspace and the band's m/z limits with it: a cutoff below the band's

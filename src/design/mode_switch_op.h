@@ -15,6 +15,9 @@ struct ModeSwitchOp {
 };
 
 std::string Describe(const ModeSwitchOp& op);
+
+// "--switch-mode freq|mz".
+ModeSwitchOp ParseModeSwitchWords(const std::string& value);
 void WriteWords(const ModeSwitchOp& op, core::WordWriter& out);
 
 // The workspace's mode; the graph carries its view and cursors into the new unit itself.

@@ -27,6 +27,20 @@ std::string Describe(const NotchFreqOp& op) {
                     : "");
 }
 
+NotchWords ParseNotchWords(const std::string& option, const std::string& value) {
+  const bool cursors = value == "cursors" || value.rfind("cursors:", 0) == 0;
+  const auto f = core::SplitWord(option, value, ':', cursors ? 1 : 2, cursors ? 2 : 3);
+  NotchWords words;
+  words.fromCursors = cursors;
+  if (!cursors) {
+    words.end1 = core::ParseNumber(option, f[0]);
+    words.end2 = core::ParseNumber(option, f[1]);
+  }
+  const std::size_t amplitude = cursors ? 1 : 2;
+  if (f.size() > amplitude) words.amplitudePercent = core::ParseNumber(option, f[amplitude]);
+  return words;
+}
+
 void WriteWords(const NotchFreqOp& op, core::WordWriter& out) {
   out.Calibration(op.coeffA, op.coeffB);
   if (op.mzMode) out.KeptOpen("notch-freq");

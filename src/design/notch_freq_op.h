@@ -22,6 +22,15 @@ struct NotchFreqOp {
 };
 
 std::string Describe(const NotchFreqOp& op);
+
+// The words of a notch, "LO:HI[:AMP]" or "cursors[:AMP]" for the graph cursors as they stand; the
+// amplitude is 100 % unless given. The m/z notch takes the same words.
+struct NotchWords {
+  bool fromCursors = false;
+  double end1 = 0.0, end2 = 0.0;
+  double amplitudePercent = 100.0;
+};
+NotchWords ParseNotchWords(const std::string& option, const std::string& value);
 void WriteWords(const NotchFreqOp& op, core::WordWriter& out);
 
 // The bounds the dialog's OK places its bins from, into lowKHz and highKHz: the ends typed (or,

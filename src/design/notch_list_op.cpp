@@ -31,6 +31,17 @@ std::string Describe(const NotchListOp& op) {
          (op.fileSha256.empty() ? "" : ", SHA-256 " + op.fileSha256);
 }
 
+std::vector<NotchListOp::Line> ParseNotchListWords(const std::string& value) {
+  std::vector<NotchListOp::Line> lines;
+  for (const std::string& line : core::SplitWord("--notch-list", value, ',', 1, 1u << 20)) {
+    const auto f = core::SplitWord("--notch-list", line, ':', 3, 3);
+    lines.push_back({core::ParseNumber("--notch-list", f[0]),
+                     core::ParseNumber("--notch-list", f[1]),
+                     core::ParseNumber("--notch-list", f[2])});
+  }
+  return lines;
+}
+
 // The applied lines as one word; a list too long for one word of a command is loaded again from
 // its file, which the design file names by path and SHA-256.
 void WriteWords(const NotchListOp& op, core::WordWriter& out) {

@@ -24,6 +24,9 @@ struct NotchListOp {
 };
 
 std::string Describe(const NotchListOp& op);
+
+// "--notch-list LO:HI:AMP,...": the lines as given, in kHz and percent.
+std::vector<NotchListOp::Line> ParseNotchListWords(const std::string& value);
 void WriteWords(const NotchListOp& op, core::WordWriter& out);
 
 // Whether the frequency notch dialog's fields hold a line as it is written: frequencies from 0 to

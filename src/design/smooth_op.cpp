@@ -15,6 +15,10 @@ std::string Describe(const SmoothOp& op) {
   return "Smooth, window " + std::to_string(op.windowBins) + " bins";
 }
 
+long long ParseSmoothWords(const std::string& value) {
+  return core::ParseWholeNumber("--smooth", value);
+}
+
 void WriteWords(const SmoothOp& op, core::WordWriter& out) {
   out.Add({"--smooth", std::to_string(op.windowBins)});
 }

@@ -15,6 +15,9 @@ struct SmoothOp {
 };
 
 std::string Describe(const SmoothOp& op);
+
+// "--smooth N": the window in bins, a whole number.
+long long ParseSmoothWords(const std::string& value);
 void WriteWords(const SmoothOp& op, core::WordWriter& out);
 
 // Smooths the spectrum of the design in force with the window (odd, 1 to the bin count); the

@@ -18,6 +18,22 @@ std::string Describe(const HadamardRowOp& op) {
          " Hz, frequencies " + list + " kHz";
 }
 
+std::vector<double> ParseFrequencyListWords(const std::string& option, const std::string& value) {
+  std::vector<double> values;
+  for (const std::string& word : core::SplitWord(option, value, ',', 1, 1u << 20))
+    values.push_back(core::ParseNumber(option, word));
+  return values;
+}
+
+HadamardWords ParseHadamardWords(const std::string& value) {
+  const auto f = core::SplitWord("--hadamard", value, ':', 3, 3);
+  HadamardWords words;
+  words.row = core::ParseWholeNumber("--hadamard", f[0]);
+  words.widthHz = core::ParseNumber("--hadamard", f[1]);
+  words.frequenciesKHz = ParseFrequencyListWords("--hadamard", f[2]);
+  return words;
+}
+
 void WriteWords(const HadamardRowOp& op, core::WordWriter& out) {
   std::string list;
   for (float f : op.frequenciesKHz) {

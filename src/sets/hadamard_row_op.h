@@ -18,6 +18,17 @@ struct HadamardRowOp {
 };
 
 std::string Describe(const HadamardRowOp& op);
+
+// "--hadamard ROW:WIDTH:F1,F2,...": the row, the width in Hz and the frequencies in kHz as typed.
+struct HadamardWords {
+  long long row = 0;
+  double widthHz = 0.0;
+  std::vector<double> frequenciesKHz;
+};
+HadamardWords ParseHadamardWords(const std::string& value);
+
+// "F1,F2,...": frequencies in kHz, for the list of a row or a set.
+std::vector<double> ParseFrequencyListWords(const std::string& option, const std::string& value);
 void WriteWords(const HadamardRowOp& op, core::WordWriter& out);
 
 // The refusal of a list with a frequency outside the band of the set-up (the first such is

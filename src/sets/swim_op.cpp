@@ -39,6 +39,32 @@ std::string Describe(const SwimOp& op) {
          std::to_string(op.endBin) + ")";
 }
 
+int ParseShapeWord(const std::string& word) {
+  static const char* const names[] = {"sine", "abs-sine", "square", "sine-square", "inverse"};
+  for (int code = 1; code <= 5; ++code)
+    if (word == names[code - 1] || word == std::to_string(code)) return code;
+  throw core::WordError(
+      "SHAPE takes sine, abs-sine, square, sine-square, inverse or 1 to 5, not \"" + word + "\"");
+}
+
+SwimWords ParseSwimWords(const std::string& value) {
+  const auto f = core::SplitWord("--swim", value, ':', 5, 6);
+  SwimWords words;
+  words.fromCursors = f[0] == "cursors";
+  if ((f.size() == 5) != words.fromCursors)
+    throw core::WordError("--swim takes LO:HI:MIN:MAX:NODES:SHAPE or cursors:MIN:MAX:NODES:SHAPE");
+  const std::size_t first = words.fromCursors ? 1 : 2;
+  if (!words.fromCursors) {
+    words.end1 = core::ParseNumber("--swim", f[0]);
+    words.end2 = core::ParseNumber("--swim", f[1]);
+  }
+  words.minAmplitudePercent = core::ParseNumber("--swim", f[first]);
+  words.maxAmplitudePercent = core::ParseNumber("--swim", f[first + 1]);
+  words.nodes = core::ParseWholeNumber("--swim", f[first + 2]);
+  words.shape = ParseShapeWord(f[first + 3]);
+  return words;
+}
+
 void WriteWords(const SwimOp& op, core::WordWriter& out) {
   out.Calibration(op.coeffA, op.coeffB);
   std::string rest;

@@ -24,6 +24,19 @@ struct SwimOp {
 };
 
 std::string Describe(const SwimOp& op);
+
+// The modulation shape of a word: sine, abs-sine, square, sine-square, inverse, or 1 to 5.
+int ParseShapeWord(const std::string& word);
+
+// "--swim LO:HI:MIN:MAX:NODES:SHAPE" or "cursors:MIN:MAX:NODES:SHAPE": the numbers as typed.
+struct SwimWords {
+  bool fromCursors = false;
+  double end1 = 0.0, end2 = 0.0;
+  double minAmplitudePercent = 0.0, maxAmplitudePercent = 0.0;
+  long long nodes = 0;
+  int shape = 0;
+};
+SwimWords ParseSwimWords(const std::string& value);
 void WriteWords(const SwimOp& op, core::WordWriter& out);
 
 // The range from the ends, in kHz lower first (in m/z the larger m/z is the lower frequency; equal
