@@ -128,9 +128,9 @@ void RunEject(const Arguments& a) {
   const synth::ReadResult r = synth::ReadSwf(path);
   if (!r.ok) CannotMap(path + ": " + r.errorText);
   if (auto pks = a.Get("--pks")) {
-    const sets::PksReadResult peaks = sets::ReadPksFile(*pks);
-    if (!peaks.opened) CannotMap(*pks + ": " + peaks.error);
-    for (float kHz : peaks.peaksKHz)
+    const core::Result<sets::PksContents> peaks = sets::ReadPksFile(*pks);
+    if (!peaks) CannotMap(*pks + ": " + peaks.why());
+    for (float kHz : peaks->peaksKHz)
       ions.push_back(in.coeffA / (kHz * 1000.0) + in.coeffB / (kHz * 1000.0 * kHz * 1000.0));
   }
   GeneratorGuess guess = GuessGenerator(r.contents);

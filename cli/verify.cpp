@@ -51,7 +51,7 @@ std::optional<std::string> ReadRegular(const fs::path& path, std::uint64_t limit
                                        std::string* why) {
   core::InputFile in(path.string());
   if (!in.ok()) {
-    *why = in.error();
+    *why = in.outcome().why();
     return std::nullopt;
   }
   if (in.size() > limit) {
@@ -303,8 +303,8 @@ void RunVerify(const Arguments& a) {
   const fs::path file = a.positional[0];
   const fs::path designPath = synth::DesignFilePath(file.string());
   // The waveform first: a regular file, else nothing is opened for more than a look.
-  const std::string notReadable = core::WhyNotReadable(file.string());
-  if (!notReadable.empty()) CannotCheck("cannot read " + file.string() + ": " + notReadable);
+  const core::Outcome readable = core::CheckReadable(file.string());
+  if (!readable) CannotCheck("cannot read " + file.string() + ": " + readable.why());
   const synth::DesignFile design = ReadDesign(designPath);
 
   std::optional<std::vector<std::string>> words = synth::SplitCommandLine(design.command);

@@ -201,7 +201,7 @@ std::optional<std::string> FileSha256Hex(const std::string& path, std::string* e
   // such as /dev/zero never end.
   InputFile file(path);
   if (!file.ok()) {
-    if (error != nullptr) *error = file.error();
+    if (error != nullptr) *error = file.outcome().why();
     return std::nullopt;
   }
   Sha256 h;

@@ -241,7 +241,8 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   std::string refusal =
       members.count == 0 ? members.problem : synth::FirstNameClash(s.series, members.count);
   core::DirectoryLock lock;
-  if (refusal.empty() && !lock.Take(s.directory)) refusal = lock.error();
+  if (refusal.empty())
+    if (const core::Outcome taken = lock.Take(s.directory); !taken) refusal = taken.why();
   if (!refusal.empty()) {
     tk::MessagePopup(kTitle, refusal + "\nNo file was written.", tk::MessageKind::Warning);
     if (reportOut != nullptr) *reportOut = report;

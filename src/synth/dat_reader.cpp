@@ -222,7 +222,7 @@ DatReadResult ReadDatFile(const std::string& path, int choice) {
   core::InputFile file(path);
   if (!file.ok()) {
     DatReadResult result;
-    result.error = "The data file could not be read: " + path + ": " + file.error() + ".";
+    result.error = "The data file could not be read: " + path + ": " + file.outcome().why() + ".";
     return result;
   }
   return ReadDat(file.stream(), choice);

@@ -160,7 +160,7 @@ class CommandWriter {
     }
     // The file must still be there: a list given on a command line was loaded from a temporary
     // file that is gone.
-    if (op.file.empty() || op.fileSha256.empty() || !core::WhyNotReadable(op.file).empty()) {
+    if (op.file.empty() || op.fileSha256.empty() || !core::CheckReadable(op.file)) {
       if (failure.empty())
         failure = "a notch list of " + std::to_string(op.lines.size()) +
                   " lines is too long for a command word, and its file cannot be read";
@@ -302,7 +302,7 @@ DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::st
   core::OutputFile out;
   if (!out.Open(DesignFilePath(swfPath), static_cast<int>(mode)) ||
       !out.Write(text.data(), text.size()) || !out.Commit())
-    return fail(DesignWrite::kFailed, out.errorText());
+    return fail(DesignWrite::kFailed, out.outcome().why());
   // Another writer of the same name may have replaced the waveform since its digest was taken: a
   // design file of this process beside another's waveform is taken away again (that writer
   // writes its own).

@@ -87,7 +87,7 @@ CsvResult WriteCsvFile(const std::string& path, const std::string& header, const
   // complete new one, and a device or FIFO is written, never removed or replaced.
   core::OutputFile file;
   if (!file.Open(path)) {
-    result.errorText = file.errorText();
+    result.errorText = file.outcome().why();
     return result;
   }
   // Lines go out in blocks of about 1 MiB: 2^25 bins make a file of about 1 GB.
@@ -95,7 +95,7 @@ CsvResult WriteCsvFile(const std::string& path, const std::string& header, const
   bool written = true;
   const auto flush = [&](bool last) {
     if (written && (block.size() >= (1u << 20) || last)) {
-      written = file.Write(block.data(), block.size());
+      written = file.Write(block.data(), block.size()).ok();
       block.clear();
     }
     return written;
@@ -103,7 +103,7 @@ CsvResult WriteCsvFile(const std::string& path, const std::string& header, const
   rows(block, [&] { return flush(false); });
   flush(true);
   if (!written || !file.Commit()) {
-    result.errorText = file.errorText();
+    result.errorText = file.outcome().why();
     return result;
   }
   result.ok = true;

@@ -86,7 +86,7 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
     const std::size_t chunks = (count + kCodeChunk - 1) / kCodeChunk;
     core::RunTasks(3 + chunks, threads, [&](std::size_t task) {
       if (task == 0) {
-        if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes());
+        if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes()).ok();
       } else if (task == 1) {
         if (!previous.empty()) digest.Update(previous.data(), previous.size_bytes());
         if (begin == kBlockSamples || (begin == 0 && count == 0)) head = digest;
@@ -223,7 +223,8 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
     return Failure(EINVAL);
   RecordWritten(path, {});
   core::OutputFile file;
-  if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}, {}};
+  if (const core::Outcome opened = file.Open(path); !opened)
+    return {false, opened.errorNumber(), opened.why(), {}, {}};
   const bool regular = file.way() == core::OutputWay::kReplace || !file.inPlaceReason().empty();
   // A regular file written in place is damaged from the first write on; a replaced one only at
   // the rename, after every byte is in its temporary file.
@@ -238,13 +239,15 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
         WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
                    digest, head)) {
       if (regular) RemoveStaleDesignFile(path);
-      file.Commit();
+      // A failed commit is kept in file.outcome(), as a failed write is.
+      static_cast<void>(file.Commit());
     }
   } catch (const std::bad_alloc&) {
     file.Abandon();
     return Failure(ENOMEM);
   }
-  if (file.errorNumber() != 0) return {false, file.errorNumber(), file.errorText(), {}, {}};
+  if (const core::Outcome& failed = file.outcome(); !failed)
+    return {false, failed.errorNumber(), failed.why(), {}, {}};
   std::string note;
   if (!file.inPlaceReason().empty())
     note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
@@ -338,7 +341,7 @@ ReadResult ReadSwf(const std::string& path) {
   ReadResult result;
   core::InputFile file(path);
   if (!file.ok()) {
-    result.errorText = file.error();
+    result.errorText = file.outcome().why();
     return result;
   }
   std::istream& in = file.stream();
