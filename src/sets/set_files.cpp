@@ -114,13 +114,13 @@ void MakeMember(const std::string& path, unsigned number, const MemberSpectrum& 
   }
   work.synthesized = true;
   if (status != synth::SynthStatus::kOk) ++outcome->emptyMembers;
-  const synth::WriteResult written =
+  const core::Result<synth::SwfWritten> written =
       synth::WriteSwf(path, static_cast<int>(work.waveform.size()), work.bandwidthKHz,
                       work.tektronix, work.waveform, 0);
-  if (written.ok)
+  if (written)
     ++outcome->written;
   else
-    CountFailure(outcome, path, written.errorText);
+    CountFailure(outcome, path, written.why());
 }
 
 }  // namespace

@@ -103,11 +103,11 @@ void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& re
   } else {
     if (m.status != synth::SynthStatus::kOk) ++report.emptyMembers;
     const Clock::time_point start = Clock::now();
-    const synth::WriteResult written =
+    const core::Result<synth::SwfWritten> written =
         synth::WriteSwf(path.string(), static_cast<int>(m.waveform.size()), s.bandwidthKHz,
                         s.useNIArb == 0, m.waveform, 1);
     report.writeS += SecondsSince(start);
-    if (!written.ok) failure = written.errorText;
+    if (!written) failure = written.why();
   }
   ++report.made;
   if (failure.empty()) {

@@ -195,16 +195,13 @@ void FinishSwiftSave(int choice) {
   if (!AskForFile("Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
                   &swfPath))
     return;
-  std::string error;
-  std::string note;
-  bool stored = false;
-  {
+  const core::Result<synth::SwfWritten> stored = [&] {
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
     tk::SetLongWorkStep("writing " + std::filesystem::path(swfPath).filename().string());
-    stored = StoreSwift(swfPath, &error, &note);
-  }
+    return StoreSwift(swfPath);
+  }();
   if (!stored) {
-    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error,
+    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + stored.why(),
                      tk::MessageKind::Error);
     return;
   }
@@ -212,7 +209,7 @@ void FinishSwiftSave(int choice) {
   SayWorkDone(converted + " into " + std::filesystem::path(swfPath).filename().string() + ": " +
               StoredSizeText(swfPath));
   const std::string points = PointsWarning(choice, w.numPoints);
-  for (const std::string& said : {points, note})
+  for (const std::string& said : {points, stored->note})
     if (!said.empty())
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,
                        tk::MessageKind::Warning);

@@ -503,13 +503,13 @@ TEST(ExcitationProfile, FileProfileEqualsInMemoryProfile) {
     SCOPED_TRACE(Name(g));
     const std::string path = (dir / (std::string(Name(g)) + ".swf")).string();
     ASSERT_TRUE(
-        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok);
-    const synth::ReadResult read = synth::ReadSwf(path);
-    ASSERT_TRUE(read.ok) << read.errorText;
+        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok());
+    const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
+    ASSERT_TRUE(read.ok()) << read.why();
     const std::vector<uint16_t> memory = Codes(wave, g);
-    ASSERT_EQ(read.contents.codes, memory);
+    ASSERT_EQ(read->codes, memory);
     const ExcitationProfile fromFile =
-        Profile(read.contents.codes, g, read.contents.bandwidthHz / 1000.0, c.design);
+        Profile(read->codes, g, read->bandwidthHz / 1000.0, c.design);
     const ExcitationProfile fromMemory = Profile(memory, g, c.bandwidthKHz, c.design);
     ASSERT_TRUE(fromFile.ok() && fromMemory.ok());
     EXPECT_EQ(fromFile.bandFirstBin, fromMemory.bandFirstBin);
