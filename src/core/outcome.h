@@ -61,6 +61,11 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return *value_; }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
+  // The value, or otherValue on a failure (whose why is then dropped).
+  template <class U>
+  T value_or(U&& otherValue) const& {
+    return ok() ? *value_ : static_cast<T>(std::forward<U>(otherValue));
+  }
 
   const std::string& why() const { return failure_.why(); }  // "" when ok()
   int errorNumber() const { return failure_.errorNumber(); }
