@@ -154,8 +154,8 @@ void RunEject(const Arguments& a) {
   for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
     std::printf("%s\n", line.c_str());
   if (auto csv = a.Get("--csv")) {
-    const synth::CsvResult written = synth::WriteEjectionCsv(*csv, map);
-    if (!written.ok) CannotMap(*csv + ": " + written.errorText);
+    const core::Outcome written = synth::WriteEjectionCsv(*csv, map);
+    if (!written) CannotMap(*csv + ": " + written.why());
   }
   // A map that did not reach its reader is no answer, neither the 0 nor the 1.
   try {

@@ -111,8 +111,8 @@ void RunInfo(const Arguments& a) {
       std::printf("%s\n", line.c_str());
   }
   if (auto csv = a.Get("--csv")) {
-    const synth::CsvResult written = synth::WriteProfileCsv(*csv, profile);
-    if (!written.ok) throw OperationError(*csv + ": " + written.errorText);
+    const core::Outcome written = synth::WriteProfileCsv(*csv, profile);
+    if (!written) throw OperationError(*csv + ": " + written.why());
   }
   FinishReport();
 }

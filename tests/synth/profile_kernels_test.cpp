@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -648,8 +649,8 @@ TEST(ExcitationProfile, CsvHoldsEveryBinAndReadsBackExactly) {
       Profile(Codes(Synthesize(c.design), kTek), kTek, c.bandwidthKHz, c.design);
   ASSERT_TRUE(p.ok());
   const std::string path = (dir / "profile.csv").string();
-  const synth::CsvResult written = synth::WriteProfileCsv(path, p);
-  ASSERT_TRUE(written.ok) << written.errorText;
+  const core::Outcome written = synth::WriteProfileCsv(path, p);
+  ASSERT_TRUE(written.ok()) << written.why();
   std::ifstream in(path);
   std::string line;
   ASSERT_TRUE(std::getline(in, line));
@@ -671,11 +672,14 @@ TEST(ExcitationProfile, CsvHoldsEveryBinAndReadsBackExactly) {
   ExcitationProfile failed;
   failed.error = "there are no samples";
   const std::string none = (dir / "none.csv").string();
-  EXPECT_FALSE(synth::WriteProfileCsv(none, failed).ok);
+  const core::Outcome refused = synth::WriteProfileCsv(none, failed);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.why(), "no profile to write: there are no samples");
   EXPECT_FALSE(std::filesystem::exists(none));
-  const synth::CsvResult missing = synth::WriteProfileCsv((dir / "no" / "such.csv").string(), p);
-  EXPECT_FALSE(missing.ok);
-  EXPECT_FALSE(missing.errorText.empty());
+  const core::Outcome missing = synth::WriteProfileCsv((dir / "no" / "such.csv").string(), p);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.why(), "No such file or directory");
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
   std::filesystem::remove_all(dir);
 }
 
