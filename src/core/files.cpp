@@ -123,7 +123,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir) {
 // number is stepped over. The name is registered for removal on a signal before the file is
 // made, so no signal can come between its making and its registration; on success it stays
 // registered.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
+Result<int> CreateTemporary(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path dir = std::filesystem::path(target).parent_path();
   RemoveStaleTemporaries(dir);
@@ -137,11 +137,9 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
     if (fd >= 0) return fd;
     const int why = errno;
     if (registered) UnregisterCleanupPath(tempPath);
-    errno = why;
-    if (why != EEXIST) return -1;
+    if (why != EEXIST) return Outcome::SystemFailed(why);
   }
-  errno = EEXIST;
-  return -1;
+  return Outcome::SystemFailed(EEXIST);
 }
 
 // The signal handler's table: a slot is in use while `used` is set, and its path is complete
@@ -340,9 +338,9 @@ Outcome OutputFile::Open(const std::string& path, int newFileMode) {
   }
 
   way_ = OutputWay::kReplace;
-  fd_ = CreateTemporary(target_, tempPath_);
-  if (fd_ < 0) {
-    const int why = errno;
+  const Result<int> temporary = CreateTemporary(target_, tempPath_);
+  if (!temporary) {
+    const int why = temporary.errorNumber();
     tempPath_.clear();
     // A file in a directory where nothing can be created is still written, in place.
     if (!exists || (why != EACCES && why != EPERM)) return Fail(why);
@@ -353,6 +351,7 @@ Outcome OutputFile::Open(const std::string& path, int newFileMode) {
     inPlaceReason_ = "no temporary file could be made in its directory (" + SystemText(why) + ")";
     return {};
   }
+  fd_ = *temporary;
   if (!exists && newFileMode >= 0) ::fchmod(fd_, static_cast<mode_t>(newFileMode) & 07777);
   if (exists) {
     ::fchmod(fd_, info.st_mode & 07777);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "core/files.h"
@@ -54,13 +55,13 @@ bool FindKey(std::streambuf& in, std::string_view key, bool searchCurrent, std::
   }
 }
 
-// Bytes left from the current position, or -1 when the stream cannot tell.
-long long BytesLeft(std::streambuf& in) {
+// Bytes left from the current position; nothing when the stream cannot tell.
+std::optional<long long> BytesLeft(std::streambuf& in) {
   using Pos = std::streambuf::pos_type;
   const Pos here = in.pubseekoff(0, std::ios::cur, std::ios::in);
-  if (here == Pos(-1)) return -1;
+  if (here == Pos(-1)) return std::nullopt;
   const Pos end = in.pubseekoff(0, std::ios::end, std::ios::in);
-  if (end == Pos(-1) || in.pubseekpos(here, std::ios::in) != here) return -1;
+  if (end == Pos(-1) || in.pubseekpos(here, std::ios::in) != here) return std::nullopt;
   return static_cast<long long>(end - here);
 }
 
@@ -190,14 +191,14 @@ core::Result<DatContents> ReadDat(std::istream& in, int choice) {
   while (piece.back() != '\n' && core::ReadLinePiece(*buffer, kDatPieceChars, piece)) {
   }
 
-  const long long bytesLeft = BytesLeft(*buffer);
-  if (bytesLeft >= 0 && bytesLeft / 4 < count) {
-    return Failure(FewerSamples(static_cast<std::size_t>(bytesLeft / 4), static_cast<int>(count)));
+  const std::optional<long long> bytesLeft = BytesLeft(*buffer);
+  if (bytesLeft && *bytesLeft / 4 < count) {
+    return Failure(FewerSamples(static_cast<std::size_t>(*bytesLeft / 4), static_cast<int>(count)));
   }
   DatContents result;
   try {
     // A stream that cannot tell its size grows the array only as samples arrive.
-    result.samples.reserve(bytesLeft >= 0 ? static_cast<std::size_t>(count) : 16384);
+    result.samples.reserve(bytesLeft ? static_cast<std::size_t>(count) : 16384);
     if (core::Outcome read = ReadSamples(*buffer, static_cast<int>(count), result.samples); !read)
       return read;
   } catch (const std::bad_alloc&) {
