@@ -1,8 +1,9 @@
 // How readers and writers say what became of their work. An operation that returns nothing
-// returns an Outcome: done, or why not (the words the operator reads) and the system's error
-// number when a system call refused (0 otherwise). One that returns a value returns a Result:
-// the value, or the Outcome of its failure. Partial findings a reader keeps beside a failure
-// (where its reading stopped, lines skipped) belong in the value's own record.
+// returns an Outcome: done, or why not (the words the operator reads) with an error number
+// where one names the failure (the errno of a refusing system call, or EISDIR for a directory
+// where a file was wanted), 0 otherwise. One that returns a value returns a Result: the value,
+// or the Outcome of its failure. What a reader finds along the way (where its reading stopped,
+// lines it skipped) belongs in the value's own record.
 #pragma once
 
 #include <optional>
