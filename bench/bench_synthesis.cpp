@@ -72,12 +72,12 @@ void BM_SynthesisAndSave(benchmark::State& state) {
       break;
     }
     start = std::chrono::steady_clock::now();
-    const synth::WriteResult written =
+    const core::Result<synth::SwfWritten> written =
         synth::WriteSwf(path, static_cast<int>(samples), 10000.0, false, waveform, threads);
     const auto end = std::chrono::steady_clock::now();
     writeS += std::chrono::duration<double>(end - start).count();
-    if (!written.ok) {
-      state.SkipWithError(written.errorText.c_str());
+    if (!written) {
+      state.SkipWithError(written.why().c_str());
       break;
     }
     (runs == 0 ? firstS : warmS) += std::chrono::duration<double>(end - begin).count();

@@ -53,8 +53,9 @@ bool IsTek(const Arguments& a) {
 // `option` names where the path came from ("--pks"); "" for a command's own input file, which
 // the message's "swiftgen COMMAND:" already names.
 void RequireReadable(const std::string& option, const std::string& path) {
-  const std::string why = core::WhyNotReadable(path);
-  if (!why.empty()) throw OperationError((option.empty() ? "" : option + ": ") + path + ": " + why);
+  const core::Outcome readable = core::CheckReadable(path);
+  if (!readable)
+    throw OperationError((option.empty() ? "" : option + ": ") + path + ": " + readable.why());
 }
 
 // Calibration values go into the calibration dialog, where the Set/Reset OK,

@@ -125,23 +125,23 @@ void RunEject(const Arguments& a) {
   const std::vector<synth::MzRange> keep = Ranges(a, "--keep"), eject = Ranges(a, "--eject");
 
   const std::string path = a.positional[0];
-  const synth::ReadResult r = synth::ReadSwf(path);
-  if (!r.ok) CannotMap(path + ": " + r.errorText);
+  const core::Result<synth::SwfContents> r = synth::ReadSwf(path);
+  if (!r) CannotMap(path + ": " + r.why());
   if (auto pks = a.Get("--pks")) {
-    const sets::PksReadResult peaks = sets::ReadPksFile(*pks);
-    if (!peaks.opened) CannotMap(*pks + ": " + peaks.error);
-    for (float kHz : peaks.peaksKHz)
+    const core::Result<sets::PksContents> peaks = sets::ReadPksFile(*pks);
+    if (!peaks) CannotMap(*pks + ": " + peaks.why());
+    for (float kHz : peaks->peaksKHz)
       ions.push_back(in.coeffA / (kHz * 1000.0) + in.coeffB / (kHz * 1000.0 * kHz * 1000.0));
   }
-  GeneratorGuess guess = GuessGenerator(r.contents);
+  GeneratorGuess guess = GuessGenerator(*r);
   if (auto g = a.Get("--generator"))
     guess = {Choice(a, "--generator", {"ni", "tek"}, "ni") == "tek", "as given"};
 
   synth::EjectionRequest request;
-  request.source.codes = r.contents.codes;
+  request.source.codes = r->codes;
   request.source.generator =
       guess.tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
-  request.bandwidthKHz = r.contents.bandwidthHz / 1000.0;
+  request.bandwidthKHz = r->bandwidthHz / 1000.0;
   request.instrument = in;
   request.ionsMz = ions;
   request.keep = keep;
@@ -154,8 +154,8 @@ void RunEject(const Arguments& a) {
   for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
     std::printf("%s\n", line.c_str());
   if (auto csv = a.Get("--csv")) {
-    const synth::CsvResult written = synth::WriteEjectionCsv(*csv, map);
-    if (!written.ok) CannotMap(*csv + ": " + written.errorText);
+    const core::Outcome written = synth::WriteEjectionCsv(*csv, map);
+    if (!written) CannotMap(*csv + ": " + written.why());
   }
   // A map that did not reach its reader is no answer, neither the 0 nor the 1.
   try {

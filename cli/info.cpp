@@ -62,9 +62,9 @@ void RunInfo(const Arguments& a) {
   RequirePositional(a, 1, "info takes one file: info FILE.swf");
   CheckInfoWords(a);
   const std::string path = a.positional[0];
-  const synth::ReadResult r = synth::ReadSwf(path);
-  if (!r.ok) throw OperationError(path + ": " + r.errorText);
-  const synth::SwfContents& c = r.contents;
+  const core::Result<synth::SwfContents> r = synth::ReadSwf(path);
+  if (!r) throw OperationError(path + ": " + r.why());
+  const synth::SwfContents& c = *r;
 
   GeneratorGuess guess = GuessGenerator(c);
   if (auto g = a.Get("--generator")) guess = {*g == "tek", "as given"};
@@ -111,8 +111,8 @@ void RunInfo(const Arguments& a) {
       std::printf("%s\n", line.c_str());
   }
   if (auto csv = a.Get("--csv")) {
-    const synth::CsvResult written = synth::WriteProfileCsv(*csv, profile);
-    if (!written.ok) throw OperationError(*csv + ": " + written.errorText);
+    const core::Outcome written = synth::WriteProfileCsv(*csv, profile);
+    if (!written) throw OperationError(*csv + ": " + written.why());
   }
   FinishReport();
 }

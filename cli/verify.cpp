@@ -46,30 +46,22 @@ constexpr std::uint64_t kWaveformLimit = (std::uint64_t{2} << 26) + synth::kSwfH
 [[noreturn]] void CannotCheck(const std::string& why) { throw StatusError(kCannotCheck, why); }
 
 // The whole of a regular file of at most `limit` bytes (checked before it is read: a FIFO or a
-// device is never opened for more than a look); nullopt with *why.
-std::optional<std::string> ReadRegular(const fs::path& path, std::uint64_t limit,
-                                       std::string* why) {
+// device is never opened for more than a look), or why not.
+core::Result<std::string> ReadRegular(const fs::path& path, std::uint64_t limit) {
   core::InputFile in(path.string());
-  if (!in.ok()) {
-    *why = in.error();
-    return std::nullopt;
-  }
-  if (in.size() > limit) {
-    *why = "it holds " + std::to_string(in.size()) + " bytes, more than the " +
-           std::to_string(limit) + " it can hold";
-    return std::nullopt;
-  }
+  if (!in.ok()) return in.outcome();
+  if (in.size() > limit)
+    return core::Outcome::Failed("it holds " + std::to_string(in.size()) +
+                                 " bytes, more than the " + std::to_string(limit) + " it can hold");
   std::string bytes;
   try {
     bytes.resize(static_cast<std::size_t>(in.size()));
   } catch (const std::bad_alloc&) {
-    *why = std::generic_category().message(ENOMEM);
-    return std::nullopt;
+    return core::Outcome::Failed(std::generic_category().message(ENOMEM), ENOMEM);
   }
-  if (!in.stream().read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    *why = "it ended before its " + std::to_string(bytes.size()) + " bytes were read";
-    return std::nullopt;
-  }
+  if (!in.stream().read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    return core::Outcome::Failed("it ended before its " + std::to_string(bytes.size()) +
+                                 " bytes were read");
   return bytes;
 }
 
@@ -92,9 +84,9 @@ synth::DesignFile ReadDesign(const fs::path& designPath) {
   if (static_cast<std::uint64_t>(info.st_size) > synth::kDesignFileLimit)
     Malformed(name + " is malformed: it holds " + std::to_string(info.st_size) +
               " bytes, more than a design file's " + std::to_string(synth::kDesignFileLimit));
+  const core::Result<std::string> text = ReadRegular(designPath, synth::kDesignFileLimit);
+  if (!text) CannotCheck("cannot read " + name + ": " + text.why());
   std::string why;
-  const std::optional<std::string> text = ReadRegular(designPath, synth::kDesignFileLimit, &why);
-  if (!text) CannotCheck("cannot read " + name + ": " + why);
   const std::optional<synth::DesignFile> design = synth::ParseDesignFile(*text, &why);
   if (!design) Malformed(name + " is malformed: " + why);
   return *design;
@@ -102,9 +94,8 @@ synth::DesignFile ReadDesign(const fs::path& designPath) {
 
 // A file the command reads (a conversion's data, a notch list) must be the one recorded.
 void CheckRecordedFile(const char* what, const std::string& path, const std::string& sha256) {
-  std::string why;
-  const std::optional<std::string> sha = core::FileSha256Hex(path, &why);
-  if (!sha) CannotCheck("the " + std::string(what) + " " + path + ": " + why);
+  const core::Result<std::string> sha = core::FileSha256Hex(path);
+  if (!sha) CannotCheck("the " + std::string(what) + " " + path + ": " + sha.why());
   if (*sha != Lower(sha256))
     CannotCheck("the " + std::string(what) + " " + path +
                 " is not the one the design file records (SHA-256 " + *sha + " instead of " +
@@ -303,8 +294,8 @@ void RunVerify(const Arguments& a) {
   const fs::path file = a.positional[0];
   const fs::path designPath = synth::DesignFilePath(file.string());
   // The waveform first: a regular file, else nothing is opened for more than a look.
-  const std::string notReadable = core::WhyNotReadable(file.string());
-  if (!notReadable.empty()) CannotCheck("cannot read " + file.string() + ": " + notReadable);
+  const core::Outcome readable = core::CheckReadable(file.string());
+  if (!readable) CannotCheck("cannot read " + file.string() + ": " + readable.why());
   const synth::DesignFile design = ReadDesign(designPath);
 
   std::optional<std::vector<std::string>> words = synth::SplitCommandLine(design.command);
@@ -317,9 +308,8 @@ void RunVerify(const Arguments& a) {
 
   // Which bytes the design file describes, before anything is run: a stale or foreign design
   // file is said to be one, and the waveform is not blamed.
-  std::string why;
-  const std::optional<std::string> sha = core::FileSha256Hex(file.string(), &why);
-  if (!sha) CannotCheck("cannot read " + file.string() + ": " + why);
+  const core::Result<std::string> sha = core::FileSha256Hex(file.string());
+  if (!sha) CannotCheck("cannot read " + file.string() + ": " + sha.why());
   if (*sha != Lower(design.sha256))
     throw OperationError("the design file does not describe this waveform (it records SHA-256 " +
                          Lower(design.sha256) + ", " + file.string() + " has " + *sha + ")");
@@ -364,14 +354,15 @@ void RunVerify(const Arguments& a) {
     const bool isFile = member.filename() == recorded;
     named = named || isFile;
     const fs::path beside = isFile ? file : file.parent_path() / member.filename();
-    const std::optional<std::string> theirs = ReadRegular(member, kWaveformLimit, &why);
-    if (!theirs) CannotCheck("cannot read what the command wrote, " + member.string() + ": " + why);
-    const std::optional<std::string> mine = ReadRegular(beside, kWaveformLimit, &why);
+    const core::Result<std::string> theirs = ReadRegular(member, kWaveformLimit);
+    if (!theirs)
+      CannotCheck("cannot read what the command wrote, " + member.string() + ": " + theirs.why());
+    const core::Result<std::string> mine = ReadRegular(beside, kWaveformLimit);
     if (!mine) {
       if (fs::symlink_status(beside, ec).type() == fs::file_type::not_found)
         difference = beside.string() + " is missing";
       else
-        CannotCheck("cannot read " + beside.string() + ": " + why);
+        CannotCheck("cannot read " + beside.string() + ": " + mine.why());
     } else if (const std::string d = FirstDifference(*mine, *theirs); !d.empty()) {
       difference = beside.string() + ": " + d;
     }

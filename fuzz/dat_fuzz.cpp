@@ -13,13 +13,14 @@ namespace {
 
 constexpr int kChoices[] = {synth::kChoiceNone, synth::kChoiceTek, synth::kChoiceNI};
 
-void CheckResult(const synth::DatReadResult& dat, int choice, std::size_t size) {
-  FUZZ_REQUIRE(dat.opened);
-  FUZZ_REQUIRE(dat.ok == dat.error.empty());
-  if (!dat.ok) {
-    FUZZ_REQUIRE(dat.samples.empty());
+void CheckResult(const core::Result<synth::DatContents>& read, int choice, std::size_t size) {
+  // A refusal says why; a stream is no file that fails to open, so no system error comes back.
+  if (!read) {
+    FUZZ_REQUIRE(!read.why().empty());
+    FUZZ_REQUIRE(read.errorNumber() == 0);
     return;
   }
+  const synth::DatContents& dat = *read;
   // Every sample is backed by four bytes of the file.
   FUZZ_REQUIRE(dat.numPoints > 0);
   FUZZ_REQUIRE(dat.samples.size() == static_cast<std::size_t>(dat.numPoints));
@@ -38,13 +39,17 @@ void CheckResult(const synth::DatReadResult& dat, int choice, std::size_t size) 
     const double clockKHz = choice == synth::kChoiceNI ? 40000.0 : 25000.0;
     FUZZ_REQUIRE(dat.bandwidthKHz >= 1.0 && dat.bandwidthKHz <= clockKHz);
     FUZZ_REQUIRE(dat.bandwidthKHz == std::floor(dat.bandwidthKHz));
-    FUZZ_REQUIRE(synth::FixBandwidth(choice, dat.bandwidthKHz) == dat.bandwidthKHz);
+    const synth::BandwidthFix fix = synth::FixBandwidth(choice, dat.bandwidthKHz);
+    FUZZ_REQUIRE(fix.status == synth::BandwidthFixStatus::kDone);
+    FUZZ_REQUIRE(fix.bandwidthKHz == dat.bandwidthKHz);
   }
 }
 
-bool SameReading(const synth::DatReadResult& a, const synth::DatReadResult& b) {
-  return a.ok == b.ok && a.numPoints == b.numPoints && a.bandwidthKHz == b.bandwidthKHz &&
-         a.samples == b.samples;
+bool SameReading(const core::Result<synth::DatContents>& a,
+                 const core::Result<synth::DatContents>& b) {
+  if (a.ok() != b.ok()) return false;
+  return !a.ok() || (a->numPoints == b->numPoints && a->bandwidthKHz == b->bandwidthKHz &&
+                     a->samples == b->samples);
 }
 
 }  // namespace
@@ -53,17 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (int choice : kChoices) {
     std::istringstream file{std::string(bytes), std::ios::binary};
-    const synth::DatReadResult dat = synth::ReadDat(file, choice);
+    const core::Result<synth::DatContents> dat = synth::ReadDat(file, choice);
     CheckResult(dat, choice, size);
 
     // A file buffer refilling a few bytes at a time reads the same, message included.
     const auto read = [choice](std::istream& in) { return synth::ReadDat(in, choice); };
-    const synth::DatReadResult again = fuzz::ReadInChunks(bytes, true, read);
-    FUZZ_REQUIRE(SameReading(dat, again) && dat.error == again.error);
+    const core::Result<synth::DatContents> again = fuzz::ReadInChunks(bytes, true, read);
+    FUZZ_REQUIRE(SameReading(dat, again) && dat.why() == again.why());
 
     // Without seeking the size is learnt only by reading: the message may differ, the outcome
     // may not.
-    const synth::DatReadResult streamed = fuzz::ReadInChunks(bytes, false, read);
+    const core::Result<synth::DatContents> streamed = fuzz::ReadInChunks(bytes, false, read);
     CheckResult(streamed, choice, size);
     FUZZ_REQUIRE(SameReading(dat, streamed));
   }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool SameEntries(const core::IniReadResult& a, const core::IniReadResult& b) {
+bool SameEntries(const core::IniContents& a, const core::IniContents& b) {
   return a.recognisedLines == b.recognisedLines && a.nonFiniteLines == b.nonFiniteLines &&
          fuzz::SameRecords(a.entries, b.entries,
                            [](const core::IniEntry& e) { return std::tie(e.key, e.value); });
@@ -22,9 +22,8 @@ bool SameEntries(const core::IniReadResult& a, const core::IniReadResult& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::istringstream file{std::string(bytes)};
-  const core::IniReadResult ini = core::ReadIni(file);
+  const core::IniContents ini = core::ReadIni(file);
 
-  FUZZ_REQUIRE(ini.opened);
   FUZZ_REQUIRE(ini.recognisedLines >= 0 && ini.recognisedLines <= 3);
   FUZZ_REQUIRE(ini.recognisedLines <= fuzz::LineCount(bytes));
   FUZZ_REQUIRE(static_cast<int>(ini.entries.size()) + ini.nonFiniteLines == ini.recognisedLines);

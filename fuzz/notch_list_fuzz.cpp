@@ -35,7 +35,7 @@ bool IsCanary(double value) {
   return bits == kCanaryBits;
 }
 
-void ApplyToSpectrum(const design::NotchListResult& list, const Band& band) {
+void ApplyToSpectrum(const design::NotchListContents& list, const Band& band) {
   double canary;
   std::memcpy(&canary, &kCanaryBits, sizeof canary);
   const std::size_t bins = static_cast<std::size_t>(band.numBins);
@@ -61,7 +61,7 @@ void ApplyToSpectrum(const design::NotchListResult& list, const Band& band) {
   for (double bin : spectrum) FUZZ_REQUIRE(std::isfinite(bin));
 }
 
-bool SameNotches(const design::NotchListResult& a, const design::NotchListResult& b) {
+bool SameNotches(const design::NotchListContents& a, const design::NotchListContents& b) {
   return a.linesRead == b.linesRead && a.nonFiniteLines == b.nonFiniteLines &&
          fuzz::SameRecords(a.notches, b.notches, [](const design::NotchLine& n) {
            return std::tie(n.lowKHz, n.highKHz, n.amplitude);
@@ -73,9 +73,8 @@ bool SameNotches(const design::NotchListResult& a, const design::NotchListResult
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::istringstream file{std::string(bytes)};
-  const design::NotchListResult list = design::ReadNotchList(file);
+  const design::NotchListContents list = design::ReadNotchList(file);
 
-  FUZZ_REQUIRE(list.opened);
   FUZZ_REQUIRE(list.linesRead == fuzz::LineCount(bytes));
   FUZZ_REQUIRE(static_cast<long long>(list.notches.size()) + list.nonFiniteLines <= list.linesRead);
   for (const design::NotchLine& line : list.notches) {

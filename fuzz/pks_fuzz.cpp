@@ -23,10 +23,8 @@ bool StoppedInHeader(sets::PksStop stop) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::istringstream file{std::string(bytes)};
-  const sets::PksReadResult pks = sets::ReadPks(file);
+  const sets::PksContents pks = sets::ReadPks(file);
 
-  FUZZ_REQUIRE(pks.opened);
-  FUZZ_REQUIRE(pks.stop != sets::PksStop::kNotOpened);
   const long long peaks = static_cast<long long>(pks.peaksKHz.size());
   const long long lines = fuzz::LineCount(bytes);
   if (StoppedInHeader(pks.stop)) {
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (float kHz : pks.peaksKHz) FUZZ_REQUIRE(std::isfinite(kHz));
 
-  const sets::PksReadResult again =
+  const sets::PksContents again =
       fuzz::ReadInChunks(bytes, false, [](std::istream& in) { return sets::ReadPks(in); });
   FUZZ_REQUIRE(again.stop == pks.stop && again.announcedCount == pks.announcedCount &&
                again.peaksKHz == pks.peaksKHz);

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   synth::SwfContents header;
   const std::string_view head = bytes.substr(0, synth::kSwfHeaderLimit);
-  const std::string problem = synth::ParseSwfHeader(head, size > head.size(), header);
-  if (problem.empty()) {
+  const core::Outcome parsed = synth::ParseSwfHeader(head, size > head.size(), header);
+  if (parsed) {
+    FUZZ_REQUIRE(parsed.why().empty());
     // Only headers the writer writes get through: the five lines come back from SwfHeader's
     // pieces, the count without a leading zero, the bandwidth finite and above 0.
     FUZZ_REQUIRE(header.numPoints > 0);
@@ -29,24 +30,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(lines.find(count) != std::string_view::npos);
     FUZZ_REQUIRE(lines.substr(lines.size() - 7) == "\nData:\n");
   } else {
+    const std::string& problem = parsed.why();
     FUZZ_REQUIRE(problem.rfind("bad header: ", 0) == 0 || problem.rfind("file too short", 0) == 0);
   }
 
   const int fd = ::memfd_create("swf", 0);
   FUZZ_REQUIRE(fd >= 0);
   FUZZ_REQUIRE(::write(fd, data, size) == static_cast<ssize_t>(size));
-  const synth::ReadResult read = synth::ReadSwf("/proc/self/fd/" + std::to_string(fd));
+  const core::Result<synth::SwfContents> read =
+      synth::ReadSwf("/proc/self/fd/" + std::to_string(fd));
   ::close(fd);
   // The whole reader agrees with the header parser and takes exactly the bytes the header names.
-  FUZZ_REQUIRE(read.ok ==
-               (problem.empty() &&
-                size == header.headerBytes + 2 * static_cast<std::size_t>(header.numPoints)));
-  if (read.ok) {
-    FUZZ_REQUIRE(read.contents.numPoints == header.numPoints);
-    FUZZ_REQUIRE(read.contents.bandwidthHz == header.bandwidthHz);
-    FUZZ_REQUIRE(read.contents.codes.size() == static_cast<std::size_t>(header.numPoints));
+  FUZZ_REQUIRE(
+      read.ok() ==
+      (parsed.ok() && size == header.headerBytes + 2 * static_cast<std::size_t>(header.numPoints)));
+  if (read) {
+    FUZZ_REQUIRE(read->numPoints == header.numPoints);
+    FUZZ_REQUIRE(read->bandwidthHz == header.bandwidthHz);
+    FUZZ_REQUIRE(read->codes.size() == static_cast<std::size_t>(header.numPoints));
   } else {
-    FUZZ_REQUIRE(!read.errorText.empty());
+    FUZZ_REQUIRE(!read.why().empty());
+    // A header the parser refused is refused by the reader in the same words.
+    if (!parsed) FUZZ_REQUIRE(read.why() == parsed.why());
   }
   return 0;
 }

@@ -913,13 +913,12 @@ PYBIND11_MODULE(swiftdesign, m) {
       [](const std::string& path, const std::optional<std::string>& generator) {
         SwfFile f;
         f.path = path;
-        synth::ReadResult read;
-        {
+        core::Result<synth::SwfContents> read = [&] {
           py::gil_scoped_release released;
-          read = synth::ReadSwf(path);
-        }
-        if (!read.ok) Raise({Failure::Kind::kFile, path + ": " + read.errorText});
-        f.contents = std::move(read.contents);
+          return synth::ReadSwf(path);
+        }();
+        if (!read) Raise({Failure::Kind::kFile, path + ": " + read.why()});
+        f.contents = std::move(read).value();
         if (generator) {
           f.tektronix = IsTek(*generator);
         } else {

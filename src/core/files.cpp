@@ -17,17 +17,10 @@
 #include <filesystem>
 #include <mutex>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace core {
 namespace {
-
-// The system's words, except for a lack of memory, which every command says the same way.
-std::string SystemText(int errorNumber) {
-  if (errorNumber == ENOMEM) return "not enough memory";
-  return std::generic_category().message(errorNumber);
-}
 
 std::string Octal(mode_t mode) {
   char text[8];
@@ -130,7 +123,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& dir) {
 // number is stepped over. The name is registered for removal on a signal before the file is
 // made, so no signal can come between its making and its registration; on success it stays
 // registered.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
+Result<int> CreateTemporary(const std::string& target, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path dir = std::filesystem::path(target).parent_path();
   RemoveStaleTemporaries(dir);
@@ -144,11 +137,9 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
     if (fd >= 0) return fd;
     const int why = errno;
     if (registered) UnregisterCleanupPath(tempPath);
-    errno = why;
-    if (why != EEXIST) return -1;
+    if (why != EEXIST) return Outcome::SystemFailed(why);
   }
-  errno = EEXIST;
-  return -1;
+  return Outcome::SystemFailed(EEXIST);
 }
 
 // The signal handler's table: a slot is in use while `used` is set, and its path is complete
@@ -223,10 +214,7 @@ std::string FileKind(mode_t mode) {
   return "a regular file";
 }
 
-std::string WhyNotReadable(const std::string& path) {
-  InputFile file(path);
-  return file.ok() ? std::string() : file.error();
-}
+Outcome CheckReadable(const std::string& path) { return InputFile(path).outcome(); }
 
 // Reads the file descriptor in blocks, never past the size the file had when it was opened.
 class InputFile::Buffer : public std::streambuf {
@@ -279,17 +267,18 @@ InputFile::InputFile(const std::string& path) : stream_(nullptr) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error_ = SystemText(errno);
+    outcome_ = Outcome::SystemFailed(errno);
     return;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    error_ = SystemText(errno);
+    outcome_ = Outcome::SystemFailed(errno);
     ::close(fd);
     return;
   }
   if (!S_ISREG(info.st_mode)) {
-    error_ = "is " + FileKind(info.st_mode) + ", not a file";
+    outcome_ = Outcome::Failed("is " + FileKind(info.st_mode) + ", not a file",
+                               S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     ::close(fd);
     return;
   }
@@ -307,16 +296,14 @@ InputFile::~InputFile() {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Fail(int errorNumber, const std::string& text) {
-  errorNumber_ = errorNumber;
-  errorText_ = text.empty() ? SystemText(errorNumber) : text;
-  return false;
+Outcome OutputFile::Fail(int errorNumber, const std::string& text) {
+  outcome_ = text.empty() ? Outcome::SystemFailed(errorNumber) : Outcome::Failed(text, errorNumber);
+  return outcome_;
 }
 
-bool OutputFile::Open(const std::string& path, int newFileMode) {
+Outcome OutputFile::Open(const std::string& path, int newFileMode) {
   Abandon();
-  errorNumber_ = 0;
-  errorText_.clear();
+  outcome_ = Outcome();
   inPlaceReason_.clear();
   written_ = 0;
   truncateAtCommit_ = false;
@@ -335,7 +322,7 @@ bool OutputFile::Open(const std::string& path, int newFileMode) {
       return Fail(errno);
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    return true;
+    return {};
   }
   if (exists && !S_ISREG(info.st_mode))
     return Fail(S_ISDIR(info.st_mode) ? EISDIR : EINVAL,
@@ -351,9 +338,9 @@ bool OutputFile::Open(const std::string& path, int newFileMode) {
   }
 
   way_ = OutputWay::kReplace;
-  fd_ = CreateTemporary(target_, tempPath_);
-  if (fd_ < 0) {
-    const int why = errno;
+  const Result<int> temporary = CreateTemporary(target_, tempPath_);
+  if (!temporary) {
+    const int why = temporary.errorNumber();
     tempPath_.clear();
     // A file in a directory where nothing can be created is still written, in place.
     if (!exists || (why != EACCES && why != EPERM)) return Fail(why);
@@ -362,8 +349,9 @@ bool OutputFile::Open(const std::string& path, int newFileMode) {
     way_ = OutputWay::kInPlace;
     truncateAtCommit_ = true;
     inPlaceReason_ = "no temporary file could be made in its directory (" + SystemText(why) + ")";
-    return true;
+    return {};
   }
+  fd_ = *temporary;
   if (!exists && newFileMode >= 0) ::fchmod(fd_, static_cast<mode_t>(newFileMode) & 07777);
   if (exists) {
     ::fchmod(fd_, info.st_mode & 07777);
@@ -372,11 +360,11 @@ bool OutputFile::Open(const std::string& path, int newFileMode) {
       [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), info.st_gid);
     }
   }
-  return true;
+  return {};
 }
 
-bool OutputFile::Write(const void* data, std::size_t bytes) {
-  if (fd_ < 0) return errorNumber_ == 0 ? Fail(EBADF) : false;
+Outcome OutputFile::Write(const void* data, std::size_t bytes) {
+  if (fd_ < 0) return outcome_.ok() ? Fail(EBADF) : outcome_;
   const char* next = static_cast<const char*>(data);
   while (bytes > 0) {
     const ssize_t written = ::write(fd_, next, bytes);
@@ -390,7 +378,7 @@ bool OutputFile::Write(const void* data, std::size_t bytes) {
     bytes -= static_cast<std::size_t>(written);
     written_ += static_cast<std::uint64_t>(written);
   }
-  return true;
+  return {};
 }
 
 void OutputFile::StartWriteback(std::uint64_t offset, std::uint64_t bytes) noexcept {
@@ -399,8 +387,8 @@ void OutputFile::StartWriteback(std::uint64_t offset, std::uint64_t bytes) noexc
                     SYNC_FILE_RANGE_WRITE);
 }
 
-bool OutputFile::Commit() {
-  if (fd_ < 0) return errorNumber_ == 0 ? Fail(EBADF) : false;
+Outcome OutputFile::Commit() {
+  if (fd_ < 0) return outcome_.ok() ? Fail(EBADF) : outcome_;
   int error = 0;
   if (truncateAtCommit_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) error = errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
@@ -413,7 +401,7 @@ bool OutputFile::Commit() {
   }
   if (!tempPath_.empty()) UnregisterCleanupPath(tempPath_);
   tempPath_.clear();
-  return true;
+  return {};
 }
 
 void OutputFile::Abandon() {
@@ -426,9 +414,8 @@ void OutputFile::Abandon() {
   }
 }
 
-bool DirectoryLock::Take(const std::string& directory) {
+Outcome DirectoryLock::Take(const std::string& directory) {
   Release();
-  error_.clear();
   const std::string shown = directory.empty() ? "." : directory;
   const std::string path = (std::filesystem::path(shown) / kSeriesLockName).string();
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -444,11 +431,11 @@ bool DirectoryLock::Take(const std::string& directory) {
       // Registered only once it is ours: a signal must never remove another series' lock. A
       // lock left by a signal in between is stale and taken over by the next series.
       RegisterCleanupPath(path_);
-      return true;
+      return {};
     }
     if (errno != EEXIST) {
-      error_ = "No lock file can be made in " + shown + ": " + SystemText(errno);
-      return false;
+      const int why = errno;
+      return Outcome::Failed("No lock file can be made in " + shown + ": " + SystemText(why), why);
     }
     // Taken: by a series still running, or left by one that was killed.
     char text[64] = {};
@@ -463,14 +450,14 @@ bool DirectoryLock::Take(const std::string& directory) {
     const unsigned long long started = std::strtoull(end, nullptr, 10);
     if (owner > 0 && ProcessIsAlive(static_cast<pid_t>(owner)) &&
         (started == 0 || ProcessStartTime(static_cast<pid_t>(owner)) == started)) {
-      error_ = "The directory " + shown + " is in use by another series (process " +
-               std::to_string(owner) + "; its lock file " + kSeriesLockName + ").";
-      return false;
+      return Outcome::Failed("The directory " + shown + " is in use by another series (process " +
+                                 std::to_string(owner) + "; its lock file " + kSeriesLockName +
+                                 ").",
+                             EBUSY);
     }
     ::unlink(path.c_str());
   }
-  error_ = "The lock file " + path + " could not be taken over.";
-  return false;
+  return Outcome::Failed("The lock file " + path + " could not be taken over.", EEXIST);
 }
 
 void DirectoryLock::Release() {

@@ -13,16 +13,18 @@
 #include <streambuf>
 #include <string>
 
+#include "core/outcome.h"
+
 namespace core {
 
 // "a directory", "a FIFO (named pipe)", "a character device", "a block device", "a socket",
 // "a regular file", "a symbolic link".
 std::string FileKind(mode_t mode);
 
-// Why path cannot be read as a file: "" when it is a regular file that opens for reading, else
-// the system's reason ("No such file or directory") or what the path is instead ("is a
-// directory, not a file").
-std::string WhyNotReadable(const std::string& path);
+// Whether path can be read as a file: done when it is a regular file that opens for reading,
+// else why not: the system's reason ("No such file or directory") or what the path is instead
+// ("is a directory, not a file").
+Outcome CheckReadable(const std::string& path);
 
 // A regular file open for reading, through an istream that ends after the bytes the file held
 // when it was opened (a file that grows meanwhile is not followed). A FIFO, device, socket or
@@ -36,7 +38,7 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   bool ok() const { return fd_ >= 0; }
-  const std::string& error() const { return error_; }  // why it is not open, when !ok()
+  const Outcome& outcome() const { return outcome_; }  // why it is not open, when !ok()
   std::uint64_t size() const { return size_; }
   std::istream& stream() { return stream_; }
 
@@ -44,20 +46,17 @@ class InputFile {
   class Buffer;
   int fd_ = -1;
   std::uint64_t size_ = 0;
-  std::string error_;
+  Outcome outcome_;
   std::unique_ptr<Buffer> buffer_;
   std::istream stream_;
 };
 
-// read(stream) on path opened as an InputFile; a result whose `error` holds why, when the file
-// does not open.
-template <class Result, class Read>
-Result ReadRegularFile(const std::string& path, Read&& read) {
+// read(stream) on path opened as an InputFile, or why the file does not open.
+template <class T, class Read>
+Result<T> ReadRegularFile(const std::string& path, Read&& read) {
   InputFile file(path);
-  if (file.ok()) return read(file.stream());
-  Result result;
-  result.error = file.error();
-  return result;
+  if (!file.ok()) return file.outcome();
+  return read(file.stream());
 }
 
 // How an output file is being written.
@@ -88,30 +87,30 @@ class OutputFile {
   //   refused instead of waiting for one); it is never replaced;
   // - a directory, block device or socket: refused.
   // newFileMode (>= 0): the permissions of a file that did not exist, instead of 0666 less the
-  // umask. False with errorText() set when nothing was opened.
-  bool Open(const std::string& path, int newFileMode = -1);
-  bool Write(const void* data, std::size_t bytes);
+  // umask. Fails when nothing was opened.
+  Outcome Open(const std::string& path, int newFileMode = -1);
+  Outcome Write(const void* data, std::size_t bytes);
   // Starts the system writing [offset, offset + bytes) of a temporary file out, without waiting:
   // a rename over an existing file otherwise makes the file system do it for the whole file in
   // the rename (ext4 allocates every block of a replacing file there: 0.18 s for 128 MiB). Advice
   // only; nothing for a file written in place.
   void StartWriteback(std::uint64_t offset, std::uint64_t bytes) noexcept;
-  // Ends the file: close, and rename the temporary file over the target. False with the reason
-  // when any write, the close or the rename failed; the target is then as it was (replace) or
-  // damaged as far as it was written (in place).
-  bool Commit();
+  // Ends the file: close, and rename the temporary file over the target. Fails when any write,
+  // the close or the rename failed; the target is then as it was (replace) or damaged as far as
+  // it was written (in place).
+  Outcome Commit();
   void Abandon();
 
   OutputWay way() const { return way_; }
   const std::string& target() const { return target_; }
-  int errorNumber() const { return errorNumber_; }
-  const std::string& errorText() const { return errorText_; }
+  // The first failure of Open, Write or Commit since the last Open; done while none failed.
+  const Outcome& outcome() const { return outcome_; }
   // For a regular file written in place: why no temporary file could be made. "" otherwise.
   const std::string& inPlaceReason() const { return inPlaceReason_; }
   std::uint64_t bytesWritten() const { return written_; }
 
  private:
-  bool Fail(int errorNumber, const std::string& text = {});
+  Outcome Fail(int errorNumber, const std::string& text = {});
   int fd_ = -1;
   OutputWay way_ = OutputWay::kReplace;
   std::string target_;
@@ -119,8 +118,7 @@ class OutputFile {
   std::string inPlaceReason_;
   std::uint64_t written_ = 0;
   bool truncateAtCommit_ = false;
-  int errorNumber_ = 0;
-  std::string errorText_;
+  Outcome outcome_;
 };
 
 // A series' claim on the directory it writes into: the file ".swift-series.lock" made there with
@@ -134,15 +132,13 @@ class DirectoryLock {
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-  // False with error() when another running series holds the directory or no lock file can be
-  // made there (the system's reason).
-  bool Take(const std::string& directory);
+  // Fails when another running series holds the directory or no lock file can be made there
+  // (the system's reason).
+  Outcome Take(const std::string& directory);
   void Release();
-  const std::string& error() const { return error_; }
 
  private:
   std::string path_;
-  std::string error_;
 };
 
 inline constexpr const char kSeriesLockName[] = ".swift-series.lock";

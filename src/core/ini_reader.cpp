@@ -22,9 +22,8 @@ constexpr int kRecognisedLinesToStop = 3;
 
 }  // namespace
 
-IniReadResult ReadIni(std::istream& in) {
-  IniReadResult result;
-  result.opened = true;
+IniContents ReadIni(std::istream& in) {
+  IniContents result;
   std::streambuf* buffer = in.rdbuf();
   if (buffer == nullptr) return result;
   std::string line;
@@ -46,8 +45,8 @@ IniReadResult ReadIni(std::istream& in) {
   return result;
 }
 
-IniReadResult ReadIniFile(const std::string& path) {
-  return ReadRegularFile<IniReadResult>(path, [](std::istream& in) { return ReadIni(in); });
+Result<IniContents> ReadIniFile(const std::string& path) {
+  return ReadRegularFile<IniContents>(path, [](std::istream& in) { return ReadIni(in); });
 }
 
 }  // namespace core

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/outcome.h"
+
 namespace core {
 
 enum class IniKey { kSourceCoeff0, kSourceCoeff1, kTrapVoltage };
@@ -16,9 +18,7 @@ struct IniEntry {
   double value;
 };
 
-struct IniReadResult {
-  bool opened = false;
-  std::string error;  // why the file was not opened
+struct IniContents {
   // Recognised lines with a finite value, in file order; a key may come more than once.
   std::vector<IniEntry> entries;
   // Lines that held a key, whether or not their value was finite; reading stops at three.
@@ -36,7 +36,8 @@ inline constexpr std::size_t kIniLineChars = 65535;
 // Per line, "Source Coeff0:", then "Source Coeff1:", then "Trap Voltage:" is looked for (exact
 // letter case, anywhere in the line); the first of them that occurs is taken. Its value is the
 // number after the key as strtod reads it, with "." as decimal point; no number gives 0.0.
-IniReadResult ReadIni(std::istream& in);
-IniReadResult ReadIniFile(const std::string& path);  // regular files only (core::InputFile)
+IniContents ReadIni(std::istream& in);
+// Regular files only (core::InputFile); fails with why the file was not opened.
+Result<IniContents> ReadIniFile(const std::string& path);
 
 }  // namespace core

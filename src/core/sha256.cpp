@@ -196,14 +196,11 @@ std::string Sha256Hex(std::string_view bytes) {
   return HexDigest(h.Finish());
 }
 
-std::optional<std::string> FileSha256Hex(const std::string& path, std::string* error) {
+Result<std::string> FileSha256Hex(const std::string& path) {
   // A regular file only, read to the size it had when opened: a FIFO would block and a device
   // such as /dev/zero never end.
   InputFile file(path);
-  if (!file.ok()) {
-    if (error != nullptr) *error = file.error();
-    return std::nullopt;
-  }
+  if (!file.ok()) return file.outcome();
   Sha256 h;
   std::vector<char> block(1 << 20);
   std::uint64_t total = 0;
@@ -213,11 +210,9 @@ std::optional<std::string> FileSha256Hex(const std::string& path, std::string* e
     h.Update(block.data(), got);
     total += got;
   }
-  if (total != file.size()) {
-    if (error != nullptr)
-      *error = "the file ended before its " + std::to_string(file.size()) + " bytes were read";
-    return std::nullopt;
-  }
+  if (total != file.size())
+    return Outcome::Failed("the file ended before its " + std::to_string(file.size()) +
+                           " bytes were read");
   return HexDigest(h.Finish());
 }
 

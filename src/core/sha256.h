@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/outcome.h"
+
 namespace core {
 
 // The code that compresses the blocks: the processor's SHA extensions (x86 SHA-NI), about eight
@@ -37,8 +39,8 @@ class Sha256 {
 
 std::string HexDigest(const std::array<std::uint8_t, 32>& digest);
 std::string Sha256Hex(std::string_view bytes);
-// The digest of a regular file (a FIFO, device or directory is refused without being read);
-// nullopt when it cannot be read to its end, *error then saying why, when given.
-std::optional<std::string> FileSha256Hex(const std::string& path, std::string* error = nullptr);
+// The digest of a regular file (a FIFO, device or directory is refused without being read), or
+// why the file cannot be read to its end.
+Result<std::string> FileSha256Hex(const std::string& path);
 
 }  // namespace core

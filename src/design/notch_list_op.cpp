@@ -57,7 +57,7 @@ void WriteWords(const NotchListOp& op, core::WordWriter& out) {
   }
   // The file must still be there: a list given on a command line was loaded from a temporary
   // file that is gone.
-  if (op.file.empty() || op.fileSha256.empty() || !core::WhyNotReadable(op.file).empty()) {
+  if (op.file.empty() || op.fileSha256.empty() || !core::CheckReadable(op.file)) {
     out.Fail("a notch list of " + std::to_string(op.lines.size()) +
              " lines is too long for a command word, and its file cannot be read");
     return;

@@ -42,9 +42,8 @@ std::optional<NotchLine> ScanNotchLine(std::string_view line) {
   return std::nullopt;
 }
 
-NotchListResult ReadNotchList(std::istream& in) {
-  NotchListResult result;
-  result.opened = true;
+NotchListContents ReadNotchList(std::istream& in) {
+  NotchListContents result;
   std::streambuf* buffer = in.rdbuf();
   if (buffer == nullptr) return result;
   std::string line;
@@ -65,9 +64,9 @@ NotchListResult ReadNotchList(std::istream& in) {
   return result;
 }
 
-NotchListResult ReadNotchListFile(const std::string& path) {
-  return core::ReadRegularFile<NotchListResult>(path,
-                                                [](std::istream& in) { return ReadNotchList(in); });
+core::Result<NotchListContents> ReadNotchListFile(const std::string& path) {
+  return core::ReadRegularFile<NotchListContents>(
+      path, [](std::istream& in) { return ReadNotchList(in); });
 }
 
 }  // namespace design

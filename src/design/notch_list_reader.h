@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/outcome.h"
+
 namespace design {
 
 struct NotchLine {
@@ -17,10 +19,7 @@ struct NotchLine {
   double amplitude;
 };
 
-struct NotchListResult {
-  bool opened = false;
-  std::string error;               // why the file was not opened: the system's reason, or what
-                                   // the path is instead of a file
+struct NotchListContents {
   std::vector<NotchLine> notches;  // the lines that count, in file order
   long long linesRead = 0;         // every line, counted or not
   // Lines whose five fields converted but held a number that is not finite ("nan", "inf",
@@ -40,8 +39,9 @@ inline constexpr std::size_t kNotchLineChars = 511;
 std::optional<NotchLine> ScanNotchLine(std::string_view line);
 
 // A UTF-8 byte order mark at the start of the first line is skipped.
-NotchListResult ReadNotchList(std::istream& in);
-// Regular files only (core::InputFile).
-NotchListResult ReadNotchListFile(const std::string& path);
+NotchListContents ReadNotchList(std::istream& in);
+// Regular files only (core::InputFile); fails with why the file was not opened: the system's
+// reason, or what the path is instead of a file.
+core::Result<NotchListContents> ReadNotchListFile(const std::string& path);
 
 }  // namespace design

@@ -76,15 +76,15 @@ void ReadList(int panel, int control) {
                                       .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) != tk::VAL_EXISTING_FILE_SELECTED) return;
-  const sets::PksReadResult read = sets::ReadPksFile(path);
-  if (!read.opened || read.peaksKHz.empty()) {
+  const core::Result<sets::PksContents> read = sets::ReadPksFile(path);
+  if (!read || read->peaksKHz.empty()) {
     const std::string why =
-        read.opened ? "holds no peak line with a frequency" : "could not be read: " + read.error;
+        read ? "holds no peak line with a frequency" : "could not be read: " + read.why();
     ReportFileGaveNothing("Read Peak List", path, why, "list");
     return;
   }
   std::vector<float> values = ListValues(panel, control);
-  for (float peakKHz : read.peaksKHz) InsertInOrder(panel, control, values, peakKHz);
+  for (float peakKHz : read->peaksKHz) InsertInOrder(panel, control, values, peakKHz);
 }
 
 void AdjustHadamard(int panel) {

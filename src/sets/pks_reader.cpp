@@ -28,10 +28,8 @@ std::optional<float> ScanPeakKHz(std::string_view line) {
   return hz.value / 1000.0f;
 }
 
-PksReadResult ReadPks(std::istream& in) {
-  PksReadResult result;
-  result.opened = true;
-  result.stop = PksStop::kNoHeader;
+PksContents ReadPks(std::istream& in) {
+  PksContents result;
   std::streambuf* buffer = in.rdbuf();
   std::string line;
   if (buffer == nullptr || !core::ReadLineDiscardingRest(*buffer, kPksLineChars, line) ||
@@ -70,8 +68,8 @@ PksReadResult ReadPks(std::istream& in) {
   return result;
 }
 
-PksReadResult ReadPksFile(const std::string& path) {
-  return core::ReadRegularFile<PksReadResult>(path, [](std::istream& in) { return ReadPks(in); });
+core::Result<PksContents> ReadPksFile(const std::string& path) {
+  return core::ReadRegularFile<PksContents>(path, [](std::istream& in) { return ReadPks(in); });
 }
 
 }  // namespace sets

@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/outcome.h"
+
 namespace sets {
 
 enum class PksStop {
-  kNotOpened,
   kNoHeader,      // first line missing or empty, or without "There were"
   kNoCount,       // no decimal count after "There were"
   kShortHeader,   // the file ends among the five lines after the first
@@ -22,12 +23,10 @@ enum class PksStop {
   kBadPeakLine,   // a peak line without a readable, finite fourth field
 };
 
-struct PksReadResult {
-  bool opened = false;
-  std::string error;             // why the file was not opened
+struct PksContents {
   long long announcedCount = 0;  // the count after "There were", when there was one
   std::vector<float> peaksKHz;   // in file order; kept whatever stopped the reading
-  PksStop stop = PksStop::kNotOpened;
+  PksStop stop = PksStop::kNoHeader;
 };
 
 // Characters kept of each line; the rest of a longer line is discarded.
@@ -39,7 +38,8 @@ inline constexpr std::size_t kPksLineChars = 1023;
 // fields are not looked at.
 std::optional<float> ScanPeakKHz(std::string_view line);
 
-PksReadResult ReadPks(std::istream& in);
-PksReadResult ReadPksFile(const std::string& path);  // regular files only (core::InputFile)
+PksContents ReadPks(std::istream& in);
+// Regular files only (core::InputFile); fails with why the file was not opened.
+core::Result<PksContents> ReadPksFile(const std::string& path);
 
 }  // namespace sets

@@ -109,8 +109,8 @@ synth::SeriesOutcome RunBatchSet(const std::string& kind, const std::string& cho
   // Another series writing into the same directory would mix its members with these.
   const std::string directory = std::filesystem::path(chosenPath).parent_path().string();
   core::DirectoryLock lock;
-  if (!lock.Take(directory)) {
-    outcome.refused = lock.error();
+  if (const core::Outcome taken = lock.Take(directory); !taken) {
+    outcome.refused = taken.why();
     return outcome;
   }
   const std::size_t bins = w.spectrum.size();

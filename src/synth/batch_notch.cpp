@@ -202,7 +202,8 @@ int BatchSWIFTWithThreads(int panel, int threads, synth::SeriesOutcome* outcomeO
   outcome.refused =
       members.count == 0 ? members.problem : synth::FirstNameClash(s.series, members.count);
   core::DirectoryLock lock;
-  if (outcome.refused.empty() && !lock.Take(s.directory)) outcome.refused = lock.error();
+  if (outcome.refused.empty())
+    if (const core::Outcome taken = lock.Take(s.directory); !taken) outcome.refused = taken.why();
   if (!outcome.refused.empty()) {
     ReportSeries(kTitle, outcome);
     if (outcomeOut != nullptr) *outcomeOut = outcome;

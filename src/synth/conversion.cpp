@@ -1,6 +1,7 @@
 #include "synth/conversion.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/sha256.h"
@@ -55,7 +56,7 @@ std::string PointsWarning(int choice, int points) {
 // is coded for the generator chosen for it. So the workspace's generator becomes that one (what
 // "Save Swift" codes by, as after a batch), and the design commands go until the next Set/Reset
 // OK: a spectrum with the converted count and band is no design the Set/Reset panel made.
-void TakeConvertedWaveform(int choice, synth::DatReadResult& data) {
+void TakeConvertedWaveform(int choice, synth::DatContents& data) {
   Workspace& w = gWorkspace;
   w.numPoints = data.numPoints;
   w.bandwidthKHz = data.bandwidthKHz;
@@ -157,26 +158,26 @@ void FinishSwiftSave(int choice) {
   // user-interface thread: 64M samples take seconds to read.
   tk::SetWaitCursor(1);
   const std::string dataName = std::filesystem::path(dataPath).filename().string();
-  synth::DatReadResult data;
+  std::optional<core::Result<synth::DatContents>> read;
   {
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
     tk::SetLongWorkStep("reading " + dataName);
     tk::RunOffUiThread([&] {
-      data = synth::ReadDatFile(dataPath, choice);
-      if (data.ok) synth::Normalize(data.samples, 0);
+      read = synth::ReadDatFile(dataPath, choice);
+      if (*read) synth::Normalize((*read)->samples, 0);
     });
   }
-  if (!data.ok) {
+  if (!*read) {
     tk::SetWaitCursor(0);
     tk::MessagePopup(kTitle,
-                     data.error +
+                     read->why() +
                          "\nNothing was converted: the workspace is as it was and no "
                          "file was written.",
                      tk::MessageKind::Error);
     return;
   }
   Workspace& w = gWorkspace;
-  TakeConvertedWaveform(choice, data);
+  TakeConvertedWaveform(choice, read->value());
   history::WaveformSource source = ConversionSource(dataPath, choice);
   EndDesignLogAndShow(source.words.empty() ? "the data file could not be read back"
                                            : "the waveform was converted from " + dataPath,
@@ -194,16 +195,13 @@ void FinishSwiftSave(int choice) {
   if (!AskForFile("Select File Name to Store swf File", tk::FileButton::Save, "*.swf", true,
                   &swfPath))
     return;
-  std::string error;
-  std::string note;
-  bool stored = false;
-  {
+  const core::Result<synth::SwfWritten> stored = [&] {
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
     tk::SetLongWorkStep("writing " + std::filesystem::path(swfPath).filename().string());
-    stored = StoreSwift(swfPath, &error, &note);
-  }
+    return StoreSwift(swfPath);
+  }();
   if (!stored) {
-    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + error,
+    tk::MessagePopup(kTitle, "The waveform could not be saved as\n" + swfPath + "\n" + stored.why(),
                      tk::MessageKind::Error);
     return;
   }
@@ -211,7 +209,7 @@ void FinishSwiftSave(int choice) {
   SayWorkDone(converted + " into " + std::filesystem::path(swfPath).filename().string() + ": " +
               StoredSizeText(swfPath));
   const std::string points = PointsWarning(choice, w.numPoints);
-  for (const std::string& said : {points, note})
+  for (const std::string& said : {points, stored->note})
     if (!said.empty())
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,
                        tk::MessageKind::Warning);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "core/files.h"
@@ -21,12 +22,7 @@ constexpr long long kMostPointsTek = 1048576;
 constexpr double kMostKHzNI = 50000.0;
 constexpr double kMostKHzTek = 6250.0;
 
-DatReadResult Failure(std::string message) {
-  DatReadResult result;
-  result.opened = true;
-  result.error = std::move(message);
-  return result;
-}
+core::Outcome Failure(std::string message) { return core::Outcome::Failed(std::move(message)); }
 
 // Locale-free, so the message reads the same under any window toolkit locale.
 std::string FormatNumber(double value) {
@@ -59,13 +55,13 @@ bool FindKey(std::streambuf& in, std::string_view key, bool searchCurrent, std::
   }
 }
 
-// Bytes left from the current position, or -1 when the stream cannot tell.
-long long BytesLeft(std::streambuf& in) {
+// Bytes left from the current position; nothing when the stream cannot tell.
+std::optional<long long> BytesLeft(std::streambuf& in) {
   using Pos = std::streambuf::pos_type;
   const Pos here = in.pubseekoff(0, std::ios::cur, std::ios::in);
-  if (here == Pos(-1)) return -1;
+  if (here == Pos(-1)) return std::nullopt;
   const Pos end = in.pubseekoff(0, std::ios::end, std::ios::in);
-  if (end == Pos(-1) || in.pubseekpos(here, std::ios::in) != here) return -1;
+  if (end == Pos(-1) || in.pubseekpos(here, std::ios::in) != here) return std::nullopt;
   return static_cast<long long>(end - here);
 }
 
@@ -79,8 +75,8 @@ float LittleEndianFloat(const unsigned char* bytes) {
 }
 
 // Widens count samples into samples block by block, so that no more memory is taken than the
-// file has delivered; an error text when the file ends early or a sample is unusable.
-std::string ReadSamples(std::streambuf& in, int count, core::BigArray& samples) {
+// file has delivered; fails when the file ends early or a sample is unusable.
+core::Outcome ReadSamples(std::streambuf& in, int count, core::BigArray& samples) {
   constexpr std::size_t kBlockSamples = 16384;
   unsigned char block[kBlockSamples * 4];
   bool anyNonZero = false;
@@ -93,15 +89,16 @@ std::string ReadSamples(std::streambuf& in, int count, core::BigArray& samples) 
     for (std::size_t i = 0; i < whole; ++i) {
       const float value = LittleEndianFloat(block + 4 * i);
       if (!std::isfinite(value)) {
-        return "Sample " + std::to_string(samples.size() + 1) +
-               " of the data file is not a finite number.";
+        return Failure("Sample " + std::to_string(samples.size() + 1) +
+                       " of the data file is not a finite number.");
       }
       anyNonZero = anyNonZero || value != 0.0f;
       samples.push_back(static_cast<double>(value));
     }
-    if (whole < want) return FewerSamples(samples.size(), count);
+    if (whole < want) return Failure(FewerSamples(samples.size(), count));
   }
-  if (!anyNonZero) return "All samples of the data file are 0: there is no peak to scale by.";
+  if (!anyNonZero)
+    return Failure("All samples of the data file are 0: there is no peak to scale by.");
   return {};
 }
 
@@ -109,24 +106,25 @@ std::string ReadSamples(std::streambuf& in, int count, core::BigArray& samples) 
 // Instruments up to 64M data points at up to 50 MHz, Tektronix up to 1M data points at up to
 // 6250 kHz (12500 / g kHz, g >= 2). Such a file is refused before its samples are read (a count
 // of 2^31 - 1 would read 8 GB into 16 GB and write 4 GB). A count below the generators' 1K is
-// converted and said (the conversion's warning). "" when the file is within the top.
-std::string AboveWhatTheGeneratorPlays(int choice, long long count, double bandwidthKHz) {
+// converted and said (the conversion's warning).
+core::Outcome WithinWhatTheGeneratorPlays(int choice, long long count, double bandwidthKHz) {
   const bool tek = choice == kChoiceTek;
   const char* name = tek ? "Tektronix" : "National Instruments";
   const long long most = tek ? kMostPointsTek : kMostPointsNI;
   if (count > most)
-    return "The data file holds " + std::to_string(count) + " data points: the " + name +
-           " generator plays at most " + std::to_string(most) + (tek ? " (1M)." : " (64M).");
+    return Failure("The data file holds " + std::to_string(count) + " data points: the " + name +
+                   " generator plays at most " + std::to_string(most) +
+                   (tek ? " (1M)." : " (64M)."));
   if (bandwidthKHz > (tek ? kMostKHzTek : kMostKHzNI))
-    return "The data file's bandwidth becomes " + FormatNumber(bandwidthKHz) + " kHz on the " +
-           name + " generator's clock, above the " + (tek ? "6250 kHz" : "50000 kHz") +
-           " it plays at most.";
+    return Failure("The data file's bandwidth becomes " + FormatNumber(bandwidthKHz) +
+                   " kHz on the " + name + " generator's clock, above the " +
+                   (tek ? "6250 kHz" : "50000 kHz") + " it plays at most.");
   return {};
 }
 
 }  // namespace
 
-BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz) {
+BandwidthFix FixBandwidth(int choice, double bandwidthKHz) {
   int clockKHz = 0;
   if (choice == kChoiceNI) {
     clockKHz = 40000;
@@ -144,11 +142,7 @@ BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz) {
   return {BandwidthFixStatus::kDone, static_cast<double>(clockKHz / divider)};
 }
 
-double FixBandwidth(int choice, double bandwidthKHz) {
-  return FixBandwidthChecked(choice, bandwidthKHz).bandwidthKHz;
-}
-
-DatReadResult ReadDat(std::istream& in, int choice) {
+core::Result<DatContents> ReadDat(std::istream& in, int choice) {
   std::streambuf* buffer = in.rdbuf();
   if (buffer == nullptr) return Failure("The data file could not be read.");
   std::string piece;
@@ -177,7 +171,7 @@ DatReadResult ReadDat(std::istream& in, int choice) {
       return Failure(EndsBefore("Bandwidth:"));
     }
     const double bandwidthHz = core::ScanDouble(afterKey).value;
-    const BandwidthFix fix = FixBandwidthChecked(choice, bandwidthHz / 1000);
+    const BandwidthFix fix = FixBandwidth(choice, bandwidthHz / 1000);
     if (fix.status == BandwidthFixStatus::kNoGenerator) {
       return Failure("No arbitrary waveform generator is chosen for the bandwidth correction.");
     }
@@ -186,8 +180,8 @@ DatReadResult ReadDat(std::istream& in, int choice) {
                      " Hz has no clock divider for the chosen generator.");
     }
     bandwidthKHz = fix.bandwidthKHz;
-    const std::string above = AboveWhatTheGeneratorPlays(choice, count, bandwidthKHz);
-    if (!above.empty()) return Failure(above);
+    if (core::Outcome within = WithinWhatTheGeneratorPlays(choice, count, bandwidthKHz); !within)
+      return within;
   }
   if (!havePiece || !FindKey(*buffer, "Data:", false, piece, &afterKey)) {
     return Failure(EndsBefore("Data:"));
@@ -197,34 +191,31 @@ DatReadResult ReadDat(std::istream& in, int choice) {
   while (piece.back() != '\n' && core::ReadLinePiece(*buffer, kDatPieceChars, piece)) {
   }
 
-  const long long bytesLeft = BytesLeft(*buffer);
-  if (bytesLeft >= 0 && bytesLeft / 4 < count) {
-    return Failure(FewerSamples(static_cast<std::size_t>(bytesLeft / 4), static_cast<int>(count)));
+  const std::optional<long long> bytesLeft = BytesLeft(*buffer);
+  if (bytesLeft && *bytesLeft / 4 < count) {
+    return Failure(FewerSamples(static_cast<std::size_t>(*bytesLeft / 4), static_cast<int>(count)));
   }
-  DatReadResult result;
-  result.opened = true;
+  DatContents result;
   try {
     // A stream that cannot tell its size grows the array only as samples arrive.
-    result.samples.reserve(bytesLeft >= 0 ? static_cast<std::size_t>(count) : 16384);
-    std::string problem = ReadSamples(*buffer, static_cast<int>(count), result.samples);
-    if (!problem.empty()) return Failure(std::move(problem));
+    result.samples.reserve(bytesLeft ? static_cast<std::size_t>(count) : 16384);
+    if (core::Outcome read = ReadSamples(*buffer, static_cast<int>(count), result.samples); !read)
+      return read;
   } catch (const std::bad_alloc&) {
     return Failure("Not enough memory for the " + std::to_string(count) +
                    " samples of the data file.");
   }
-  result.ok = true;
   result.numPoints = static_cast<int>(count);
   result.bandwidthKHz = bandwidthKHz;
   return result;
 }
 
-DatReadResult ReadDatFile(const std::string& path, int choice) {
+core::Result<DatContents> ReadDatFile(const std::string& path, int choice) {
   core::InputFile file(path);
-  if (!file.ok()) {
-    DatReadResult result;
-    result.error = "The data file could not be read: " + path + ": " + file.error() + ".";
-    return result;
-  }
+  if (!file.ok())
+    return core::Outcome::Failed(
+        "The data file could not be read: " + path + ": " + file.outcome().why() + ".",
+        file.outcome().errorNumber());
   return ReadDat(file.stream(), choice);
 }
 

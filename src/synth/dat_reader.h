@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/big_storage.h"
+#include "core/outcome.h"
 
 namespace synth {
 
@@ -35,21 +36,16 @@ struct BandwidthFix {
 // The bandwidth moved onto the generator's clock grid: with K = 40000 (NI) or 25000 (Tek),
 // n = floor(K / b) converted to int, and the result the integer quotient K / n. So it becomes
 // K / n kHz for a whole divider n, the smallest at or above b, cut to whole kHz.
-BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz);
-
-// FixBandwidthChecked's value, or -1.0 for any choice other than 1 and 2 and also when there
-// is no divider (instead of a division by zero).
-double FixBandwidth(int choice, double bandwidthKHz);
+// A choice other than 1 and 2, or a bandwidth without a divider, is said in the status (never a
+// division by zero).
+BandwidthFix FixBandwidth(int choice, double bandwidthKHz);
 
 // fgets with a 259-byte buffer: the header is searched in pieces of at most this many
 // characters, each on its own, so a key split across two pieces of an over-long line is not
 // found.
 inline constexpr std::size_t kDatPieceChars = 258;
 
-struct DatReadResult {
-  bool opened = false;
-  bool ok = false;
-  std::string error;          // operator-facing explanation when !ok
+struct DatContents {
   int numPoints = 0;          // the "Data Points:" count
   double bandwidthKHz = 0.0;  // corrected for the generator, or 320.0 without a choice
   core::BigArray samples;     // numPoints samples widened to double, not normalized
@@ -63,10 +59,10 @@ struct DatReadResult {
 // that ends before a key, a count that is not positive or larger than the samples present,
 // a bandwidth without a clock divider, a count or corrected bandwidth above what the chosen
 // generator plays (checked before any sample is read), a sample that is not finite, or samples
-// that are all 0 (no peak to normalize by) give ok = false with an explanation and no samples.
-DatReadResult ReadDat(std::istream& in, int choice);
-// Regular files only (core::InputFile); a file that does not open gives opened = false and the
-// reason in error.
-DatReadResult ReadDatFile(const std::string& path, int choice);
+// that are all 0 (no peak to normalize by) fail with an operator-facing explanation.
+core::Result<DatContents> ReadDat(std::istream& in, int choice);
+// Regular files only (core::InputFile); a file that does not open fails with "The data file
+// could not be read: PATH: REASON." and the system's error number.
+core::Result<DatContents> ReadDatFile(const std::string& path, int choice);
 
 }  // namespace synth

@@ -117,9 +117,8 @@ DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::st
     return fail(DesignWrite::kNotBeside, "it is " + core::FileKind(info.st_mode) +
                                              ", not a file: no design file is written beside it");
   // Only the digest of the bytes written counts: a file read back might be another's by now.
-  std::string why;
-  const std::optional<std::string> sha = WrittenSha256(swfPath, &why);
-  if (!sha) return fail(DesignWrite::kFailed, "the waveform file " + why);
+  const core::Result<std::string> sha = WrittenSha256(swfPath);
+  if (!sha) return fail(DesignWrite::kFailed, "the waveform file " + sha.why());
   file.sha256 = *sha;
   file.program = std::string("swift-designer ") + kVersionLine;
   file.date = Now();
@@ -132,14 +131,14 @@ DesignWrite WriteDesignFile(const std::string& swfPath, DesignFile file, std::st
   core::OutputFile out;
   if (!out.Open(DesignFilePath(swfPath), static_cast<int>(mode)) ||
       !out.Write(text.data(), text.size()) || !out.Commit())
-    return fail(DesignWrite::kFailed, out.errorText());
+    return fail(DesignWrite::kFailed, out.outcome().why());
   // Another writer of the same name may have replaced the waveform since its digest was taken: a
   // design file of this process beside another's waveform is taken away again (that writer
   // writes its own).
-  if (!WrittenSha256(swfPath, &why)) {
+  if (const core::Result<std::string> still = WrittenSha256(swfPath); !still) {
     if (out.way() == core::OutputWay::kReplace && ReadsAs(out.target(), text))
       ::unlink(out.target().c_str());
-    return fail(DesignWrite::kFailed, "the waveform file " + why);
+    return fail(DesignWrite::kFailed, "the waveform file " + still.why());
   }
   return DesignWrite::kWritten;
 }

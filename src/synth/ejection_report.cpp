@@ -116,8 +116,8 @@ std::vector<std::string> FormatEjectionLines(const EjectionMap& m, bool asked) {
   return lines;
 }
 
-CsvResult WriteEjectionCsv(const std::string& path, const EjectionMap& m) {
-  if (!m.ok()) return {false, "no map to write: " + m.error};
+core::Outcome WriteEjectionCsv(const std::string& path, const EjectionMap& m) {
+  if (!m.ok()) return core::Outcome::Failed("no map to write: " + m.error);
   return WriteCsvFile(
       path, kEjectionCsvHeader, [&m](std::string& block, const std::function<bool()>& flush) {
         if (!m.ions.empty()) {

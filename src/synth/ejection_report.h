@@ -24,6 +24,6 @@ inline constexpr const char* kEjectionCsvHeader =
 // Writes the header and one row per listed ion (with ions), or per point of the map in
 // increasing m/z (the shortest numbers that read back the same), as core::OutputFile writes: a
 // failed map writes nothing, a failed write leaves an existing file as it was.
-CsvResult WriteEjectionCsv(const std::string& path, const EjectionMap& map);
+core::Outcome WriteEjectionCsv(const std::string& path, const EjectionMap& map);
 
 }  // namespace synth

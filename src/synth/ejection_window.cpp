@@ -331,15 +331,15 @@ void ExportCsv(const synth::Instrument& instrument, const std::vector<double>& i
                                       .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return;
-  synth::CsvResult written;
+  core::Outcome written;
   const synth::EjectionMap map = MapOffTheWindow(
       instrument, ions,
       [&](const synth::EjectionMap& m) { written = synth::WriteEjectionCsv(path, m); });
   if (!map.ok())
     tk::MessagePopup(kTitle, "There is no ejection map to export: " + map.error + ".",
                      tk::MessageKind::Warning);
-  else if (!written.ok)
-    tk::MessagePopup(kTitle, "The map could not be written to\n" + path + "\n" + written.errorText,
+  else if (!written)
+    tk::MessagePopup(kTitle, "The map could not be written to\n" + path + "\n" + written.why(),
                      tk::MessageKind::Error);
 }
 

@@ -81,37 +81,31 @@ std::vector<std::string> FormatProfileLines(const ExcitationProfile& p) {
   return lines;
 }
 
-CsvResult WriteCsvFile(const std::string& path, const std::string& header, const CsvRows& rows) {
-  CsvResult result;
+core::Outcome WriteCsvFile(const std::string& path, const std::string& header,
+                           const CsvRows& rows) {
   // Through the same safe output as the waveform files: an existing CSV is replaced only by a
   // complete new one, and a device or FIFO is written, never removed or replaced.
   core::OutputFile file;
-  if (!file.Open(path)) {
-    result.errorText = file.errorText();
-    return result;
-  }
+  if (core::Outcome opened = file.Open(path); !opened) return opened;
   // Lines go out in blocks of about 1 MiB: 2^25 bins make a file of about 1 GB.
   std::string block = header + "\n";
   bool written = true;
   const auto flush = [&](bool last) {
     if (written && (block.size() >= (1u << 20) || last)) {
-      written = file.Write(block.data(), block.size());
+      written = file.Write(block.data(), block.size()).ok();
       block.clear();
     }
     return written;
   };
   rows(block, [&] { return flush(false); });
   flush(true);
-  if (!written || !file.Commit()) {
-    result.errorText = file.errorText();
-    return result;
-  }
-  result.ok = true;
-  return result;
+  if (written) static_cast<void>(file.Commit());
+  // The first failure, of a write or of the commit, is kept in the file's outcome.
+  return file.outcome();
 }
 
-CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
-  if (!p.ok()) return {false, "no profile to write: " + p.error};
+core::Outcome WriteProfileCsv(const std::string& path, const ExcitationProfile& p) {
+  if (!p.ok()) return core::Outcome::Failed("no profile to write: " + p.error);
   return WriteCsvFile(
       path, "bin,frequency_kHz,level_dB",
       [&p](std::string& block, const std::function<bool()>& flush) {

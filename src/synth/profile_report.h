@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/outcome.h"
 #include "synth/profile_kernels.h"
 
 namespace synth {
@@ -18,20 +19,16 @@ namespace synth {
 // "Error: <what is wrong>".
 std::vector<std::string> FormatProfileLines(const ExcitationProfile& profile);
 
-struct CsvResult {
-  bool ok = false;
-  std::string errorText;  // the system's words for a failed write, or why nothing was written
-};
-
 // Writes the header line, then the lines rows() appends to its block, calling flush() after each
 // (false: the write failed, stop), in blocks of about 1 MiB as core::OutputFile writes: a failed
-// write leaves an existing file as it was.
+// write leaves an existing file as it was. A failure says the system's words for a failed write,
+// or why nothing was written.
 using CsvRows = std::function<void(std::string& block, const std::function<bool()>& flush)>;
-CsvResult WriteCsvFile(const std::string& path, const std::string& header, const CsvRows& rows);
+core::Outcome WriteCsvFile(const std::string& path, const std::string& header, const CsvRows& rows);
 
 // Writes "bin,frequency_kHz,level_dB" and one line per bin (the shortest
 // numbers that read back the same), as core::OutputFile writes: a failed
 // profile writes nothing, a failed write leaves an existing file as it was.
-CsvResult WriteProfileCsv(const std::string& path, const ExcitationProfile& profile);
+core::Outcome WriteProfileCsv(const std::string& path, const ExcitationProfile& profile);
 
 }  // namespace synth

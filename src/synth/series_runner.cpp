@@ -184,10 +184,11 @@ void WriteMember(const SeriesJob& job, Member& m, int writeThreads, SeriesOutcom
   } else {
     if (m.status != SynthStatus::kOk) ++outcome.emptyMembers;
     const Clock::time_point start = Clock::now();
-    const WriteResult written = WriteSwf(path, static_cast<int>(m.waveform.size()),
-                                         job.bandwidthKHz, job.tektronix, m.waveform, writeThreads);
+    const core::Result<SwfWritten> written =
+        WriteSwf(path, static_cast<int>(m.waveform.size()), job.bandwidthKHz, job.tektronix,
+                 m.waveform, writeThreads);
     outcome.writeS += SecondsSince(start);
-    if (!written.ok) failure = written.errorText;
+    if (!written) failure = written.why();
   }
   ++outcome.made;
   outcome.designS += m.designS;

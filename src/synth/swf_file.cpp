@@ -38,16 +38,6 @@ constexpr std::size_t kCodeChunk = std::size_t{1} << 16;
 
 constexpr const char kFirstLine[] = "VORNA SWIFT File v3.0";
 
-// The system's words, except for a lack of memory, which every command says the same way.
-std::string ErrorText(int errorNumber) {
-  if (errorNumber == ENOMEM) return "not enough memory";
-  return std::generic_category().message(errorNumber);
-}
-
-WriteResult Failure(int errorNumber) {
-  return {false, errorNumber, ErrorText(errorNumber), {}, {}};
-}
-
 // Codes of one stretch of samples, as little-endian bytes in memory, on this thread.
 void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16_t> codes) {
   if (tektronix) {
@@ -86,7 +76,7 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
     const std::size_t chunks = (count + kCodeChunk - 1) / kCodeChunk;
     core::RunTasks(3 + chunks, threads, [&](std::size_t task) {
       if (task == 0) {
-        if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes());
+        if (!previous.empty()) written = file.Write(previous.data(), previous.size_bytes()).ok();
       } else if (task == 1) {
         if (!previous.empty()) digest.Update(previous.data(), previous.size_bytes());
         if (begin == kBlockSamples || (begin == 0 && count == 0)) head = digest;
@@ -217,13 +207,14 @@ void RemoveStaleDesignFile(const std::string& swfPath) {
   if (::unlink(design.c_str()) == 0) RemovedModes()[design] = info.st_mode & 07777;
 }
 
-WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
-                         bool tektronix, std::span<const double> waveform, int threads) {
+core::Result<SwfWritten> WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
+                                      bool tektronix, std::span<const double> waveform,
+                                      int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
-    return Failure(EINVAL);
+    return core::Outcome::SystemFailed(EINVAL);
   RecordWritten(path, {});
   core::OutputFile file;
-  if (!file.Open(path)) return {false, file.errorNumber(), file.errorText(), {}, {}};
+  if (const core::Outcome opened = file.Open(path); !opened) return opened;
   const bool regular = file.way() == core::OutputWay::kReplace || !file.inPlaceReason().empty();
   // A regular file written in place is damaged from the first write on; a replaced one only at
   // the rename, after every byte is in its temporary file.
@@ -238,32 +229,30 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
         WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
                    digest, head)) {
       if (regular) RemoveStaleDesignFile(path);
-      file.Commit();
+      // A failed commit is kept in file.outcome(), as a failed write is.
+      static_cast<void>(file.Commit());
     }
   } catch (const std::bad_alloc&) {
     file.Abandon();
-    return Failure(ENOMEM);
+    return core::Outcome::SystemFailed(ENOMEM);
   }
-  if (file.errorNumber() != 0) return {false, file.errorNumber(), file.errorText(), {}, {}};
-  std::string note;
+  if (!file.outcome()) return file.outcome();
+  SwfWritten written;
   if (!file.inPlaceReason().empty())
-    note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
-  const std::string sha256 = core::HexDigest(digest.Finish());
-  if (regular) RecordWritten(file.target(), {sha256, core::HexDigest(head.Finish()), headBytes});
-  return {true, 0, {}, note, sha256};
+    written.note = "The file was written in place, over the old one: " + file.inPlaceReason() + ".";
+  written.sha256 = core::HexDigest(digest.Finish());
+  if (regular)
+    RecordWritten(file.target(), {written.sha256, core::HexDigest(head.Finish()), headBytes});
+  return written;
 }
 
 }  // namespace
 
 std::string DesignFilePath(const std::string& swfPath) { return swfPath + ".design"; }
 
-std::optional<std::string> WrittenSha256(const std::string& path, std::string* why) {
-  auto none = [&](const char* reason) -> std::optional<std::string> {
-    if (why != nullptr) *why = reason;
-    return std::nullopt;
-  };
+core::Result<std::string> WrittenSha256(const std::string& path) {
   const std::optional<FileIdentity> identity = IdentityOf(path);
-  if (!identity) return none("is not a regular file");
+  if (!identity) return core::Outcome::Failed("is not a regular file");
   WrittenFile written;
   {
     const std::lock_guard<std::mutex> lock(gWrittenMutex);
@@ -275,7 +264,7 @@ std::optional<std::string> WrittenSha256(const std::string& path, std::string* w
   if (written.sha256.empty() || !in.ok() ||
       !in.stream().read(head.data(), static_cast<std::streamsize>(head.size())) ||
       core::Sha256Hex(head) != written.headSha256)
-    return none(
+    return core::Outcome::Failed(
         "is not the file this command wrote (it was not replaced, or another process "
         "replaced it since)");
   return written.sha256;
@@ -290,95 +279,85 @@ std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath) {
 
 void SetSwfWriteObserver(SwfWriteObserver observer) { gWriteObserver.store(observer); }
 
-WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
-                     std::span<const double> waveform, int threads) {
-  const WriteResult result =
+core::Result<SwfWritten> WriteSwf(const std::string& path, int numPoints, double bandwidthKHz,
+                                  bool tektronix, std::span<const double> waveform, int threads) {
+  core::Result<SwfWritten> result =
       WriteSwfFile(path, numPoints, bandwidthKHz, tektronix, waveform, threads);
-  if (SwfWriteObserver observer = gWriteObserver.load()) observer(path, result.ok);
+  if (SwfWriteObserver observer = gWriteObserver.load()) observer(path, result.ok());
   return result;
 }
 
-std::string ParseSwfHeader(std::string_view head, bool cut, SwfContents& contents) {
+core::Outcome ParseSwfHeader(std::string_view head, bool cut, SwfContents& contents) {
   static constexpr const char* kLineNames[5] = {"line 1", "line 2", "line 3 (Data Points:)",
                                                 "line 4 (Bandwidth:)", "line 5 (Data:)"};
+  const auto bad = [](std::string why) { return core::Outcome::Failed(std::move(why)); };
   std::string_view lines[5];
   std::size_t offset = 0;
   for (int n = 0; n < 5; ++n) {
     const std::size_t feed = head.find('\n', offset);
     if (feed == std::string_view::npos) {
       if (cut)
-        return "bad header: " + std::string(kLineNames[n]) + " runs past the first " +
-               std::to_string(kSwfHeaderLimit) + " bytes: not a .swf header";
-      return "file too short: the five header lines are incomplete";
+        return bad("bad header: " + std::string(kLineNames[n]) + " runs past the first " +
+                   std::to_string(kSwfHeaderLimit) + " bytes: not a .swf header");
+      return bad("file too short: the five header lines are incomplete");
     }
     lines[n] = head.substr(offset, feed - offset);
     offset = feed + 1;
   }
   contents.headerBytes = offset;
-  if (lines[0] != kFirstLine) return "bad header: line 1 is not \"VORNA SWIFT File v3.0\"";
-  if (!lines[1].empty()) return "bad header: line 2 is not empty";
+  if (lines[0] != kFirstLine) return bad("bad header: line 1 is not \"VORNA SWIFT File v3.0\"");
+  if (!lines[1].empty()) return bad("bad header: line 2 is not empty");
   if (!StripPrefix(lines[2], "Data Points:") || !ParseCount(lines[2], contents.numPoints))
-    return "bad header: line 3 is not \"Data Points:\" and a count above 0 as the program "
-           "writes it: \"" +
-           std::string(lines[2]) + "\"";
+    return bad(
+        "bad header: line 3 is not \"Data Points:\" and a count above 0 as the program "
+        "writes it: \"" +
+        std::string(lines[2]) + "\"");
   if (!StripPrefix(lines[3], "Bandwidth:") || !ParseBandwidth(lines[3], contents.bandwidthHz))
-    return "bad header: line 4 is not \"Bandwidth:\" and a bandwidth above 0 in Hz with six "
-           "decimals: \"" +
-           std::string(lines[3]) + "\"";
+    return bad(
+        "bad header: line 4 is not \"Bandwidth:\" and a bandwidth above 0 in Hz with six "
+        "decimals: \"" +
+        std::string(lines[3]) + "\"");
   // No generator plays more than 50 MHz (the National Instruments ring's top), so no file the
   // program writes says more.
   if (contents.bandwidthHz > kMostBandwidthHz)
-    return "bad header: line 4 gives a bandwidth above 50 MHz, which no generator plays: \"" +
-           std::string(lines[3]) + "\"";
-  if (lines[4] != "Data:") return "bad header: line 5 is not \"Data:\"";
+    return bad("bad header: line 4 gives a bandwidth above 50 MHz, which no generator plays: \"" +
+               std::string(lines[3]) + "\"");
+  if (lines[4] != "Data:") return bad("bad header: line 5 is not \"Data:\"");
   return {};
 }
 
-ReadResult ReadSwf(const std::string& path) {
-  ReadResult result;
+core::Result<SwfContents> ReadSwf(const std::string& path) {
   core::InputFile file(path);
-  if (!file.ok()) {
-    result.errorText = file.error();
-    return result;
-  }
+  if (!file.ok()) return file.outcome();
   std::istream& in = file.stream();
   const std::size_t fileBytes = static_cast<std::size_t>(file.size());
   std::string head(std::min<std::size_t>(fileBytes, kSwfHeaderLimit), '\0');
-  if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) {
-    result.errorText = "cannot read the header";
-    return result;
-  }
-  result.errorText = ParseSwfHeader(head, fileBytes > head.size(), result.contents);
-  if (!result.errorText.empty()) return result;
-  const std::size_t blockBytes = fileBytes - result.contents.headerBytes;
-  const std::size_t expected = 2 * static_cast<std::size_t>(result.contents.numPoints);
-  if (blockBytes != expected) {
-    result.errorText = "sample count does not match the file size: the header says " +
-                       std::to_string(result.contents.numPoints) + " samples (" +
-                       std::to_string(expected) + " bytes), the sample block holds " +
-                       std::to_string(blockBytes) + " bytes";
-    return result;
-  }
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size())))
+    return core::Outcome::Failed("cannot read the header");
+  SwfContents contents;
+  if (core::Outcome header = ParseSwfHeader(head, fileBytes > head.size(), contents); !header)
+    return header;
+  const std::size_t blockBytes = fileBytes - contents.headerBytes;
+  const std::size_t expected = 2 * static_cast<std::size_t>(contents.numPoints);
+  if (blockBytes != expected)
+    return core::Outcome::Failed("sample count does not match the file size: the header says " +
+                                 std::to_string(contents.numPoints) + " samples (" +
+                                 std::to_string(expected) + " bytes), the sample block holds " +
+                                 std::to_string(blockBytes) + " bytes");
   try {
-    result.contents.codes.resize(result.contents.numPoints);
+    contents.codes.resize(contents.numPoints);
   } catch (const std::bad_alloc&) {
-    result.errorText = ErrorText(ENOMEM);
-    return result;
+    return core::Outcome::SystemFailed(ENOMEM);
   }
-  const std::size_t inHead = head.size() - result.contents.headerBytes;
-  char* bytes = reinterpret_cast<char*>(result.contents.codes.data());
-  std::copy(head.begin() + static_cast<std::ptrdiff_t>(result.contents.headerBytes), head.end(),
-            bytes);
-  if (!in.read(bytes + inHead, static_cast<std::streamsize>(expected - inHead))) {
-    result.errorText = "file too short: the sample block ended early";
-    return result;
-  }
+  const std::size_t inHead = head.size() - contents.headerBytes;
+  char* bytes = reinterpret_cast<char*>(contents.codes.data());
+  std::copy(head.begin() + static_cast<std::ptrdiff_t>(contents.headerBytes), head.end(), bytes);
+  if (!in.read(bytes + inHead, static_cast<std::streamsize>(expected - inHead)))
+    return core::Outcome::Failed("file too short: the sample block ended early");
   if constexpr (std::endian::native == std::endian::big) {
-    for (uint16_t& code : result.contents.codes)
-      code = static_cast<uint16_t>((code >> 8) | (code << 8));
+    for (uint16_t& code : contents.codes) code = static_cast<uint16_t>((code >> 8) | (code << 8));
   }
-  result.ok = true;
-  return result;
+  return contents;
 }
 
 }  // namespace synth

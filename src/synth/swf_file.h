@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/outcome.h"
+
 namespace synth {
 
 // The header bytes: "VORNA SWIFT File v3.0\n\nData Points:%i\nBandwidth:%f\nData:\n"
@@ -19,14 +21,12 @@ namespace synth {
 // printf's %f would then write a decimal comma).
 std::string SwfHeader(int numPoints, double bandwidthKHz);
 
-struct WriteResult {
-  bool ok = false;
-  int errorNumber = 0;    // errno of the failed call, 0 on success
-  std::string errorText;  // the system's text for it, e.g. "No such file or directory"
+// A waveform file written. A failure carries the errno of the failed call and the system's text
+// for it, e.g. "No such file or directory".
+struct SwfWritten {
   // Said with a success that the operator should hear of: the file was written in place.
   std::string note;
-  // On success, the SHA-256 (hex) of every byte written: the file's digest, without reading it
-  // back.
+  // The SHA-256 (hex) of every byte written: the file's digest, without reading it back.
   std::string sha256;
 };
 
@@ -42,8 +42,9 @@ struct WriteResult {
 // all), so no second full-size copy is held. No fsync: this guards against failed writes (full
 // disk, missing directory), not against power loss. Fails with EINVAL when numPoints < 0 or the
 // waveform holds fewer than numPoints samples.
-WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
-                     std::span<const double> waveform, int threads = 1);
+core::Result<SwfWritten> WriteSwf(const std::string& path, int numPoints, double bandwidthKHz,
+                                  bool tektronix, std::span<const double> waveform,
+                                  int threads = 1);
 
 // "notch.swf" -> "notch.swf.design": the design file that describes a waveform file. WriteSwf
 // removes a regular, writable file of that name before the waveform it described is replaced (a
@@ -53,10 +54,9 @@ std::string DesignFilePath(const std::string& swfPath);
 
 // The SHA-256 (hex) of the bytes this process last wrote whole to path with WriteSwf, while the
 // file there is still the one written (same device, inode, size and modification time, and its
-// first block, up to 2 MiB, read again, has the digest it was written with); nullopt otherwise,
-// with *why (when given): the write failed or never happened, or another process replaced the
-// file since.
-std::optional<std::string> WrittenSha256(const std::string& path, std::string* why = nullptr);
+// first block, up to 2 MiB, read again, has the digest it was written with); otherwise why not:
+// the write failed or never happened, or another process replaced the file since.
+core::Result<std::string> WrittenSha256(const std::string& path);
 
 // The permissions of the design file WriteSwf removed beside swfPath, for the one that replaces
 // it; nullopt when it removed none.
@@ -76,24 +76,18 @@ struct SwfContents {
   std::vector<uint16_t> codes;
 };
 
-struct ReadResult {
-  bool ok = false;
-  std::string errorText;  // what is wrong with the file, or the system's text
-  SwfContents contents;
-};
-
 // Bytes of a file searched for the five header lines; the program's headers are under 400.
 inline constexpr std::size_t kSwfHeaderLimit = 1024;
 
 // Checks the five header lines at the start of head exactly as SwfHeader writes them: the count
 // above 0 without a leading zero, the bandwidth above 0 with six decimals. cut: the file goes on
-// past head. Fills numPoints, bandwidthHz and headerBytes; returns what is wrong, naming the
-// line, or "".
-std::string ParseSwfHeader(std::string_view head, bool cut, SwfContents& contents);
+// past head. Fills numPoints, bandwidthHz and headerBytes; fails with what is wrong, naming the
+// line.
+core::Outcome ParseSwfHeader(std::string_view head, bool cut, SwfContents& contents);
 
 // Reads path back (a regular file only: a FIFO or device is refused without being read),
 // checking the header with ParseSwfHeader and that the sample block holds exactly
-// 2 * numPoints bytes.
-ReadResult ReadSwf(const std::string& path);
+// 2 * numPoints bytes; a failure says what is wrong with the file, or the system's text.
+core::Result<SwfContents> ReadSwf(const std::string& path);
 
 }  // namespace synth

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -18,27 +19,19 @@
 #include "ui/veldran.h"
 #include "ui/toolkit/toolkit.h"
 
-bool StoreSwift(const std::string& path, std::string* errorText, std::string* note,
-                std::string* sha256) {
+core::Result<synth::SwfWritten> StoreSwift(const std::string& path) {
   const Workspace& w = gWorkspace;
+  if (w.numPoints <= 0 || w.waveform.size() != static_cast<std::size_t>(w.numPoints))
+    return core::Outcome::Failed("there is no waveform of " + std::to_string(w.numPoints) +
+                                 " samples to store (the waveform holds " +
+                                 std::to_string(w.waveform.size()) + " samples)");
   tk::SetWaitCursor(1);
-  std::string error;
-  if (w.numPoints <= 0 || w.waveform.size() != static_cast<std::size_t>(w.numPoints)) {
-    error = "there is no waveform of " + std::to_string(w.numPoints) +
-            " samples to store (the waveform holds " + std::to_string(w.waveform.size()) +
-            " samples)";
-  } else {
-    synth::WriteResult written;
-    tk::RunOffUiThread([&] {
-      written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
-    });
-    if (!written.ok) error = written.errorText;
-    if (note != nullptr) *note = written.note;
-    if (sha256 != nullptr) *sha256 = written.sha256;
-  }
+  std::optional<core::Result<synth::SwfWritten>> written;
+  tk::RunOffUiThread([&] {
+    written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
+  });
   tk::SetWaitCursor(0);
-  if (errorText != nullptr) *errorText = error;
-  return error.empty();
+  return std::move(*written);
 }
 
 std::string SuggestedSwiftName() {
@@ -85,16 +78,13 @@ bool SaveSwift() {
                                       .allowMakeDirectory = false};
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return false;
-  std::string error;
-  std::string note;
-  std::string sha256;
-  bool stored = false;
-  {
+  const core::Result<synth::SwfWritten> stored = [&] {
     const tk::LongWork work(tk::LongWorkRequest{"Save Swift"});
-    stored = StoreSwift(path, &error, &note, &sha256);
-  }
+    return StoreSwift(path);
+  }();
   if (!stored) {
-    tk::MessagePopup("Save Swift", "The waveform could not be saved as\n" + path + "\n" + error,
+    tk::MessagePopup("Save Swift",
+                     "The waveform could not be saved as\n" + path + "\n" + stored.why(),
                      tk::MessageKind::Error);
     return false;
   }
@@ -103,11 +93,11 @@ bool SaveSwift() {
   tk::SetStatusText(
       gWorkspace.swiftPanel, tk::StatusField::Message,
       "Saved " + std::filesystem::path(path).filename().string() + ": " + StoredSizeText(path));
-  if (!note.empty())
-    tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + note,
+  if (!stored->note.empty())
+    tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + stored->note,
                      tk::MessageKind::Warning);
   synth::DesignFile design = synth::DesignFileOfLog(history::gDesignLog, path);
-  design.sha256 = sha256;  // what was written, so the file need not be read back
+  design.sha256 = stored->sha256;  // what was written, so the file need not be read back
   design.eject = EjectCommandOfWorkspace(path);
   synth::WriteDesignFileIfWanted("Save Swift", path, std::move(design));
   return true;

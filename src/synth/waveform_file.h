@@ -5,19 +5,19 @@
 
 #include <string>
 
+#include "core/outcome.h"
+#include "synth/swf_file.h"
+
 // Writes the workspace waveform (numPoints samples, bandwidthKHz, Tektronix
 // codes when useTekArb is set, National Instruments codes otherwise) to path,
 // replacing a file of that name whole or not at all. Busy cursor on for the
-// run, off at the end. Returns whether the file was written; on failure
-// *errorText (when given) receives why, in the system's words where the
+// run, off at the end. A failure says why, in the system's words where the
 // system refused ("Permission denied"). Refuses, writing nothing, unless the
 // waveform holds exactly numPoints (> 0) samples: that is the Synthesized or
 // Converted state, and in any other the count would not describe the samples.
-// *note (when given) receives what the operator should hear of a success: the
-// file was written in place (synth::WriteResult::note), "" otherwise. *sha256 (when given)
-// receives the SHA-256 of the bytes written, "" on failure.
-bool StoreSwift(const std::string& path, std::string* errorText = nullptr,
-                std::string* note = nullptr, std::string* sha256 = nullptr);
+// The file written carries what the operator should hear of a success (the
+// file was written in place) and the SHA-256 of the bytes written.
+core::Result<synth::SwfWritten> StoreSwift(const std::string& path);
 
 // The file name Save Swift proposes for the workspace waveform: generator,
 // samples and bandwidth, e.g. "swift_NI_512K_10000kHz.swf",

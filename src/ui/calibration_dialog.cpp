@@ -118,16 +118,16 @@ int LoadIni_Callback(int panel, int /*control*/, int event, void* /*callbackData
   std::string path;
   if (tk::FileSelectPopup(request, &path) <= 0) return -1;
 
-  const core::IniReadResult read = core::ReadIniFile(path);
-  if (!read.opened || read.entries.empty()) {
+  const core::Result<core::IniContents> read = core::ReadIniFile(path);
+  if (!read || read->entries.empty()) {
     const std::string why =
-        read.opened ? "holds no \"Source Coeff0:\", \"Source Coeff1:\" or \"Trap Voltage:\" "
-                      "line with a usable number"
-                    : "could not be read: " + read.error;
+        read ? "holds no \"Source Coeff0:\", \"Source Coeff1:\" or \"Trap Voltage:\" "
+               "line with a usable number"
+             : "could not be read: " + read.why();
     ReportFileGaveNothing("Load Current vorna.ini", path, why, "calibration");
     return 0;
   }
-  for (const core::IniEntry& entry : read.entries) {
+  for (const core::IniEntry& entry : read->entries) {
     tk::SetCtrlVal(panel, ControlOfKey(entry.key), entry.value);
     if (entry.key == core::IniKey::kSourceCoeff0)
       ACoeff_Callback(panel, CALIB_ACOEF, tk::EVENT_COMMIT, nullptr, 0, 0);

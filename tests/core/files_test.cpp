@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -63,7 +64,7 @@ class FilesTest : public ::testing::Test {
                     core::OutputWay* way = nullptr) {
     core::OutputFile file;
     const bool ok = file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
-    *error = file.errorText();
+    *error = file.outcome().why();
     if (way != nullptr) *way = file.way();
     return ok;
   }
@@ -216,7 +217,7 @@ TEST_F(FilesTest, InPlaceWhenNoTemporaryFileCanBeMade) {
     if (file.inPlaceReason().find("no temporary file") == std::string::npos) return 3;
     core::OutputFile other;
     if (other.Open(foreign)) return 4;
-    if (other.errorText().find("it was not replaced") == std::string::npos) return 5;
+    if (other.outcome().why().find("it was not replaced") == std::string::npos) return 5;
     return 0;
   });
   if (result < 0) GTEST_SKIP() << "cannot run as user nobody";
@@ -306,7 +307,8 @@ TEST_F(FilesTest, ALockWhoseProcessIdWasReusedIsTakenOver) {
     SCOPED_TRACE(c.content);
     Put(Path(core::kSeriesLockName), c.content);
     core::DirectoryLock lock;
-    EXPECT_EQ(lock.Take(dir_.string()), c.taken) << lock.error();
+    const core::Outcome taken = lock.Take(dir_.string());
+    EXPECT_EQ(taken.ok(), c.taken) << taken.why();
   }
 }
 
@@ -317,7 +319,8 @@ TEST_F(FilesTest, ALockOnTheCurrentDirectoryNamesIt) {
   if (child == 0) {
     if (::chdir(dir_.c_str()) != 0) ::_exit(2);
     core::DirectoryLock lock;
-    ::_exit(!lock.Take("") && lock.error().rfind("The directory . is in use", 0) == 0 ? 0 : 1);
+    const core::Outcome taken = lock.Take("");
+    ::_exit(!taken && taken.why().rfind("The directory . is in use", 0) == 0 ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -394,18 +397,23 @@ TEST_F(FilesTest, InputFileTakesOnlyRegularFiles) {
   struct Case {
     std::string path;
     const char* error;  // "" when it opens
+    int errorNumber;
   };
-  const Case cases[] = {{Path("plain.txt"), ""},
-                        {Path("pipe"), "is a FIFO (named pipe), not a file"},
-                        {Path("folder"), "is a directory, not a file"},
-                        {"/dev/zero", "is a character device, not a file"},
-                        {Path("missing"), "No such file or directory"}};
+  const Case cases[] = {{Path("plain.txt"), "", 0},
+                        {Path("pipe"), "is a FIFO (named pipe), not a file", EINVAL},
+                        {Path("folder"), "is a directory, not a file", EISDIR},
+                        {"/dev/zero", "is a character device, not a file", EINVAL},
+                        {Path("missing"), "No such file or directory", ENOENT}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     core::InputFile file(c.path);
     EXPECT_EQ(file.ok(), *c.error == '\0');
-    EXPECT_EQ(file.error(), c.error);
-    EXPECT_EQ(core::WhyNotReadable(c.path), c.error);
+    EXPECT_EQ(file.outcome().ok(), file.ok());
+    EXPECT_EQ(file.outcome().why(), c.error);
+    EXPECT_EQ(file.outcome().errorNumber(), c.errorNumber);
+    const core::Outcome readable = core::CheckReadable(c.path);
+    EXPECT_EQ(readable.ok(), *c.error == '\0');
+    EXPECT_EQ(readable.why(), c.error);
     std::string text;
     std::getline(file.stream(), text);
     EXPECT_EQ(text, file.ok() ? "one line" : "");

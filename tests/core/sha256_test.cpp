@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,9 +62,13 @@ TEST(Sha256, EnginesAgreeOnEveryLength) {
 }
 
 TEST(Sha256, UnreadableFileSaysWhy) {
-  std::string error;
-  EXPECT_FALSE(core::FileSha256Hex("/nonexistent/file.swf", &error));
-  EXPECT_FALSE(error.empty());
+  const core::Result<std::string> missing = core::FileSha256Hex("/nonexistent/file.swf");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.why(), "No such file or directory");
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
+  EXPECT_EQ(missing.value_or("unreadable"), "unreadable");
+  const core::Result<std::string> folder = core::FileSha256Hex("/");
+  EXPECT_EQ(folder.why(), "is a directory, not a file");
 }
 
 }  // namespace

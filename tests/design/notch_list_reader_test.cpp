@@ -53,8 +53,7 @@ TEST(ScanNotchLine, LinesThatDoNotConvertAllFive) {
 
 TEST(ReadNotchList, KeepsValidLinesInFileOrder) {
   std::istringstream file("10 - 20 - 0\n\n10 20 0\n15 : 30 : 50\nnot a notch\n1 - 2 - 3");
-  const design::NotchListResult result = design::ReadNotchList(file);
-  EXPECT_TRUE(result.opened);
+  const design::NotchListContents result = design::ReadNotchList(file);
   EXPECT_EQ(result.linesRead, 6);
   EXPECT_EQ(result.nonFiniteLines, 0);
   ASSERT_EQ(result.notches.size(), 3u);
@@ -68,16 +67,17 @@ TEST(ReadNotchList, NonFiniteNumbersAreSkipped) {
   std::istringstream file(
       "nan - 20 - 0\n1 - inf - 0\n1 - 2 - -Infinity\n1 - 1e999 - 5\n"
       "3 - 4 - 5\n");
-  const design::NotchListResult result = design::ReadNotchList(file);
+  const design::NotchListContents result = design::ReadNotchList(file);
   EXPECT_EQ(result.nonFiniteLines, 4);
   ASSERT_EQ(result.notches.size(), 1u);
   EXPECT_EQ(result.notches[0].lowKHz, 3.0);
 }
 
 TEST(ReadNotchList, LongLinesAreCutAndTheirRestDiscarded) {
-  const design::NotchListResult result =
+  const core::Result<design::NotchListContents> read =
       design::ReadNotchListFile(std::string(SWIFT_TEST_DATA_DIR) + "/long_lines.txt");
-  ASSERT_TRUE(result.opened);
+  ASSERT_TRUE(read.ok()) << read.why();
+  const design::NotchListContents& result = *read;
   EXPECT_EQ(result.linesRead, 4);
   // Line 1 loses its fifth field to the cut, line 2 is one word; neither tail becomes a notch.
   ASSERT_EQ(result.notches.size(), 2u);
@@ -89,14 +89,17 @@ TEST(ReadNotchList, LongLinesAreCutAndTheirRestDiscarded) {
 }
 
 TEST(ReadNotchList, MissingAndEmptyFiles) {
-  const design::NotchListResult missing =
+  const core::Result<design::NotchListContents> missing =
       design::ReadNotchListFile(std::string(SWIFT_TEST_DATA_DIR) + "/no_such_file.txt");
-  EXPECT_FALSE(missing.opened);
-  EXPECT_TRUE(missing.notches.empty());
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.why(), "No such file or directory");
+  const core::Result<design::NotchListContents> folder =
+      design::ReadNotchListFile(SWIFT_TEST_DATA_DIR);
+  EXPECT_FALSE(folder.ok());
+  EXPECT_EQ(folder.why(), "is a directory, not a file");
 
   std::istringstream empty("");
-  const design::NotchListResult none = design::ReadNotchList(empty);
-  EXPECT_TRUE(none.opened);
+  const design::NotchListContents none = design::ReadNotchList(empty);
   EXPECT_EQ(none.linesRead, 0);
   EXPECT_TRUE(none.notches.empty());
 }
@@ -105,7 +108,7 @@ TEST(ReadNotchList, MissingAndEmptyFiles) {
 // stay 0 and those of 15 to 30 kHz become 50.
 TEST(ReadNotchList, LaterLinesOverwriteSharedBins) {
   std::istringstream file("10 - 20 - 0\n30 : 15 : 50\n");
-  const design::NotchListResult result = design::ReadNotchList(file);
+  const design::NotchListContents result = design::ReadNotchList(file);
   constexpr int kBins = 262144;
   constexpr double kBand = 10000.0;
   std::vector<double> spectrum(kBins, 100.0);

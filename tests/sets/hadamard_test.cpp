@@ -211,11 +211,12 @@ TEST_F(HadamardTest, OneFrequencyGivesOneAllZeroFile) {
   popups.SaveFile((TempDir() / "one.swf").string());
   tk::op::Click(panel(), HADAMARD_DO);
   ASSERT_EQ(FileNames(TempDir()), std::vector<std::string>{"one_0001.swf"});
-  const synth::ReadResult read = synth::ReadSwf((TempDir() / "one_0001.swf").string());
-  ASSERT_TRUE(read.ok) << read.errorText;
-  EXPECT_EQ(read.contents.numPoints, 2 * kBins);
-  EXPECT_TRUE(std::all_of(read.contents.codes.begin(), read.contents.codes.end(),
-                          [](uint16_t code) { return code == 0; }));
+  const core::Result<synth::SwfContents> read =
+      synth::ReadSwf((TempDir() / "one_0001.swf").string());
+  ASSERT_TRUE(read.ok()) << read.why();
+  EXPECT_EQ(read->numPoints, 2 * kBins);
+  EXPECT_TRUE(
+      std::all_of(read->codes.begin(), read->codes.end(), [](uint16_t code) { return code == 0; }));
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].text,
             "1 of 1 files hold an all-zero waveform: the member's spectrum was empty.");

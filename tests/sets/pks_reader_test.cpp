@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@ namespace {
 
 const std::string kSkipped = "a\nb\nc\nd\ne\n";
 
-sets::PksReadResult Read(const std::string& text) {
+sets::PksContents Read(const std::string& text) {
   std::istringstream in(text);
   return sets::ReadPks(in);
 }
@@ -29,23 +30,22 @@ TEST(ScanPeakKHz, FourthFieldInSinglePrecision) {
 }
 
 TEST(ReadPks, ReadsTheAnnouncedPeaks) {
-  const sets::PksReadResult result =
+  const sets::PksContents result =
       Read("THERE WERE 3 peaks\n" + kSkipped + "1 2 3 812.5\n1 2 3 1500\n1 2 3 20\n1 2 3 99\n");
-  EXPECT_TRUE(result.opened);
   EXPECT_EQ(result.announcedCount, 3);
   EXPECT_EQ(result.stop, sets::PksStop::kCountReached);
   EXPECT_EQ(result.peaksKHz, (std::vector<float>{0.8125f, 1.5f, 0.02f}));
 }
 
 TEST(ReadPks, CountLargerThanThePeakLines) {
-  const sets::PksReadResult result =
+  const sets::PksContents result =
       Read("There were 2147483647\n" + kSkipped + "1 2 3 100\n1 2 3 200");
   EXPECT_EQ(result.stop, sets::PksStop::kEndOfFile);
   EXPECT_EQ(result.peaksKHz, (std::vector<float>{0.1f, 0.2f}));
 }
 
 TEST(ReadPks, StopsAtABadPeakLineAndKeepsWhatWasRead) {
-  const sets::PksReadResult result =
+  const sets::PksContents result =
       Read("There were 5\n" + kSkipped + "1 2 3 100\n1 2 3\n1 2 3 300\n");
   EXPECT_EQ(result.stop, sets::PksStop::kBadPeakLine);
   EXPECT_EQ(result.peaksKHz, (std::vector<float>{0.1f}));
@@ -67,16 +67,17 @@ TEST(ReadPks, HeaderProblemsEndTheReadingQuietly) {
       {"There were -4\n" + kSkipped + "1 2 3 4\n", sets::PksStop::kCountReached},
   };
   for (const Case& c : cases) {
-    const sets::PksReadResult result = Read(c.text);
+    const sets::PksContents result = Read(c.text);
     EXPECT_EQ(result.stop, c.stop) << c.text;
     EXPECT_TRUE(result.peaksKHz.empty()) << c.text;
   }
 }
 
 TEST(ReadPks, OverLongLinesAreCutAndTheirRestDiscarded) {
-  const sets::PksReadResult result =
+  const core::Result<sets::PksContents> read =
       sets::ReadPksFile(std::string(SWIFT_TEST_DATA_DIR) + "/peaks.pks");
-  ASSERT_TRUE(result.opened);
+  ASSERT_TRUE(read.ok()) << read.why();
+  const sets::PksContents& result = *read;
   EXPECT_EQ(result.announcedCount, 4);
   // The second peak line's tail is discarded; the third holds its fourth field beyond the
   // 1023 characters kept, so the reading ends there.
@@ -85,10 +86,10 @@ TEST(ReadPks, OverLongLinesAreCutAndTheirRestDiscarded) {
 }
 
 TEST(ReadPks, MissingFileIsNotOpened) {
-  const sets::PksReadResult result = sets::ReadPksFile("/nonexistent/peaks.pks");
-  EXPECT_FALSE(result.opened);
-  EXPECT_EQ(result.stop, sets::PksStop::kNotOpened);
-  EXPECT_TRUE(result.peaksKHz.empty());
+  const core::Result<sets::PksContents> result = sets::ReadPksFile("/nonexistent/peaks.pks");
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.why(), "No such file or directory");
+  EXPECT_EQ(result.errorNumber(), ENOENT);
 }
 
 }  // namespace

@@ -315,12 +315,12 @@ TEST_F(SwimTest, EmptyRangeBatchWritesAllZeroMembers) {
   Ok();
   ASSERT_EQ(FileNames(TempDir()), (std::vector<std::string>{"flat_0001.swf", "flat_0002.swf"}));
   for (const char* name : {"flat_0001.swf", "flat_0002.swf"}) {
-    const synth::ReadResult read = synth::ReadSwf((TempDir() / name).string());
-    ASSERT_TRUE(read.ok) << name << ": " << read.errorText;
-    EXPECT_EQ(read.contents.numPoints, 2 * kBins);
-    EXPECT_TRUE(std::all_of(read.contents.codes.begin(), read.contents.codes.end(),
-                            [](uint16_t code) { return code == 0; }))
-        << name;
+    const core::Result<synth::SwfContents> read = synth::ReadSwf((TempDir() / name).string());
+    ASSERT_TRUE(read.ok()) << name << ": " << read.why();
+    EXPECT_EQ(read->numPoints, 2 * kBins);
+    EXPECT_TRUE(std::all_of(read->codes.begin(), read->codes.end(), [](uint16_t code) {
+      return code == 0;
+    })) << name;
   }
   // Written, and said: an all-zero waveform excites nothing.
   ASSERT_EQ(popups.messages().size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(SwimTest, MembersThatCannotBeWrittenAreCountedAndReported) {
   EXPECT_NE(text.find((TempDir() / "mod_0002.swf").string() + "\nis a directory, not a file"),
             std::string::npos)
       << text;
-  EXPECT_TRUE(synth::ReadSwf((TempDir() / "mod_0003.swf").string()).ok);
+  EXPECT_TRUE(synth::ReadSwf((TempDir() / "mod_0003.swf").string()).ok());
 
   popups.ClearRecords();
   const std::filesystem::path missing = TempDir() / "missing" / "mod.swf";

@@ -226,7 +226,7 @@ class BatchTest : public AppTest {
     const fs::path path = dir / synth::MemberFileName(m, s.width);
     EXPECT_TRUE(synth::WriteSwf(path.string(), static_cast<int>(waveform.size()), bandwidthKHz,
                                 false, waveform, 1)
-                    .ok);
+                    .ok());
     return Bytes(path);
   }
 
@@ -281,10 +281,11 @@ TEST_F(BatchTest, WritesOneFilePerCentreAndMovesTheProgressSlide) {
   double visible = 1;
   tk::GetCtrlAttribute(panel(), BATCH_PROGRESS, tk::Attr::Visible, &visible);
   EXPECT_EQ(visible, 0);
-  const synth::ReadResult file = synth::ReadSwf((dir / "Mass 200.9000 Width0.5000.swf").string());
-  ASSERT_TRUE(file.ok) << file.errorText;
-  EXPECT_EQ(file.contents.numPoints, 8192);
-  EXPECT_EQ(file.contents.bandwidthHz, 1000000.0);
+  const core::Result<synth::SwfContents> file =
+      synth::ReadSwf((dir / "Mass 200.9000 Width0.5000.swf").string());
+  ASSERT_TRUE(file.ok()) << file.why();
+  EXPECT_EQ(file->numPoints, 8192);
+  EXPECT_EQ(file->bandwidthHz, 1000000.0);
   EXPECT_TRUE(popups.messages().empty());
   // The status bar says what was written, where, and how long it took.
   const std::string said = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
@@ -466,9 +467,9 @@ TEST_F(BatchTest, EjectNoWiderThanTheNotchGivesAllZeroMembers) {
     const std::vector<std::string> names = FileNames(dir);
     ASSERT_EQ(names.size(), 4u);
     for (const std::string& name : names) {
-      const synth::ReadResult file = synth::ReadSwf((dir / name).string());
-      ASSERT_TRUE(file.ok) << file.errorText;
-      EXPECT_EQ(std::count(file.contents.codes.begin(), file.contents.codes.end(), 0), 8192);
+      const core::Result<synth::SwfContents> file = synth::ReadSwf((dir / name).string());
+      ASSERT_TRUE(file.ok()) << file.why();
+      EXPECT_EQ(std::count(file->codes.begin(), file->codes.end(), 0), 8192);
     }
     ASSERT_EQ(popups.messages().size(), 1u);
     EXPECT_NE(popups.messages()[0].text.find("4 of 4 files hold an all-zero waveform"),
@@ -491,7 +492,7 @@ TEST_F(BatchTest, FilesThatCannotBeWrittenAreCountedAndTheBatchGoesOn) {
   EXPECT_EQ(report.failed, 1);
   for (const char* name : {"Mass 200.0000 Width0.5000.swf", "Mass 200.6000 Width0.5000.swf",
                            "Mass 200.9000 Width0.5000.swf"})
-    EXPECT_TRUE(synth::ReadSwf((dir / name).string()).ok) << name;
+    EXPECT_TRUE(synth::ReadSwf((dir / name).string()).ok()) << name;
   ASSERT_EQ(popups.messages().size(), 1u);
   const std::string& text = popups.messages()[0].text;
   EXPECT_NE(text.find("1 of 4 files could not be written"), std::string::npos) << text;

@@ -66,9 +66,9 @@ class ConversionTest : public AppTest {
   }
 
   synth::SwfContents ReadOutput(const fs::path& swf) {
-    const synth::ReadResult file = synth::ReadSwf(swf.string());
-    EXPECT_TRUE(file.ok) << file.errorText;
-    return file.contents;
+    const core::Result<synth::SwfContents> file = synth::ReadSwf(swf.string());
+    EXPECT_TRUE(file.ok()) << file.why();
+    return (*file);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,7 @@ std::string Header(const std::string& points, const std::string& bandwidth) {
   return "VORNA data\nData Points: " + points + "\n" + bandwidth + "\nData:\n";
 }
 
-synth::DatReadResult Read(const std::string& bytes, int choice) {
+core::Result<synth::DatContents> Read(const std::string& bytes, int choice) {
   std::istringstream in(bytes, std::ios::binary);
   return synth::ReadDat(in, choice);
 }
@@ -47,7 +48,11 @@ TEST(FixBandwidth, MovesOntoTheClockGrid) {
       {3, 1000.0, -1.0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(synth::FixBandwidth(c.choice, c.kHz), c.fixed) << c.choice << " " << c.kHz;
+    const synth::BandwidthFix fix = synth::FixBandwidth(c.choice, c.kHz);
+    EXPECT_EQ(fix.status, c.fixed > 0 ? synth::BandwidthFixStatus::kDone
+                                      : synth::BandwidthFixStatus::kNoGenerator)
+        << c.choice << " " << c.kHz;
+    if (c.fixed > 0) EXPECT_EQ(fix.bandwidthKHz, c.fixed) << c.choice << " " << c.kHz;
   }
 }
 
@@ -57,33 +62,32 @@ TEST(FixBandwidth, NoDividerIsReportedInsteadOfDividingByZero) {
       0.0, -5.0,  40000.5, 1e300, kInf, -kInf, std::numeric_limits<double>::quiet_NaN(),
       0.5, 1e-300};
   for (double kHz : bandwidths) {
-    const synth::BandwidthFix fix = synth::FixBandwidthChecked(synth::kChoiceNI, kHz);
+    const synth::BandwidthFix fix = synth::FixBandwidth(synth::kChoiceNI, kHz);
     EXPECT_EQ(fix.status, synth::BandwidthFixStatus::kNoDivider) << kHz;
-    EXPECT_EQ(synth::FixBandwidth(synth::kChoiceNI, kHz), -1.0) << kHz;
   }
-  EXPECT_EQ(synth::FixBandwidthChecked(synth::kChoiceTek, 25000.5).status,
+  EXPECT_EQ(synth::FixBandwidth(synth::kChoiceTek, 25000.5).status,
             synth::BandwidthFixStatus::kNoDivider);
-  EXPECT_EQ(synth::FixBandwidthChecked(7, 100.0).status, synth::BandwidthFixStatus::kNoGenerator);
+  EXPECT_EQ(synth::FixBandwidth(7, 100.0).status, synth::BandwidthFixStatus::kNoGenerator);
 }
 
 TEST(ReadDat, ReadsHeaderAndWidensSamples) {
   const std::string file =
       Header("3", "Bandwidth: 2000000") + LittleEndian({0.5f, -2.0f, 1.0f}) + "trailing";
-  const synth::DatReadResult result = Read(file, synth::kChoiceNI);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.numPoints, 3);
-  EXPECT_EQ(result.bandwidthKHz, 2000.0);
-  EXPECT_EQ(result.samples, (std::vector<double>{0.5, -2.0, 1.0}));
+  const core::Result<synth::DatContents> result = Read(file, synth::kChoiceNI);
+  ASSERT_TRUE(result.ok()) << result.why();
+  EXPECT_EQ(result->numPoints, 3);
+  EXPECT_EQ(result->bandwidthKHz, 2000.0);
+  EXPECT_EQ(result->samples, (std::vector<double>{0.5, -2.0, 1.0}));
 }
 
 TEST(ReadDat, KeysInAnyCaseAndWithoutBlank) {
   const std::string file =
       "data points:2\r\nbandwidth:2000000\r\ndata:\r\n" + LittleEndian({0.25f, 1.0f});
-  const synth::DatReadResult result = Read(file, synth::kChoiceTek);
-  ASSERT_TRUE(result.ok) << result.error;
+  const core::Result<synth::DatContents> result = Read(file, synth::kChoiceTek);
+  ASSERT_TRUE(result.ok()) << result.why();
   // 2000 kHz on the Tektronix grid: 25000 / 12 = 2083.
-  EXPECT_EQ(result.bandwidthKHz, 2083.0);
-  EXPECT_EQ(result.samples, (std::vector<double>{0.25, 1.0}));
+  EXPECT_EQ(result->bandwidthKHz, 2083.0);
+  EXPECT_EQ(result->samples, (std::vector<double>{0.25, 1.0}));
 }
 
 TEST(ReadDat, WithoutAChoiceTheBandwidthIsNotRead) {
@@ -91,28 +95,28 @@ TEST(ReadDat, WithoutAChoiceTheBandwidthIsNotRead) {
   const std::string file =
       "Data Points: 1\nData: this line is skipped\nBandwidth: nonsense\nDATA:\n" +
       LittleEndian({-4.0f});
-  const synth::DatReadResult result = Read(file, synth::kChoiceNone);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.bandwidthKHz, 320.0);
-  EXPECT_EQ(result.samples, (std::vector<double>{-4.0}));
+  const core::Result<synth::DatContents> result = Read(file, synth::kChoiceNone);
+  ASSERT_TRUE(result.ok()) << result.why();
+  EXPECT_EQ(result->bandwidthKHz, 320.0);
+  EXPECT_EQ(result->samples, (std::vector<double>{-4.0}));
 }
 
 TEST(ReadDat, SamplesStartAfterALongDataLine) {
   // The data line is longer than one piece; its rest is not taken for samples.
   const std::string file = "Data Points: 1\nBandwidth: 1000000\nData:" + std::string(600, ' ') +
                            "\n" + LittleEndian({3.0f});
-  const synth::DatReadResult result = Read(file, synth::kChoiceNI);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(result.samples, (std::vector<double>{3.0}));
+  const core::Result<synth::DatContents> result = Read(file, synth::kChoiceNI);
+  ASSERT_TRUE(result.ok()) << result.why();
+  EXPECT_EQ(result->samples, (std::vector<double>{3.0}));
 }
 
 TEST(ReadDat, KeySplitAcrossPiecesIsNotFound) {
   // "Data Points:" starts at character 250 of a long line, so it straddles two pieces.
   const std::string file =
       std::string(250, '.') + "Data Points: 1\nBandwidth: 1000\nData:\n" + LittleEndian({1.0f});
-  const synth::DatReadResult result = Read(file, synth::kChoiceNI);
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("Data Points:"), std::string::npos);
+  const core::Result<synth::DatContents> result = Read(file, synth::kChoiceNI);
+  EXPECT_FALSE(result.ok());
+  EXPECT_NE(result.why().find("Data Points:"), std::string::npos);
 }
 
 TEST(ReadDat, BadInputGivesAnErrorAndNoSamples) {
@@ -164,11 +168,11 @@ TEST(ReadDat, BadInputGivesAnErrorAndNoSamples) {
        synth::kChoiceNI, "are 0"},
   };
   for (const Case& c : cases) {
-    const synth::DatReadResult result = Read(c.file, c.choice);
-    EXPECT_FALSE(result.ok) << c.what;
-    EXPECT_TRUE(result.samples.empty()) << c.what;
-    EXPECT_NE(result.error.find(c.messagePart), std::string::npos)
-        << c.what << ": " << result.error;
+    const core::Result<synth::DatContents> result = Read(c.file, c.choice);
+    EXPECT_FALSE(result.ok()) << c.what;
+    EXPECT_EQ(result.errorNumber(), 0) << c.what;
+    EXPECT_NE(result.why().find(c.messagePart), std::string::npos)
+        << c.what << ": " << result.why();
   }
 }
 
@@ -186,9 +190,9 @@ class NoSeekBuffer : public std::streambuf {
 TEST(ReadDat, UnseekableStreamWithTooLargeCountEnds) {
   NoSeekBuffer buffer(Header("60000000", "Bandwidth: 1e6") + LittleEndian({1.0f, 2.0f}));
   std::istream in(&buffer);
-  const synth::DatReadResult result = synth::ReadDat(in, synth::kChoiceNI);
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.error.find("holds 2 samples"), std::string::npos) << result.error;
+  const core::Result<synth::DatContents> result = synth::ReadDat(in, synth::kChoiceNI);
+  EXPECT_FALSE(result.ok());
+  EXPECT_NE(result.why().find("holds 2 samples"), std::string::npos) << result.why();
 }
 
 // Samples are widened block by block: a block boundary must neither drop nor repeat a sample,
@@ -201,24 +205,23 @@ TEST(ReadDat, SamplesAcrossSeveralBlocks) {
       Header(std::to_string(count), "Bandwidth: 1000000") + LittleEndian(samples);
   const std::vector<double> expected(samples.begin(), samples.end());
 
-  const synth::DatReadResult seekable = Read(whole, synth::kChoiceNI);
-  ASSERT_TRUE(seekable.ok) << seekable.error;
-  EXPECT_EQ(seekable.samples, expected);
+  const core::Result<synth::DatContents> seekable = Read(whole, synth::kChoiceNI);
+  ASSERT_TRUE(seekable.ok()) << seekable.why();
+  EXPECT_EQ(seekable->samples, expected);
 
   NoSeekBuffer buffer(whole);
   std::istream pipe(&buffer);
-  const synth::DatReadResult unseekable = synth::ReadDat(pipe, synth::kChoiceNI);
-  ASSERT_TRUE(unseekable.ok) << unseekable.error;
-  EXPECT_EQ(unseekable.samples, expected);
+  const core::Result<synth::DatContents> unseekable = synth::ReadDat(pipe, synth::kChoiceNI);
+  ASSERT_TRUE(unseekable.ok()) << unseekable.why();
+  EXPECT_EQ(unseekable->samples, expected);
 
   const std::string cut = whole.substr(0, whole.size() - 4 * (count - 33000));
   NoSeekBuffer cutBuffer(cut);
   std::istream cutPipe(&cutBuffer);
-  for (const synth::DatReadResult& r :
+  for (const core::Result<synth::DatContents>& r :
        {Read(cut, synth::kChoiceNI), synth::ReadDat(cutPipe, synth::kChoiceNI)}) {
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.samples.empty());
-    EXPECT_NE(r.error.find("33000"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.why().find("33000"), std::string::npos) << r.why();
   }
 }
 
@@ -228,16 +231,16 @@ TEST(ReadDat, FromAFile) {
     std::ofstream out(path, std::ios::binary);
     out << Header("2", "Bandwidth: 2000000") << LittleEndian({1.5f, -0.75f});
   }
-  const synth::DatReadResult result = synth::ReadDatFile(path, synth::kChoiceNI);
-  ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_TRUE(result.opened);
-  EXPECT_EQ(result.samples, (std::vector<double>{1.5, -0.75}));
+  const core::Result<synth::DatContents> result = synth::ReadDatFile(path, synth::kChoiceNI);
+  ASSERT_TRUE(result.ok()) << result.why();
+  EXPECT_EQ(result->samples, (std::vector<double>{1.5, -0.75}));
   std::remove(path.c_str());
 
-  const synth::DatReadResult missing = synth::ReadDatFile(path, synth::kChoiceNI);
-  EXPECT_FALSE(missing.opened);
-  EXPECT_FALSE(missing.ok);
-  EXPECT_FALSE(missing.error.empty());
+  const core::Result<synth::DatContents> missing = synth::ReadDatFile(path, synth::kChoiceNI);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.why(),
+            "The data file could not be read: " + path + ": No such file or directory.");
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
 }
 
 }  // namespace

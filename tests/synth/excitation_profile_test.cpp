@@ -51,13 +51,13 @@ class ExcitationProfileTest : public AppTest {
 
   // The profile of a file read back, against the workspace spectrum as design.
   synth::ExcitationProfile ProfileOfFile(const std::string& path, bool tektronix, bool withDesign) {
-    const synth::ReadResult file = synth::ReadSwf(path);
-    EXPECT_TRUE(file.ok) << file.errorText;
+    const core::Result<synth::SwfContents> file = synth::ReadSwf(path);
+    EXPECT_TRUE(file.ok()) << file.why();
     synth::ProfileRequest request;
-    request.codes = file.contents.codes;
+    request.codes = file->codes;
     request.generator =
         tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
-    request.bandwidthKHz = file.contents.bandwidthHz / 1000.0;
+    request.bandwidthKHz = file->bandwidthHz / 1000.0;
     if (withDesign) request.design = ws().spectrum;
     request.threads = 0;
     return synth::ProfileOfCodes(request);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -503,13 +504,13 @@ TEST(ExcitationProfile, FileProfileEqualsInMemoryProfile) {
     SCOPED_TRACE(Name(g));
     const std::string path = (dir / (std::string(Name(g)) + ".swf")).string();
     ASSERT_TRUE(
-        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok);
-    const synth::ReadResult read = synth::ReadSwf(path);
-    ASSERT_TRUE(read.ok) << read.errorText;
+        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok());
+    const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
+    ASSERT_TRUE(read.ok()) << read.why();
     const std::vector<uint16_t> memory = Codes(wave, g);
-    ASSERT_EQ(read.contents.codes, memory);
+    ASSERT_EQ(read->codes, memory);
     const ExcitationProfile fromFile =
-        Profile(read.contents.codes, g, read.contents.bandwidthHz / 1000.0, c.design);
+        Profile(read->codes, g, read->bandwidthHz / 1000.0, c.design);
     const ExcitationProfile fromMemory = Profile(memory, g, c.bandwidthKHz, c.design);
     ASSERT_TRUE(fromFile.ok() && fromMemory.ok());
     EXPECT_EQ(fromFile.bandFirstBin, fromMemory.bandFirstBin);
@@ -648,8 +649,8 @@ TEST(ExcitationProfile, CsvHoldsEveryBinAndReadsBackExactly) {
       Profile(Codes(Synthesize(c.design), kTek), kTek, c.bandwidthKHz, c.design);
   ASSERT_TRUE(p.ok());
   const std::string path = (dir / "profile.csv").string();
-  const synth::CsvResult written = synth::WriteProfileCsv(path, p);
-  ASSERT_TRUE(written.ok) << written.errorText;
+  const core::Outcome written = synth::WriteProfileCsv(path, p);
+  ASSERT_TRUE(written.ok()) << written.why();
   std::ifstream in(path);
   std::string line;
   ASSERT_TRUE(std::getline(in, line));
@@ -671,11 +672,14 @@ TEST(ExcitationProfile, CsvHoldsEveryBinAndReadsBackExactly) {
   ExcitationProfile failed;
   failed.error = "there are no samples";
   const std::string none = (dir / "none.csv").string();
-  EXPECT_FALSE(synth::WriteProfileCsv(none, failed).ok);
+  const core::Outcome refused = synth::WriteProfileCsv(none, failed);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.why(), "no profile to write: there are no samples");
   EXPECT_FALSE(std::filesystem::exists(none));
-  const synth::CsvResult missing = synth::WriteProfileCsv((dir / "no" / "such.csv").string(), p);
-  EXPECT_FALSE(missing.ok);
-  EXPECT_FALSE(missing.errorText.empty());
+  const core::Outcome missing = synth::WriteProfileCsv((dir / "no" / "such.csv").string(), p);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.why(), "No such file or directory");
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
   std::filesystem::remove_all(dir);
 }
 

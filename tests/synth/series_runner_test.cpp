@@ -105,7 +105,7 @@ Reference ReferenceMember(const synth::SeriesJob& job, int i, const fs::path& sc
   const fs::path path = scratch / "reference.swf";
   EXPECT_TRUE(synth::WriteSwf(path.string(), static_cast<int>(r.waveform.size()), job.bandwidthKHz,
                               job.tektronix, r.waveform, 1)
-                  .ok);
+                  .ok());
   r.file = Bytes(path);
   fs::remove(path);
   return r;

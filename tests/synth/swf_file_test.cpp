@@ -128,8 +128,9 @@ TEST_F(SwfFileTest, SampleCodeTableWithBytes) {
                         {true, "00 00 FF 03 FF 07 FF 0B FF 0F"}};
   for (const Case& c : cases) {
     const std::string path = PathOf(c.tektronix ? "tek.swf" : "ni.swf");
-    const synth::WriteResult result = synth::WriteSwf(path, 5, 1000.0, c.tektronix, samples);
-    ASSERT_TRUE(result.ok) << result.errorText;
+    const core::Result<synth::SwfWritten> result =
+        synth::WriteSwf(path, 5, 1000.0, c.tektronix, samples);
+    ASSERT_TRUE(result.ok()) << result.why();
     const std::string bytes = Bytes(path);
     const std::size_t header = synth::SwfHeader(5, 1000.0).size();
     ASSERT_EQ(bytes.size(), header + 10);
@@ -142,7 +143,7 @@ TEST_F(SwfFileTest, FileOf524288SamplesIs1048650Bytes) {
   std::vector<double> waveform(524288);
   for (std::size_t i = 0; i < waveform.size(); ++i) waveform[i] = std::sin(0.001 * i);
   const std::string path = PathOf("big.swf");
-  ASSERT_TRUE(synth::WriteSwf(path, 524288, 10000.0, false, waveform, 4).ok);
+  ASSERT_TRUE(synth::WriteSwf(path, 524288, 10000.0, false, waveform, 4).ok());
   EXPECT_EQ(fs::file_size(path), 1048650u);
   EXPECT_EQ(Names(), std::vector<std::string>{"big.swf"});  // no temporary file left
 }
@@ -155,13 +156,13 @@ TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
   for (std::size_t i = 0; i < count; ++i) waveform[i] = std::sin(1e-5 * i * (i % 7));
   for (bool tektronix : {false, true}) {
     const std::string path = PathOf("blocks.swf");
-    const synth::WriteResult written =
+    const core::Result<synth::SwfWritten> written =
         synth::WriteSwf(path, static_cast<int>(count), 40000.0, tektronix, waveform, 8);
-    ASSERT_TRUE(written.ok);
-    EXPECT_EQ(written.sha256, core::FileSha256Hex(path).value_or("unreadable")) << tektronix;
-    const synth::ReadResult read = synth::ReadSwf(path);
-    ASSERT_TRUE(read.ok) << read.errorText;
-    ASSERT_EQ(read.contents.codes.size(), count);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(written->sha256, core::FileSha256Hex(path).value_or("unreadable")) << tektronix;
+    const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
+    ASSERT_TRUE(read.ok()) << read.why();
+    ASSERT_EQ(read->codes.size(), count);
     std::vector<uint16_t> expected(count);
     if (tektronix) {
       synth::CodeTek(waveform, expected);
@@ -170,19 +171,19 @@ TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
       synth::CodeNI(waveform, signedCodes);
       for (std::size_t i = 0; i < count; ++i) expected[i] = static_cast<uint16_t>(signedCodes[i]);
     }
-    EXPECT_EQ(read.contents.codes, expected) << tektronix;
+    EXPECT_EQ(read->codes, expected) << tektronix;
   }
 }
 
 TEST_F(SwfFileTest, SavingOverALargerFileLeavesNoTail) {
   const std::string path = PathOf("over.swf");
   const std::vector<double> large(100000, 0.25), small(16, -0.25);
-  ASSERT_TRUE(synth::WriteSwf(path, 100000, 1000.0, false, large).ok);
-  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, false, small).ok);
+  ASSERT_TRUE(synth::WriteSwf(path, 100000, 1000.0, false, large).ok());
+  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, false, small).ok());
   EXPECT_EQ(fs::file_size(path), synth::SwfHeader(16, 1000.0).size() + 32);
-  const synth::ReadResult read = synth::ReadSwf(path);
-  ASSERT_TRUE(read.ok) << read.errorText;
-  EXPECT_EQ(read.contents.numPoints, 16);
+  const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
+  ASSERT_TRUE(read.ok()) << read.why();
+  EXPECT_EQ(read->numPoints, 16);
   EXPECT_EQ(Names(), std::vector<std::string>{"over.swf"});
 }
 
@@ -201,7 +202,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
     SCOPED_TRACE(c.what);
     const std::string path = PathOf("w.swf");
     const std::string design = synth::DesignFilePath(path);
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok());
     EXPECT_FALSE(synth::RemovedDesignFileMode(path).has_value());
     if (c.mode == 0) {
       std::ofstream(PathOf("elsewhere")) << "old";
@@ -210,7 +211,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
       std::ofstream(design) << "old";
       fs::permissions(design, static_cast<fs::perms>(c.mode));
     }
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok());
     EXPECT_EQ(fs::exists(fs::symlink_status(design)), !c.removed);
     if (c.removed) {
       EXPECT_EQ(synth::RemovedDesignFileMode(path).value_or(0), c.mode);
@@ -218,7 +219,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
     fs::remove(design);
     fs::remove(PathOf("elsewhere"));
     // The next write has nothing to hand on.
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok());
   }
 }
 
@@ -226,31 +227,35 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
 // another process has replaced it, nor after a write that left the old file in place.
 TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
   const std::string path = PathOf("mine.swf");
-  const synth::WriteResult written =
+  const core::Result<synth::SwfWritten> written =
       synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25));
-  ASSERT_TRUE(written.ok);
-  EXPECT_EQ(synth::WrittenSha256(path).value_or(""), written.sha256);
+  ASSERT_TRUE(written.ok());
+  const core::Result<std::string> digest = synth::WrittenSha256(path);
+  ASSERT_TRUE(digest.ok()) << digest.why();
+  EXPECT_EQ(*digest, written->sha256);
   // Another writer's file of the same bytes, renamed over it.
   fs::copy_file(path, PathOf("theirs"));
   fs::rename(PathOf("theirs"), path);
-  std::string why;
-  EXPECT_FALSE(synth::WrittenSha256(path, &why));
-  EXPECT_NE(why.find("not the file this command wrote"), std::string::npos) << why;
+  const core::Result<std::string> replaced = synth::WrittenSha256(path);
+  EXPECT_FALSE(replaced.ok());
+  EXPECT_NE(replaced.why().find("not the file this command wrote"), std::string::npos)
+      << replaced.why();
 
-  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25)).ok);
+  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25)).ok());
   ASSERT_TRUE(synth::WrittenSha256(path));
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, -0.25)).ok);
+  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, -0.25)).ok());
   EXPECT_FALSE(synth::WrittenSha256(path));
   EXPECT_FALSE(synth::WrittenSha256(PathOf("never.swf")));
 }
 
 TEST_F(SwfFileTest, MissingDirectoryReportsTheSystemTextAndLeavesNothing) {
   const std::string path = PathOf("no/such/dir/x.swf");
-  const synth::WriteResult result = synth::WriteSwf(path, 4, 1000.0, false, std::vector<double>(4));
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.errorNumber, ENOENT);
-  EXPECT_EQ(result.errorText, "No such file or directory");
+  const core::Result<synth::SwfWritten> result =
+      synth::WriteSwf(path, 4, 1000.0, false, std::vector<double>(4));
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.errorNumber(), ENOENT);
+  EXPECT_EQ(result.why(), "No such file or directory");
   EXPECT_TRUE(Names().empty());
 }
 
@@ -258,33 +263,32 @@ TEST_F(SwfFileTest, MissingDirectoryReportsTheSystemTextAndLeavesNothing) {
 TEST_F(SwfFileTest, FailedRenameRemovesTheTemporaryFile) {
   fs::create_directory(dir_ / "taken.swf");
   fs::create_directory(dir_ / "taken.swf" / "inside");
-  const synth::WriteResult result =
+  const core::Result<synth::SwfWritten> result =
       synth::WriteSwf(PathOf("taken.swf"), 4, 1000.0, false, std::vector<double>(4, 0.5));
-  EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.errorText.empty());
+  EXPECT_FALSE(result.ok());
+  EXPECT_FALSE(result.why().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"taken.swf"});
 }
 
 TEST_F(SwfFileTest, FewerSamplesThanTheCountIsRefused) {
-  const synth::WriteResult result =
+  const core::Result<synth::SwfWritten> result =
       synth::WriteSwf(PathOf("short.swf"), 10, 1000.0, false, std::vector<double>(9));
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.errorNumber, EINVAL);
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.errorNumber(), EINVAL);
   EXPECT_TRUE(Names().empty());
 }
 
 TEST_F(SwfFileTest, ReadBackRoundTrip) {
   const std::vector<double> samples = {-1.0, -0.5, 0.0, 0.5, 1.0};
   const std::string path = PathOf("round.swf");
-  ASSERT_TRUE(synth::WriteSwf(path, 5, 25000.0 / 24.0, false, samples).ok);
-  const synth::ReadResult read = synth::ReadSwf(path);
-  ASSERT_TRUE(read.ok) << read.errorText;
-  EXPECT_EQ(read.contents.numPoints, 5);
-  EXPECT_EQ(read.contents.bandwidthHz, 1041666.666667);
-  EXPECT_EQ(read.contents.headerBytes, synth::SwfHeader(5, 25000.0 / 24.0).size());
+  ASSERT_TRUE(synth::WriteSwf(path, 5, 25000.0 / 24.0, false, samples).ok());
+  const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
+  ASSERT_TRUE(read.ok()) << read.why();
+  EXPECT_EQ(read->numPoints, 5);
+  EXPECT_EQ(read->bandwidthHz, 1041666.666667);
+  EXPECT_EQ(read->headerBytes, synth::SwfHeader(5, 25000.0 / 24.0).size());
   const std::vector<int16_t> expected = {-32767, -16383, 0, 16383, 32767};
-  for (std::size_t i = 0; i < 5; ++i)
-    EXPECT_EQ(static_cast<int16_t>(read.contents.codes[i]), expected[i]);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(static_cast<int16_t>(read->codes[i]), expected[i]);
 }
 
 TEST_F(SwfFileTest, ReadErrorsAreClear) {
@@ -305,13 +309,14 @@ TEST_F(SwfFileTest, ReadErrorsAreClear) {
   };
   for (const Case& c : cases) {
     std::ofstream(PathOf(c.name), std::ios::binary) << c.bytes;
-    const synth::ReadResult read = synth::ReadSwf(PathOf(c.name));
-    EXPECT_FALSE(read.ok) << c.name;
-    EXPECT_EQ(read.errorText.rfind(c.error, 0), 0u) << c.name << ": " << read.errorText;
+    const core::Result<synth::SwfContents> read = synth::ReadSwf(PathOf(c.name));
+    EXPECT_FALSE(read.ok()) << c.name;
+    EXPECT_EQ(read.why().rfind(c.error, 0), 0u) << c.name << ": " << read.why();
   }
-  const synth::ReadResult missing = synth::ReadSwf(PathOf("missing.swf"));
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.errorText, "No such file or directory");
+  const core::Result<synth::SwfContents> missing = synth::ReadSwf(PathOf("missing.swf"));
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.why(), "No such file or directory");
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
 }
 
 }  // namespace

@@ -77,15 +77,15 @@ TEST_F(WaveformFileTest, StoreSwiftWritesTheCodesOfTheSelectedGenerator) {
     SCOPED_TRACE(tektronix);
     SmallWaveform(tektronix);
     const fs::path path = TempDir() / ("gen" + std::to_string(tektronix) + ".swf");
-    std::string error = "unchanged";
-    EXPECT_TRUE(StoreSwift(path.string(), &error));
-    EXPECT_EQ(error, "");
+    const core::Result<synth::SwfWritten> stored = StoreSwift(path.string());
+    EXPECT_TRUE(stored.ok());
+    EXPECT_EQ(stored.why(), "");
     EXPECT_EQ(tk::GetWaitCursor(), 0);
 
-    const synth::ReadResult read = synth::ReadSwf(path.string());
-    ASSERT_TRUE(read.ok) << read.errorText;
-    EXPECT_EQ(read.contents.numPoints, 8);
-    EXPECT_EQ(read.contents.bandwidthHz, 625000.0);
+    const core::Result<synth::SwfContents> read = synth::ReadSwf(path.string());
+    ASSERT_TRUE(read.ok()) << read.why();
+    EXPECT_EQ(read->numPoints, 8);
+    EXPECT_EQ(read->bandwidthHz, 625000.0);
     std::vector<uint16_t> expected(8);
     if (tektronix) {
       synth::CodeTek(ws().waveform, expected);
@@ -95,7 +95,7 @@ TEST_F(WaveformFileTest, StoreSwiftWritesTheCodesOfTheSelectedGenerator) {
       std::transform(signedCodes.begin(), signedCodes.end(), expected.begin(),
                      [](int16_t code) { return static_cast<uint16_t>(code); });
     }
-    EXPECT_EQ(read.contents.codes, expected);
+    EXPECT_EQ(read->codes, expected);
   }
 }
 
@@ -116,10 +116,9 @@ TEST_F(WaveformFileTest, StoreSwiftRefusesAWaveformOfAnotherLength) {
     ws().numPoints = c.numPoints;
     ws().bandwidthKHz = 10000.0;
     const fs::path path = TempDir() / "refused.swf";
-    std::string error;
-    EXPECT_FALSE(StoreSwift(path.string(), &error));
-    EXPECT_NE(error, "");
-    EXPECT_FALSE(StoreSwift(path.string()));
+    const core::Result<synth::SwfWritten> stored = StoreSwift(path.string());
+    EXPECT_FALSE(stored.ok());
+    EXPECT_NE(stored.why().find("there is no waveform of"), std::string::npos) << stored.why();
     EXPECT_TRUE(Names(TempDir()).empty());
     EXPECT_EQ(tk::GetWaitCursor(), 0);
   }
@@ -195,10 +194,10 @@ TEST_F(WaveformFileTest, EmptySpectrumStoresAnAllZeroWaveform) {
     popups.SaveFile(path.string());
     tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
     EXPECT_EQ(popups.messages().size(), 1u);
-    const synth::ReadResult read = synth::ReadSwf(path.string());
-    ASSERT_TRUE(read.ok) << read.errorText;
-    EXPECT_EQ(read.contents.numPoints, 524288);
-    EXPECT_EQ(read.contents.codes, std::vector<uint16_t>(524288, c.zeroCode));
+    const core::Result<synth::SwfContents> read = synth::ReadSwf(path.string());
+    ASSERT_TRUE(read.ok()) << read.why();
+    EXPECT_EQ(read->numPoints, 524288);
+    EXPECT_EQ(read->codes, std::vector<uint16_t>(524288, c.zeroCode));
   }
 }
 
@@ -295,9 +294,9 @@ TEST_F(WaveformFileTest, SaveSwiftSaysWhenItWroteInPlace) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "cannot run as user nobody";
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const synth::ReadResult read = synth::ReadSwf(file.string());
-  ASSERT_TRUE(read.ok) << read.errorText;
-  EXPECT_EQ(read.contents.numPoints, ws().numPoints);
+  const core::Result<synth::SwfContents> read = synth::ReadSwf(file.string());
+  ASSERT_TRUE(read.ok()) << read.why();
+  EXPECT_EQ(read->numPoints, ws().numPoints);
   EXPECT_EQ(Names(dir), std::vector<std::string>{"own.swf"});
 }
 

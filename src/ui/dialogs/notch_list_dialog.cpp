@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -68,21 +69,22 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
                          std::to_string(kMostListBytes) + " (64 MiB) are taken.");
     return 0;
   }
-  design::NotchListResult list;
+  std::optional<core::Result<design::NotchListContents>> read;
   try {
-    list = design::ReadNotchListFile(path);
+    read = design::ReadNotchListFile(path);
   } catch (const std::bad_alloc&) {
     RefuseList(path, "could not be read: there is not enough memory for its lines.");
     return 0;
   }
+  if (!*read) {
+    CloseNotchesDialog();
+    ReportFileGaveNothing(kTitle, path, "could not be read: " + read->why(), "spectrum");
+    return 0;
+  }
+  const design::NotchListContents& list = read->value();
   if (list.notches.size() > kMostListNotches) {
     RefuseList(path, "holds " + std::to_string(list.notches.size()) + " notches: at most " +
                          std::to_string(kMostListNotches) + " are taken.");
-    return 0;
-  }
-  if (!list.opened) {
-    CloseNotchesDialog();
-    ReportFileGaveNothing(kTitle, path, "could not be read: " + list.error, "spectrum");
     return 0;
   }
 
