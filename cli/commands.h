@@ -33,6 +33,9 @@ class Session;
 // The design's set-up, operations and Process, as RunDesign makes them, without saving: the
 // waveform is then the session's workspace's.
 void SynthesizeDesign(Session& s, const Arguments& a);
+// Save Swift of the session's waveform into `path`, as design -o saves it; OperationError when
+// it was not written.
+void SaveWaveform(Session& s, const std::string& path);
 void RunBatchNotch(const Arguments& a);
 void RunSwimSet(const Arguments& a);
 void RunHadamardSet(const Arguments& a);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -98,26 +99,43 @@ Failure FailureOf(std::exception_ptr thrown, bool operationIsFile) {
 // The program's workspace is one per process: one command runs at a time.
 std::mutex gCommandMutex;
 
-// The running command's files, told on the writing thread, and its end.
+// The running command's files and steps, told on the thread that runs it, and its end.
 struct CommandState {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::string> written;
   std::vector<std::pair<int, int>> counts;  // (done, total) not yet given to the callback
   std::vector<std::string> warnings;        // what the program said of a result it made
-  std::size_t told = 0, given = 0;          // counts told, and given to the callback
+  std::size_t told = 0, given = 0;          // file counts told, and counts given to the callback
+  std::size_t asked = 0, answered = 0;      // checkpoints asked by the work, and answered
   bool waitForCallback = false;             // a writer waits until its count has been given
-  bool interrupted = false;
+  // Steps told before a command's files and after its synthesis: a save is the synthesis's steps
+  // and then its file.
+  int stepsBeforeFiles = 0, stepsAfterSynthesis = 0;
+  std::atomic<bool> interrupted{false};
   bool finished = false;
+
+  // On the work's thread: waits until the caller's thread has given every count told so far to
+  // the callback and then looked for Ctrl+C. Returns whether the work is to stop.
+  bool Checkpoint() {
+    std::unique_lock<std::mutex> lock(mutex);
+    const std::size_t mine = ++asked;
+    changed.notify_all();
+    changed.wait(lock, [&] { return answered >= mine || interrupted; });
+    return interrupted;
+  }
 };
 CommandState* gState = nullptr;
+
+// The work stopped at a checkpoint; the caller raises what stopped it.
+struct Interrupted {};
 
 void OnFileCounted(const std::string& path, bool ok, int done, int total) {
   CommandState* state = gState;
   if (state == nullptr) return;
   std::unique_lock<std::mutex> lock(state->mutex);
   if (ok) state->written.push_back(path);
-  state->counts.emplace_back(done, total);
+  state->counts.emplace_back(done + state->stepsBeforeFiles, total + state->stepsBeforeFiles);
   const std::size_t mine = ++state->told;
   state->changed.notify_all();
   // With a callback the series goes on when it has returned, so what it does (an interrupt
@@ -135,17 +153,64 @@ void OnWarning(const std::string& warning) {
   }
 }
 
+// The view of a session that designs: it tells the caller how far the synthesis is, and it
+// turns an interrupt into a message of the program. The session ends its command at its next
+// check after an operator action, as for any message a handler raises, so a design stops
+// between two of its operations, where the program itself may stop it. The synthesis itself
+// runs to its end (nothing in it reads a request to stop); the work then stops at its next
+// checkpoint. Runs on the session's thread; the synthesis's count comes from its worker
+// through the toolkit.
+class DesignView : public tk::View {
+ public:
+  DesignView(cli::Session& session, CommandState& state) : session_(session), state_(state) {
+    tk::SetView(this);
+  }
+  ~DesignView() override { tk::SetView(nullptr); }
+  DesignView(const DesignView&) = delete;
+  DesignView& operator=(const DesignView&) = delete;
+
+  void ControlChanged(int, int) override { StopIfAsked(); }
+  void PanelShown(int, bool) override { StopIfAsked(); }
+  void GraphPlotsChanged(int, int) override { StopIfAsked(); }
+  void MenuItemChanged(int, int) override { StopIfAsked(); }
+  void LongWorkChanged() override {
+    const tk::LongWorkState work = tk::GetLongWork();
+    if (work.active && work.request.title == "Process" && work.total > 0 &&
+        std::make_pair(work.done, work.total) != told_) {
+      told_ = {work.done, work.total};
+      const std::lock_guard<std::mutex> lock(state_.mutex);
+      state_.counts.emplace_back(work.done, work.total + state_.stepsAfterSynthesis);
+      state_.changed.notify_all();
+    }
+    StopIfAsked();
+  }
+
+ private:
+  void StopIfAsked() {
+    if (stopped_ || !state_.interrupted.load()) return;
+    stopped_ = true;
+    session_.popups().Message("Interrupted", "KeyboardInterrupt", tk::MessageKind::Error);
+  }
+
+  cli::Session& session_;
+  CommandState& state_;
+  std::pair<int, int> told_{-1, -1};
+  bool stopped_ = false;
+};
+
 struct RunResult {
   std::vector<std::string> written;  // the files the command wrote, in the order written
 };
 
 // Runs `work` on a thread of its own with the interpreter released. Ctrl+C (or any signal
 // handler that raises) is seen within a tenth of a second: a series is stopped before its next
-// file, the work is waited for, and the exception is raised; a file being written when it came is
-// finished whole or removed by its writer. `progress(done, total)` is called on the caller's
-// thread after each file written; an exception it raises stops the work as an interrupt does.
+// file, a design between two operations, any work at its next checkpoint; the work is waited for
+// and the exception is raised; a file being written when it came is finished whole or removed by
+// its writer. `progress(done, total)` is called on the caller's thread with each count the work
+// tells (a series' files, a synthesis's steps); an exception it raises stops the work as an
+// interrupt does.
 RunResult RunCommand(const std::function<void()>& work, const py::object& progress,
-                     bool operationIsFile) {
+                     bool operationIsFile, int stepsBeforeFiles = 0, int stepsAfterSynthesis = 0) {
   // A callback of a running command that starts another would wait for itself.
   thread_local bool running = false;
   if (running)
@@ -162,13 +227,18 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   } const mark(running);
   CommandState state;
   state.waitForCallback = !progress.is_none();
+  state.stepsBeforeFiles = stepsBeforeFiles;
+  state.stepsAfterSynthesis = stepsAfterSynthesis;
   gState = &state;
   cli::SetFileCountObserver(&OnFileCounted);
   cli::SetWarningSink(&OnWarning);
   std::exception_ptr thrown;
+  bool stopped = false;
   std::thread runner([&] {
     try {
       work();
+    } catch (const Interrupted&) {
+      stopped = true;
     } catch (...) {
       thrown = std::current_exception();
     }
@@ -180,29 +250,33 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   for (;;) {
     std::vector<std::pair<int, int>> counts;
     bool over = false;
+    std::size_t asked = 0;
     {
       py::gil_scoped_release released;
       std::unique_lock<std::mutex> lock(state.mutex);
-      state.changed.wait_for(lock, std::chrono::milliseconds(100),
-                             [&] { return state.finished || !state.counts.empty(); });
+      state.changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
+        return state.finished || !state.counts.empty() || state.asked > state.answered;
+      });
       counts.swap(state.counts);
       over = state.finished;
+      asked = state.asked;
     }
     if (!raised) {
+      // After the callbacks, so that what they do (a signal they send among it) counts here.
       try {
-        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         if (!progress.is_none())
           for (const auto& [done, total] : counts) progress(done, total);
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       } catch (py::error_already_set& e) {
         raised.emplace(std::move(e));
-        const std::lock_guard<std::mutex> lock(state.mutex);
         state.interrupted = true;
       }
     }
     {
-      // The writers waiting for these counts go on.
+      // The writers waiting for these counts, and the checkpoints asked before them, go on.
       const std::lock_guard<std::mutex> lock(state.mutex);
       state.given += counts.size();
+      state.answered = std::max(state.answered, asked);
       state.changed.notify_all();
     }
     if (over) break;
@@ -212,6 +286,7 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   cli::SetWarningSink(nullptr);
   gState = nullptr;
   if (raised) throw std::move(*raised);
+  if (stopped) Raise({Failure::Kind::kOther, "the work stopped without a reason"});
   // What the program said of a result it made (an empty spectrum's all-zero waveform, a file
   // written in place) is a warning; a filter that makes warnings errors raises it.
   for (const std::string& warning : state.warnings)
@@ -387,8 +462,18 @@ struct Design {
   }
 };
 
+// The design's set-up, operations and Process in a session of its own, which the design view
+// watches; the work stops at the checkpoint after it when asked to.
+void MakeDesign(cli::Session& s, const cli::Arguments& a) {
+  {
+    const DesignView view(s, *gState);
+    cli::SynthesizeDesign(s, a);
+  }
+  if (gState->Checkpoint()) throw Interrupted{};
+}
+
 std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& direction,
-                                     std::optional<double> flatTop) {
+                                     std::optional<double> flatTop, const py::object& progress) {
   auto w = std::make_shared<Waveform>();
   w->command = d.Command(direction, flatTop);
   w->tektronix = IsTek(d.setUp.generator);
@@ -396,12 +481,12 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
       [&] {
         cli::CheckDesignWords(w->command);
         cli::Session s(false);
-        cli::SynthesizeDesign(s, w->command);
+        MakeDesign(s, w->command);
         w->bandwidthKHz = gWorkspace.bandwidthKHz;
         w->samples = std::move(gWorkspace.waveform);
         w->design = std::move(gWorkspace.spectrum);
       },
-      py::none(), false);
+      progress, false);
   {
     py::gil_scoped_release released;
     if (w->tektronix) {
@@ -415,11 +500,27 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
   return w;
 }
 
-void SaveWaveform(const Waveform& w, const std::string& path, bool designFile) {
+// The design is made again and saved as swiftgen design -o saves it, once it has given this
+// waveform's very samples: a notch file or peak list changed since would give another.
+void SaveWaveform(const Waveform& w, const std::string& path, bool designFile,
+                  const py::object& progress) {
   cli::Arguments a = w.command;
-  a.options.push_back({"-o", path});
   if (!designFile) a.options.push_back({"--no-design", ""});
-  RunCommand([&] { cli::RunDesign(a); }, py::none(), true);
+  RunCommand(
+      [&] {
+        cli::CheckDesignWords(a);
+        cli::Session s(false);
+        MakeDesign(s, a);
+        const core::BigArray& made = gWorkspace.waveform;
+        if (made.size() != w.samples.size() ||
+            std::memcmp(made.data(), w.samples.data(), made.size() * sizeof(double)) != 0)
+          throw cli::OperationError(
+              path +
+              " was not written: the design made again gives another waveform than this one (a "
+              "notch file or peak list it reads has changed since it was synthesized)");
+        cli::SaveWaveform(s, path);
+      },
+      progress, true, synth::kSynthesisSteps, 1);
 }
 
 std::vector<std::string> CommandLine(const cli::Arguments& a) {
@@ -518,8 +619,9 @@ PYBIND11_MODULE(swiftdesign, m) {
       "Frequencies are in kHz (widths of Hadamard windows in Hz), masses in m/z, amplitudes in\n"
       "percent of full scale (0 to 100). Failures raise Refused (a value or step the program\n"
       "does not take) or FileError (a file not read or written), with the program's message.\n"
-      "Long work releases the interpreter and stops at Ctrl+C (KeyboardInterrupt); a series\n"
-      "stops before its next file and no partly written file is left.";
+      "Long work releases the interpreter and stops at Ctrl+C (KeyboardInterrupt): a series\n"
+      "before its next file, a design after the operation under way, a synthesis at its end;\n"
+      "no partly written file is left. progress=callback(done, total) tells how far it is.";
 
   gError = PyErr_NewExceptionWithDoc("swiftdesign.Error", "A failure of the program.",
                                      PyExc_RuntimeError, nullptr);
@@ -727,15 +829,19 @@ PYBIND11_MODULE(swiftdesign, m) {
           "The swiftgen design command that makes this waveform (without -o).")
       .def(
           "save",
-          [](const Waveform& w, const std::string& path, bool designFile) {
-            SaveWaveform(w, path, designFile);
-          },
-          py::arg("path"), py::arg("design_file") = true,
+          [](const Waveform& w, const std::string& path, bool designFile,
+             const py::object& progress) { SaveWaveform(w, path, designFile, progress); },
+          py::arg("path"), py::arg("design_file") = true, py::kw_only(),
+          py::arg("progress") = py::none(),
           "Writes the .swf file and, unless design_file is False, PATH.design beside it: the same "
-          "bytes as the window's Save Swift and swiftgen design (the command is run again into "
-          "path, which gives the same samples). Raises FileError when the file is not written; "
-          "an existing file is replaced whole or not at all. Ctrl+C during the save raises "
-          "KeyboardInterrupt once the file is written whole.")
+          "bytes as the window's Save Swift and swiftgen design (the design is made again, and "
+          "written only when it gives this waveform's very samples: FileError when a notch "
+          "file or peak list has changed it). Raises FileError when the file is not written; "
+          "an existing file is replaced whole or not at all. progress(done, total) is called "
+          "with the synthesis's steps and then the file written (total 4). Ctrl+C, or an "
+          "exception raised by progress, before the file is begun raises KeyboardInterrupt (or "
+          "that exception) and writes nothing, no temporary file either; once the file is "
+          "begun it is finished whole with its design file, then the exception is raised.")
       .def(
           "profile",
           [](const Waveform& w, const std::vector<std::pair<double, double>>& notchesKHz) {
@@ -853,15 +959,20 @@ PYBIND11_MODULE(swiftdesign, m) {
           "The swiftgen design command of the design so far (Process downwards, without -o).")
       .def(
           "synthesize",
-          [](const Design& d, const std::string& direction, std::optional<double> flatTopPercent) {
-            return Synthesize(d, direction, flatTopPercent);
+          [](const Design& d, const std::string& direction, std::optional<double> flatTopPercent,
+             const py::object& progress) {
+            return Synthesize(d, direction, flatTopPercent, progress);
           },
           py::kw_only(), py::arg("direction") = "down", py::arg("flat_top_percent") = py::none(),
+          py::arg("progress") = py::none(),
           "Process: the waveform of the design, swept \"down\" or \"up\" in frequency, with a "
-          "flat top of flat_top_percent percent (0 to 100) of the samples when given. Raises "
-          "Refused with the program's message when a value or step is refused. The synthesis "
-          "itself cannot be stopped: Ctrl+C raises KeyboardInterrupt when it has ended, and the "
-          "waveform is dropped.");
+          "flat top of flat_top_percent percent (1 to 100) of full scale when given. Raises "
+          "Refused with the program's message when a value or step is refused. "
+          "progress(done, total) is called with the synthesis's steps as they pass (total 3; "
+          "a step that passes quickly may not be told, the last always is). Ctrl+C, or an "
+          "exception raised by progress, raises KeyboardInterrupt (or that exception) and "
+          "drops the waveform: during the design's operations it stops the design after the "
+          "operation under way; the synthesis itself runs to its end first.");
 
   py::class_<SwfFile>(m, "SwfFile", "A .swf waveform file read back (read_swf).")
       .def_property_readonly(

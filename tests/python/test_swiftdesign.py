@@ -272,6 +272,55 @@ def test_interrupt_stops_a_series_and_leaves_no_temporary_file(tmp_path):
     assert sd.Design(points="8K", bandwidth_khz=1000).notch_khz(10, 300).synthesize().codes.size == 8192
 
 
+def test_synthesis_tells_its_steps_and_save_its_file(in_dir):
+    d = sd.Design(points="512K", bandwidth_khz=10000).notch_khz(100, 5000).smooth(3)
+    steps = []
+    w = d.synthesize(progress=lambda done, total: steps.append((done, total)))
+    assert steps[-1] == (3, 3) and steps == sorted(set(steps))
+    saved = []
+    w.save("p.swf", progress=lambda done, total: saved.append((done, total)))
+    assert saved[-2:] == [(3, 4), (4, 4)] and saved == sorted(set(saved))
+    assert np.array_equal(sd.read_swf("p.swf").codes, w.codes)
+
+
+def interrupt(done, total):
+    os.kill(os.getpid(), signal.SIGINT)
+
+
+def stop(done, total):
+    raise ValueError("stopped by the callback")
+
+
+@pytest.mark.parametrize("callback,error", [(interrupt, KeyboardInterrupt), (stop, ValueError)],
+                         ids=["Ctrl+C", "an exception of the callback"])
+def test_a_stopped_save_writes_nothing_and_keeps_the_file_it_would_replace(callback, error,
+                                                                          in_dir):
+    d = sd.Design(points="64K", bandwidth_khz=10000).notch_khz(100, 5000)
+    d.synthesize().save("x.swf")
+    kept = {name: Path(name).read_bytes() for name in ("x.swf", "x.swf.design")}
+    w = d.notch_khz(200, 300, amplitude=0).synthesize()
+    with pytest.raises(error):
+        w.save("x.swf", progress=callback)
+    with pytest.raises(error):
+        w.save("new.swf", progress=callback)
+    assert sorted(os.listdir(in_dir)) == ["x.swf", "x.swf.design"]
+    assert {name: Path(name).read_bytes() for name in kept} == kept
+    # Neither stops the module: the next synthesis and save are whole.
+    w = d.synthesize(progress=lambda done, total: None)
+    w.save("new.swf")
+    assert np.array_equal(sd.read_swf("new.swf").codes, w.codes)
+
+
+def test_a_stopped_synthesis_raises_and_gives_no_waveform():
+    d = sd.Design(points="64K", bandwidth_khz=10000).notch_khz(100, 5000)
+    for callback, error in [(interrupt, KeyboardInterrupt), (stop, ValueError)]:
+        got = []
+        with pytest.raises(error):
+            got.append(d.synthesize(progress=callback))
+        assert got == []
+    assert d.synthesize().codes.size == 65536
+
+
 def test_convert_writes_the_command_lines_file(tmp_path, swiftgen):
     dat = tmp_path / "scan.dat"
     dat.write_bytes(b"VORNA data\nData Points: 4\nBandwidth: 1500000\nData:\n" +
