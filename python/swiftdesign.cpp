@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -421,11 +422,23 @@ Profile ProfileOf(std::span<const double> samples, std::span<const uint16_t> cod
 
 const char* const kShapes = "sine, abs-sine, square, sine-square, inverse, or 1 to 5";
 
+// A path as the command reads it, made absolute now: the design is made again by save, perhaps
+// after the script has changed its working directory.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return path.empty() || ec ? path : absolute.string();
+}
+
 struct Design {
   SetUpWords setUp;
   std::string startMode = "freq";
   std::string mode = "freq";
   std::vector<cli::Option> operations;
+  // The peak list the Hadamard rows of --hadamard-row read and the window width they take: the
+  // command takes one of each (--pks, --width).
+  std::optional<std::string> peakList;
+  std::optional<double> peakListWidthHz;
 
   // A kHz operation in m/z mode, or an m/z one in frequency mode, switches the mode first, as
   // the operator does with Set/Reset.
@@ -435,27 +448,115 @@ struct Design {
     mode = wanted;
   }
 
-  // LO:HI:AMP for --notch-freq (kHz, frequency mode) or --notch-mz (m/z, m/z mode).
-  Design* Notch(const std::string& inMode, const char* option, double low, double high,
-                double amplitude) {
+  // "LO:HI" of a notch or SWIM typed into its dialog, or "cursors" for the graph cursors.
+  static std::string Ends(const std::string& method, const std::string& unit,
+                          std::optional<double> low, std::optional<double> high, bool cursors) {
+    if (cursors ? (low || high) : (!low || !high))
+      throw py::type_error(method + "() takes low_" + unit + " and high_" + unit +
+                           ", or cursors=True");
+    return cursors ? "cursors" : Number(*low) + ":" + Number(*high);
+  }
+
+  // --notch-freq (kHz, frequency mode) or --notch-mz (m/z, m/z mode): ENDS:AMP.
+  Design* Notch(const std::string& inMode, const char* option, const std::string& method,
+                std::optional<double> low, std::optional<double> high, double amplitude,
+                bool cursors) {
+    const std::string ends = Ends(method, inMode == "mz" ? "mz" : "khz", low, high, cursors);
     InMode(inMode);
-    operations.push_back({option, Number(low) + ":" + Number(high) + ":" + Number(amplitude)});
+    operations.push_back({option, ends + ":" + Number(amplitude)});
     return this;
   }
 
-  // LO:HI:MIN:MAX:NODES:SHAPE for --swim, in kHz (frequency mode) or m/z (m/z mode).
-  Design* Swim(const std::string& inMode, double low, double high, double minAmplitude,
-               double maxAmplitude, long long nodes, const std::string& shape) {
+  // --swim ENDS:MIN:MAX:NODES:SHAPE, in kHz (frequency mode) or m/z (m/z mode).
+  Design* Swim(const std::string& inMode, const std::string& method, std::optional<double> low,
+               std::optional<double> high, std::optional<double> minAmplitude,
+               std::optional<double> maxAmplitude, std::optional<long long> nodes,
+               const std::string& shape, bool cursors) {
+    const std::string ends = Ends(method, inMode == "mz" ? "mz" : "khz", low, high, cursors);
+    if (!minAmplitude || !maxAmplitude || !nodes)
+      throw py::type_error(method + "() needs min_amplitude, max_amplitude and nodes");
     InMode(inMode);
-    operations.push_back({"--swim", Number(low) + ":" + Number(high) + ":" + Number(minAmplitude) +
-                                        ":" + Number(maxAmplitude) + ":" + Whole(nodes) + ":" +
-                                        shape});
+    operations.push_back({"--swim", ends + ":" + Number(*minAmplitude) + ":" +
+                                        Number(*maxAmplitude) + ":" + Whole(*nodes) + ":" + shape});
+    return this;
+  }
+
+  // --cursors X1:X2 on the graph of the mode's axis.
+  Design* Cursors(const std::string& inMode, double x1, double x2) {
+    InMode(inMode);
+    operations.push_back({"--cursors", Number(x1) + ":" + Number(x2)});
+    return this;
+  }
+
+  // The notch list dialog is offered in frequency mode; its lines are in kHz in either mode.
+  Design* NotchList(const std::vector<std::tuple<double, double, double>>& lines) {
+    if (lines.empty())
+      Raise({Failure::Kind::kRefused,
+             "notch_list takes one line (low_khz, high_khz, amplitude) or more"});
+    std::string value;
+    for (const auto& [low, high, amplitude] : lines)
+      value +=
+          (value.empty() ? "" : ",") + Number(low) + ":" + Number(high) + ":" + Number(amplitude);
+    InMode("freq");
+    operations.push_back({"--notch-list", value});
+    return this;
+  }
+
+  Design* NotchFile(const std::string& path) {
+    InMode("freq");
+    operations.push_back({"--notch-file", AbsolutePath(path)});
+    return this;
+  }
+
+  Design* Calibrate(double a, double b, std::optional<double> trapVoltage,
+                    std::optional<double> cutoffMz) {
+    if (trapVoltage.has_value() != cutoffMz.has_value())
+      Raise({Failure::Kind::kRefused,
+             "calibrate takes trap_voltage_v and cutoff_mz together, or neither"});
+    std::string value = Number(a) + "," + Number(b);
+    if (trapVoltage) value += "," + Number(*trapVoltage) + "," + Number(*cutoffMz);
+    operations.push_back({"--calibrate", value});
+    return this;
+  }
+
+  Design* SwitchMode(const std::string& wanted) {
+    if (wanted != "freq" && wanted != "mz")
+      Raise({Failure::Kind::kRefused, "switch_mode takes freq or mz, not \"" + wanted + "\""});
+    operations.push_back({"--switch-mode", wanted});
+    mode = wanted;
+    return this;
+  }
+
+  // --hadamard ROW:WIDTH:F1,... empties the list and fills it; --hadamard-row ROW adds the peak
+  // list's frequencies to the list, as Read Freq List does.
+  Design* Hadamard(long long row, std::optional<double> widthHz,
+                   const std::optional<std::vector<double>>& frequenciesKHz,
+                   const std::optional<std::string>& pks) {
+    if (frequenciesKHz.has_value() == pks.has_value())
+      throw py::type_error("hadamard() takes frequencies_khz or pks");
+    if (frequenciesKHz) {
+      if (!widthHz) throw py::type_error("hadamard() with frequencies_khz needs width_hz");
+      operations.push_back(
+          {"--hadamard", Whole(row) + ":" + Number(*widthHz) + ":" + Joined(*frequenciesKHz, ',')});
+      return this;
+    }
+    const std::string path = AbsolutePath(*pks);
+    if (peakList && (*peakList != path || peakListWidthHz != widthHz))
+      Raise({Failure::Kind::kRefused,
+             "the Hadamard rows of a design read one peak list with one width_hz (the command's "
+             "--pks and --width): " +
+                 *peakList + " was given before"});
+    peakList = path;
+    peakListWidthHz = widthHz;
+    operations.push_back({"--hadamard-row", Whole(row)});
     return this;
   }
 
   cli::Arguments Command(const std::string& direction, std::optional<double> flatTop) const {
     std::vector<cli::Option> o = setUp.Options(startMode);
     o.insert(o.end(), operations.begin(), operations.end());
+    if (peakList) o.push_back({"--pks", *peakList});
+    if (peakListWidthHz) o.push_back({"--width", Number(*peakListWidthHz)});
     o.push_back({"--direction", direction});
     if (flatTop) o.push_back({"--flat-top", Number(*flatTop)});
     return Words("design", std::move(o));
@@ -477,6 +578,11 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
   auto w = std::make_shared<Waveform>();
   w->command = d.Command(direction, flatTop);
   w->tektronix = IsTek(d.setUp.generator);
+  // A notch file or peak list that cannot be read is a file error, in the command's words.
+  for (const cli::Option& o : w->command.options)
+    if (o.name == "--notch-file" || o.name == "--pks")
+      if (const std::string why = core::WhyNotReadable(o.value); !why.empty())
+        Raise({Failure::Kind::kFile, o.name + ": " + o.value + ": " + why});
   RunCommand(
       [&] {
         cli::CheckDesignWords(w->command);
@@ -892,23 +998,65 @@ PYBIND11_MODULE(swiftdesign, m) {
           "as the dialogs check them when synthesize runs.")
       .def(
           "notch_khz",
-          [](Design& d, double lowKHz, double highKHz, double amplitude) {
-            return d.Notch("freq", "--notch-freq", lowKHz, highKHz, amplitude);
+          [](Design& d, std::optional<double> lowKHz, std::optional<double> highKHz,
+             double amplitude, bool cursors) {
+            return d.Notch("freq", "--notch-freq", "notch_khz", lowKHz, highKHz, amplitude,
+                           cursors);
           },
-          py::arg("low_khz"), py::arg("high_khz"), py::arg("amplitude") = 100.0,
+          py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
+          py::arg("amplitude") = 100.0, py::kw_only(), py::arg("cursors") = false,
           py::return_value_policy::reference_internal,
-          "Sets the bins from low_khz to high_khz (kHz, within the bandwidth) to amplitude "
-          "(percent, 0 to 100; 0 is a notch). In m/z mode the mode is switched to frequency "
-          "first.")
+          "Make Notch - frequency: sets the bins from low_khz to high_khz (kHz, 0 to the "
+          "bandwidth) to amplitude (percent, 0 to 100; 0 is a notch). cursors=True takes the "
+          "graph cursors where they stand instead of low_khz and high_khz (\"Use Cursor "
+          "Positions\"; see cursors_khz). In m/z mode the mode is switched to frequency first.")
       .def(
           "notch_mz",
-          [](Design& d, double lowMz, double highMz, double amplitude) {
-            return d.Notch("mz", "--notch-mz", lowMz, highMz, amplitude);
+          [](Design& d, std::optional<double> lowMz, std::optional<double> highMz, double amplitude,
+             bool cursors) {
+            return d.Notch("mz", "--notch-mz", "notch_mz", lowMz, highMz, amplitude, cursors);
           },
-          py::arg("low_mz"), py::arg("high_mz"), py::arg("amplitude") = 100.0,
+          py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(),
+          py::arg("amplitude") = 100.0, py::kw_only(), py::arg("cursors") = false,
           py::return_value_policy::reference_internal,
-          "Sets the bins of m/z low_mz to high_mz (through the mass calibration) to amplitude "
-          "(percent, 0 to 100). In frequency mode the mode is switched to m/z first.")
+          "Make Notch m/z: sets the bins of m/z low_mz to high_mz (through the mass calibration) "
+          "to amplitude (percent, 0 to 100). cursors=True takes the graph cursors (m/z) where "
+          "they stand instead (see cursors_mz). In frequency mode the mode is switched to m/z "
+          "first.")
+      .def(
+          "notch_list",
+          [](Design& d, const std::vector<std::tuple<double, double, double>>& lines) {
+            return d.NotchList(lines);
+          },
+          py::arg("lines"), py::return_value_policy::reference_internal,
+          "Insert Notches - frequency with a notch list of these lines: each (low_khz, high_khz, "
+          "amplitude) is applied in order as a line of a notch list file is, as if typed into "
+          "Make Notch - frequency (kHz 0 to the bandwidth, either end first; amplitude in "
+          "percent, 0 to 100). The dialog is offered in frequency mode: in m/z mode the mode "
+          "is switched to frequency first.")
+      .def(
+          "notch_file", [](Design& d, const std::string& path) { return d.NotchFile(path); },
+          py::arg("path"), py::return_value_policy::reference_internal,
+          "Insert Notches - frequency from the notch list file at path (text, one notch per "
+          "line: low kHz, a word, high kHz, a word, amplitude in percent, as \"1 - 100 - 0\"; "
+          "lines that do not read so are skipped). The path is taken as absolute now and the "
+          "file is read when synthesize runs (and again by save, which refuses to write when "
+          "the file has changed the waveform meanwhile). In m/z mode the mode is switched to "
+          "frequency first.")
+      .def(
+          "cursors_khz",
+          [](Design& d, double x1KHz, double x2KHz) { return d.Cursors("freq", x1KHz, x2KHz); },
+          py::arg("x1_khz"), py::arg("x2_khz"), py::return_value_policy::reference_internal,
+          "Places the graph's two cursors at x1_khz and x2_khz (kHz), as a drag on the graph "
+          "in frequency mode places them, for the operations that take cursors=True. In m/z "
+          "mode the mode is switched to frequency first.")
+      .def(
+          "cursors_mz",
+          [](Design& d, double x1Mz, double x2Mz) { return d.Cursors("mz", x1Mz, x2Mz); },
+          py::arg("x1_mz"), py::arg("x2_mz"), py::return_value_policy::reference_internal,
+          "Places the graph's two cursors at m/z x1_mz and x2_mz, as a drag on the graph in m/z "
+          "mode places them, for the operations that take cursors=True. In frequency mode the "
+          "mode is switched to m/z first.")
       .def(
           "smooth",
           [](Design& d, long long windowBins) {
@@ -919,41 +1067,76 @@ PYBIND11_MODULE(swiftdesign, m) {
           "Smooths the spectrum with a moving window of window_bins bins (odd, 3 to 1001).")
       .def(
           "swim_khz",
-          [](Design& d, double lowKHz, double highKHz, double minAmplitude, double maxAmplitude,
-             long long nodes, const std::string& shape) {
-            return d.Swim("freq", lowKHz, highKHz, minAmplitude, maxAmplitude, nodes, shape);
+          [](Design& d, std::optional<double> lowKHz, std::optional<double> highKHz,
+             std::optional<double> minAmplitude, std::optional<double> maxAmplitude,
+             std::optional<long long> nodes, const std::string& shape, bool cursors) {
+            return d.Swim("freq", "swim_khz", lowKHz, highKHz, minAmplitude, maxAmplitude, nodes,
+                          shape, cursors);
           },
-          py::arg("low_khz"), py::arg("high_khz"), py::arg("min_amplitude"),
-          py::arg("max_amplitude"), py::arg("nodes"), py::arg("shape") = "sine",
-          py::return_value_policy::reference_internal,
-          (std::string("Make SWIM over low_khz to high_khz (kHz): the amplitude (percent) "
-                       "modulated between min_amplitude and max_amplitude with nodes nodes; "
-                       "shape: ") +
-           kShapes + ".")
+          py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
+          py::arg("min_amplitude") = py::none(), py::arg("max_amplitude") = py::none(),
+          py::arg("nodes") = py::none(), py::arg("shape") = "sine", py::kw_only(),
+          py::arg("cursors") = false, py::return_value_policy::reference_internal,
+          (std::string("Make SWIM over low_khz to high_khz (kHz, 0 to the bandwidth), or over "
+                       "the graph cursors with cursors=True: the amplitude (percent, 0 to 100) "
+                       "modulated between min_amplitude and max_amplitude with nodes nodes (0 to "
+                       "1024); shape: ") +
+           kShapes + ". In m/z mode the mode is switched to frequency first.")
               .c_str())
       .def(
           "swim_mz",
-          [](Design& d, double lowMz, double highMz, double minAmplitude, double maxAmplitude,
-             long long nodes, const std::string& shape) {
-            return d.Swim("mz", lowMz, highMz, minAmplitude, maxAmplitude, nodes, shape);
+          [](Design& d, std::optional<double> lowMz, std::optional<double> highMz,
+             std::optional<double> minAmplitude, std::optional<double> maxAmplitude,
+             std::optional<long long> nodes, const std::string& shape, bool cursors) {
+            return d.Swim("mz", "swim_mz", lowMz, highMz, minAmplitude, maxAmplitude, nodes, shape,
+                          cursors);
           },
-          py::arg("low_mz"), py::arg("high_mz"), py::arg("min_amplitude"), py::arg("max_amplitude"),
-          py::arg("nodes"), py::arg("shape") = "sine", py::return_value_policy::reference_internal,
-          (std::string("Make SWIM over m/z low_mz to high_mz, in m/z mode (switched to first "
-                       "when needed); otherwise as swim_khz. shape: ") +
+          py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(),
+          py::arg("min_amplitude") = py::none(), py::arg("max_amplitude") = py::none(),
+          py::arg("nodes") = py::none(), py::arg("shape") = "sine", py::kw_only(),
+          py::arg("cursors") = false, py::return_value_policy::reference_internal,
+          (std::string("Make SWIM over m/z low_mz to high_mz, or over the graph cursors (m/z) "
+                       "with cursors=True, in m/z mode (switched to first when needed); "
+                       "otherwise as swim_khz. shape: ") +
            kShapes + ".")
               .c_str())
       .def(
           "hadamard",
-          [](Design& d, long long row, double widthHz, const std::vector<double>& frequenciesKHz) {
-            d.operations.push_back({"--hadamard", Whole(row) + ":" + Number(widthHz) + ":" +
-                                                      Joined(frequenciesKHz, ',')});
-            return &d;
+          [](Design& d, long long row, std::optional<double> widthHz,
+             const std::optional<std::vector<double>>& frequenciesKHz,
+             const std::optional<std::string>& pks) {
+            return d.Hadamard(row, widthHz, frequenciesKHz, pks);
           },
-          py::arg("row"), py::arg("width_hz"), py::arg("frequencies_khz"),
-          py::return_value_policy::reference_internal,
-          "One row (1 to N-1) of the Hadamard encoding of frequencies_khz (kHz), each a window "
-          "of width_hz (Hz).")
+          py::arg("row"), py::arg("width_hz") = py::none(), py::arg("frequencies_khz") = py::none(),
+          py::kw_only(), py::arg("pks") = py::none(), py::return_value_policy::reference_internal,
+          "Make Hadamard, one row (0 to N-1 for a list of n frequencies, N the power of two "
+          "above n) of the Hadamard encoding: a window of width_hz (Hz, 0 to 10000) around "
+          "each list frequency that the row switches on. With frequencies_khz (kHz) the list "
+          "is emptied and holds exactly these, and width_hz is needed. With pks, the path of "
+          "a .pks peak list, its peak frequencies (Hz in the file) are added to the list in "
+          "kHz, as Read from file adds them, and width_hz is the dialog's when not given; "
+          "every row of a design read from a peak list reads the same file with the same "
+          "width_hz.")
+      .def(
+          "calibrate",
+          [](Design& d, double a, double b, std::optional<double> trapVoltage,
+             std::optional<double> cutoffMz) { return d.Calibrate(a, b, trapVoltage, cutoffMz); },
+          py::arg("a"), py::arg("b"), py::arg("trap_voltage_v") = py::none(),
+          py::arg("cutoff_mz") = py::none(), py::return_value_policy::reference_internal,
+          "Types the mass calibration's coefficients into the calibration dialog during the "
+          "design, where the next operations read them: a in m/z·Hz and b in m/z·Hz², for "
+          "m/z = a / f + b / f² (f in Hz). With trap_voltage_v (V) and cutoff_mz (the high mass "
+          "cutoff, m/z, -1 or above) as well the dialog is confirmed with OK, which Mass "
+          "Calibration offers only before the first notch (Refused after it).")
+      .def(
+          "switch_mode", [](Design& d, const std::string& mode) { return d.SwitchMode(mode); },
+          py::arg("mode"), py::return_value_policy::reference_internal,
+          "The Set/Reset panel's mode switch during the design: \"freq\" (the graph and the "
+          "dialogs in kHz) or \"mz\" (in m/z, through the mass calibration). The notch and "
+          "cursor methods switch by themselves when they need another mode.")
+      .def_property_readonly(
+          "mode", [](const Design& d) { return d.mode; },
+          "The mode the design is in after the operations so far: \"freq\" or \"mz\".")
       .def_property_readonly(
           "command", [](const Design& d) { return CommandLine(d.Command("down", std::nullopt)); },
           "The swiftgen design command of the design so far (Process downwards, without -o).")
