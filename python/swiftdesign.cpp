@@ -170,6 +170,14 @@ class DesignView : public tk::View {
   DesignView(const DesignView&) = delete;
   DesignView& operator=(const DesignView&) = delete;
 
+  // The end of a kernel off the session's thread is looked for at once and then ever less
+  // often, up to each millisecond: a design runs many short ones, which the default's wait of
+  // 2 ms each would make several times slower.
+  void WaitUntil(const std::function<bool()>& finished) override {
+    for (auto pause = std::chrono::microseconds(1); !finished();
+         pause = std::min(2 * pause, std::chrono::microseconds(1000)))
+      std::this_thread::sleep_for(pause);
+  }
   void ControlChanged(int, int) override { StopIfAsked(); }
   void PanelShown(int, bool) override { StopIfAsked(); }
   void GraphPlotsChanged(int, int) override { StopIfAsked(); }
@@ -563,14 +571,26 @@ struct Design {
   }
 };
 
+// Designs of fewer points take milliseconds, and the design view makes them slower: with a view
+// the toolkit runs each kernel on a thread of its own, and on a loaded machine each hand-over
+// may wait for a core. They are watched only for a progress callback; Ctrl+C stops them at the
+// checkpoint after their synthesis.
+constexpr std::size_t kWatchedPoints = std::size_t{1} << 20;
+
 // The design's set-up, operations and Process in a session of its own, which the design view
 // watches; the work stops at the checkpoint after it when asked to.
-void MakeDesign(cli::Session& s, const cli::Arguments& a) {
+void DesignInSession(cli::Session& s, const cli::Arguments& a, bool watched) {
   {
-    const DesignView view(s, *gState);
+    std::optional<DesignView> view;
+    if (watched) view.emplace(s, *gState);
     cli::SynthesizeDesign(s, a);
   }
   if (gState->Checkpoint()) throw Interrupted{};
+}
+
+bool Watched(const cli::Arguments& a, const py::object& progress) {
+  return !progress.is_none() ||
+         cli::GuessedPoints(a.Get("--points").value_or("")) >= kWatchedPoints;
 }
 
 std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& direction,
@@ -587,7 +607,7 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
       [&] {
         cli::CheckDesignWords(w->command);
         cli::Session s(false);
-        MakeDesign(s, w->command);
+        DesignInSession(s, w->command, Watched(w->command, progress));
         w->bandwidthKHz = gWorkspace.bandwidthKHz;
         w->samples = std::move(gWorkspace.waveform);
         w->design = std::move(gWorkspace.spectrum);
@@ -616,7 +636,7 @@ void SaveWaveform(const Waveform& w, const std::string& path, bool designFile,
       [&] {
         cli::CheckDesignWords(a);
         cli::Session s(false);
-        MakeDesign(s, a);
+        DesignInSession(s, a, Watched(a, progress));
         const core::BigArray& made = gWorkspace.waveform;
         if (made.size() != w.samples.size() ||
             std::memcmp(made.data(), w.samples.data(), made.size() * sizeof(double)) != 0)
@@ -1154,8 +1174,9 @@ PYBIND11_MODULE(swiftdesign, m) {
           "progress(done, total) is called with the synthesis's steps as they pass (total 3; "
           "a step that passes quickly may not be told, the last always is). Ctrl+C, or an "
           "exception raised by progress, raises KeyboardInterrupt (or that exception) and "
-          "drops the waveform: during the design's operations it stops the design after the "
-          "operation under way; the synthesis itself runs to its end first.");
+          "drops the waveform: during the operations of a design of 1M data points or more, "
+          "or of one given progress, it stops the design after the operation under way; the "
+          "synthesis itself, and a smaller design, run to their end first.");
 
   py::class_<SwfFile>(m, "SwfFile", "A .swf waveform file read back (read_swf).")
       .def_property_readonly(
