@@ -746,8 +746,9 @@ PYBIND11_MODULE(swiftdesign, m) {
       "percent of full scale (0 to 100). Failures raise Refused (a value or step the program\n"
       "does not take) or FileError (a file not read or written), with the program's message.\n"
       "Long work releases the interpreter and stops at Ctrl+C (KeyboardInterrupt): a series\n"
-      "before its next file, a design after the operation under way, a synthesis at its end;\n"
-      "no partly written file is left. progress=callback(done, total) tells how far it is.";
+      "before its next file, a design of 1M points or more (or given progress) after the\n"
+      "operation under way, a synthesis at its end; no partly written file is left.\n"
+      "progress=callback(done, total) tells how far it is.";
 
   gError = PyErr_NewExceptionWithDoc("swiftdesign.Error", "A failure of the program.",
                                      PyExc_RuntimeError, nullptr);
@@ -1293,21 +1294,33 @@ PYBIND11_MODULE(swiftdesign, m) {
       "swim_set",
       [](const std::string& basePath, const std::string& generator, const py::object& points,
          double bandwidthKHz, std::optional<double> lowKHz, std::optional<double> highKHz,
-         std::optional<double> lowMz, std::optional<double> highMz, double minAmplitude,
+         std::optional<double> lowMz, std::optional<double> highMz,
+         std::optional<std::pair<double, double>> cursorsKHz,
+         std::optional<std::pair<double, double>> cursorsMz, double minAmplitude,
          double maxAmplitude, long long firstNodes, long long lastNodes, const std::string& shape,
          bool smooth, std::optional<std::pair<double, double>> calibration,
          std::optional<long long> stopAfter, bool designFiles, const py::object& progress) {
-        const bool inKHz = lowKHz && highKHz && !lowMz && !highMz;
-        const bool inMz = lowMz && highMz && !lowKHz && !highKHz;
-        if (!inKHz && !inMz)
+        // The range typed in kHz or m/z, or the graph cursors placed in the one or the other.
+        const bool typedKHz = lowKHz && highKHz, typedMz = lowMz && highMz;
+        const int ways =
+            (typedKHz ? 1 : 0) + (typedMz ? 1 : 0) + (cursorsKHz ? 1 : 0) + (cursorsMz ? 1 : 0);
+        if (ways != 1 || lowKHz.has_value() != highKHz.has_value() ||
+            lowMz.has_value() != highMz.has_value())
           Raise({Failure::Kind::kRefused,
-                 "swim_set takes low_khz and high_khz, or low_mz and high_mz"});
+                 "swim_set takes low_khz and high_khz, low_mz and high_mz, cursors_khz or "
+                 "cursors_mz"});
+        const bool inMz = typedMz || cursorsMz;
         const SetUpWords setUp{generator,   PointsWord(points), Number(bandwidthKHz),
                                calibration, std::nullopt,       std::nullopt};
         std::vector<cli::Option> o = setUp.Options(inMz ? "mz" : "freq");
-        const double low = inMz ? *lowMz : *lowKHz, high = inMz ? *highMz : *highKHz;
-        o.insert(o.end(), {{"--range", Number(low) + ":" + Number(high)},
-                           {"--min", Number(minAmplitude)},
+        if (const auto cursors = cursorsKHz ? cursorsKHz : cursorsMz) {
+          o.push_back({"--cursors", Number(cursors->first) + ":" + Number(cursors->second)});
+          o.push_back({"--range", "cursors"});
+        } else {
+          const double low = inMz ? *lowMz : *lowKHz, high = inMz ? *highMz : *highKHz;
+          o.push_back({"--range", Number(low) + ":" + Number(high)});
+        }
+        o.insert(o.end(), {{"--min", Number(minAmplitude)},
                            {"--max", Number(maxAmplitude)},
                            {"--nodes", Whole(firstNodes) + ":" + Whole(lastNodes)},
                            {"--shape", shape},
@@ -1321,32 +1334,40 @@ PYBIND11_MODULE(swiftdesign, m) {
       },
       py::kw_only(), py::arg("base_path"), py::arg("generator") = "ni", py::arg("points"),
       py::arg("bandwidth_khz"), py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
-      py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(), py::arg("min_amplitude"),
-      py::arg("max_amplitude"), py::arg("first_nodes"), py::arg("last_nodes"),
-      py::arg("shape") = "sine", py::arg("smooth") = false, py::arg("calibration") = py::none(),
-      py::arg("stop_after") = py::none(), py::arg("design_files") = true,
-      py::arg("progress") = py::none(),
+      py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(),
+      py::arg("cursors_khz") = py::none(), py::arg("cursors_mz") = py::none(),
+      py::arg("min_amplitude"), py::arg("max_amplitude"), py::arg("first_nodes"),
+      py::arg("last_nodes"), py::arg("shape") = "sine", py::arg("smooth") = false,
+      py::arg("calibration") = py::none(), py::arg("stop_after") = py::none(),
+      py::arg("design_files") = true, py::arg("progress") = py::none(),
       (std::string("A SWIM set: BASE_0001.swf ... one waveform per node count from first_nodes "
-                   "to last_nodes over low_khz to high_khz (kHz, frequency mode) or low_mz to "
-                   "high_mz (m/z, m/z mode), the amplitude (percent) between min_amplitude and "
-                   "max_amplitude; shape: ") +
+                   "to last_nodes (0 to 1024) over low_khz to high_khz (kHz, frequency mode) or "
+                   "low_mz to high_mz (m/z, m/z mode), or over the graph cursors placed at "
+                   "cursors_khz=(x1_khz, x2_khz) or cursors_mz=(x1_mz, x2_mz), the amplitude "
+                   "(percent, 0 to 100) between min_amplitude and max_amplitude; shape: ") +
        kShapes + ". Returns the paths written.")
           .c_str());
 
   m.def(
       "hadamard_set",
       [](const std::string& basePath, const std::string& generator, const py::object& points,
-         double bandwidthKHz, const std::vector<double>& frequenciesKHz,
-         std::optional<double> widthHz, std::optional<std::pair<double, double>> calibration,
-         std::optional<long long> stopAfter, bool designFiles, const py::object& progress) {
+         double bandwidthKHz, const std::optional<std::vector<double>>& frequenciesKHz,
+         const std::optional<std::string>& pks, std::optional<double> widthHz,
+         std::optional<std::pair<double, double>> calibration, std::optional<long long> stopAfter,
+         bool designFiles, const py::object& progress) {
+        if (frequenciesKHz.has_value() == pks.has_value())
+          Raise({Failure::Kind::kRefused, "hadamard_set takes frequencies_khz or pks"});
         const SetUpWords setUp{generator,   PointsWord(points), Number(bandwidthKHz),
                                calibration, std::nullopt,       std::nullopt};
         std::vector<cli::Option> o = setUp.Options("freq");
         o.erase(std::remove_if(o.begin(), o.end(),
                                [](const cli::Option& x) { return x.name == "--mode"; }),
                 o.end());
-        o.insert(o.end(),
-                 {{"--freqs", Joined(frequenciesKHz, ',')}, {"-o", basePath}, {"--quiet", ""}});
+        if (frequenciesKHz)
+          o.push_back({"--freqs", Joined(*frequenciesKHz, ',')});
+        else
+          o.push_back({"--pks", AbsolutePath(*pks)});
+        o.insert(o.end(), {{"-o", basePath}, {"--quiet", ""}});
         if (widthHz) o.push_back({"--width", Number(*widthHz)});
         if (stopAfter) o.push_back({"--stop-after", Whole(*stopAfter)});
         if (!designFiles) o.push_back({"--no-design", ""});
@@ -1354,11 +1375,13 @@ PYBIND11_MODULE(swiftdesign, m) {
         return RunCommand([&] { cli::RunHadamardSet(a); }, progress, true).written;
       },
       py::kw_only(), py::arg("base_path"), py::arg("generator") = "ni", py::arg("points"),
-      py::arg("bandwidth_khz"), py::arg("frequencies_khz"), py::arg("width_hz") = py::none(),
+      py::arg("bandwidth_khz"), py::arg("frequencies_khz") = py::none(),
+      py::arg("pks") = py::none(), py::arg("width_hz") = py::none(),
       py::arg("calibration") = py::none(), py::arg("stop_after") = py::none(),
       py::arg("design_files") = true, py::arg("progress") = py::none(),
       "A Hadamard set: BASE_0001.swf ... one waveform per row 1 to N-1 of the Hadamard "
-      "encoding of frequencies_khz (kHz), each a window of width_hz (Hz). Returns the paths "
+      "encoding of frequencies_khz (kHz) or of the peak frequencies of the .pks peak list at "
+      "pks (Hz in the file), each a window of width_hz (Hz, 0 to 10000). Returns the paths "
       "written.");
 
   py::class_<Verified>(m, "Verified", "What verify found; true when the bytes are the same.")

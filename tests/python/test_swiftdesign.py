@@ -337,10 +337,17 @@ def test_file_errors_carry_the_programs_message(tmp_path, swiftgen):
                                          "-o", str(tmp_path / "scan.swf")])
     with pytest.raises(sd.Refused, match="generator takes ni or tek"):
         sd.Design(generator="agilent", points="8K", bandwidth_khz=1000)
-    with pytest.raises(sd.Refused, match="swim_set takes low_khz and high_khz, or low_mz"):
-        sd.swim_set(base_path=str(tmp_path / "s.swf"), points="8K", bandwidth_khz=1000,
-                    low_khz=100, high_mz=400, min_amplitude=0, max_amplitude=100, first_nodes=1,
-                    last_nodes=2)
+    for ranges in [dict(low_khz=100, high_mz=400), dict(low_khz=100),
+                   dict(low_khz=100, high_khz=400, cursors_mz=(300, 400)), {}]:
+        with pytest.raises(sd.Refused, match="swim_set takes low_khz and high_khz, low_mz and "
+                                             "high_mz, cursors_khz or cursors_mz"):
+            sd.swim_set(base_path=str(tmp_path / "s.swf"), points="8K", bandwidth_khz=1000,
+                        **ranges, min_amplitude=0, max_amplitude=100, first_nodes=1,
+                        last_nodes=2)
+    for lists in [{}, dict(frequencies_khz=[100, 200], pks=str(tmp_path / "p.pks"))]:
+        with pytest.raises(sd.Refused, match="hadamard_set takes frequencies_khz or pks"):
+            sd.hadamard_set(base_path=str(tmp_path / "s.swf"), points="8K", bandwidth_khz=1000,
+                            **lists)
     assert not list(tmp_path.glob("s_*"))
 
 
@@ -381,30 +388,49 @@ def test_a_command_from_a_progress_callback_is_refused(tmp_path):
 
 
 @pytest.mark.parametrize("series,words", [
-    (lambda base: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_khz=100, high_khz=400,
-                              min_amplitude=0, max_amplitude=100, first_nodes=1, last_nodes=3,
-                              shape="square"),
+    (lambda base, data: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_khz=100,
+                                    high_khz=400, min_amplitude=0, max_amplitude=100,
+                                    first_nodes=1, last_nodes=3, shape="square"),
      ["swim-set", "--points", "8K", "--bandwidth", "1000", "--range", "100:400", "--min", "0",
       "--max", "100", "--nodes", "1:3", "--shape", "square", "--quiet"]),
-    (lambda base: sd.hadamard_set(base_path=base, points="8K", bandwidth_khz=1000,
-                                  frequencies_khz=[100, 200, 300], width_hz=400),
+    (lambda base, data: sd.hadamard_set(base_path=base, points="8K", bandwidth_khz=1000,
+                                        frequencies_khz=[100, 200, 300], width_hz=400),
      ["hadamard-set", "--points", "8K", "--bandwidth", "1000", "--freqs", "100,200,300",
       "--width", "400", "--quiet"]),
-    (lambda base: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_mz=300,
-                              high_mz=800, min_amplitude=10, max_amplitude=90, first_nodes=2,
-                              last_nodes=3),
+    (lambda base, data: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_mz=300,
+                                    high_mz=800, min_amplitude=10, max_amplitude=90,
+                                    first_nodes=2, last_nodes=3),
      ["swim-set", "--points", "8K", "--bandwidth", "1000", "--mode", "mz", "--range", "300:800",
       "--min", "10", "--max", "90", "--nodes", "2:3", "--shape", "sine", "--quiet"]),
-], ids=["swim", "hadamard", "swim in m/z"])
-def test_sets_write_the_command_lines_files(series, words, tmp_path, swiftgen):
+    (lambda base, data: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000,
+                                    cursors_khz=(400, 100.5), min_amplitude=0, max_amplitude=100,
+                                    first_nodes=1, last_nodes=2, shape="inverse"),
+     ["swim-set", "--points", "8K", "--bandwidth", "1000", "--cursors", "400:100.5", "--range",
+      "cursors", "--min", "0", "--max", "100", "--nodes", "1:2", "--shape", "inverse",
+      "--quiet"]),
+    (lambda base, data: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000,
+                                    cursors_mz=(300, 800), min_amplitude=10, max_amplitude=90,
+                                    first_nodes=2, last_nodes=3),
+     ["swim-set", "--points", "8K", "--bandwidth", "1000", "--mode", "mz", "--cursors",
+      "300:800", "--range", "cursors", "--min", "10", "--max", "90", "--nodes", "2:3",
+      "--shape", "sine", "--quiet"]),
+    (lambda base, data: sd.hadamard_set(base_path=base, points="8K", bandwidth_khz=10000,
+                                        pks=str(data / "peaks.pks"), width_hz=2000),
+     lambda data: ["hadamard-set", "--points", "8K", "--bandwidth", "10000", "--pks",
+                   str(data / "peaks.pks"), "--width", "2000", "--quiet"]),
+], ids=["swim", "hadamard", "swim in m/z", "swim over the cursors", "swim over the cursors in m/z",
+        "hadamard from a peak list"])
+def test_sets_write_the_command_lines_files(series, words, inputs, tmp_path, swiftgen):
     (tmp_path / "module").mkdir()
     (tmp_path / "cli").mkdir()
-    written = series(str(tmp_path / "module" / "s.swf"))
+    written = series(str(tmp_path / "module" / "s.swf"), inputs)
+    words = words(inputs) if callable(words) else words
     r = swiftgen([*words, "-o", str(tmp_path / "cli" / "s.swf")], tmp_path)
     assert r.returncode == 0, r.stderr
     names = sorted(p.name for p in (tmp_path / "cli").iterdir())
     assert sorted(p.name for p in (tmp_path / "module").iterdir()) == names
     assert sorted(Path(p).name for p in written) == [n for n in names if n.endswith(".swf")]
+    assert len(written) >= 2
     for name in names:
         if name.endswith(".swf"):
             assert (tmp_path / "module" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes()
