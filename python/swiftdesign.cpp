@@ -1299,6 +1299,7 @@ PYBIND11_MODULE(swiftdesign, m) {
          std::optional<std::pair<double, double>> cursorsMz, double minAmplitude,
          double maxAmplitude, long long firstNodes, long long lastNodes, const std::string& shape,
          bool smooth, std::optional<std::pair<double, double>> calibration,
+         std::optional<double> trapVoltage, std::optional<double> cutoffMz,
          std::optional<long long> stopAfter, bool designFiles, const py::object& progress) {
         // The range typed in kHz or m/z, or the graph cursors placed in the one or the other.
         const bool typedKHz = lowKHz && highKHz, typedMz = lowMz && highMz;
@@ -1311,7 +1312,7 @@ PYBIND11_MODULE(swiftdesign, m) {
                  "cursors_mz"});
         const bool inMz = typedMz || cursorsMz;
         const SetUpWords setUp{generator,   PointsWord(points), Number(bandwidthKHz),
-                               calibration, std::nullopt,       std::nullopt};
+                               calibration, trapVoltage,        cutoffMz};
         std::vector<cli::Option> o = setUp.Options(inMz ? "mz" : "freq");
         if (const auto cursors = cursorsKHz ? cursorsKHz : cursorsMz) {
           o.push_back({"--cursors", Number(cursors->first) + ":" + Number(cursors->second)});
@@ -1338,13 +1339,16 @@ PYBIND11_MODULE(swiftdesign, m) {
       py::arg("cursors_khz") = py::none(), py::arg("cursors_mz") = py::none(),
       py::arg("min_amplitude"), py::arg("max_amplitude"), py::arg("first_nodes"),
       py::arg("last_nodes"), py::arg("shape") = "sine", py::arg("smooth") = false,
-      py::arg("calibration") = py::none(), py::arg("stop_after") = py::none(),
+      py::arg("calibration") = py::none(), py::arg("trap_voltage_v") = py::none(),
+      py::arg("cutoff_mz") = py::none(), py::arg("stop_after") = py::none(),
       py::arg("design_files") = true, py::arg("progress") = py::none(),
-      (std::string("A SWIM set: BASE_0001.swf ... one waveform per node count from first_nodes "
-                   "to last_nodes (0 to 1024) over low_khz to high_khz (kHz, frequency mode) or "
-                   "low_mz to high_mz (m/z, m/z mode), or over the graph cursors placed at "
-                   "cursors_khz=(x1_khz, x2_khz) or cursors_mz=(x1_mz, x2_mz), the amplitude "
-                   "(percent, 0 to 100) between min_amplitude and max_amplitude; shape: ") +
+      (std::string(
+           "A SWIM set: BASE_0001.swf ... one waveform per node count from first_nodes "
+           "to last_nodes (0 to 1024) over low_khz to high_khz (kHz, frequency mode) or "
+           "low_mz to high_mz (m/z, m/z mode), or over the graph cursors placed at "
+           "cursors_khz=(x1_khz, x2_khz) or cursors_mz=(x1_mz, x2_mz), the amplitude "
+           "(percent, 0 to 100) between min_amplitude and max_amplitude; calibration (A, B), "
+           "trap_voltage_v (V) and cutoff_mz (m/z) as for Design; shape: ") +
        kShapes + ". Returns the paths written.")
           .c_str());
 

@@ -418,8 +418,15 @@ def test_a_command_from_a_progress_callback_is_refused(tmp_path):
                                         pks=str(data / "peaks.pks"), width_hz=2000),
      lambda data: ["hadamard-set", "--points", "8K", "--bandwidth", "10000", "--pks",
                    str(data / "peaks.pks"), "--width", "2000", "--quiet"]),
+    (lambda base, data: sd.swim_set(base_path=base, points="8K", bandwidth_khz=1000, low_mz=300,
+                                    high_mz=2500, min_amplitude=10, max_amplitude=90,
+                                    first_nodes=2, last_nodes=3, calibration=(1.4e8, -3.3e8),
+                                    trap_voltage_v=1.25, cutoff_mz=2000),
+     ["swim-set", "--points", "8K", "--bandwidth", "1000", "--mode", "mz", "--calib",
+      "1.4e+08,-3.3e+08", "--trap-voltage", "1.25", "--cutoff", "2000", "--range", "300:2500",
+      "--min", "10", "--max", "90", "--nodes", "2:3", "--shape", "sine", "--quiet"]),
 ], ids=["swim", "hadamard", "swim in m/z", "swim over the cursors", "swim over the cursors in m/z",
-        "hadamard from a peak list"])
+        "hadamard from a peak list", "swim with the calibration's trap voltage and cutoff"])
 def test_sets_write_the_command_lines_files(series, words, inputs, tmp_path, swiftgen):
     (tmp_path / "module").mkdir()
     (tmp_path / "cli").mkdir()
@@ -434,6 +441,8 @@ def test_sets_write_the_command_lines_files(series, words, inputs, tmp_path, swi
     for name in names:
         if name.endswith(".swf"):
             assert (tmp_path / "module" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes()
+        else:
+            assert design_lines(tmp_path / "module" / name) == design_lines(tmp_path / "cli" / name)
 
 
 def test_interrupt_stops_a_series_and_leaves_no_temporary_file(tmp_path):
