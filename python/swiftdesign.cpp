@@ -171,8 +171,8 @@ class DesignView : public tk::View {
   DesignView& operator=(const DesignView&) = delete;
 
   // The end of a kernel off the session's thread is looked for at once and then ever less
-  // often, up to each millisecond: a design runs many short ones, which the default's wait of
-  // 2 ms each would make several times slower.
+  // often, up to each millisecond: a design runs several short ones, each of which the
+  // default's polls every 2 ms would lengthen by up to 2 ms.
   void WaitUntil(const std::function<bool()>& finished) override {
     for (auto pause = std::chrono::microseconds(1); !finished();
          pause = std::min(2 * pause, std::chrono::microseconds(1000)))
