@@ -502,9 +502,10 @@ struct Design {
       Raise({Failure::Kind::kRefused,
              "notch_list takes one line (low_khz, high_khz, amplitude) or more"});
     std::string value;
-    for (const auto& [low, high, amplitude] : lines)
-      value +=
-          (value.empty() ? "" : ",") + Number(low) + ":" + Number(high) + ":" + Number(amplitude);
+    for (const auto& [low, high, amplitude] : lines) {
+      if (!value.empty()) value += ',';
+      value += Number(low) + ":" + Number(high) + ":" + Number(amplitude);
+    }
     InMode("freq");
     operations.push_back({"--notch-list", value});
     return this;
