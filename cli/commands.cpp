@@ -642,6 +642,8 @@ void SynthesizeDesign(Session& s, const Arguments& a) {
   MakeDesign(s, a, true);
 }
 
+void SaveWaveform(Session& s, const std::string& path) { Save(s, path); }
+
 void MakeDesign(Session& s, const Arguments& a, bool planAhead) {
   CheckDesignWords(a);
   SetUp(s, a, true);

@@ -3,6 +3,7 @@
 // the same actions.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ class Session;
 // The design's set-up, operations and Process, as RunDesign makes them, without saving: the
 // waveform is then the session's workspace's.
 void SynthesizeDesign(Session& s, const Arguments& a);
+// The sample count --points names ("512K", "4M" or a count); 0 when it names none.
+std::size_t GuessedPoints(const std::string& text);
+// Save Swift of the session's waveform into `path`, as design -o saves it; OperationError when
+// it was not written.
+void SaveWaveform(Session& s, const std::string& path);
 void RunBatchNotch(const Arguments& a);
 void RunSwimSet(const Arguments& a);
 void RunHadamardSet(const Arguments& a);

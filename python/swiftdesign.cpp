@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,26 +100,43 @@ Failure FailureOf(std::exception_ptr thrown, bool operationIsFile) {
 // The program's workspace is one per process: one command runs at a time.
 std::mutex gCommandMutex;
 
-// The running command's files, told on the writing thread, and its end.
+// The running command's files and steps, told on the thread that runs it, and its end.
 struct CommandState {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::string> written;
   std::vector<std::pair<int, int>> counts;  // (done, total) not yet given to the callback
   std::vector<std::string> warnings;        // what the program said of a result it made
-  std::size_t told = 0, given = 0;          // counts told, and given to the callback
+  std::size_t told = 0, given = 0;          // file counts told, and counts given to the callback
+  std::size_t asked = 0, answered = 0;      // checkpoints asked by the work, and answered
   bool waitForCallback = false;             // a writer waits until its count has been given
-  bool interrupted = false;
+  // Steps told before a command's files and after its synthesis: a save is the synthesis's steps
+  // and then its file.
+  int stepsBeforeFiles = 0, stepsAfterSynthesis = 0;
+  std::atomic<bool> interrupted{false};
   bool finished = false;
+
+  // On the work's thread: waits until the caller's thread has given every count told so far to
+  // the callback and then looked for Ctrl+C. Returns whether the work is to stop.
+  bool Checkpoint() {
+    std::unique_lock<std::mutex> lock(mutex);
+    const std::size_t mine = ++asked;
+    changed.notify_all();
+    changed.wait(lock, [&] { return answered >= mine || interrupted; });
+    return interrupted;
+  }
 };
 CommandState* gState = nullptr;
+
+// The work stopped at a checkpoint; the caller raises what stopped it.
+struct Interrupted {};
 
 void OnFileCounted(const std::string& path, bool ok, int done, int total) {
   CommandState* state = gState;
   if (state == nullptr) return;
   std::unique_lock<std::mutex> lock(state->mutex);
   if (ok) state->written.push_back(path);
-  state->counts.emplace_back(done, total);
+  state->counts.emplace_back(done + state->stepsBeforeFiles, total + state->stepsBeforeFiles);
   const std::size_t mine = ++state->told;
   state->changed.notify_all();
   // With a callback the series goes on when it has returned, so what it does (an interrupt
@@ -135,17 +154,72 @@ void OnWarning(const std::string& warning) {
   }
 }
 
+// The view of a session that designs: it tells the caller how far the synthesis is, and it
+// turns an interrupt into a message of the program. The session ends its command at its next
+// check after an operator action, as for any message a handler raises, so a design stops
+// between two of its operations, where the program itself may stop it. The synthesis itself
+// runs to its end (nothing in it reads a request to stop); the work then stops at its next
+// checkpoint. Runs on the session's thread; the synthesis's count comes from its worker
+// through the toolkit.
+class DesignView : public tk::View {
+ public:
+  DesignView(cli::Session& session, CommandState& state) : session_(session), state_(state) {
+    tk::SetView(this);
+  }
+  ~DesignView() override { tk::SetView(nullptr); }
+  DesignView(const DesignView&) = delete;
+  DesignView& operator=(const DesignView&) = delete;
+
+  // The end of a kernel off the session's thread is looked for at once and then ever less
+  // often, up to each millisecond: a design runs several short ones, each of which the
+  // default's polls every 2 ms would lengthen by up to 2 ms.
+  void WaitUntil(const std::function<bool()>& finished) override {
+    for (auto pause = std::chrono::microseconds(1); !finished();
+         pause = std::min(2 * pause, std::chrono::microseconds(1000)))
+      std::this_thread::sleep_for(pause);
+  }
+  void ControlChanged(int, int) override { StopIfAsked(); }
+  void PanelShown(int, bool) override { StopIfAsked(); }
+  void GraphPlotsChanged(int, int) override { StopIfAsked(); }
+  void MenuItemChanged(int, int) override { StopIfAsked(); }
+  void LongWorkChanged() override {
+    const tk::LongWorkState work = tk::GetLongWork();
+    if (work.active && work.request.title == "Process" && work.total > 0 &&
+        std::make_pair(work.done, work.total) != told_) {
+      told_ = {work.done, work.total};
+      const std::lock_guard<std::mutex> lock(state_.mutex);
+      state_.counts.emplace_back(work.done, work.total + state_.stepsAfterSynthesis);
+      state_.changed.notify_all();
+    }
+    StopIfAsked();
+  }
+
+ private:
+  void StopIfAsked() {
+    if (stopped_ || !state_.interrupted.load()) return;
+    stopped_ = true;
+    session_.popups().Message("Interrupted", "KeyboardInterrupt", tk::MessageKind::Error);
+  }
+
+  cli::Session& session_;
+  CommandState& state_;
+  std::pair<int, int> told_{-1, -1};
+  bool stopped_ = false;
+};
+
 struct RunResult {
   std::vector<std::string> written;  // the files the command wrote, in the order written
 };
 
 // Runs `work` on a thread of its own with the interpreter released. Ctrl+C (or any signal
 // handler that raises) is seen within a tenth of a second: a series is stopped before its next
-// file, the work is waited for, and the exception is raised; a file being written when it came is
-// finished whole or removed by its writer. `progress(done, total)` is called on the caller's
-// thread after each file written; an exception it raises stops the work as an interrupt does.
+// file, a design between two operations, any work at its next checkpoint; the work is waited for
+// and the exception is raised; a file being written when it came is finished whole or removed by
+// its writer. `progress(done, total)` is called on the caller's thread with each count the work
+// tells (a series' files, a synthesis's steps); an exception it raises stops the work as an
+// interrupt does.
 RunResult RunCommand(const std::function<void()>& work, const py::object& progress,
-                     bool operationIsFile) {
+                     bool operationIsFile, int stepsBeforeFiles = 0, int stepsAfterSynthesis = 0) {
   // A callback of a running command that starts another would wait for itself.
   thread_local bool running = false;
   if (running)
@@ -162,13 +236,18 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   } const mark(running);
   CommandState state;
   state.waitForCallback = !progress.is_none();
+  state.stepsBeforeFiles = stepsBeforeFiles;
+  state.stepsAfterSynthesis = stepsAfterSynthesis;
   gState = &state;
   cli::SetFileCountObserver(&OnFileCounted);
   cli::SetWarningSink(&OnWarning);
   std::exception_ptr thrown;
+  bool stopped = false;
   std::thread runner([&] {
     try {
       work();
+    } catch (const Interrupted&) {
+      stopped = true;
     } catch (...) {
       thrown = std::current_exception();
     }
@@ -180,29 +259,33 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   for (;;) {
     std::vector<std::pair<int, int>> counts;
     bool over = false;
+    std::size_t asked = 0;
     {
       py::gil_scoped_release released;
       std::unique_lock<std::mutex> lock(state.mutex);
-      state.changed.wait_for(lock, std::chrono::milliseconds(100),
-                             [&] { return state.finished || !state.counts.empty(); });
+      state.changed.wait_for(lock, std::chrono::milliseconds(100), [&] {
+        return state.finished || !state.counts.empty() || state.asked > state.answered;
+      });
       counts.swap(state.counts);
       over = state.finished;
+      asked = state.asked;
     }
     if (!raised) {
+      // After the callbacks, so that what they do (a signal they send among it) counts here.
       try {
-        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
         if (!progress.is_none())
           for (const auto& [done, total] : counts) progress(done, total);
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
       } catch (py::error_already_set& e) {
         raised.emplace(std::move(e));
-        const std::lock_guard<std::mutex> lock(state.mutex);
         state.interrupted = true;
       }
     }
     {
-      // The writers waiting for these counts go on.
+      // The writers waiting for these counts, and the checkpoints asked before them, go on.
       const std::lock_guard<std::mutex> lock(state.mutex);
       state.given += counts.size();
+      state.answered = std::max(state.answered, asked);
       state.changed.notify_all();
     }
     if (over) break;
@@ -212,6 +295,7 @@ RunResult RunCommand(const std::function<void()>& work, const py::object& progre
   cli::SetWarningSink(nullptr);
   gState = nullptr;
   if (raised) throw std::move(*raised);
+  if (stopped) Raise({Failure::Kind::kOther, "the work stopped without a reason"});
   // What the program said of a result it made (an empty spectrum's all-zero waveform, a file
   // written in place) is a warning; a filter that makes warnings errors raises it.
   for (const std::string& warning : state.warnings)
@@ -346,11 +430,23 @@ Profile ProfileOf(std::span<const double> samples, std::span<const uint16_t> cod
 
 const char* const kShapes = "sine, abs-sine, square, sine-square, inverse, or 1 to 5";
 
+// A path as the command reads it, made absolute now: the design is made again by save, perhaps
+// after the script has changed its working directory.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return path.empty() || ec ? path : absolute.string();
+}
+
 struct Design {
   SetUpWords setUp;
   std::string startMode = "freq";
   std::string mode = "freq";
   std::vector<cli::Option> operations;
+  // The peak list the Hadamard rows of --hadamard-row read and the window width they take: the
+  // command takes one of each (--pks, --width).
+  std::optional<std::string> peakList;
+  std::optional<double> peakListWidthHz;
 
   // A kHz operation in m/z mode, or an m/z one in frequency mode, switches the mode first, as
   // the operator does with Set/Reset.
@@ -360,48 +456,164 @@ struct Design {
     mode = wanted;
   }
 
-  // LO:HI:AMP for --notch-freq (kHz, frequency mode) or --notch-mz (m/z, m/z mode).
-  Design* Notch(const std::string& inMode, const char* option, double low, double high,
-                double amplitude) {
+  // "LO:HI" of a notch or SWIM typed into its dialog, or "cursors" for the graph cursors.
+  static std::string Ends(const std::string& method, const std::string& unit,
+                          std::optional<double> low, std::optional<double> high, bool cursors) {
+    if (cursors ? (low || high) : (!low || !high))
+      throw py::type_error(method + "() takes low_" + unit + " and high_" + unit +
+                           ", or cursors=True");
+    return cursors ? "cursors" : Number(*low) + ":" + Number(*high);
+  }
+
+  // --notch-freq (kHz, frequency mode) or --notch-mz (m/z, m/z mode): ENDS:AMP.
+  Design* Notch(const std::string& inMode, const char* option, const std::string& method,
+                std::optional<double> low, std::optional<double> high, double amplitude,
+                bool cursors) {
+    const std::string ends = Ends(method, inMode == "mz" ? "mz" : "khz", low, high, cursors);
     InMode(inMode);
-    operations.push_back({option, Number(low) + ":" + Number(high) + ":" + Number(amplitude)});
+    operations.push_back({option, ends + ":" + Number(amplitude)});
     return this;
   }
 
-  // LO:HI:MIN:MAX:NODES:SHAPE for --swim, in kHz (frequency mode) or m/z (m/z mode).
-  Design* Swim(const std::string& inMode, double low, double high, double minAmplitude,
-               double maxAmplitude, long long nodes, const std::string& shape) {
+  // --swim ENDS:MIN:MAX:NODES:SHAPE, in kHz (frequency mode) or m/z (m/z mode).
+  Design* Swim(const std::string& inMode, const std::string& method, std::optional<double> low,
+               std::optional<double> high, std::optional<double> minAmplitude,
+               std::optional<double> maxAmplitude, std::optional<long long> nodes,
+               const std::string& shape, bool cursors) {
+    const std::string ends = Ends(method, inMode == "mz" ? "mz" : "khz", low, high, cursors);
+    if (!minAmplitude || !maxAmplitude || !nodes)
+      throw py::type_error(method + "() needs min_amplitude, max_amplitude and nodes");
     InMode(inMode);
-    operations.push_back({"--swim", Number(low) + ":" + Number(high) + ":" + Number(minAmplitude) +
-                                        ":" + Number(maxAmplitude) + ":" + Whole(nodes) + ":" +
-                                        shape});
+    operations.push_back({"--swim", ends + ":" + Number(*minAmplitude) + ":" +
+                                        Number(*maxAmplitude) + ":" + Whole(*nodes) + ":" + shape});
+    return this;
+  }
+
+  // --cursors X1:X2 on the graph of the mode's axis.
+  Design* Cursors(const std::string& inMode, double x1, double x2) {
+    InMode(inMode);
+    operations.push_back({"--cursors", Number(x1) + ":" + Number(x2)});
+    return this;
+  }
+
+  // The notch list dialog is offered in frequency mode; its lines are in kHz in either mode.
+  Design* NotchList(const std::vector<std::tuple<double, double, double>>& lines) {
+    if (lines.empty())
+      Raise({Failure::Kind::kRefused,
+             "notch_list takes one line (low_khz, high_khz, amplitude) or more"});
+    std::string value;
+    for (const auto& [low, high, amplitude] : lines) {
+      if (!value.empty()) value += ',';
+      value += Number(low) + ":" + Number(high) + ":" + Number(amplitude);
+    }
+    InMode("freq");
+    operations.push_back({"--notch-list", value});
+    return this;
+  }
+
+  Design* NotchFile(const std::string& path) {
+    InMode("freq");
+    operations.push_back({"--notch-file", AbsolutePath(path)});
+    return this;
+  }
+
+  Design* Calibrate(double a, double b, std::optional<double> trapVoltage,
+                    std::optional<double> cutoffMz) {
+    if (trapVoltage.has_value() != cutoffMz.has_value())
+      Raise({Failure::Kind::kRefused,
+             "calibrate takes trap_voltage_v and cutoff_mz together, or neither"});
+    std::string value = Number(a) + "," + Number(b);
+    if (trapVoltage) value += "," + Number(*trapVoltage) + "," + Number(*cutoffMz);
+    operations.push_back({"--calibrate", value});
+    return this;
+  }
+
+  Design* SwitchMode(const std::string& wanted) {
+    if (wanted != "freq" && wanted != "mz")
+      Raise({Failure::Kind::kRefused, "switch_mode takes freq or mz, not \"" + wanted + "\""});
+    operations.push_back({"--switch-mode", wanted});
+    mode = wanted;
+    return this;
+  }
+
+  // --hadamard ROW:WIDTH:F1,... empties the list and fills it; --hadamard-row ROW adds the peak
+  // list's frequencies to the list, as Read Freq List does.
+  Design* Hadamard(long long row, std::optional<double> widthHz,
+                   const std::optional<std::vector<double>>& frequenciesKHz,
+                   const std::optional<std::string>& pks) {
+    if (frequenciesKHz.has_value() == pks.has_value())
+      throw py::type_error("hadamard() takes frequencies_khz or pks");
+    if (frequenciesKHz) {
+      if (!widthHz) throw py::type_error("hadamard() with frequencies_khz needs width_hz");
+      operations.push_back(
+          {"--hadamard", Whole(row) + ":" + Number(*widthHz) + ":" + Joined(*frequenciesKHz, ',')});
+      return this;
+    }
+    const std::string path = AbsolutePath(*pks);
+    if (peakList && (*peakList != path || peakListWidthHz != widthHz))
+      Raise({Failure::Kind::kRefused,
+             "the Hadamard rows of a design read one peak list with one width_hz (the command's "
+             "--pks and --width): " +
+                 *peakList + " was given before"});
+    peakList = path;
+    peakListWidthHz = widthHz;
+    operations.push_back({"--hadamard-row", Whole(row)});
     return this;
   }
 
   cli::Arguments Command(const std::string& direction, std::optional<double> flatTop) const {
     std::vector<cli::Option> o = setUp.Options(startMode);
     o.insert(o.end(), operations.begin(), operations.end());
+    if (peakList) o.push_back({"--pks", *peakList});
+    if (peakListWidthHz) o.push_back({"--width", Number(*peakListWidthHz)});
     o.push_back({"--direction", direction});
     if (flatTop) o.push_back({"--flat-top", Number(*flatTop)});
     return Words("design", std::move(o));
   }
 };
 
+// Designs of fewer points take milliseconds, and the design view makes them slower: with a view
+// the toolkit runs each kernel on a thread of its own, and on a loaded machine each hand-over
+// may wait for a core. They are watched only for a progress callback; Ctrl+C stops them at the
+// checkpoint after their synthesis.
+constexpr std::size_t kWatchedPoints = std::size_t{1} << 20;
+
+// The design's set-up, operations and Process in a session of its own, which the design view
+// watches; the work stops at the checkpoint after it when asked to.
+void DesignInSession(cli::Session& s, const cli::Arguments& a, bool watched) {
+  {
+    std::optional<DesignView> view;
+    if (watched) view.emplace(s, *gState);
+    cli::SynthesizeDesign(s, a);
+  }
+  if (gState->Checkpoint()) throw Interrupted{};
+}
+
+bool Watched(const cli::Arguments& a, const py::object& progress) {
+  return !progress.is_none() ||
+         cli::GuessedPoints(a.Get("--points").value_or("")) >= kWatchedPoints;
+}
+
 std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& direction,
-                                     std::optional<double> flatTop) {
+                                     std::optional<double> flatTop, const py::object& progress) {
   auto w = std::make_shared<Waveform>();
   w->command = d.Command(direction, flatTop);
   w->tektronix = IsTek(d.setUp.generator);
+  // A notch file or peak list that cannot be read is a file error, in the command's words.
+  for (const cli::Option& o : w->command.options)
+    if (o.name == "--notch-file" || o.name == "--pks")
+      if (const core::Outcome readable = core::CheckReadable(o.value); !readable)
+        Raise({Failure::Kind::kFile, o.name + ": " + o.value + ": " + readable.why()});
   RunCommand(
       [&] {
         cli::CheckDesignWords(w->command);
         cli::Session s(false);
-        cli::SynthesizeDesign(s, w->command);
+        DesignInSession(s, w->command, Watched(w->command, progress));
         w->bandwidthKHz = gWorkspace.bandwidthKHz;
         w->samples = std::move(gWorkspace.waveform);
         w->design = std::move(gWorkspace.spectrum);
       },
-      py::none(), false);
+      progress, false);
   {
     py::gil_scoped_release released;
     if (w->tektronix) {
@@ -415,11 +627,27 @@ std::shared_ptr<Waveform> Synthesize(const Design& d, const std::string& directi
   return w;
 }
 
-void SaveWaveform(const Waveform& w, const std::string& path, bool designFile) {
+// The design is made again and saved as swiftgen design -o saves it, once it has given this
+// waveform's very samples: a notch file or peak list changed since would give another.
+void SaveWaveform(const Waveform& w, const std::string& path, bool designFile,
+                  const py::object& progress) {
   cli::Arguments a = w.command;
-  a.options.push_back({"-o", path});
   if (!designFile) a.options.push_back({"--no-design", ""});
-  RunCommand([&] { cli::RunDesign(a); }, py::none(), true);
+  RunCommand(
+      [&] {
+        cli::CheckDesignWords(a);
+        cli::Session s(false);
+        DesignInSession(s, a, Watched(a, progress));
+        const core::BigArray& made = gWorkspace.waveform;
+        if (made.size() != w.samples.size() ||
+            std::memcmp(made.data(), w.samples.data(), made.size() * sizeof(double)) != 0)
+          throw cli::OperationError(
+              path +
+              " was not written: the design made again gives another waveform than this one (a "
+              "notch file or peak list it reads has changed since it was synthesized)");
+        cli::SaveWaveform(s, path);
+      },
+      progress, true, synth::kSynthesisSteps, 1);
 }
 
 std::vector<std::string> CommandLine(const cli::Arguments& a) {
@@ -518,8 +746,10 @@ PYBIND11_MODULE(swiftdesign, m) {
       "Frequencies are in kHz (widths of Hadamard windows in Hz), masses in m/z, amplitudes in\n"
       "percent of full scale (0 to 100). Failures raise Refused (a value or step the program\n"
       "does not take) or FileError (a file not read or written), with the program's message.\n"
-      "Long work releases the interpreter and stops at Ctrl+C (KeyboardInterrupt); a series\n"
-      "stops before its next file and no partly written file is left.";
+      "Long work releases the interpreter and stops at Ctrl+C (KeyboardInterrupt): a series\n"
+      "before its next file, a design of 1M points or more (or given progress) after the\n"
+      "operation under way, a synthesis at its end; no partly written file is left.\n"
+      "progress=callback(done, total) tells how far it is.";
 
   gError = PyErr_NewExceptionWithDoc("swiftdesign.Error", "A failure of the program.",
                                      PyExc_RuntimeError, nullptr);
@@ -727,15 +957,19 @@ PYBIND11_MODULE(swiftdesign, m) {
           "The swiftgen design command that makes this waveform (without -o).")
       .def(
           "save",
-          [](const Waveform& w, const std::string& path, bool designFile) {
-            SaveWaveform(w, path, designFile);
-          },
-          py::arg("path"), py::arg("design_file") = true,
+          [](const Waveform& w, const std::string& path, bool designFile,
+             const py::object& progress) { SaveWaveform(w, path, designFile, progress); },
+          py::arg("path"), py::arg("design_file") = true, py::kw_only(),
+          py::arg("progress") = py::none(),
           "Writes the .swf file and, unless design_file is False, PATH.design beside it: the same "
-          "bytes as the window's Save Swift and swiftgen design (the command is run again into "
-          "path, which gives the same samples). Raises FileError when the file is not written; "
-          "an existing file is replaced whole or not at all. Ctrl+C during the save raises "
-          "KeyboardInterrupt once the file is written whole.")
+          "bytes as the window's Save Swift and swiftgen design (the design is made again, and "
+          "written only when it gives this waveform's very samples: FileError when a notch "
+          "file or peak list has changed it). Raises FileError when the file is not written; "
+          "an existing file is replaced whole or not at all. progress(done, total) is called "
+          "with the synthesis's steps and then the file written (total 4). Ctrl+C, or an "
+          "exception raised by progress, before the file is begun raises KeyboardInterrupt (or "
+          "that exception) and writes nothing, no temporary file either; once the file is "
+          "begun it is finished whole with its design file, then the exception is raised.")
       .def(
           "profile",
           [](const Waveform& w, const std::vector<std::pair<double, double>>& notchesKHz) {
@@ -786,23 +1020,65 @@ PYBIND11_MODULE(swiftdesign, m) {
           "as the dialogs check them when synthesize runs.")
       .def(
           "notch_khz",
-          [](Design& d, double lowKHz, double highKHz, double amplitude) {
-            return d.Notch("freq", "--notch-freq", lowKHz, highKHz, amplitude);
+          [](Design& d, std::optional<double> lowKHz, std::optional<double> highKHz,
+             double amplitude, bool cursors) {
+            return d.Notch("freq", "--notch-freq", "notch_khz", lowKHz, highKHz, amplitude,
+                           cursors);
           },
-          py::arg("low_khz"), py::arg("high_khz"), py::arg("amplitude") = 100.0,
+          py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
+          py::arg("amplitude") = 100.0, py::kw_only(), py::arg("cursors") = false,
           py::return_value_policy::reference_internal,
-          "Sets the bins from low_khz to high_khz (kHz, within the bandwidth) to amplitude "
-          "(percent, 0 to 100; 0 is a notch). In m/z mode the mode is switched to frequency "
-          "first.")
+          "Make Notch - frequency: sets the bins from low_khz to high_khz (kHz, 0 to the "
+          "bandwidth) to amplitude (percent, 0 to 100; 0 is a notch). cursors=True takes the "
+          "graph cursors where they stand instead of low_khz and high_khz (\"Use Cursor "
+          "Positions\"; see cursors_khz). In m/z mode the mode is switched to frequency first.")
       .def(
           "notch_mz",
-          [](Design& d, double lowMz, double highMz, double amplitude) {
-            return d.Notch("mz", "--notch-mz", lowMz, highMz, amplitude);
+          [](Design& d, std::optional<double> lowMz, std::optional<double> highMz, double amplitude,
+             bool cursors) {
+            return d.Notch("mz", "--notch-mz", "notch_mz", lowMz, highMz, amplitude, cursors);
           },
-          py::arg("low_mz"), py::arg("high_mz"), py::arg("amplitude") = 100.0,
+          py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(),
+          py::arg("amplitude") = 100.0, py::kw_only(), py::arg("cursors") = false,
           py::return_value_policy::reference_internal,
-          "Sets the bins of m/z low_mz to high_mz (through the mass calibration) to amplitude "
-          "(percent, 0 to 100). In frequency mode the mode is switched to m/z first.")
+          "Make Notch m/z: sets the bins of m/z low_mz to high_mz (through the mass calibration) "
+          "to amplitude (percent, 0 to 100). cursors=True takes the graph cursors (m/z) where "
+          "they stand instead (see cursors_mz). In frequency mode the mode is switched to m/z "
+          "first.")
+      .def(
+          "notch_list",
+          [](Design& d, const std::vector<std::tuple<double, double, double>>& lines) {
+            return d.NotchList(lines);
+          },
+          py::arg("lines"), py::return_value_policy::reference_internal,
+          "Insert Notches - frequency with a notch list of these lines: each (low_khz, high_khz, "
+          "amplitude) is applied in order as a line of a notch list file is, as if typed into "
+          "Make Notch - frequency (kHz 0 to the bandwidth, either end first; amplitude in "
+          "percent, 0 to 100). The dialog is offered in frequency mode: in m/z mode the mode "
+          "is switched to frequency first.")
+      .def(
+          "notch_file", [](Design& d, const std::string& path) { return d.NotchFile(path); },
+          py::arg("path"), py::return_value_policy::reference_internal,
+          "Insert Notches - frequency from the notch list file at path (text, one notch per "
+          "line: low kHz, a word, high kHz, a word, amplitude in percent, as \"1 - 100 - 0\"; "
+          "lines that do not read so are skipped). The path is taken as absolute now and the "
+          "file is read when synthesize runs (and again by save, which refuses to write when "
+          "the file has changed the waveform meanwhile). In m/z mode the mode is switched to "
+          "frequency first.")
+      .def(
+          "cursors_khz",
+          [](Design& d, double x1KHz, double x2KHz) { return d.Cursors("freq", x1KHz, x2KHz); },
+          py::arg("x1_khz"), py::arg("x2_khz"), py::return_value_policy::reference_internal,
+          "Places the graph's two cursors at x1_khz and x2_khz (kHz), as a drag on the graph "
+          "in frequency mode places them, for the operations that take cursors=True. In m/z "
+          "mode the mode is switched to frequency first.")
+      .def(
+          "cursors_mz",
+          [](Design& d, double x1Mz, double x2Mz) { return d.Cursors("mz", x1Mz, x2Mz); },
+          py::arg("x1_mz"), py::arg("x2_mz"), py::return_value_policy::reference_internal,
+          "Places the graph's two cursors at m/z x1_mz and x2_mz, as a drag on the graph in m/z "
+          "mode places them, for the operations that take cursors=True. In frequency mode the "
+          "mode is switched to m/z first.")
       .def(
           "smooth",
           [](Design& d, long long windowBins) {
@@ -813,55 +1089,96 @@ PYBIND11_MODULE(swiftdesign, m) {
           "Smooths the spectrum with a moving window of window_bins bins (odd, 3 to 1001).")
       .def(
           "swim_khz",
-          [](Design& d, double lowKHz, double highKHz, double minAmplitude, double maxAmplitude,
-             long long nodes, const std::string& shape) {
-            return d.Swim("freq", lowKHz, highKHz, minAmplitude, maxAmplitude, nodes, shape);
+          [](Design& d, std::optional<double> lowKHz, std::optional<double> highKHz,
+             std::optional<double> minAmplitude, std::optional<double> maxAmplitude,
+             std::optional<long long> nodes, const std::string& shape, bool cursors) {
+            return d.Swim("freq", "swim_khz", lowKHz, highKHz, minAmplitude, maxAmplitude, nodes,
+                          shape, cursors);
           },
-          py::arg("low_khz"), py::arg("high_khz"), py::arg("min_amplitude"),
-          py::arg("max_amplitude"), py::arg("nodes"), py::arg("shape") = "sine",
-          py::return_value_policy::reference_internal,
-          (std::string("Make SWIM over low_khz to high_khz (kHz): the amplitude (percent) "
-                       "modulated between min_amplitude and max_amplitude with nodes nodes; "
-                       "shape: ") +
-           kShapes + ".")
+          py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
+          py::arg("min_amplitude") = py::none(), py::arg("max_amplitude") = py::none(),
+          py::arg("nodes") = py::none(), py::arg("shape") = "sine", py::kw_only(),
+          py::arg("cursors") = false, py::return_value_policy::reference_internal,
+          (std::string("Make SWIM over low_khz to high_khz (kHz, 0 to the bandwidth), or over "
+                       "the graph cursors with cursors=True: the amplitude (percent, 0 to 100) "
+                       "modulated between min_amplitude and max_amplitude with nodes nodes (0 to "
+                       "1024); shape: ") +
+           kShapes + ". In m/z mode the mode is switched to frequency first.")
               .c_str())
       .def(
           "swim_mz",
-          [](Design& d, double lowMz, double highMz, double minAmplitude, double maxAmplitude,
-             long long nodes, const std::string& shape) {
-            return d.Swim("mz", lowMz, highMz, minAmplitude, maxAmplitude, nodes, shape);
+          [](Design& d, std::optional<double> lowMz, std::optional<double> highMz,
+             std::optional<double> minAmplitude, std::optional<double> maxAmplitude,
+             std::optional<long long> nodes, const std::string& shape, bool cursors) {
+            return d.Swim("mz", "swim_mz", lowMz, highMz, minAmplitude, maxAmplitude, nodes, shape,
+                          cursors);
           },
-          py::arg("low_mz"), py::arg("high_mz"), py::arg("min_amplitude"), py::arg("max_amplitude"),
-          py::arg("nodes"), py::arg("shape") = "sine", py::return_value_policy::reference_internal,
-          (std::string("Make SWIM over m/z low_mz to high_mz, in m/z mode (switched to first "
-                       "when needed); otherwise as swim_khz. shape: ") +
+          py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(),
+          py::arg("min_amplitude") = py::none(), py::arg("max_amplitude") = py::none(),
+          py::arg("nodes") = py::none(), py::arg("shape") = "sine", py::kw_only(),
+          py::arg("cursors") = false, py::return_value_policy::reference_internal,
+          (std::string("Make SWIM over m/z low_mz to high_mz, or over the graph cursors (m/z) "
+                       "with cursors=True, in m/z mode (switched to first when needed); "
+                       "otherwise as swim_khz. shape: ") +
            kShapes + ".")
               .c_str())
       .def(
           "hadamard",
-          [](Design& d, long long row, double widthHz, const std::vector<double>& frequenciesKHz) {
-            d.operations.push_back({"--hadamard", Whole(row) + ":" + Number(widthHz) + ":" +
-                                                      Joined(frequenciesKHz, ',')});
-            return &d;
+          [](Design& d, long long row, std::optional<double> widthHz,
+             const std::optional<std::vector<double>>& frequenciesKHz,
+             const std::optional<std::string>& pks) {
+            return d.Hadamard(row, widthHz, frequenciesKHz, pks);
           },
-          py::arg("row"), py::arg("width_hz"), py::arg("frequencies_khz"),
-          py::return_value_policy::reference_internal,
-          "One row (1 to N-1) of the Hadamard encoding of frequencies_khz (kHz), each a window "
-          "of width_hz (Hz).")
+          py::arg("row"), py::arg("width_hz") = py::none(), py::arg("frequencies_khz") = py::none(),
+          py::kw_only(), py::arg("pks") = py::none(), py::return_value_policy::reference_internal,
+          "Make Hadamard, one row (0 to N-1 for a list of n frequencies, N the power of two "
+          "above n) of the Hadamard encoding: a window of width_hz (Hz, 0 to 10000) around "
+          "each list frequency that the row switches on. With frequencies_khz (kHz) the list "
+          "is emptied and holds exactly these, and width_hz is needed. With pks, the path of "
+          "a .pks peak list, its peak frequencies (Hz in the file) are added to the list in "
+          "kHz, as Read from file adds them, and width_hz is the dialog's when not given; "
+          "every row of a design read from a peak list reads the same file with the same "
+          "width_hz.")
+      .def(
+          "calibrate",
+          [](Design& d, double a, double b, std::optional<double> trapVoltage,
+             std::optional<double> cutoffMz) { return d.Calibrate(a, b, trapVoltage, cutoffMz); },
+          py::arg("a"), py::arg("b"), py::arg("trap_voltage_v") = py::none(),
+          py::arg("cutoff_mz") = py::none(), py::return_value_policy::reference_internal,
+          "Types the mass calibration's coefficients into the calibration dialog during the "
+          "design, where the next operations read them: a in m/z·Hz and b in m/z·Hz², for "
+          "m/z = a / f + b / f² (f in Hz). With trap_voltage_v (V) and cutoff_mz (the high mass "
+          "cutoff, m/z, -1 or above) as well the dialog is confirmed with OK, which Mass "
+          "Calibration offers only before the first notch (Refused after it).")
+      .def(
+          "switch_mode", [](Design& d, const std::string& mode) { return d.SwitchMode(mode); },
+          py::arg("mode"), py::return_value_policy::reference_internal,
+          "The Set/Reset panel's mode switch during the design: \"freq\" (the graph and the "
+          "dialogs in kHz) or \"mz\" (in m/z, through the mass calibration). The notch and "
+          "cursor methods switch by themselves when they need another mode.")
+      .def_property_readonly(
+          "mode", [](const Design& d) { return d.mode; },
+          "The mode the design is in after the operations so far: \"freq\" or \"mz\".")
       .def_property_readonly(
           "command", [](const Design& d) { return CommandLine(d.Command("down", std::nullopt)); },
           "The swiftgen design command of the design so far (Process downwards, without -o).")
       .def(
           "synthesize",
-          [](const Design& d, const std::string& direction, std::optional<double> flatTopPercent) {
-            return Synthesize(d, direction, flatTopPercent);
+          [](const Design& d, const std::string& direction, std::optional<double> flatTopPercent,
+             const py::object& progress) {
+            return Synthesize(d, direction, flatTopPercent, progress);
           },
           py::kw_only(), py::arg("direction") = "down", py::arg("flat_top_percent") = py::none(),
+          py::arg("progress") = py::none(),
           "Process: the waveform of the design, swept \"down\" or \"up\" in frequency, with a "
-          "flat top of flat_top_percent percent (0 to 100) of the samples when given. Raises "
-          "Refused with the program's message when a value or step is refused. The synthesis "
-          "itself cannot be stopped: Ctrl+C raises KeyboardInterrupt when it has ended, and the "
-          "waveform is dropped.");
+          "flat top of flat_top_percent percent (1 to 100) of full scale when given. Raises "
+          "Refused with the program's message when a value or step is refused. "
+          "progress(done, total) is called with the synthesis's steps as they pass (total 3; "
+          "a step that passes quickly may not be told, the last always is). Ctrl+C, or an "
+          "exception raised by progress, raises KeyboardInterrupt (or that exception) and "
+          "drops the waveform: during the operations of a design of 1M data points or more, "
+          "or of one given progress, it stops the design after the operation under way; the "
+          "synthesis itself, and a smaller design, run to their end first.");
 
   py::class_<SwfFile>(m, "SwfFile", "A .swf waveform file read back (read_swf).")
       .def_property_readonly(
@@ -977,21 +1294,34 @@ PYBIND11_MODULE(swiftdesign, m) {
       "swim_set",
       [](const std::string& basePath, const std::string& generator, const py::object& points,
          double bandwidthKHz, std::optional<double> lowKHz, std::optional<double> highKHz,
-         std::optional<double> lowMz, std::optional<double> highMz, double minAmplitude,
+         std::optional<double> lowMz, std::optional<double> highMz,
+         std::optional<std::pair<double, double>> cursorsKHz,
+         std::optional<std::pair<double, double>> cursorsMz, double minAmplitude,
          double maxAmplitude, long long firstNodes, long long lastNodes, const std::string& shape,
          bool smooth, std::optional<std::pair<double, double>> calibration,
+         std::optional<double> trapVoltage, std::optional<double> cutoffMz,
          std::optional<long long> stopAfter, bool designFiles, const py::object& progress) {
-        const bool inKHz = lowKHz && highKHz && !lowMz && !highMz;
-        const bool inMz = lowMz && highMz && !lowKHz && !highKHz;
-        if (!inKHz && !inMz)
+        // The range typed in kHz or m/z, or the graph cursors placed in the one or the other.
+        const bool typedKHz = lowKHz && highKHz, typedMz = lowMz && highMz;
+        const int ways =
+            (typedKHz ? 1 : 0) + (typedMz ? 1 : 0) + (cursorsKHz ? 1 : 0) + (cursorsMz ? 1 : 0);
+        if (ways != 1 || lowKHz.has_value() != highKHz.has_value() ||
+            lowMz.has_value() != highMz.has_value())
           Raise({Failure::Kind::kRefused,
-                 "swim_set takes low_khz and high_khz, or low_mz and high_mz"});
+                 "swim_set takes low_khz and high_khz, low_mz and high_mz, cursors_khz or "
+                 "cursors_mz"});
+        const bool inMz = typedMz || cursorsMz;
         const SetUpWords setUp{generator,   PointsWord(points), Number(bandwidthKHz),
-                               calibration, std::nullopt,       std::nullopt};
+                               calibration, trapVoltage,        cutoffMz};
         std::vector<cli::Option> o = setUp.Options(inMz ? "mz" : "freq");
-        const double low = inMz ? *lowMz : *lowKHz, high = inMz ? *highMz : *highKHz;
-        o.insert(o.end(), {{"--range", Number(low) + ":" + Number(high)},
-                           {"--min", Number(minAmplitude)},
+        if (const auto cursors = cursorsKHz ? cursorsKHz : cursorsMz) {
+          o.push_back({"--cursors", Number(cursors->first) + ":" + Number(cursors->second)});
+          o.push_back({"--range", "cursors"});
+        } else {
+          const double low = inMz ? *lowMz : *lowKHz, high = inMz ? *highMz : *highKHz;
+          o.push_back({"--range", Number(low) + ":" + Number(high)});
+        }
+        o.insert(o.end(), {{"--min", Number(minAmplitude)},
                            {"--max", Number(maxAmplitude)},
                            {"--nodes", Whole(firstNodes) + ":" + Whole(lastNodes)},
                            {"--shape", shape},
@@ -1005,32 +1335,43 @@ PYBIND11_MODULE(swiftdesign, m) {
       },
       py::kw_only(), py::arg("base_path"), py::arg("generator") = "ni", py::arg("points"),
       py::arg("bandwidth_khz"), py::arg("low_khz") = py::none(), py::arg("high_khz") = py::none(),
-      py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(), py::arg("min_amplitude"),
-      py::arg("max_amplitude"), py::arg("first_nodes"), py::arg("last_nodes"),
-      py::arg("shape") = "sine", py::arg("smooth") = false, py::arg("calibration") = py::none(),
-      py::arg("stop_after") = py::none(), py::arg("design_files") = true,
-      py::arg("progress") = py::none(),
-      (std::string("A SWIM set: BASE_0001.swf ... one waveform per node count from first_nodes "
-                   "to last_nodes over low_khz to high_khz (kHz, frequency mode) or low_mz to "
-                   "high_mz (m/z, m/z mode), the amplitude (percent) between min_amplitude and "
-                   "max_amplitude; shape: ") +
+      py::arg("low_mz") = py::none(), py::arg("high_mz") = py::none(),
+      py::arg("cursors_khz") = py::none(), py::arg("cursors_mz") = py::none(),
+      py::arg("min_amplitude"), py::arg("max_amplitude"), py::arg("first_nodes"),
+      py::arg("last_nodes"), py::arg("shape") = "sine", py::arg("smooth") = false,
+      py::arg("calibration") = py::none(), py::arg("trap_voltage_v") = py::none(),
+      py::arg("cutoff_mz") = py::none(), py::arg("stop_after") = py::none(),
+      py::arg("design_files") = true, py::arg("progress") = py::none(),
+      (std::string(
+           "A SWIM set: BASE_0001.swf ... one waveform per node count from first_nodes "
+           "to last_nodes (0 to 1024) over low_khz to high_khz (kHz, frequency mode) or "
+           "low_mz to high_mz (m/z, m/z mode), or over the graph cursors placed at "
+           "cursors_khz=(x1_khz, x2_khz) or cursors_mz=(x1_mz, x2_mz), the amplitude "
+           "(percent, 0 to 100) between min_amplitude and max_amplitude; calibration (A, B), "
+           "trap_voltage_v (V) and cutoff_mz (m/z) as for Design; shape: ") +
        kShapes + ". Returns the paths written.")
           .c_str());
 
   m.def(
       "hadamard_set",
       [](const std::string& basePath, const std::string& generator, const py::object& points,
-         double bandwidthKHz, const std::vector<double>& frequenciesKHz,
-         std::optional<double> widthHz, std::optional<std::pair<double, double>> calibration,
-         std::optional<long long> stopAfter, bool designFiles, const py::object& progress) {
+         double bandwidthKHz, const std::optional<std::vector<double>>& frequenciesKHz,
+         const std::optional<std::string>& pks, std::optional<double> widthHz,
+         std::optional<std::pair<double, double>> calibration, std::optional<long long> stopAfter,
+         bool designFiles, const py::object& progress) {
+        if (frequenciesKHz.has_value() == pks.has_value())
+          Raise({Failure::Kind::kRefused, "hadamard_set takes frequencies_khz or pks"});
         const SetUpWords setUp{generator,   PointsWord(points), Number(bandwidthKHz),
                                calibration, std::nullopt,       std::nullopt};
         std::vector<cli::Option> o = setUp.Options("freq");
         o.erase(std::remove_if(o.begin(), o.end(),
                                [](const cli::Option& x) { return x.name == "--mode"; }),
                 o.end());
-        o.insert(o.end(),
-                 {{"--freqs", Joined(frequenciesKHz, ',')}, {"-o", basePath}, {"--quiet", ""}});
+        if (frequenciesKHz)
+          o.push_back({"--freqs", Joined(*frequenciesKHz, ',')});
+        else
+          o.push_back({"--pks", AbsolutePath(*pks)});
+        o.insert(o.end(), {{"-o", basePath}, {"--quiet", ""}});
         if (widthHz) o.push_back({"--width", Number(*widthHz)});
         if (stopAfter) o.push_back({"--stop-after", Whole(*stopAfter)});
         if (!designFiles) o.push_back({"--no-design", ""});
@@ -1038,11 +1379,13 @@ PYBIND11_MODULE(swiftdesign, m) {
         return RunCommand([&] { cli::RunHadamardSet(a); }, progress, true).written;
       },
       py::kw_only(), py::arg("base_path"), py::arg("generator") = "ni", py::arg("points"),
-      py::arg("bandwidth_khz"), py::arg("frequencies_khz"), py::arg("width_hz") = py::none(),
+      py::arg("bandwidth_khz"), py::arg("frequencies_khz") = py::none(),
+      py::arg("pks") = py::none(), py::arg("width_hz") = py::none(),
       py::arg("calibration") = py::none(), py::arg("stop_after") = py::none(),
       py::arg("design_files") = true, py::arg("progress") = py::none(),
       "A Hadamard set: BASE_0001.swf ... one waveform per row 1 to N-1 of the Hadamard "
-      "encoding of frequencies_khz (kHz), each a window of width_hz (Hz). Returns the paths "
+      "encoding of frequencies_khz (kHz) or of the peak frequencies of the .pks peak list at "
+      "pks (Hz in the file), each a window of width_hz (Hz, 0 to 10000). Returns the paths "
       "written.");
 
   py::class_<Verified>(m, "Verified", "What verify found; true when the bytes are the same.")
