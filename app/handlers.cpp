@@ -2,7 +2,7 @@
 
 #include "core/workspace.h"
 
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/setup.h"
 #include "history/design_history.h"
 #include "sets/hadamard.h"

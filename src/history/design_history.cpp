@@ -6,7 +6,7 @@
 
 #include "history/design_log.h"
 #include "core/workspace.h"
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/setup.h"
 #include "sets/hadamard.h"
 #include "sets/swim.h"

@@ -9,7 +9,7 @@
 
 #include "core/workspace.h"
 #include "design/design_kernels.h"
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/setup.h"
 #include "synth/design_file.h"
 #include "ui/history_view.h"

@@ -14,7 +14,7 @@
 #include "core/calibration.h"
 #include "core/workspace.h"
 #include "design/design_kernels.h"
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/setup.h"
 #include "sets/set_files.h"
 #include "synth/design_file.h"

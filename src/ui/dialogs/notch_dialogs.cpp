@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/workspace.h"
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/notch_freq_op.h"
 #include "design/notch_mz_op.h"
 #include "ui/history_view.h"

@@ -10,7 +10,7 @@
 
 #include "core/sha256.h"
 #include "core/workspace.h"
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/notch_list_op.h"
 #include "design/notch_list_reader.h"
 #include "ui/history_view.h"

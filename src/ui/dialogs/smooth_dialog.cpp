@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/workspace.h"
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 #include "design/smooth_op.h"
 #include "ui/history_view.h"
 #include "ui/shell.h"

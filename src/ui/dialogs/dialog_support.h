@@ -1,6 +1,7 @@
-// What the design commands of the dialogs (notches, the notch list, smoothing) share around their
-// change of the spectrum: the stale output plot goes, the spectrum is redrawn, and a command
-// reached while the spectrum does not match the point count is refused with one message.
+// What the design dialogs' bindings share around applying a record: the stale output plot goes,
+// the spectrum is redrawn, a command reached while the spectrum does not match the point count is
+// refused with one message, a record is applied off the window's thread, and what it came to is
+// shown in message boxes.
 #pragma once
 
 #include <string>
@@ -39,4 +40,3 @@ auto RunOnSpectrum(const std::string& title, const Routine& routine) {
   tk::RunOffUiThread([&] { result = routine(); });
   return result;
 }
-

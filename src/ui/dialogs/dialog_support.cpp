@@ -1,4 +1,4 @@
-#include "design/design_operations.h"
+#include "ui/dialogs/dialog_support.h"
 
 #include "core/workspace.h"
 #include "ui/graph.h"
@@ -24,9 +24,9 @@ void ReportSpectrumNotInDesign(const std::string& title) {
 
 void ShowNotices(const std::vector<core::Notice>& notices) {
   for (const core::Notice& n : notices)
-    tk::MessagePopup(n.title, n.text,
-                     n.kind == core::NoticeKind::kError ? tk::MessageKind::Error
-                                                        : tk::MessageKind::Warning);
+    tk::MessagePopup(
+        n.title, n.text,
+        n.kind == core::NoticeKind::kError ? tk::MessageKind::Error : tk::MessageKind::Warning);
 }
 
 bool DesignCommandRefused(const std::string& title) {
@@ -34,4 +34,3 @@ bool DesignCommandRefused(const std::string& title) {
   ReportSpectrumNotInDesign(title);
   return true;
 }
-
