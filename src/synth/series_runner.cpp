@@ -93,6 +93,20 @@ struct Pipeline {
   void Stop();
 };
 
+// A member's spectrum and waveform at their sizes (kept when they have them already); false
+// when the memory cannot be had.
+bool SizeArrays(core::BigArray& spectrum, core::BigArray& waveform, std::size_t bins) noexcept {
+  try {
+    spectrum.resize(bins);
+    waveform.resize(2 * bins);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
 void Pipeline::Make(int i, Member& m, std::size_t s) {
   m.index = i;
   m.haveArrays = m.spectrumMade = false;
@@ -100,14 +114,7 @@ void Pipeline::Make(int i, Member& m, std::size_t s) {
   m.status = SynthStatus::kOutOfMemory;
   spectrumOf[s] = -1;
   core::BigArray& spectrum = spectra[s];
-  try {
-    spectrum.resize(job->bins);
-    m.waveform.resize(2 * job->bins);
-  } catch (const std::bad_alloc&) {
-    return;
-  } catch (const std::length_error&) {
-    return;
-  }
+  if (!SizeArrays(spectrum, m.waveform, job->bins)) return;
   m.haveArrays = true;
   Clock::time_point start = Clock::now();
   std::fill(spectrum.begin(), spectrum.end(), 0.0);
@@ -258,9 +265,14 @@ SeriesOutcome RunSeries(const SeriesJob& job, const BetweenMembers& between, cor
   p.spectrumOf.assign(p.spectra.size(), -1);
   const bool reused = workers == 0 && reuse.size() == 2 * job.bins;
   if (reused) p.slots.front().waveform.swap(reuse);
-  // The arrays of one member are had before the first file, or the series is refused.
-  if (!core::ResizeBigArray(p.spectra.front(), job.bins, job.threads) ||
-      !core::ResizeBigArray(p.slots.front().waveform, 2 * job.bins, job.threads)) {
+  // The arrays of one member are had before the first file (the arrays kept for a next
+  // transform given back when they stand in the way), or the series is refused.
+  bool fits = SizeArrays(p.spectra.front(), p.slots.front().waveform, job.bins);
+  if (!fits) {
+    core::ReleaseKeptArrays();
+    fits = SizeArrays(p.spectra.front(), p.slots.front().waveform, job.bins);
+  }
+  if (!fits) {
     if (reused) reuse.swap(p.slots.front().waveform);
     outcome.refused = "Not enough memory to make members of " + std::to_string(job.bins) +
                       " bins and " + std::to_string(2 * job.bins) + " samples.";
