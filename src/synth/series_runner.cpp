@@ -1,5 +1,6 @@
 #include "synth/series_runner.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,15 @@ double AvailableBytes() {
   const long pages = ::sysconf(_SC_AVPHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 0.0;
+}
+
+// Under an address-space limit (RLIMIT_AS) a worker's first allocation (its own malloc arena,
+// 64 MiB of address space) and FFTW's allocations while it plans on that thread can fail where
+// nothing can check them, and FFTW then ends the process; the transform module runs transforms
+// on the calling thread alone there for the same reason. So members are made one at a time.
+bool AddressSpaceLimited() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 // One member, held until it is written. Its spectrum is made in the array of the thread that
@@ -93,6 +103,20 @@ struct Pipeline {
   void Stop();
 };
 
+// A member's spectrum and waveform at their sizes (kept when they have them already); false
+// when the memory cannot be had.
+bool SizeArrays(core::BigArray& spectrum, core::BigArray& waveform, std::size_t bins) noexcept {
+  try {
+    spectrum.resize(bins);
+    waveform.resize(2 * bins);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
 void Pipeline::Make(int i, Member& m, std::size_t s) {
   m.index = i;
   m.haveArrays = m.spectrumMade = false;
@@ -100,14 +124,7 @@ void Pipeline::Make(int i, Member& m, std::size_t s) {
   m.status = SynthStatus::kOutOfMemory;
   spectrumOf[s] = -1;
   core::BigArray& spectrum = spectra[s];
-  try {
-    spectrum.resize(job->bins);
-    m.waveform.resize(2 * job->bins);
-  } catch (const std::bad_alloc&) {
-    return;
-  } catch (const std::length_error&) {
-    return;
-  }
+  if (!SizeArrays(spectrum, m.waveform, job->bins)) return;
   m.haveArrays = true;
   Clock::time_point start = Clock::now();
   std::fill(spectrum.begin(), spectrum.end(), 0.0);
@@ -237,6 +254,7 @@ int PipelineWorkers(int threads, int count, std::size_t bins, double availableBy
 }
 
 int PipelineWorkers(int threads, int count, std::size_t bins) {
+  if (AddressSpaceLimited()) return 0;
   return PipelineWorkers(threads, count, bins, AvailableBytes());
 }
 
@@ -259,9 +277,14 @@ SeriesOutcome RunSeries(const SeriesJob& job, const BetweenMembers& between, cor
   p.spectrumOf.assign(p.spectra.size(), -1);
   const bool reused = workers == 0 && reuse.size() == 2 * job.bins;
   if (reused) p.slots.front().waveform.swap(reuse);
-  // The arrays of one member are had before the first file, or the series is refused.
-  if (!core::ResizeBigArray(p.spectra.front(), job.bins, job.threads) ||
-      !core::ResizeBigArray(p.slots.front().waveform, 2 * job.bins, job.threads)) {
+  // The arrays of one member are had before the first file (the arrays kept for a next
+  // transform given back when they stand in the way), or the series is refused.
+  bool fits = SizeArrays(p.spectra.front(), p.slots.front().waveform, job.bins);
+  if (!fits) {
+    core::ReleaseKeptArrays();
+    fits = SizeArrays(p.spectra.front(), p.slots.front().waveform, job.bins);
+  }
+  if (!fits) {
     if (reused) reuse.swap(p.slots.front().waveform);
     outcome.refused = "Not enough memory to make members of " + std::to_string(job.bins) +
                       " bins and " + std::to_string(2 * job.bins) + " samples.";

@@ -104,7 +104,8 @@ double SeriesBudgetBytes(std::size_t bins, double availableBytes);
 // (8 bytes per bin) and a slot for its waveform (16), and the series one slot more and the
 // caller's last member (16 each). 0 when threads resolves to 1 or one worker does not fit.
 int PipelineWorkers(int threads, int count, std::size_t bins, double availableBytes);
-// The same with the available memory the system reports now.
+// The same with the available memory the system reports now; 0 under an address-space limit
+// (RLIMIT_AS), where an allocation on a worker thread can end the process inside FFTW.
 int PipelineWorkers(int threads, int count, std::size_t bins);
 
 }  // namespace synth

@@ -232,28 +232,36 @@ TEST_F(LimitsCliTest, ASetSaysItsFailuresFirstAndDescribesNoMissingMember) {
   }
 }
 
-// A set under a sweep of address-space limits: written whole, or its failures said (not enough
-// memory), with a design file only beside a member that exists and no temporary file left.
+// Every series under a sweep of address-space limits: written whole, or its failures said (not
+// enough memory), with a design file only beside a member that exists and no temporary file
+// left; never ended by a signal (members made on worker threads could end the process inside
+// FFTW's planner under a limit).
 TEST_F(LimitsCliTest, ASetUnderAMemoryLimitSaysWhatFailed) {
   if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
-  for (rlim_t megabytes = 20; megabytes <= 200; megabytes += 10) {
-    SCOPED_TRACE(std::to_string(megabytes) + " MB");
-    fs::remove_all(Path("out"));
-    fs::create_directories(Path("out"));
-    const Limited run = UnderLimit(
-        {"swim-set", "--points", "1M", "--bandwidth", "10000", "--range", "100:1000", "--min", "0",
-         "--max", "100", "--nodes", "1:3", "--shape", "sine", "--quiet", "-o", Path("out/mod.swf")},
-        megabytes * 1000000);
-    ASSERT_TRUE(WIFEXITED(run.status)) << Describe(run.status) << "\n" << run.err;
-    if (WEXITSTATUS(run.status) != 0) {
-      EXPECT_EQ(WEXITSTATUS(run.status), 1);
-      EXPECT_TRUE(SaysNotEnoughMemory(run.err)) << run.err;
-      EXPECT_EQ(run.err.find("design file could not be written"), std::string::npos) << run.err;
-    }
-    for (const std::string& name : Names(Path("out"))) {
-      EXPECT_NE(name.rfind(".swf-", 0), 0u) << name;
-      if (name.size() > 7 && name.substr(name.size() - 7) == ".design") {
-        EXPECT_TRUE(fs::is_regular_file(Path("out/" + name.substr(0, name.size() - 7)))) << name;
+  const std::vector<std::vector<std::string>> series = {
+      {"swim-set", "--points", "1M", "--bandwidth", "10000", "--range", "100:1000", "--min", "0",
+       "--max", "100", "--nodes", "1:3", "--shape", "sine", "--quiet", "-o", Path("out/mod.swf")},
+      {"hadamard-set", "--points", "1M", "--bandwidth", "10000", "--freqs", "100,200,300",
+       "--quiet", "-o", Path("out/had.swf")},
+      {"batch-notch", "--init", "200", "--final", "203", "--step", "0.5", "--width", "0.5",
+       "--eject", "10", "--points", "1M", "--bandwidth", "1000", "--quiet", "--dir", Path("out")}};
+  for (const std::vector<std::string>& words : series) {
+    for (rlim_t megabytes = 20; megabytes <= 200; megabytes += 10) {
+      SCOPED_TRACE(words[0] + " under " + std::to_string(megabytes) + " MB");
+      fs::remove_all(Path("out"));
+      fs::create_directories(Path("out"));
+      const Limited run = UnderLimit(words, megabytes * 1000000);
+      ASSERT_TRUE(WIFEXITED(run.status)) << Describe(run.status) << "\n" << run.err;
+      if (WEXITSTATUS(run.status) != 0) {
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_TRUE(SaysNotEnoughMemory(run.err)) << run.err;
+        EXPECT_EQ(run.err.find("design file could not be written"), std::string::npos) << run.err;
+      }
+      for (const std::string& name : Names(Path("out"))) {
+        EXPECT_NE(name.rfind(".swf-", 0), 0u) << name;
+        if (name.size() > 7 && name.substr(name.size() - 7) == ".design") {
+          EXPECT_TRUE(fs::is_regular_file(Path("out/" + name.substr(0, name.size() - 7)))) << name;
+        }
       }
     }
   }
