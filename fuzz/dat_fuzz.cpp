@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr int kChoices[] = {synth::kChoiceNone, synth::kChoiceTek, synth::kChoiceNI};
+const synth::DatGenerator kChoices[] = {std::nullopt, core::Generator::kTektronix,
+                                        core::Generator::kNationalInstruments};
 
-void CheckResult(const synth::DatReadResult& dat, int choice, std::size_t size) {
+void CheckResult(const synth::DatReadResult& dat, synth::DatGenerator choice, std::size_t size) {
   FUZZ_REQUIRE(dat.opened);
   FUZZ_REQUIRE(dat.ok == dat.error.empty());
   if (!dat.ok) {
@@ -31,11 +32,11 @@ void CheckResult(const synth::DatReadResult& dat, int choice, std::size_t size) 
     anyNonZero = anyNonZero || sample != 0.0;
   }
   FUZZ_REQUIRE(anyNonZero);
-  if (choice == synth::kChoiceNone) {
+  if (!choice) {
     FUZZ_REQUIRE(dat.bandwidthKHz == 320.0);
   } else {
     // A bandwidth on the clock grid is a whole number of kHz that the correction keeps.
-    const double clockKHz = choice == synth::kChoiceNI ? 40000.0 : 25000.0;
+    const double clockKHz = choice == core::Generator::kNationalInstruments ? 40000.0 : 25000.0;
     FUZZ_REQUIRE(dat.bandwidthKHz >= 1.0 && dat.bandwidthKHz <= clockKHz);
     FUZZ_REQUIRE(dat.bandwidthKHz == std::floor(dat.bandwidthKHz));
     FUZZ_REQUIRE(synth::FixBandwidth(choice, dat.bandwidthKHz) == dat.bandwidthKHz);
@@ -51,7 +52,7 @@ bool SameReading(const synth::DatReadResult& a, const synth::DatReadResult& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (int choice : kChoices) {
+  for (const synth::DatGenerator choice : kChoices) {
     std::istringstream file{std::string(bytes), std::ios::binary};
     const synth::DatReadResult dat = synth::ReadDat(file, choice);
     CheckResult(dat, choice, size);

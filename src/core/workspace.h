@@ -43,9 +43,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/big_arrays.h"
+#include "core/generator.h"
 
 struct Workspace {
   // Arrays and the point count. Spectrum values are percent of full scale;
@@ -74,10 +76,11 @@ struct Workspace {
   int mzMode = 0;
   int freqMode = 1;
 
-  // Generator; always complementary. convertArb: 0 none yet, 1 Tektronix, 2 NI.
-  int useNIArb = 0;  // start-up sets NI before any handler runs
-  int useTekArb = 0;
-  int convertArb = 0;
+  // The generator the design is set up for and the waveform coded for.
+  core::Generator generator = core::Generator::kNationalInstruments;
+  // The generator the conversion panel last converted for or was switched to; none before its
+  // first use.
+  std::optional<core::Generator> conversionGenerator;
 
   // Main graph bookkeeping; cursor positions in the units of the x axis.
   double cursor1X = 0.0;

@@ -25,13 +25,14 @@ constexpr double kFrequencyFieldMaximumKHz = 10000.0;
 // spectrum cannot be had leaves the workspace as it found it.
 struct SetUpFields {
   double coeffA, coeffB, trapVoltage, bandwidthKHz, mzLow, mzHigh;
-  int numPoints, useNIArb, useTekArb;
+  int numPoints;
+  core::Generator generator;
 };
 
 SetUpFields Capture() {
   const Workspace& w = gWorkspace;
-  return {w.coeffA, w.coeffB,    w.trapVoltage, w.bandwidthKHz, w.mzLow,
-          w.mzHigh, w.numPoints, w.useNIArb,    w.useTekArb};
+  return {w.coeffA, w.coeffB, w.trapVoltage, w.bandwidthKHz,
+          w.mzLow,  w.mzHigh, w.numPoints,   w.generator};
 }
 
 void Restore(const SetUpFields& f) {
@@ -43,8 +44,7 @@ void Restore(const SetUpFields& f) {
   w.mzLow = f.mzLow;
   w.mzHigh = f.mzHigh;
   w.numPoints = f.numPoints;
-  w.useNIArb = f.useNIArb;
-  w.useTekArb = f.useTekArb;
+  w.generator = f.generator;
 }
 
 // The Tektronix clock: a 25 MHz sample clock (period 4e-8 s) divided by a whole g plays
@@ -92,7 +92,8 @@ void QuantizeTekBandwidth(int raisingPanel) {
 
 // The generator toggles choose what the panel shows; the workspace takes the generator at OK, so
 // a design in progress keeps the generator it was set up for.
-void ShowGenerator(int panel, bool tek) {
+void ShowGenerator(int panel, core::Generator generator) {
+  const bool tek = generator == core::Generator::kTektronix;
   tk::SetCtrlVal(panel, SRESET_NIARB, tek ? 0 : 1);
   tk::SetCtrlVal(panel, SRESET_TEKARB, tek ? 1 : 0);
   for (int control : {SRESET_BANDWIDTHTEK, SRESET_DATAPTEK})
@@ -144,7 +145,7 @@ namespace {
 core::SetUpRecord SetUpOfWorkspace() {
   const Workspace& w = gWorkspace;
   core::SetUpRecord r;
-  r.tek = w.useTekArb != 0;
+  r.tek = w.generator == core::Generator::kTektronix;
   r.samples = w.numPoints * 2;
   r.bandwidthKHz = w.bandwidthKHz;
   r.mzMode = w.mzMode != 0;
@@ -167,13 +168,11 @@ void ConfirmSetUp(int panel) {
   // workspace on another.
   int tek = 0;
   tk::GetCtrlVal(panel, SRESET_TEKARB, &tek);
-  w.useTekArb = tek ? 1 : 0;
-  w.useNIArb = tek ? 0 : 1;
-  if (w.useTekArb) {
+  w.generator = tek ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
+  if (w.generator == core::Generator::kTektronix) {
     tk::GetCtrlVal(panel, SRESET_BANDWIDTHTEK, &w.bandwidthKHz);
     tk::GetCtrlVal(panel, SRESET_DATAPTEK, &w.numPoints);
-  }
-  if (w.useNIArb) {
+  } else {
     tk::GetCtrlVal(panel, SRESET_BANDWIDTHNI, &w.bandwidthKHz);
     tk::GetCtrlVal(panel, SRESET_DATAPNI, &w.numPoints);
   }
@@ -196,7 +195,7 @@ void ConfirmSetUp(int panel) {
   StartDesignLogAndShow(SetUpOfWorkspace());
   SayWorkDone(std::string(kTitle) + ": " + std::to_string(w.numPoints) + " bins over 0 to " +
               tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) + " kHz for the " +
-              (w.useTekArb ? "Tektronix" : "National Instruments") + " generator");
+              core::GeneratorName(w.generator) + " generator");
 }
 
 }  // namespace
@@ -272,23 +271,20 @@ int Arbcallback(int panel, int control, int event, void* /*callbackData*/, int /
   int on = 0;
   tk::GetCtrlVal(panel, control, &on);
   const bool tek = control == SRESET_TEKARB ? on != 0 : on == 0;
-  if (tek)
-    SetPanelforTEK(panel);
-  else
-    SetPanelforNI(panel);
+  ShowGenerator(panel, tek ? core::Generator::kTektronix : core::Generator::kNationalInstruments);
   return 0;
 }
 
-void SetPanelforTEK(int panel) { ShowGenerator(panel, true); }
+void SetPanelforTEK(int panel) { ShowGenerator(panel, core::Generator::kTektronix); }
 
-void SetPanelforNI(int panel) { ShowGenerator(panel, false); }
+void SetPanelforNI(int panel) { ShowGenerator(panel, core::Generator::kNationalInstruments); }
 
 void ShowWorkspaceAfterSeries() {
   Workspace& w = gWorkspace;
   // Set/Reset offers again what the workspace holds: a batch may have changed all three.
   const int panel = w.setResetPanel;
-  const bool tek = w.useTekArb != 0;
-  ShowGenerator(panel, tek);
+  const bool tek = w.generator == core::Generator::kTektronix;
+  ShowGenerator(panel, w.generator);
   tk::SetCtrlVal(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI,
                  static_cast<int>(2 * w.spectrum.size()));
   tk::SetCtrlVal(panel, tek ? SRESET_BANDWIDTHTEK : SRESET_BANDWIDTHNI, w.bandwidthKHz);

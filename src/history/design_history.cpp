@@ -119,7 +119,7 @@ void ShowRestoredState(const core::DesignState& s, int shownMz, bool synthesized
   w.cursor2X = s.cursor2X;
   if (synthesized) {
     SetSynthesisMenus();
-    OfferExcitationProfile(true, w.useTekArb == 1);
+    OfferExcitationProfile(true, w.generator);
   } else {
     SetMenusAfterSetUp();
     if (notched) tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);

@@ -88,7 +88,7 @@ struct MemberWork {
   core::BigArray waveform;
   synth::SynthOptions options;
   double bandwidthKHz = 0.0;
-  bool tektronix = false;
+  core::Generator generator = core::Generator::kNationalInstruments;
   bool smooth = false;
   bool designed = false;     // spectrum holds a member
   bool synthesized = false;  // waveform holds a member
@@ -116,7 +116,7 @@ void MakeMember(const std::string& path, unsigned number, const MemberSpectrum& 
   if (status != synth::SynthStatus::kOk) ++outcome->emptyMembers;
   const synth::WriteResult written =
       synth::WriteSwf(path, static_cast<int>(work.waveform.size()), work.bandwidthKHz,
-                      work.tektronix, work.waveform, 0);
+                      work.generator, work.waveform, 0);
   if (written.ok)
     ++outcome->written;
   else
@@ -154,7 +154,7 @@ BatchOutcome RunBatchSet(const std::string& kind, const std::string& chosenPath,
   work.options.direction = -1;
   work.options.threads = 0;  // all cores, as Process
   work.bandwidthKHz = w.bandwidthKHz;
-  work.tektronix = w.useTekArb != 0;
+  work.generator = w.generator;
   work.smooth = smooth;
   // A waveform of the members' size is reused, as Process reuses it.
   const bool reuse = w.waveform.size() == 2 * bins;

@@ -29,7 +29,7 @@ using core::SecondsSince;
 
 struct BatchSettings {
   synth::NotchSeries series;
-  int useNIArb = 1;
+  core::Generator generator = core::Generator::kNationalInstruments;
   double bandwidthKHz = 0.0;
   int dataPoints = 0;  // samples; each member has half as many bins
   int smooth = 0;
@@ -45,8 +45,10 @@ BatchSettings ReadBatchPanel(int panel) {
   tk::GetCtrlVal(panel, BATCH_STEP, &s.series.stepMz);
   tk::GetCtrlVal(panel, BATCH_WIDTH, &s.series.widthMz);
   tk::GetCtrlVal(panel, BATCH_EJECT, &s.series.ejectMz);
-  tk::GetCtrlVal(panel, BATCH_NIARB, &s.useNIArb);
-  if (s.useNIArb) {
+  int ni = 1;
+  tk::GetCtrlVal(panel, BATCH_NIARB, &ni);
+  s.generator = ni ? core::Generator::kNationalInstruments : core::Generator::kTektronix;
+  if (ni) {
     tk::GetCtrlVal(panel, BATCH_BANDWIDTHNI, &s.bandwidthKHz);
     tk::GetCtrlVal(panel, BATCH_DATAPNI, &s.dataPoints);
   } else {
@@ -64,21 +66,20 @@ BatchSettings ReadBatchPanel(int panel) {
 // the next member to halve.
 void SetBatchGenerator(const BatchSettings& s) {
   Workspace& w = gWorkspace;
-  w.useNIArb = s.useNIArb ? 1 : 0;
-  w.useTekArb = s.useNIArb ? 0 : 1;
+  w.generator = s.generator;
   w.bandwidthKHz = s.bandwidthKHz;
   w.numPoints = s.dataPoints;
 }
 
 struct GeneratorFields {
-  int useNIArb, useTekArb, numPoints;
+  core::Generator generator;
+  int numPoints;
   double bandwidthKHz;
 };
 
 void RestoreGenerator(const GeneratorFields& before) {
   Workspace& w = gWorkspace;
-  w.useNIArb = before.useNIArb;
-  w.useTekArb = before.useTekArb;
+  w.generator = before.generator;
   w.bandwidthKHz = before.bandwidthKHz;
   w.numPoints = before.numPoints;
 }
@@ -105,7 +106,7 @@ void WriteMember(const BatchSettings& s, const synth::Member& m, BatchReport& re
     const Clock::time_point start = Clock::now();
     const synth::WriteResult written =
         synth::WriteSwf(path.string(), static_cast<int>(m.waveform.size()), s.bandwidthKHz,
-                        s.useNIArb == 0, m.waveform, 1);
+                        s.generator, m.waveform, 1);
     report.writeS += SecondsSince(start);
     if (!written.ok) failure = written.errorText;
   }
@@ -160,7 +161,7 @@ std::vector<std::string> SeriesWords(const BatchSettings& s, double initMz, doub
       "swiftgen", "batch-notch",          "--init",  ExactNumber(initMz),
       "--final",  ExactNumber(finalMz),   "--step",  ExactNumber(n.stepMz),
       "--width",  ExactNumber(n.widthMz), "--eject", ExactNumber(n.ejectMz)};
-  if (!s.useNIArb) words.insert(words.end(), {"--generator", "tek"});
+  if (s.generator == core::Generator::kTektronix) words.insert(words.end(), {"--generator", "tek"});
   words.insert(words.end(), {"--points", std::to_string(s.dataPoints), "--bandwidth",
                              ExactNumber(s.bandwidthKHz), "--sweep", s.sweep == 1 ? "up" : "down"});
   if (s.smooth)
@@ -177,7 +178,8 @@ std::string SeriesHistory(const BatchSettings& s) {
   return "Batch notch series: m/z " + ExactNumber(n.initMz) + " to " + ExactNumber(n.finalMz) +
          " in steps of " + ExactNumber(n.stepMz) + ", notch " + ExactNumber(n.widthMz) +
          " m/z wide in " + ExactNumber(n.ejectMz) + " m/z, " + std::to_string(s.dataPoints) +
-         " points, " + ExactNumber(s.bandwidthKHz) + " kHz" + (s.useNIArb ? "" : ", Tektronix");
+         " points, " + ExactNumber(s.bandwidthKHz) + " kHz" +
+         (s.generator == core::Generator::kTektronix ? ", Tektronix" : "");
 }
 
 // The series' design file beside its first member; a series stopped by Cancel after
@@ -254,8 +256,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
   }
   // A series stopped before its first file leaves the workspace as it found it: the design (or
   // waveform) there keeps its own count, band and generator.
-  const GeneratorFields before{gWorkspace.useNIArb, gWorkspace.useTekArb, gWorkspace.numPoints,
-                               gWorkspace.bandwidthKHz};
+  const GeneratorFields before{gWorkspace.generator, gWorkspace.numPoints, gWorkspace.bandwidthKHz};
   SetBatchGenerator(s);
   // A series that makes no member leaves the design, and its log, as they were.
   const core::DesignLog logBefore = core::gDesignLog;

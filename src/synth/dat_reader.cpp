@@ -110,9 +110,10 @@ std::string ReadSamples(std::streambuf& in, int count, core::BigArray& samples) 
 // 6250 kHz (12500 / g kHz, g >= 2). Such a file is refused before its samples are read (a count
 // of 2^31 - 1 would read 8 GB into 16 GB and write 4 GB). A count below the generators' 1K is
 // converted and said (the conversion's warning). "" when the file is within the top.
-std::string AboveWhatTheGeneratorPlays(int choice, long long count, double bandwidthKHz) {
-  const bool tek = choice == kChoiceTek;
-  const char* name = tek ? "Tektronix" : "National Instruments";
+std::string AboveWhatTheGeneratorPlays(core::Generator generator, long long count,
+                                       double bandwidthKHz) {
+  const bool tek = generator == core::Generator::kTektronix;
+  const std::string name = core::GeneratorName(generator);
   const long long most = tek ? kMostPointsTek : kMostPointsNI;
   if (count > most)
     return "The data file holds " + std::to_string(count) + " data points: the " + name +
@@ -126,15 +127,9 @@ std::string AboveWhatTheGeneratorPlays(int choice, long long count, double bandw
 
 }  // namespace
 
-BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz) {
-  int clockKHz = 0;
-  if (choice == kChoiceNI) {
-    clockKHz = 40000;
-  } else if (choice == kChoiceTek) {
-    clockKHz = 25000;
-  } else {
-    return {BandwidthFixStatus::kNoGenerator, -1.0};
-  }
+BandwidthFix FixBandwidthChecked(DatGenerator generator, double bandwidthKHz) {
+  if (!generator) return {BandwidthFixStatus::kNoGenerator, -1.0};
+  const int clockKHz = *generator == core::Generator::kNationalInstruments ? 40000 : 25000;
   const double quotient = std::floor(static_cast<double>(clockKHz) / bandwidthKHz);
   // Also rejects NaN; a divider above the clock constant would give 0 kHz.
   if (!(bandwidthKHz > 0.0) || !(quotient >= 1.0 && quotient <= clockKHz)) {
@@ -144,11 +139,11 @@ BandwidthFix FixBandwidthChecked(int choice, double bandwidthKHz) {
   return {BandwidthFixStatus::kDone, static_cast<double>(clockKHz / divider)};
 }
 
-double FixBandwidth(int choice, double bandwidthKHz) {
-  return FixBandwidthChecked(choice, bandwidthKHz).bandwidthKHz;
+double FixBandwidth(DatGenerator generator, double bandwidthKHz) {
+  return FixBandwidthChecked(generator, bandwidthKHz).bandwidthKHz;
 }
 
-DatReadResult ReadDat(std::istream& in, int choice) {
+DatReadResult ReadDat(std::istream& in, DatGenerator generator) {
   std::streambuf* buffer = in.rdbuf();
   if (buffer == nullptr) return Failure("The data file could not be read.");
   std::string piece;
@@ -172,21 +167,18 @@ DatReadResult ReadDat(std::istream& in, int choice) {
 
   const bool havePiece = core::ReadLinePiece(*buffer, kDatPieceChars, piece);
   double bandwidthKHz = kNoChoiceBandwidthKHz;
-  if (choice != kChoiceNone) {
+  if (generator) {
     if (!havePiece || !FindKey(*buffer, "Bandwidth:", true, piece, &afterKey)) {
       return Failure(EndsBefore("Bandwidth:"));
     }
     const double bandwidthHz = core::ScanDouble(afterKey).value;
-    const BandwidthFix fix = FixBandwidthChecked(choice, bandwidthHz / 1000);
-    if (fix.status == BandwidthFixStatus::kNoGenerator) {
-      return Failure("No arbitrary waveform generator is chosen for the bandwidth correction.");
-    }
+    const BandwidthFix fix = FixBandwidthChecked(generator, bandwidthHz / 1000);
     if (fix.status != BandwidthFixStatus::kDone) {
       return Failure("The data file's bandwidth of " + FormatNumber(bandwidthHz) +
                      " Hz has no clock divider for the chosen generator.");
     }
     bandwidthKHz = fix.bandwidthKHz;
-    const std::string above = AboveWhatTheGeneratorPlays(choice, count, bandwidthKHz);
+    const std::string above = AboveWhatTheGeneratorPlays(*generator, count, bandwidthKHz);
     if (!above.empty()) return Failure(above);
   }
   if (!havePiece || !FindKey(*buffer, "Data:", false, piece, &afterKey)) {
@@ -218,14 +210,14 @@ DatReadResult ReadDat(std::istream& in, int choice) {
   return result;
 }
 
-DatReadResult ReadDatFile(const std::string& path, int choice) {
+DatReadResult ReadDatFile(const std::string& path, DatGenerator generator) {
   core::InputFile file(path);
   if (!file.ok()) {
     DatReadResult result;
     result.error = "The data file could not be read: " + path + ": " + file.error() + ".";
     return result;
   }
-  return ReadDat(file.stream(), choice);
+  return ReadDat(file.stream(), generator);
 }
 
 }  // namespace synth

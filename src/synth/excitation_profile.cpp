@@ -25,7 +25,7 @@ constexpr const char* kTitle = "Excitation Profile";
 struct WaveformNote {
   bool valid = false;
   bool fromDesign = false;
-  bool tektronix = false;
+  core::Generator generator = core::Generator::kNationalInstruments;
   const double* data = nullptr;
   std::size_t size = 0;
 };
@@ -138,9 +138,9 @@ tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const 
 
 }  // namespace
 
-void OfferExcitationProfile(bool fromDesign, bool tektronix) {
+void OfferExcitationProfile(bool fromDesign, core::Generator generator) {
   const Workspace& w = gWorkspace;
-  gNote = {true, fromDesign, tektronix, w.waveform.data(), w.waveform.size()};
+  gNote = {true, fromDesign, generator, w.waveform.data(), w.waveform.size()};
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
   ForgetEjectionMap();
@@ -155,14 +155,13 @@ std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDe
            "); choose Process to synthesize the design";
   const bool noted =
       gNote.valid && gNote.data == w.waveform.data() && gNote.size == w.waveform.size();
-  const bool tektronix = noted ? gNote.tektronix : w.useTekArb == 1;
+  const core::Generator generator = noted ? gNote.generator : w.generator;
   *withDesign = (noted ? gNote.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
 
   // The samples coded exactly as StoreSwift codes them, as they are read.
   *request = {};
   request->waveform = w.waveform;
-  request->generator =
-      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  request->generator = generator;
   request->bandwidthKHz = w.bandwidthKHz;
   // The band and the notches are found in the measured spectrum of the codes, by the rule
   // `swiftgen info --profile` applies to the file Save Swift writes, so that both give the same

@@ -49,8 +49,9 @@ WriteResult Failure(int errorNumber) {
 }
 
 // Codes of one stretch of samples, as little-endian bytes in memory, on this thread.
-void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16_t> codes) {
-  if (tektronix) {
+void CodeBlock(std::span<const double> samples, core::Generator generator,
+               std::span<uint16_t> codes) {
+  if (generator == core::Generator::kTektronix) {
     CodeTek(samples, codes, 1);
   } else {
     // int16_t and uint16_t may alias each other's objects.
@@ -67,7 +68,7 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
 // the hashing nor the coding adds to the time of the writes, and the rename finds the file's
 // blocks allocated.
 // head receives the digest as it stood after the first block: of the header and the first codes.
-bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
+bool WriteCodes(core::OutputFile& file, std::span<const double> samples, core::Generator generator,
                 int threads, core::Sha256& digest, core::Sha256& head) {
   const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
   // Room for two blocks only when there is a second one; left uninitialized, so that its pages
@@ -95,7 +96,7 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
       } else {
         const std::size_t first = (task - 3) * kCodeChunk;
         const std::size_t length = std::min(kCodeChunk, count - first);
-        CodeBlock(samples.subspan(begin + first, length), tektronix,
+        CodeBlock(samples.subspan(begin + first, length), generator,
                   current.subspan(first, length));
       }
     });
@@ -218,7 +219,7 @@ void RemoveStaleDesignFile(const std::string& swfPath) {
 }
 
 WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
-                         bool tektronix, std::span<const double> waveform, int threads) {
+                         core::Generator generator, std::span<const double> waveform, int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return Failure(EINVAL);
   RecordWritten(path, {});
@@ -235,7 +236,7 @@ WriteResult WriteSwfFile(const std::string& path, int numPoints, double bandwidt
     digest.Update(header.data(), header.size());
     headBytes = header.size() + 2 * std::min(static_cast<std::size_t>(numPoints), kBlockSamples);
     if (file.Write(header.data(), header.size()) &&
-        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
+        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), generator, threads,
                    digest, head)) {
       if (regular) RemoveStaleDesignFile(path);
       file.Commit();
@@ -290,10 +291,10 @@ std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath) {
 
 void SetSwfWriteObserver(SwfWriteObserver observer) { gWriteObserver.store(observer); }
 
-WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
-                     std::span<const double> waveform, int threads) {
+WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz,
+                     core::Generator generator, std::span<const double> waveform, int threads) {
   const WriteResult result =
-      WriteSwfFile(path, numPoints, bandwidthKHz, tektronix, waveform, threads);
+      WriteSwfFile(path, numPoints, bandwidthKHz, generator, waveform, threads);
   if (SwfWriteObserver observer = gWriteObserver.load()) observer(path, result.ok);
   return result;
 }

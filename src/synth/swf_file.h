@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/generator.h"
+
 namespace synth {
 
 // The header bytes: "VORNA SWIFT File v3.0\n\nData Points:%i\nBandwidth:%f\nData:\n"
@@ -31,19 +33,19 @@ struct WriteResult {
 };
 
 // Writes the header and the codes of waveform[0 .. numPoints-1] (Tektronix
-// unsigned 0..4095 when tektronix, National Instruments signed -32767..32767
-// otherwise; synth::CodeTek / synth::CodeNI) to path, through core::OutputFile: a new or
-// regular file is written to a temporary file in path's directory and renamed over path only
-// after every byte is written and the file closed without error, so an existing file is replaced
-// whole or not at all and keeps its permissions; a symbolic link's target is written; a device
-// or FIFO is written in place, never replaced; a read-only file, a directory or a block device is
-// refused. A regular file in a directory where no temporary file can be made is written in place
-// (the note says so). Codes are made in blocks of a few MiB, on up to `threads` threads (<= 0:
-// all), so no second full-size copy is held. No fsync: this guards against failed writes (full
-// disk, missing directory), not against power loss. Fails with EINVAL when numPoints < 0 or the
-// waveform holds fewer than numPoints samples.
-WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz, bool tektronix,
-                     std::span<const double> waveform, int threads = 1);
+// unsigned 0..4095 or National Instruments signed -32767..32767 as the generator plays them;
+// synth::CodeTek / synth::CodeNI) to path, through core::OutputFile: a new or regular file is
+// written to a temporary file in path's directory and renamed over path only after every byte is
+// written and the file closed without error, so an existing file is replaced whole or not at all
+// and keeps its permissions; a symbolic link's target is written; a device or FIFO is written in
+// place, never replaced; a read-only file, a directory or a block device is refused. A regular file
+// in a directory where no temporary file can be made is written in place (the note says so). Codes
+// are made in blocks of a few MiB, on up to `threads` threads (<= 0: all), so no second full-size
+// copy is held. No fsync: this guards against failed writes (full disk, missing directory), not
+// against power loss. Fails with EINVAL when numPoints < 0 or the waveform holds fewer than
+// numPoints samples.
+WriteResult WriteSwf(const std::string& path, int numPoints, double bandwidthKHz,
+                     core::Generator generator, std::span<const double> waveform, int threads = 1);
 
 // "notch.swf" -> "notch.swf.design": the design file that describes a waveform file. WriteSwf
 // removes a regular, writable file of that name before the waveform it described is replaced (a

@@ -234,7 +234,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   if (result.Synthesized()) {
     gWorkspace.waveformUnsaved = 1;
     SetSynthesisMenus();
-    OfferExcitationProfile(true, w.useTekArb == 1);
+    OfferExcitationProfile(true, w.generator);
     core::DesignOperation op;
     op.kind = core::OperationKind::kProcess;
     op.direction = direction;

@@ -30,7 +30,7 @@ bool StoreSwift(const std::string& path, std::string* errorText, std::string* no
   } else {
     synth::WriteResult written;
     tk::RunOffUiThread([&] {
-      written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
+      written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.generator, w.waveform, 0);
     });
     if (!written.ok) error = written.errorText;
     if (note != nullptr) *note = written.note;
@@ -56,8 +56,8 @@ std::string SuggestedSwiftName() {
   std::string bandwidth = end.ec == std::errc() ? std::string(buffer, end.ptr) : "0";
   bandwidth.erase(bandwidth.find_last_not_of('0') + 1);
   if (bandwidth.back() == '.') bandwidth.pop_back();
-  return std::string("swift_") + (w.useTekArb ? "Tek" : "NI") + "_" + points + "_" + bandwidth +
-         "kHz.swf";
+  return std::string("swift_") + (w.generator == core::Generator::kTektronix ? "Tek" : "NI") + "_" +
+         points + "_" + bandwidth + "kHz.swf";
 }
 
 std::string StoredSizeText(const std::string& path) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-// Writes the workspace waveform (numPoints samples, bandwidthKHz, Tektronix
-// codes when useTekArb is set, National Instruments codes otherwise) to path,
+// Writes the workspace waveform (numPoints samples, bandwidthKHz, codes of the
+// workspace's generator) to path,
 // replacing a file of that name whole or not at all. Busy cursor on for the
 // run, off at the end. Returns whether the file was written; on failure
 // *errorText (when given) receives why, in the system's words where the

@@ -38,8 +38,7 @@ void ShowCalibration(int batchSwitch) {
 
 void StartUp(double splashSeconds) {
   Workspace& w = gWorkspace;
-  w.useTekArb = 0;
-  w.useNIArb = 1;
+  w.generator = core::Generator::kNationalInstruments;
   gDocumentName.clear();
   gDesignChanged = false;
   w.titlePanel = Load(TITLE);
@@ -178,9 +177,9 @@ void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, i
   if (!MayDiscardDesign("Load VORNA dat File")) return;
   Workspace& w = gWorkspace;
   w.awgPanel = Load(AWG);
-  // The panel shows the generator its OK converts for: the last choice (convertArb), National
-  // Instruments (the panel's default) before any.
-  if (w.convertArb == 1) {
+  // The panel shows the generator its OK converts for: the last choice, National Instruments
+  // (the panel's default) before any.
+  if (w.conversionGenerator == core::Generator::kTektronix) {
     tk::SetCtrlVal(w.awgPanel, AWG_TEKARB, 1);
     tk::SetCtrlVal(w.awgPanel, AWG_NIARB, 0);
   }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 // Every field, changed, comes back to its initial value with ResetWorkspace: no arrays, nothing
-// counted, frequency mode, no generator chosen in the record (start-up chooses NI), no handles.
+// counted, frequency mode, National Instruments, no conversion generator chosen, no handles.
 TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   struct IntField {
     const char* name;
@@ -16,9 +16,6 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
       {"numPoints", &Workspace::numPoints, 0},
       {"mzMode", &Workspace::mzMode, 0},
       {"freqMode", &Workspace::freqMode, 1},
-      {"useNIArb", &Workspace::useNIArb, 0},
-      {"useTekArb", &Workspace::useTekArb, 0},
-      {"convertArb", &Workspace::convertArb, 0},
       {"spectrumPlot", &Workspace::spectrumPlot, 0},
       {"spectrumPlotShown", &Workspace::spectrumPlotShown, 0},
       {"outputPlot", &Workspace::outputPlot, 0},
@@ -65,11 +62,15 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   w.waveform.assign(16, 0.5);
   for (const IntField& f : ints) w.*f.field = f.initial + 7;
   for (const DoubleField& f : doubles) w.*f.field = f.initial + 7.5;
+  w.generator = core::Generator::kTektronix;
+  w.conversionGenerator = core::Generator::kTektronix;
   const std::uint64_t changes = w.spectrumChanges;
 
   ResetWorkspace();
   for (const IntField& f : ints) EXPECT_EQ(w.*f.field, f.initial) << f.name;
   for (const DoubleField& f : doubles) EXPECT_EQ(w.*f.field, f.initial) << f.name;
+  EXPECT_EQ(w.generator, core::Generator::kNationalInstruments);
+  EXPECT_FALSE(w.conversionGenerator.has_value());
   EXPECT_TRUE(w.spectrum.empty());
   EXPECT_TRUE(w.waveform.empty());
   EXPECT_GT(w.spectrumChanges, changes);  // what came from the old spectrum never passes as new

@@ -502,8 +502,7 @@ TEST(ExcitationProfile, FileProfileEqualsInMemoryProfile) {
   for (Generator g : {kNI, kTek}) {
     SCOPED_TRACE(Name(g));
     const std::string path = (dir / (std::string(Name(g)) + ".swf")).string();
-    ASSERT_TRUE(
-        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok);
+    ASSERT_TRUE(synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g, wave).ok);
     const synth::ReadResult read = synth::ReadSwf(path);
     ASSERT_TRUE(read.ok) << read.errorText;
     const std::vector<uint16_t> memory = Codes(wave, g);

@@ -128,7 +128,9 @@ TEST_F(SwfFileTest, SampleCodeTableWithBytes) {
                         {true, "00 00 FF 03 FF 07 FF 0B FF 0F"}};
   for (const Case& c : cases) {
     const std::string path = PathOf(c.tektronix ? "tek.swf" : "ni.swf");
-    const synth::WriteResult result = synth::WriteSwf(path, 5, 1000.0, c.tektronix, samples);
+    const synth::WriteResult result = synth::WriteSwf(
+        path, 5, 1000.0,
+        c.tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments, samples);
     ASSERT_TRUE(result.ok) << result.errorText;
     const std::string bytes = Bytes(path);
     const std::size_t header = synth::SwfHeader(5, 1000.0).size();
@@ -142,7 +144,9 @@ TEST_F(SwfFileTest, FileOf524288SamplesIs1048650Bytes) {
   std::vector<double> waveform(524288);
   for (std::size_t i = 0; i < waveform.size(); ++i) waveform[i] = std::sin(0.001 * i);
   const std::string path = PathOf("big.swf");
-  ASSERT_TRUE(synth::WriteSwf(path, 524288, 10000.0, false, waveform, 4).ok);
+  ASSERT_TRUE(
+      synth::WriteSwf(path, 524288, 10000.0, core::Generator::kNationalInstruments, waveform, 4)
+          .ok);
   EXPECT_EQ(fs::file_size(path), 1048650u);
   EXPECT_EQ(Names(), std::vector<std::string>{"big.swf"});  // no temporary file left
 }
@@ -155,8 +159,10 @@ TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
   for (std::size_t i = 0; i < count; ++i) waveform[i] = std::sin(1e-5 * i * (i % 7));
   for (bool tektronix : {false, true}) {
     const std::string path = PathOf("blocks.swf");
-    const synth::WriteResult written =
-        synth::WriteSwf(path, static_cast<int>(count), 40000.0, tektronix, waveform, 8);
+    const synth::WriteResult written = synth::WriteSwf(
+        path, static_cast<int>(count), 40000.0,
+        tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments, waveform,
+        8);
     ASSERT_TRUE(written.ok);
     EXPECT_EQ(written.sha256, core::FileSha256Hex(path).value_or("unreadable")) << tektronix;
     const synth::ReadResult read = synth::ReadSwf(path);
@@ -177,8 +183,9 @@ TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
 TEST_F(SwfFileTest, SavingOverALargerFileLeavesNoTail) {
   const std::string path = PathOf("over.swf");
   const std::vector<double> large(100000, 0.25), small(16, -0.25);
-  ASSERT_TRUE(synth::WriteSwf(path, 100000, 1000.0, false, large).ok);
-  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, false, small).ok);
+  ASSERT_TRUE(
+      synth::WriteSwf(path, 100000, 1000.0, core::Generator::kNationalInstruments, large).ok);
+  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, core::Generator::kNationalInstruments, small).ok);
   EXPECT_EQ(fs::file_size(path), synth::SwfHeader(16, 1000.0).size() + 32);
   const synth::ReadResult read = synth::ReadSwf(path);
   ASSERT_TRUE(read.ok) << read.errorText;
@@ -201,7 +208,8 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
     SCOPED_TRACE(c.what);
     const std::string path = PathOf("w.swf");
     const std::string design = synth::DesignFilePath(path);
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    ASSERT_TRUE(
+        synth::WriteSwf(path, 64, 1000.0, core::Generator::kNationalInstruments, samples).ok);
     EXPECT_FALSE(synth::RemovedDesignFileMode(path).has_value());
     if (c.mode == 0) {
       std::ofstream(PathOf("elsewhere")) << "old";
@@ -210,7 +218,8 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
       std::ofstream(design) << "old";
       fs::permissions(design, static_cast<fs::perms>(c.mode));
     }
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    ASSERT_TRUE(
+        synth::WriteSwf(path, 64, 1000.0, core::Generator::kNationalInstruments, samples).ok);
     EXPECT_EQ(fs::exists(fs::symlink_status(design)), !c.removed);
     if (c.removed) {
       EXPECT_EQ(synth::RemovedDesignFileMode(path).value_or(0), c.mode);
@@ -218,7 +227,8 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
     fs::remove(design);
     fs::remove(PathOf("elsewhere"));
     // The next write has nothing to hand on.
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok);
+    ASSERT_TRUE(
+        synth::WriteSwf(path, 64, 1000.0, core::Generator::kNationalInstruments, samples).ok);
   }
 }
 
@@ -226,8 +236,8 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
 // another process has replaced it, nor after a write that left the old file in place.
 TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
   const std::string path = PathOf("mine.swf");
-  const synth::WriteResult written =
-      synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25));
+  const synth::WriteResult written = synth::WriteSwf(
+      path, 8, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(8, 0.25));
   ASSERT_TRUE(written.ok);
   EXPECT_EQ(synth::WrittenSha256(path).value_or(""), written.sha256);
   // Another writer's file of the same bytes, renamed over it.
@@ -237,17 +247,22 @@ TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
   EXPECT_FALSE(synth::WrittenSha256(path, &why));
   EXPECT_NE(why.find("not the file this command wrote"), std::string::npos) << why;
 
-  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25)).ok);
+  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, core::Generator::kNationalInstruments,
+                              std::vector<double>(8, 0.25))
+                  .ok);
   ASSERT_TRUE(synth::WrittenSha256(path));
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, -0.25)).ok);
+  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, core::Generator::kNationalInstruments,
+                               std::vector<double>(8, -0.25))
+                   .ok);
   EXPECT_FALSE(synth::WrittenSha256(path));
   EXPECT_FALSE(synth::WrittenSha256(PathOf("never.swf")));
 }
 
 TEST_F(SwfFileTest, MissingDirectoryReportsTheSystemTextAndLeavesNothing) {
   const std::string path = PathOf("no/such/dir/x.swf");
-  const synth::WriteResult result = synth::WriteSwf(path, 4, 1000.0, false, std::vector<double>(4));
+  const synth::WriteResult result = synth::WriteSwf(
+      path, 4, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(4));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.errorNumber, ENOENT);
   EXPECT_EQ(result.errorText, "No such file or directory");
@@ -259,7 +274,8 @@ TEST_F(SwfFileTest, FailedRenameRemovesTheTemporaryFile) {
   fs::create_directory(dir_ / "taken.swf");
   fs::create_directory(dir_ / "taken.swf" / "inside");
   const synth::WriteResult result =
-      synth::WriteSwf(PathOf("taken.swf"), 4, 1000.0, false, std::vector<double>(4, 0.5));
+      synth::WriteSwf(PathOf("taken.swf"), 4, 1000.0, core::Generator::kNationalInstruments,
+                      std::vector<double>(4, 0.5));
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.errorText.empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"taken.swf"});
@@ -267,7 +283,8 @@ TEST_F(SwfFileTest, FailedRenameRemovesTheTemporaryFile) {
 
 TEST_F(SwfFileTest, FewerSamplesThanTheCountIsRefused) {
   const synth::WriteResult result =
-      synth::WriteSwf(PathOf("short.swf"), 10, 1000.0, false, std::vector<double>(9));
+      synth::WriteSwf(PathOf("short.swf"), 10, 1000.0, core::Generator::kNationalInstruments,
+                      std::vector<double>(9));
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.errorNumber, EINVAL);
   EXPECT_TRUE(Names().empty());
@@ -276,7 +293,8 @@ TEST_F(SwfFileTest, FewerSamplesThanTheCountIsRefused) {
 TEST_F(SwfFileTest, ReadBackRoundTrip) {
   const std::vector<double> samples = {-1.0, -0.5, 0.0, 0.5, 1.0};
   const std::string path = PathOf("round.swf");
-  ASSERT_TRUE(synth::WriteSwf(path, 5, 25000.0 / 24.0, false, samples).ok);
+  ASSERT_TRUE(
+      synth::WriteSwf(path, 5, 25000.0 / 24.0, core::Generator::kNationalInstruments, samples).ok);
   const synth::ReadResult read = synth::ReadSwf(path);
   ASSERT_TRUE(read.ok) << read.errorText;
   EXPECT_EQ(read.contents.numPoints, 5);
