@@ -139,7 +139,7 @@ DesignHistoryText DescribeDesignLog(const DesignLog& log) {
   DesignHistoryText text;
   if (!log.active) return text;
   const SetUpRecord& s = log.setUp;
-  text.lines.push_back(std::string("Set/Reset: ") + (s.tek ? "Tektronix" : "National Instruments") +
+  text.lines.push_back(std::string("Set/Reset: ") + GeneratorName(s.generator) +
                        ", " + std::to_string(s.samples) + " points, " + N(s.bandwidthKHz) +
                        " kHz, " + (s.mzMode ? "m/z mode" : "frequency mode") + ", " +
                        Calibration(s.coeffA, s.coeffB) + ", trap voltage " + N(s.trapVoltage) +

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/generator.h"
+
 namespace core {
 
 // The workspace fields a design operation may leave changed besides the spectrum, as they stood
@@ -33,7 +35,7 @@ DesignState CaptureDesignState();
 // What the Set/Reset OK used. bandwidthKHz is the band it set (the Tektronix bandwidth after its
 // quantization to the clock); samples the data points before halving.
 struct SetUpRecord {
-  bool tek = false;
+  Generator generator = Generator::kNationalInstruments;
   int samples = 0;
   double bandwidthKHz = 0.0;
   int tekDivider = 0;  // the clock divider of a Tektronix bandwidth; 0 for NI

@@ -145,7 +145,7 @@ namespace {
 core::SetUpRecord SetUpOfWorkspace() {
   const Workspace& w = gWorkspace;
   core::SetUpRecord r;
-  r.tek = w.generator == core::Generator::kTektronix;
+  r.generator = w.generator;
   r.samples = w.numPoints * 2;
   r.bandwidthKHz = w.bandwidthKHz;
   r.mzMode = w.mzMode != 0;

@@ -212,10 +212,11 @@ std::string TekBandwidthText(double bandwidthKHz) {
 }
 
 std::vector<std::string> SetUpWords(const core::SetUpRecord& s, bool withMode) {
+  const bool tek = s.generator == core::Generator::kTektronix;
   std::vector<std::string> words = {
-      "--generator", s.tek ? "tek" : "ni",
+      "--generator", core::GeneratorWord(s.generator),
       "--points",    std::to_string(s.samples),
-      "--bandwidth", s.tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
+      "--bandwidth", tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
   if (s.mzMode && withMode) words.insert(words.end(), {"--mode", "mz"});
   words.insert(words.end(),
                {"--calib", ExactNumber(s.coeffA) + "," + ExactNumber(s.coeffB), "--trap-voltage",

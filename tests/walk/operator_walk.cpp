@@ -1301,7 +1301,7 @@ const std::vector<StepKind>& StepKinds() {
          // A replay, whole or stopped, set the design up as its file's command did.
          const core::DesignLog& log = core::gDesignLog;
          if (log.active && !w.Shown(w.ws().setResetPanel)) {
-           const Generator made{log.setUp.tek, log.setUp.samples, log.setUp.bandwidthKHz};
+           const Generator made{log.setUp.generator == core::Generator::kTektronix, log.setUp.samples, log.setUp.bandwidthKHz};
            w.design = made;
            if (tk::GetStatusText(panel, tk::StatusField::Message).rfind("Open Design: ", 0) == 0)
              w.waveform = made;
