@@ -34,11 +34,11 @@
 // Hadamard batches halve it again after each member; the batch notch series
 // reads its own count and ends Synthesized; a calibration OK before any
 // spectrum exists makes one of 65536 bins, and never changes the length of one
-// that exists. No field records the state: operations that need Design check
-// `numPoints == spectrum.size()` (see SpectrumInDesign) so nothing reads or
-// writes past the end of either array, and the design dialogs' OKs also need
-// the design commands offered (a synthesis, a series and a conversion withdraw
-// them until the next Set/Reset OK).
+// that exists. `phase` records the workflow's state, from which the menus
+// follow; operations that need Design also check `numPoints == spectrum.size()`
+// (see SpectrumInDesign) so nothing reads or writes past the end of either
+// array, and the design dialogs' OKs need the phase Designing (a synthesis, a
+// series and a conversion end it until the next Set/Reset OK).
 #pragma once
 
 #include <cstddef>
@@ -49,7 +49,19 @@
 #include "core/big_arrays.h"
 #include "core/generator.h"
 
+namespace core {
+
+// Where the workspace stands in the workflow; the menus follow it. Nothing set up yet; a design
+// from a Set/Reset OK on, with the design commands offered; a waveform synthesized from the design
+// (Process) or left by a batch notch series; a waveform converted from a stored data file.
+enum class Phase { kNoDesign, kDesigning, kSynthesized, kConverted };
+
+}  // namespace core
+
 struct Workspace {
+  // Set by the steps that change it (shell.h, EnterPhase).
+  core::Phase phase = core::Phase::kNoDesign;
+
   // Arrays and the point count. Spectrum values are percent of full scale;
   // bin i stands for i * bandwidthKHz / numPoints kHz.
   core::BigArray spectrum;

@@ -118,27 +118,6 @@ void ReachTheBand(double bandwidthKHz) {
   for (const auto& f : fields) tk::SetCtrlAttribute(f.panel, f.control, tk::Attr::MaxValue, top);
 }
 
-void SetMenusAfterSetUp() {
-  const Workspace& w = gWorkspace;
-  const struct {
-    int item;
-    bool dimmed;
-  } states[] = {
-      {MENU_SPEC_NOTCHMZ, !w.mzMode},   {MENU_SPEC_NOTCHFREQ, !w.freqMode},
-      {MENU_SPEC_NOTCHES, !w.freqMode}, {MENU_SPEC_SMOOTH, false},
-      {MENU_SPEC_PROCESS, false},       {MENU_SPEC_ZIN, false},
-      {MENU_SPEC_ZLAST, false},         {MENU_SPEC_ZFULL, false},
-      {MENU_FILE_SAVESW, true},         {MENU_SPEC_CALIB, false},
-      {MENU_GRAPH_PROFILE, true},  // with Save Swift: the waveform is no longer the design's
-      {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
-      {MENU_GRAPH_CP, false},  // the graph's picture and data, from now on
-      {MENU_GRAPH_EXPORTPLOT, false},   {MENU_GRAPH_EXPORTDATA, false},
-      {MENU_GRAPH_EJECT, true},  // with the profile
-  };
-  for (const auto& s : states)
-    tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
-}
-
 namespace {
 
 // What the design log keeps of a set-up: the choices as the OK used them.
@@ -190,7 +169,7 @@ void ConfirmSetUp(int panel) {
   SpreadCoincidingCursors();
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
   ReachTheBand(w.bandwidthKHz);
-  SetMenusAfterSetUp();
+  EnterPhase(core::Phase::kDesigning, PhaseStep::kDesign);
   tk::HidePanel(panel);
   StartDesignLogAndShow(SetUpOfWorkspace());
   SayWorkDone(std::string(kTitle) + ": " + std::to_string(w.numPoints) + " bins over 0 to " +

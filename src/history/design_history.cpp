@@ -118,10 +118,10 @@ void ShowRestoredState(const core::DesignState& s, int shownMz, bool synthesized
   w.cursor1X = s.cursor1X;
   w.cursor2X = s.cursor2X;
   if (synthesized) {
-    SetSynthesisMenus();
+    EnterPhase(core::Phase::kSynthesized, PhaseStep::kDesign);
     OfferExcitationProfile(true, w.generator);
   } else {
-    SetMenusAfterSetUp();
+    EnterPhase(core::Phase::kDesigning, PhaseStep::kDesign);
     if (notched) tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
   }
 }

@@ -337,7 +337,7 @@ int BatchSWIFTWithThreads(int panel, int threads, BatchReport* reportOut) {
       core::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
     KeepLastMember(s, job, last);
     ShowWorkspaceAfterSeries();
-    WithdrawDesignCommands();
+    EnterPhase(core::Phase::kSynthesized, PhaseStep::kSeriesOrConversion);
     ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
   } else {
     RestoreGenerator(before);

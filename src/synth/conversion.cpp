@@ -68,7 +68,7 @@ void TakeConvertedWaveform(core::Generator generator, synth::DatReadResult& data
   w.bandwidthKHz = data.bandwidthKHz;
   w.waveform.swap(data.samples);
   w.generator = generator;
-  WithdrawDesignCommands();
+  EnterPhase(core::Phase::kConverted, PhaseStep::kSeriesOrConversion);
 }
 
 // The conversion's file dialogs: no default directory, the pattern also as the only file type,

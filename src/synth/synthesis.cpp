@@ -48,14 +48,6 @@ std::string synth::MemberSynthesisFailure(SynthStatus status) {
              : "not enough memory to synthesize the member";
 }
 
-void SetSynthesisMenus() {
-  const int menuBar = gWorkspace.menuBar;
-  for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
-    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 0);
-  WithdrawDesignCommands();
-  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
-}
-
 namespace {
 
 // "Display Actual Output": the magnitudes of the design's record transformed twice, drawn over
@@ -233,7 +225,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   const ProcessResult result = ProcessSwift(displaySwift, displayOut, direction, flatTop, percent);
   if (result.Synthesized()) {
     gWorkspace.waveformUnsaved = 1;
-    SetSynthesisMenus();
+    EnterPhase(core::Phase::kSynthesized, PhaseStep::kDesign);
     OfferExcitationProfile(true, w.generator);
     core::DesignOperation op;
     op.kind = core::OperationKind::kProcess;

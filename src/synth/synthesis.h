@@ -67,10 +67,6 @@ namespace synth {
 std::string MemberSynthesisFailure(SynthStatus status);
 }  // namespace synth
 
-// The menus after a synthesis: "Save Swift" and zoom offered, the design commands and "Mass
-// Calibration" dimmed until the next Set/Reset OK.
-void SetSynthesisMenus();
-
 // Handler of PROCESS_OK and PROCESS_CANCEL.
 int Process_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                      int eventData2);

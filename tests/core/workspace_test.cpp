@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 // Every field, changed, comes back to its initial value with ResetWorkspace: no arrays, nothing
-// counted, frequency mode, National Instruments, no conversion generator chosen, no handles.
+// counted, no design, frequency mode, National Instruments, no conversion generator chosen, no handles.
 TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   struct IntField {
     const char* name;
@@ -62,6 +62,7 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   w.waveform.assign(16, 0.5);
   for (const IntField& f : ints) w.*f.field = f.initial + 7;
   for (const DoubleField& f : doubles) w.*f.field = f.initial + 7.5;
+  w.phase = core::Phase::kSynthesized;
   w.generator = core::Generator::kTektronix;
   w.conversionGenerator = core::Generator::kTektronix;
   const std::uint64_t changes = w.spectrumChanges;
@@ -69,6 +70,7 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   ResetWorkspace();
   for (const IntField& f : ints) EXPECT_EQ(w.*f.field, f.initial) << f.name;
   for (const DoubleField& f : doubles) EXPECT_EQ(w.*f.field, f.initial) << f.name;
+  EXPECT_EQ(w.phase, core::Phase::kNoDesign);
   EXPECT_EQ(w.generator, core::Generator::kNationalInstruments);
   EXPECT_FALSE(w.conversionGenerator.has_value());
   EXPECT_TRUE(w.spectrum.empty());
