@@ -3,12 +3,9 @@
 // state of their own beside it, each in its own source file:
 // - src/core/design_log.cpp: the design log since the last Set/Reset, which
 //   Undo and Redo replay and the .design file prints;
-// - src/design/setup.cpp: the last valid Tektronix bandwidth and its arrow step
-//   (what a typed bandwidth with no divider goes back to), and the bin count
-//   of the last set-up (a set-up of another size gives the kept arrays back);
-// - src/synth/excitation_profile.cpp: what made the workspace waveform (a
-//   design or a stored file, and for which generator), valid while the
-//   waveform array is that one;
+// - src/core/big_arrays.cpp: the arrays kept for a next operation of the same
+//   size, with the size they serve (a set-up of another size gives them back;
+//   storage only, so a reset keeps them);
 // - src/synth/fft.cpp: FFTW's planner lock, whether its threads started, and
 //   the backward plan kept for the next transform of its length, registered
 //   with src/core/big_arrays.cpp so it can be given back before an allocation
@@ -108,6 +105,28 @@ struct Workspace {
 
   // Hadamard design.
   double hadamardWidthHz = 0.0;
+
+  // What made the waveform, noted by the synthesis and the conversion that made it: a synthesis of
+  // the spectrum (fromDesign) or a stored data file, and the generator its codes are for. It holds
+  // while the waveform array is the one noted (data, size); a waveform that came another way (the
+  // last member of a batch notch series) has none, and is taken as coded for the workspace's
+  // generator (src/synth/excitation_profile.cpp).
+  struct WaveformNote {
+    bool valid = false;
+    bool fromDesign = false;
+    core::Generator generator = core::Generator::kNationalInstruments;
+    const double* data = nullptr;
+    std::size_t size = 0;
+  };
+  WaveformNote waveformNote;
+
+  // The Set/Reset panel's last quantized Tektronix bandwidth with the arrow step it set: what a
+  // typed bandwidth with no clock divider goes back to (src/design/setup.cpp).
+  struct TekBandwidthMemory {
+    double bandwidthKHz = 0.0;
+    double step = 0.0;
+  };
+  TekBandwidthMemory lastTekBandwidth;
 
   // Panel handles (0 until loaded) and the main panel's menu bar.
   int awgPanel = 0;

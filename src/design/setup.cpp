@@ -57,20 +57,15 @@ double TekArrowStep(int divider) {
   return 0.01 + TekBandwidthKHz(divider) - 1.0 / ((divider + 1) * 4e-8 * 1000.0 * 2.0);
 }
 
-// The last quantized bandwidth with the arrow step it set. A typed value with no divider (0,
-// whose quotient is infinite, or one so small that the divider does not fit an int; the field's
-// maximum 6250 kHz is divider 2) puts this back; while the field still carries that step it is the
-// field's own last valid value. A field never quantized (a freshly loaded panel) still has its
-// panel-file step and goes back to its panel-file value.
-struct TekMemory {
-  double bandwidthKHz = 0.0;
-  double step = 0.0;
-};
-TekMemory gLastTek;
-
 double TekQuotient(double kHz) { return std::floor(1.0 / (kHz * 2.0 * 1000.0 * 4e-8)); }
 
+// A typed value with no divider (0, whose quotient is infinite, or one so small that the divider
+// does not fit an int; the field's maximum 6250 kHz is divider 2) puts the last quantized bandwidth
+// back; while the field still carries the step that one set it is the field's own last valid
+// value. A field never quantized (a freshly loaded panel) still has its panel-file step and goes
+// back to its panel-file value.
 void QuantizeTekBandwidth(int raisingPanel) {
+  Workspace::TekBandwidthMemory& last = gWorkspace.lastTekBandwidth;
   const int panel = gWorkspace.setResetPanel;
   double typed = 0.0;
   tk::GetCtrlVal(raisingPanel, SRESET_BANDWIDTHTEK, &typed);
@@ -78,16 +73,16 @@ void QuantizeTekBandwidth(int raisingPanel) {
   if (!TekBandwidthHasDivider(typed)) {
     double step = 0.0;
     tk::GetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
-    const double kept = step == gLastTek.step
-                            ? gLastTek.bandwidthKHz
+    const double kept = step == last.step
+                            ? last.bandwidthKHz
                             : tk::GetControlDef(panel, SRESET_BANDWIDTHTEK).defaultNumber;
     tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, kept);
     return;
   }
   const int divider = static_cast<int>(quotient);
-  gLastTek = {TekBandwidthKHz(divider), TekArrowStep(divider)};
-  tk::SetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, gLastTek.step);
-  tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, gLastTek.bandwidthKHz);
+  last = {TekBandwidthKHz(divider), TekArrowStep(divider)};
+  tk::SetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, last.step);
+  tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, last.bandwidthKHz);
 }
 
 // The generator toggles choose what the panel shows; the workspace takes the generator at OK, so
@@ -202,10 +197,8 @@ int SetResetSWIFT() {
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(w.numPoints, 0));
   // Arrays kept for a next operation of the last set-up's size serve no operation of a set-up
-  // of another size, so they are given back first. (The last set-up's size is remembered: a
-  // batch or a calibration may have changed the spectrum's length since.)
-  static std::size_t lastBins = 0;
-  if (bins != lastBins) core::ReleaseKeptArrays();
+  // of another size, so they are given back first.
+  core::KeepArraysForSize(bins);
   if (!ResizeSpectrumForDesign(bins, kTitle, true)) {
     w.numPoints = samples;
     w.mzLow = mzLow;
@@ -213,7 +206,6 @@ int SetResetSWIFT() {
     tk::SetWaitCursor(0);
     return -1;
   }
-  lastBins = bins;
   w.spectrumPlotShown = 0;
   w.outputPlotShown = 0;
   tk::SetWaitCursor(0);

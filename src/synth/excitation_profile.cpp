@@ -21,16 +21,6 @@ namespace {
 
 constexpr const char* kTitle = "Excitation Profile";
 
-// What made the workspace waveform, for as long as it is that waveform.
-struct WaveformNote {
-  bool valid = false;
-  bool fromDesign = false;
-  core::Generator generator = core::Generator::kNationalInstruments;
-  const double* data = nullptr;
-  std::size_t size = 0;
-};
-WaveformNote gNote;
-
 // Levels below this are drawn on the graph's bottom line: nothing a 16-bit
 // generator plays comes near it, and exactly silent bins (the design's zeros)
 // would otherwise stretch the axis to the floor of the levels.
@@ -139,8 +129,8 @@ tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const 
 }  // namespace
 
 void OfferExcitationProfile(bool fromDesign, core::Generator generator) {
-  const Workspace& w = gWorkspace;
-  gNote = {true, fromDesign, generator, w.waveform.data(), w.waveform.size()};
+  Workspace& w = gWorkspace;
+  w.waveformNote = {true, fromDesign, generator, w.waveform.data(), w.waveform.size()};
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
   ForgetEjectionMap();
@@ -153,10 +143,10 @@ std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDe
     return "the point count (" + std::to_string(w.numPoints) +
            ") is not the number of waveform samples (" + std::to_string(w.waveform.size()) +
            "); choose Process to synthesize the design";
-  const bool noted =
-      gNote.valid && gNote.data == w.waveform.data() && gNote.size == w.waveform.size();
-  const core::Generator generator = noted ? gNote.generator : w.generator;
-  *withDesign = (noted ? gNote.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
+  const Workspace::WaveformNote& note = w.waveformNote;
+  const bool noted = note.valid && note.data == w.waveform.data() && note.size == w.waveform.size();
+  const core::Generator generator = noted ? note.generator : w.generator;
+  *withDesign = (noted ? note.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
 
   // The samples coded exactly as StoreSwift codes them, as they are read.
   *request = {};

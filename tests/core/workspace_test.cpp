@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/big_arrays.h"
+
 // Every field, changed, comes back to its initial value with ResetWorkspace: no arrays, nothing
 // counted, no design, frequency mode, National Instruments, no conversion generator chosen, no handles.
 TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
@@ -63,6 +65,8 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   for (const IntField& f : ints) w.*f.field = f.initial + 7;
   for (const DoubleField& f : doubles) w.*f.field = f.initial + 7.5;
   w.phase = core::Phase::kSynthesized;
+  w.waveformNote = {true, true, core::Generator::kTektronix, w.waveform.data(), w.waveform.size()};
+  w.lastTekBandwidth = {625.0, 0.5};
   w.generator = core::Generator::kTektronix;
   w.conversionGenerator = core::Generator::kTektronix;
   const std::uint64_t changes = w.spectrumChanges;
@@ -71,6 +75,11 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   for (const IntField& f : ints) EXPECT_EQ(w.*f.field, f.initial) << f.name;
   for (const DoubleField& f : doubles) EXPECT_EQ(w.*f.field, f.initial) << f.name;
   EXPECT_EQ(w.phase, core::Phase::kNoDesign);
+  // What made the waveform before is no note of any waveform after.
+  EXPECT_FALSE(w.waveformNote.valid);
+  EXPECT_EQ(w.waveformNote.data, nullptr);
+  EXPECT_EQ(w.lastTekBandwidth.bandwidthKHz, 0.0);
+  EXPECT_EQ(w.lastTekBandwidth.step, 0.0);
   EXPECT_EQ(w.generator, core::Generator::kNationalInstruments);
   EXPECT_FALSE(w.conversionGenerator.has_value());
   EXPECT_TRUE(w.spectrum.empty());
@@ -107,4 +116,24 @@ TEST(Workspace, FailedResizeLeavesSpectrumAsItWas) {
 TEST(Workspace, ByteSizesAreSixtyFourBit) {
   EXPECT_EQ(ArrayBytes(67108864), 536870912u);
   EXPECT_EQ(ArrayBytes(std::uint64_t{1} << 31), std::uint64_t{1} << 34);
+}
+
+// The arrays kept for a next operation serve one size: noting another size gives them back,
+// noting the same one again keeps them; a reset of the workspace does not touch them (they are
+// storage, no result depends on them).
+TEST(Workspace, KeptArraysGoWhenTheSizeChangesNotWithAReset) {
+  static int released = 0;
+  core::RegisterKeptArrays([] { ++released; }, [] { return std::size_t{0}; });
+  core::KeepArraysForSize(1024);
+  const struct {
+    std::size_t size;
+    bool reset;
+    int releases;
+  } steps[] = {{1024, false, 0}, {2048, false, 1}, {2048, true, 0}, {1024, false, 1}};
+  for (const auto& step : steps) {
+    const int before = released;
+    if (step.reset) ResetWorkspace();
+    core::KeepArraysForSize(step.size);
+    EXPECT_EQ(released - before, step.releases) << step.size;
+  }
 }
