@@ -73,7 +73,8 @@ void BM_SynthesisAndSave(benchmark::State& state) {
     }
     start = std::chrono::steady_clock::now();
     const core::Result<synth::SwfWritten> written =
-        synth::WriteSwf(path, static_cast<int>(samples), 10000.0, false, waveform, threads);
+        synth::WriteSwf(path, static_cast<int>(samples), 10000.0,
+                        core::Generator::kNationalInstruments, waveform, threads);
     const auto end = std::chrono::steady_clock::now();
     writeS += std::chrono::duration<double>(end - start).count();
     if (!written) {

@@ -797,12 +797,13 @@ void RunConvert(const Arguments& a) {
   ChooseDesignFiles(a);
   s.ChooseMenu(MENU_FILE_LVORNA, "Load VORNA dat File is not offered");
   const Workspace& w = gWorkspace;
-  const int wanted = awg == "tek" ? 1 : 2;
+  const core::Generator wanted = *core::GeneratorOfWord(awg);
   const int toggle = awg == "tek" ? AWG_TEKARB : AWG_NIARB;
   // A press on a toggle is what records the choice: press until the panel
   // shows and holds the wanted generator.
-  for (int press = 0; press < 3 && w.convertArb != wanted; ++press) s.Toggle(w.awgPanel, toggle);
-  if (w.convertArb != wanted) throw OperationError("the generator could not be chosen");
+  for (int press = 0; press < 3 && w.conversionGenerator != wanted; ++press)
+    s.Toggle(w.awgPanel, toggle);
+  if (w.conversionGenerator != wanted) throw OperationError("the generator could not be chosen");
   s.popups().OpenFile(in);
   s.popups().SaveFile(out);
   // Written: a message (a point count the generator cannot play, a write in place) is a warning.

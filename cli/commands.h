@@ -65,7 +65,7 @@ void FinishReport();
 
 // The generator a .swf file's codes were written for, and what told it.
 struct GeneratorGuess {
-  bool tektronix = false;
+  core::Generator generator = core::Generator::kNationalInstruments;
   std::string source;
 };
 GeneratorGuess GuessGenerator(const synth::SwfContents& c);

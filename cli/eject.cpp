@@ -135,12 +135,11 @@ void RunEject(const Arguments& a) {
   }
   GeneratorGuess guess = GuessGenerator(*r);
   if (auto g = a.Get("--generator"))
-    guess = {Choice(a, "--generator", {"ni", "tek"}, "ni") == "tek", "as given"};
+    guess = {*core::GeneratorOfWord(Choice(a, "--generator", {"ni", "tek"}, "ni")), "as given"};
 
   synth::EjectionRequest request;
   request.source.codes = r->codes;
-  request.source.generator =
-      guess.tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  request.source.generator = guess.generator;
   request.bandwidthKHz = r->bandwidthHz / 1000.0;
   request.instrument = in;
   request.ionsMz = ions;
@@ -150,7 +149,7 @@ void RunEject(const Arguments& a) {
   const synth::EjectionMap map = synth::EjectionMapOf(request);
   if (!map.ok()) CannotMap(path + ": " + map.error);
   std::printf("file: %s\n", path.c_str());
-  std::printf("generator: %s (%s)\n", guess.tektronix ? "tek" : "ni", guess.source.c_str());
+  std::printf("generator: %s (%s)\n", core::GeneratorWord(guess.generator), guess.source.c_str());
   for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
     std::printf("%s\n", line.c_str());
   if (auto csv = a.Get("--csv")) {

@@ -42,20 +42,23 @@ GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
     lo = std::min(lo, code);
     hi = std::max(hi, code);
   }
-  if (hi > 4095) return {false, "from the codes"};
-  if (lo < hi && (lo == 0 || hi == 4095)) return {true, "from the codes"};
+  if (hi > 4095) return {core::Generator::kNationalInstruments, "from the codes"};
+  if (lo < hi && (lo == 0 || hi == 4095)) return {core::Generator::kTektronix, "from the codes"};
   // Every code 2047, the Tektronix code of 0: the all-zero Tektronix waveform. National
   // Instruments codes of a waveform the program writes are either all 0 or reach +-32767.
   if (lo == hi && lo == kTektronixZeroCode)
-    return {true, "from the codes: every code is 2047, the Tektronix code of 0"};
+    return {core::Generator::kTektronix,
+            "from the codes: every code is 2047, the Tektronix code of 0"};
   const double kHz = c.bandwidthHz / 1000.0;
   bool niFits = WholeQuotient(40000.0, kHz);
   for (double ring : {50000.0, 25000.0, 10000.0, 5000.0, 2500.0, 1000.0})
     niFits = niFits || kHz == ring;
   const bool tekFits = c.numPoints <= 1048576 && WholeQuotient(25000.0, kHz);
   if (tekFits != niFits)
-    return {tekFits, "from the header; the codes do not tell, give --generator to choose"};
-  return {false, "taken as ni: neither the codes nor the header tell, give --generator to choose"};
+    return {tekFits ? core::Generator::kTektronix : core::Generator::kNationalInstruments,
+            "from the header; the codes do not tell, give --generator to choose"};
+  return {core::Generator::kNationalInstruments,
+          "taken as ni: neither the codes nor the header tell, give --generator to choose"};
 }
 
 void RunInfo(const Arguments& a) {
@@ -67,18 +70,16 @@ void RunInfo(const Arguments& a) {
   const synth::SwfContents& c = *r;
 
   GeneratorGuess guess = GuessGenerator(c);
-  if (auto g = a.Get("--generator")) guess = {*g == "tek", "as given"};
-  const bool tektronix = guess.tektronix;
+  if (auto g = a.Get("--generator")) guess = {*core::GeneratorOfWord(*g), "as given"};
+  const core::Generator generator = guess.generator;
   const std::string& source = guess.source;
 
-  const synth::Generator generator =
-      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
   const synth::CodeFigures figures = synth::FiguresOfCodes(c.codes, generator, 0);
   std::printf("file: %s\n", path.c_str());
   std::printf("header: %zu bytes\n", c.headerBytes);
   std::printf("data points: %d\n", c.numPoints);
   std::printf("bandwidth: %.6f Hz (%.6f kHz)\n", c.bandwidthHz, c.bandwidthHz / 1000.0);
-  std::printf("generator: %s (%s)\n", tektronix ? "tek" : "ni", source.c_str());
+  std::printf("generator: %s (%s)\n", core::GeneratorWord(generator), source.c_str());
   std::printf("codes: %d to %d\n", figures.lowestCode, figures.highestCode);
   std::printf("peak: %.6f\n", figures.peak);
   std::printf("rms: %.6f\n", figures.rms);

@@ -1240,7 +1240,7 @@ PYBIND11_MODULE(swiftdesign, m) {
           f.tektronix = IsTek(*generator);
         } else {
           const cli::GeneratorGuess guess = cli::GuessGenerator(f.contents);
-          f.tektronix = guess.tektronix;
+          f.tektronix = guess.generator == core::Generator::kTektronix;
         }
         return f;
       },

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -107,6 +108,12 @@ std::size_t KeptArrayBytes() {
   std::size_t total = 0;
   for (const KeptHolder& holder : Holders()) total += holder.bytes();
   return total;
+}
+
+void KeepArraysForSize(std::size_t count) {
+  // The size noted last; 0 before any, which no set-up notes.
+  static std::atomic<std::size_t> gKeptSize{0};
+  if (gKeptSize.exchange(count) != count) ReleaseKeptArrays();
 }
 
 }  // namespace core

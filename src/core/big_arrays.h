@@ -45,4 +45,9 @@ void ReleaseKeptArrays();
 // Bytes all holders keep now.
 std::size_t KeptArrayBytes();
 
+// The kept arrays serve operations of one size: a size other than the one noted last gives them
+// back first (ReleaseKeptArrays). The set-up notes its bin count; the first size noted in a
+// process gives back whatever was kept before it.
+void KeepArraysForSize(std::size_t count);
+
 }  // namespace core

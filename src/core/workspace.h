@@ -3,12 +3,9 @@
 // state of their own beside it, each in its own source file:
 // - src/core/design_log.cpp: the design log since the last Set/Reset, which
 //   Undo and Redo replay and the .design file prints;
-// - src/design/setup.cpp: the last valid Tektronix bandwidth and its arrow step
-//   (what a typed bandwidth with no divider goes back to), and the bin count
-//   of the last set-up (a set-up of another size gives the kept arrays back);
-// - src/synth/excitation_profile.cpp: what made the workspace waveform (a
-//   design or a stored file, and for which generator), valid while the
-//   waveform array is that one;
+// - src/core/big_arrays.cpp: the arrays kept for a next operation of the same
+//   size, with the size they serve (a set-up of another size gives them back;
+//   storage only, so a reset keeps them);
 // - src/synth/fft.cpp: FFTW's planner lock, whether its threads started, and
 //   the backward plan kept for the next transform of its length, registered
 //   with src/core/big_arrays.cpp so it can be given back before an allocation
@@ -42,20 +39,34 @@
 // Hadamard batches halve it again after each member; the batch notch series
 // reads its own count and ends Synthesized; a calibration OK before any
 // spectrum exists makes one of 65536 bins, and never changes the length of one
-// that exists. No field records the state: operations that need Design check
-// `numPoints == spectrum.size()` (see SpectrumInDesign) so nothing reads or
-// writes past the end of either array, and the design dialogs' OKs also need
-// the design commands offered (a synthesis, a series and a conversion withdraw
-// them until the next Set/Reset OK).
+// that exists. `phase` records the workflow's state, from which the menus
+// follow; operations that need Design also check `numPoints == spectrum.size()`
+// (see SpectrumInDesign) so nothing reads or writes past the end of either
+// array, and the design dialogs' OKs need the phase Designing (a synthesis, a
+// series and a conversion end it until the next Set/Reset OK).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/big_arrays.h"
+#include "core/generator.h"
+
+namespace core {
+
+// Where the workspace stands in the workflow; the menus follow it. Nothing set up yet; a design
+// from a Set/Reset OK on, with the design commands offered; a waveform synthesized from the design
+// (Process) or left by a batch notch series; a waveform converted from a stored data file.
+enum class Phase { kNoDesign, kDesigning, kSynthesized, kConverted };
+
+}  // namespace core
 
 struct Workspace {
+  // Set by the steps that change it (shell.h, EnterPhase).
+  core::Phase phase = core::Phase::kNoDesign;
+
   // Arrays and the point count. Spectrum values are percent of full scale;
   // bin i stands for i * bandwidthKHz / numPoints kHz.
   core::BigArray spectrum;
@@ -82,10 +93,11 @@ struct Workspace {
   int mzMode = 0;
   int freqMode = 1;
 
-  // Generator; always complementary. convertArb: 0 none yet, 1 Tektronix, 2 NI.
-  int useNIArb = 0;  // start-up sets NI before any handler runs
-  int useTekArb = 0;
-  int convertArb = 0;
+  // The generator the design is set up for and the waveform coded for.
+  core::Generator generator = core::Generator::kNationalInstruments;
+  // The generator the conversion panel last converted for or was switched to; none before its
+  // first use.
+  std::optional<core::Generator> conversionGenerator;
 
   // Main graph bookkeeping; cursor positions in the units of the x axis.
   double cursor1X = 0.0;
@@ -101,6 +113,28 @@ struct Workspace {
 
   // Hadamard design.
   double hadamardWidthHz = 0.0;
+
+  // What made the waveform, noted by the synthesis and the conversion that made it: a synthesis of
+  // the spectrum (fromDesign) or a stored data file, and the generator its codes are for. It holds
+  // while the waveform array is the one noted (data, size); a waveform that came another way (the
+  // last member of a batch notch series) has none, and is taken as coded for the workspace's
+  // generator (src/synth/excitation_profile.cpp).
+  struct WaveformNote {
+    bool valid = false;
+    bool fromDesign = false;
+    core::Generator generator = core::Generator::kNationalInstruments;
+    const double* data = nullptr;
+    std::size_t size = 0;
+  };
+  WaveformNote waveformNote;
+
+  // The Set/Reset panel's last quantized Tektronix bandwidth with the arrow step it set: what a
+  // typed bandwidth with no clock divider goes back to (src/design/setup.cpp).
+  struct TekBandwidthMemory {
+    double bandwidthKHz = 0.0;
+    double step = 0.0;
+  };
+  TekBandwidthMemory lastTekBandwidth;
 
   // Panel handles (0 until loaded) and the main panel's menu bar.
   int awgPanel = 0;

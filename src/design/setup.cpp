@@ -25,13 +25,14 @@ constexpr double kFrequencyFieldMaximumKHz = 10000.0;
 // spectrum cannot be had leaves the workspace as it found it.
 struct SetUpFields {
   double coeffA, coeffB, trapVoltage, bandwidthKHz, mzLow, mzHigh;
-  int numPoints, useNIArb, useTekArb;
+  int numPoints;
+  core::Generator generator;
 };
 
 SetUpFields Capture() {
   const Workspace& w = gWorkspace;
-  return {w.coeffA, w.coeffB,    w.trapVoltage, w.bandwidthKHz, w.mzLow,
-          w.mzHigh, w.numPoints, w.useNIArb,    w.useTekArb};
+  return {w.coeffA, w.coeffB, w.trapVoltage, w.bandwidthKHz,
+          w.mzLow,  w.mzHigh, w.numPoints,   w.generator};
 }
 
 void Restore(const SetUpFields& f) {
@@ -43,8 +44,7 @@ void Restore(const SetUpFields& f) {
   w.mzLow = f.mzLow;
   w.mzHigh = f.mzHigh;
   w.numPoints = f.numPoints;
-  w.useNIArb = f.useNIArb;
-  w.useTekArb = f.useTekArb;
+  w.generator = f.generator;
 }
 
 // The Tektronix clock: a 25 MHz sample clock (period 4e-8 s) divided by a whole g plays
@@ -57,20 +57,15 @@ double TekArrowStep(int divider) {
   return 0.01 + TekBandwidthKHz(divider) - 1.0 / ((divider + 1) * 4e-8 * 1000.0 * 2.0);
 }
 
-// The last quantized bandwidth with the arrow step it set. A typed value with no divider (0,
-// whose quotient is infinite, or one so small that the divider does not fit an int; the field's
-// maximum 6250 kHz is divider 2) puts this back; while the field still carries that step it is the
-// field's own last valid value. A field never quantized (a freshly loaded panel) still has its
-// panel-file step and goes back to its panel-file value.
-struct TekMemory {
-  double bandwidthKHz = 0.0;
-  double step = 0.0;
-};
-TekMemory gLastTek;
-
 double TekQuotient(double kHz) { return std::floor(1.0 / (kHz * 2.0 * 1000.0 * 4e-8)); }
 
+// A typed value with no divider (0, whose quotient is infinite, or one so small that the divider
+// does not fit an int; the field's maximum 6250 kHz is divider 2) puts the last quantized bandwidth
+// back; while the field still carries the step that one set it is the field's own last valid
+// value. A field never quantized (a freshly loaded panel) still has its panel-file step and goes
+// back to its panel-file value.
 void QuantizeTekBandwidth(int raisingPanel) {
+  Workspace::TekBandwidthMemory& last = gWorkspace.lastTekBandwidth;
   const int panel = gWorkspace.setResetPanel;
   double typed = 0.0;
   tk::GetCtrlVal(raisingPanel, SRESET_BANDWIDTHTEK, &typed);
@@ -78,21 +73,22 @@ void QuantizeTekBandwidth(int raisingPanel) {
   if (!TekBandwidthHasDivider(typed)) {
     double step = 0.0;
     tk::GetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
-    const double kept = step == gLastTek.step
-                            ? gLastTek.bandwidthKHz
+    const double kept = step == last.step
+                            ? last.bandwidthKHz
                             : tk::GetControlDef(panel, SRESET_BANDWIDTHTEK).defaultNumber;
     tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, kept);
     return;
   }
   const int divider = static_cast<int>(quotient);
-  gLastTek = {TekBandwidthKHz(divider), TekArrowStep(divider)};
-  tk::SetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, gLastTek.step);
-  tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, gLastTek.bandwidthKHz);
+  last = {TekBandwidthKHz(divider), TekArrowStep(divider)};
+  tk::SetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, last.step);
+  tk::SetCtrlVal(panel, SRESET_BANDWIDTHTEK, last.bandwidthKHz);
 }
 
 // The generator toggles choose what the panel shows; the workspace takes the generator at OK, so
 // a design in progress keeps the generator it was set up for.
-void ShowGenerator(int panel, bool tek) {
+void ShowGenerator(int panel, core::Generator generator) {
+  const bool tek = generator == core::Generator::kTektronix;
   tk::SetCtrlVal(panel, SRESET_NIARB, tek ? 0 : 1);
   tk::SetCtrlVal(panel, SRESET_TEKARB, tek ? 1 : 0);
   for (int control : {SRESET_BANDWIDTHTEK, SRESET_DATAPTEK})
@@ -117,34 +113,13 @@ void ReachTheBand(double bandwidthKHz) {
   for (const auto& f : fields) tk::SetCtrlAttribute(f.panel, f.control, tk::Attr::MaxValue, top);
 }
 
-void SetMenusAfterSetUp() {
-  const Workspace& w = gWorkspace;
-  const struct {
-    int item;
-    bool dimmed;
-  } states[] = {
-      {MENU_SPEC_NOTCHMZ, !w.mzMode},   {MENU_SPEC_NOTCHFREQ, !w.freqMode},
-      {MENU_SPEC_NOTCHES, !w.freqMode}, {MENU_SPEC_SMOOTH, false},
-      {MENU_SPEC_PROCESS, false},       {MENU_SPEC_ZIN, false},
-      {MENU_SPEC_ZLAST, false},         {MENU_SPEC_ZFULL, false},
-      {MENU_FILE_SAVESW, true},         {MENU_SPEC_CALIB, false},
-      {MENU_GRAPH_PROFILE, true},  // with Save Swift: the waveform is no longer the design's
-      {MENU_SPEC_SWIM, false},          {MENU_SPEC_HADAMARD, false},
-      {MENU_GRAPH_CP, false},  // the graph's picture and data, from now on
-      {MENU_GRAPH_EXPORTPLOT, false},   {MENU_GRAPH_EXPORTDATA, false},
-      {MENU_GRAPH_EJECT, true},  // with the profile
-  };
-  for (const auto& s : states)
-    tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
-}
-
 namespace {
 
 // What the design log keeps of a set-up: the choices as the OK used them.
 design::SetUpOp SetUpOfWorkspace() {
   const Workspace& w = gWorkspace;
   design::SetUpOp r;
-  r.tek = w.useTekArb != 0;
+  r.generator = w.generator;
   r.samples = w.numPoints * 2;
   r.bandwidthKHz = w.bandwidthKHz;
   r.mzMode = w.mzMode != 0;
@@ -167,13 +142,11 @@ void ConfirmSetUp(int panel) {
   // workspace on another.
   int tek = 0;
   tk::GetCtrlVal(panel, SRESET_TEKARB, &tek);
-  w.useTekArb = tek ? 1 : 0;
-  w.useNIArb = tek ? 0 : 1;
-  if (w.useTekArb) {
+  w.generator = tek ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
+  if (w.generator == core::Generator::kTektronix) {
     tk::GetCtrlVal(panel, SRESET_BANDWIDTHTEK, &w.bandwidthKHz);
     tk::GetCtrlVal(panel, SRESET_DATAPTEK, &w.numPoints);
-  }
-  if (w.useNIArb) {
+  } else {
     tk::GetCtrlVal(panel, SRESET_BANDWIDTHNI, &w.bandwidthKHz);
     tk::GetCtrlVal(panel, SRESET_DATAPNI, &w.numPoints);
   }
@@ -191,12 +164,12 @@ void ConfirmSetUp(int panel) {
   SpreadCoincidingCursors();
   tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
   ReachTheBand(w.bandwidthKHz);
-  SetMenusAfterSetUp();
+  EnterPhase(core::Phase::kDesigning, PhaseStep::kDesign);
   tk::HidePanel(panel);
   StartDesignLogAndShow(SetUpOfWorkspace());
   SayWorkDone(std::string(kTitle) + ": " + std::to_string(w.numPoints) + " bins over 0 to " +
               tk::NumberText(w.bandwidthKHz, tk::ValType::Double, -1) + " kHz for the " +
-              (w.useTekArb ? "Tektronix" : "National Instruments") + " generator");
+              core::GeneratorName(w.generator) + " generator");
 }
 
 }  // namespace
@@ -224,10 +197,8 @@ int SetResetSWIFT() {
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(w.numPoints, 0));
   // Arrays kept for a next operation of the last set-up's size serve no operation of a set-up
-  // of another size, so they are given back first. (The last set-up's size is remembered: a
-  // batch or a calibration may have changed the spectrum's length since.)
-  static std::size_t lastBins = 0;
-  if (bins != lastBins) core::ReleaseKeptArrays();
+  // of another size, so they are given back first.
+  core::KeepArraysForSize(bins);
   if (!ResizeSpectrumForDesign(bins, kTitle, true)) {
     w.numPoints = samples;
     w.mzLow = mzLow;
@@ -235,7 +206,6 @@ int SetResetSWIFT() {
     tk::SetWaitCursor(0);
     return -1;
   }
-  lastBins = bins;
   w.spectrumPlotShown = 0;
   w.outputPlotShown = 0;
   tk::SetWaitCursor(0);
@@ -272,23 +242,20 @@ int Arbcallback(int panel, int control, int event, void* /*callbackData*/, int /
   int on = 0;
   tk::GetCtrlVal(panel, control, &on);
   const bool tek = control == SRESET_TEKARB ? on != 0 : on == 0;
-  if (tek)
-    SetPanelforTEK(panel);
-  else
-    SetPanelforNI(panel);
+  ShowGenerator(panel, tek ? core::Generator::kTektronix : core::Generator::kNationalInstruments);
   return 0;
 }
 
-void SetPanelforTEK(int panel) { ShowGenerator(panel, true); }
+void SetPanelforTEK(int panel) { ShowGenerator(panel, core::Generator::kTektronix); }
 
-void SetPanelforNI(int panel) { ShowGenerator(panel, false); }
+void SetPanelforNI(int panel) { ShowGenerator(panel, core::Generator::kNationalInstruments); }
 
 void ShowWorkspaceAfterSeries() {
   Workspace& w = gWorkspace;
   // Set/Reset offers again what the workspace holds: a batch may have changed all three.
   const int panel = w.setResetPanel;
-  const bool tek = w.useTekArb != 0;
-  ShowGenerator(panel, tek);
+  const bool tek = w.generator == core::Generator::kTektronix;
+  ShowGenerator(panel, w.generator);
   tk::SetCtrlVal(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI,
                  static_cast<int>(2 * w.spectrum.size()));
   tk::SetCtrlVal(panel, tek ? SRESET_BANDWIDTHTEK : SRESET_BANDWIDTHNI, w.bandwidthKHz);

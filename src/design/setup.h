@@ -27,9 +27,6 @@ void SetPanelforTEK(int panel);
 // falls on; NaN when it has none.
 double QuantizedTekBandwidthKHz(double typedKHz);
 
-// The menus as a Set/Reset OK leaves them for the current mode: every design command offered,
-// the notch commands of the mode, Process and zoom; Save Swift and the profile dimmed.
-void SetMenusAfterSetUp();
 void SetPanelforNI(int panel);
 
 // After a series (a batch notch series, a SWIM or Hadamard set) has left its last member in the

@@ -16,7 +16,7 @@ std::string CalibrationText(double coeffA, double coeffB) {
 }
 
 std::string Describe(const SetUpOp& s) {
-  return std::string("Set/Reset: ") + (s.tek ? "Tektronix" : "National Instruments") + ", " +
+  return std::string("Set/Reset: ") + core::GeneratorName(s.generator) + ", " +
          std::to_string(s.samples) + " points, " + ExactNumber(s.bandwidthKHz) + " kHz, " +
          (s.mzMode ? "m/z mode" : "frequency mode") + ", " + CalibrationText(s.coeffA, s.coeffB) +
          ", trap voltage " + ExactNumber(s.trapVoltageV) + " V, cutoff " + ExactNumber(s.cutoffMz) +
@@ -40,10 +40,11 @@ std::string TekBandwidthText(double bandwidthKHz) {
 }
 
 std::vector<std::string> SetUpWords(const SetUpOp& s, bool withMode) {
+  const bool tek = s.generator == core::Generator::kTektronix;
   std::vector<std::string> words = {
-      "--generator", s.tek ? "tek" : "ni",
+      "--generator", core::GeneratorWord(s.generator),
       "--points",    std::to_string(s.samples),
-      "--bandwidth", s.tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
+      "--bandwidth", tek ? TekBandwidthText(s.bandwidthKHz) : ExactNumber(s.bandwidthKHz)};
   if (s.mzMode && withMode) words.insert(words.end(), {"--mode", "mz"});
   words.insert(words.end(),
                {"--calib", ExactNumber(s.coeffA) + "," + ExactNumber(s.coeffB), "--trap-voltage",

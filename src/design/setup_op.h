@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "core/generator.h"
+
 namespace design {
 
 // What the Set/Reset OK used. bandwidthKHz is the band it set (a Tektronix bandwidth after its
 // quantization to the clock); samples the data points before halving into bins.
 struct SetUpOp {
-  bool tek = false;
+  core::Generator generator = core::Generator::kNationalInstruments;
   int samples = 0;
   double bandwidthKHz = 0.0;
   bool mzMode = false;

@@ -69,10 +69,10 @@ void ShowRestoredState(const history::DesignState& s, int shownMz, bool synthesi
   w.cursor1X = s.cursor1X;
   w.cursor2X = s.cursor2X;
   if (synthesized) {
-    SetSynthesisMenus();
-    OfferExcitationProfile(true, w.useTekArb == 1);
+    EnterPhase(core::Phase::kSynthesized, PhaseStep::kDesign);
+    OfferExcitationProfile(true, w.generator);
   } else {
-    SetMenusAfterSetUp();
+    EnterPhase(core::Phase::kDesigning, PhaseStep::kDesign);
     if (notched) tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
   }
 }

@@ -115,7 +115,7 @@ synth::SeriesOutcome RunBatchSet(const std::string& kind, const std::string& cho
   }
   const std::size_t bins = w.spectrum.size();
   synth::SeriesJob job = sets::SetSeriesJob(chosenPath, first, last, smooth, design, bins);
-  job.tektronix = w.useTekArb != 0;
+  job.generator = w.generator;
   job.bandwidthKHz = w.bandwidthKHz;
   job.direction = -1;
   job.threads = 0;  // all cores, as Process

@@ -30,7 +30,7 @@ using core::SecondsSince;
 
 struct BatchSettings {
   synth::NotchSeries series;
-  int useNIArb = 1;
+  core::Generator generator = core::Generator::kNationalInstruments;
   double bandwidthKHz = 0.0;
   int dataPoints = 0;  // samples; each member has half as many bins
   int smooth = 0;
@@ -46,8 +46,10 @@ BatchSettings ReadBatchPanel(int panel) {
   tk::GetCtrlVal(panel, BATCH_STEP, &s.series.stepMz);
   tk::GetCtrlVal(panel, BATCH_WIDTH, &s.series.widthMz);
   tk::GetCtrlVal(panel, BATCH_EJECT, &s.series.ejectMz);
-  tk::GetCtrlVal(panel, BATCH_NIARB, &s.useNIArb);
-  if (s.useNIArb) {
+  int ni = 1;
+  tk::GetCtrlVal(panel, BATCH_NIARB, &ni);
+  s.generator = ni ? core::Generator::kNationalInstruments : core::Generator::kTektronix;
+  if (ni) {
     tk::GetCtrlVal(panel, BATCH_BANDWIDTHNI, &s.bandwidthKHz);
     tk::GetCtrlVal(panel, BATCH_DATAPNI, &s.dataPoints);
   } else {
@@ -65,21 +67,20 @@ BatchSettings ReadBatchPanel(int panel) {
 // the next member to halve.
 void SetBatchGenerator(const BatchSettings& s) {
   Workspace& w = gWorkspace;
-  w.useNIArb = s.useNIArb ? 1 : 0;
-  w.useTekArb = s.useNIArb ? 0 : 1;
+  w.generator = s.generator;
   w.bandwidthKHz = s.bandwidthKHz;
   w.numPoints = s.dataPoints;
 }
 
 struct GeneratorFields {
-  int useNIArb, useTekArb, numPoints;
+  core::Generator generator;
+  int numPoints;
   double bandwidthKHz;
 };
 
 void RestoreGenerator(const GeneratorFields& before) {
   Workspace& w = gWorkspace;
-  w.useNIArb = before.useNIArb;
-  w.useTekArb = before.useTekArb;
+  w.generator = before.generator;
   w.bandwidthKHz = before.bandwidthKHz;
   w.numPoints = before.numPoints;
 }
@@ -134,7 +135,7 @@ std::vector<std::string> SeriesWords(const BatchSettings& s, double initMz, doub
       "swiftgen", "batch-notch",          "--init",  ExactNumber(initMz),
       "--final",  ExactNumber(finalMz),   "--step",  ExactNumber(n.stepMz),
       "--width",  ExactNumber(n.widthMz), "--eject", ExactNumber(n.ejectMz)};
-  if (!s.useNIArb) words.insert(words.end(), {"--generator", "tek"});
+  if (s.generator == core::Generator::kTektronix) words.insert(words.end(), {"--generator", "tek"});
   words.insert(words.end(), {"--points", std::to_string(s.dataPoints), "--bandwidth",
                              ExactNumber(s.bandwidthKHz), "--sweep", s.sweep == 1 ? "up" : "down"});
   if (s.smooth)
@@ -151,7 +152,8 @@ std::string SeriesHistory(const BatchSettings& s) {
   return "Batch notch series: m/z " + ExactNumber(n.initMz) + " to " + ExactNumber(n.finalMz) +
          " in steps of " + ExactNumber(n.stepMz) + ", notch " + ExactNumber(n.widthMz) +
          " m/z wide in " + ExactNumber(n.ejectMz) + " m/z, " + std::to_string(s.dataPoints) +
-         " points, " + ExactNumber(s.bandwidthKHz) + " kHz" + (s.useNIArb ? "" : ", Tektronix");
+         " points, " + ExactNumber(s.bandwidthKHz) + " kHz" +
+         (s.generator == core::Generator::kTektronix ? ", Tektronix" : "");
 }
 
 // The series' design file beside its first member; a series stopped by Cancel after
@@ -216,8 +218,7 @@ int BatchSWIFTWithThreads(int panel, int threads, synth::SeriesOutcome* outcomeO
   }
   // A series stopped before its first file leaves the workspace as it found it: the design (or
   // waveform) there keeps its own count, band and generator.
-  const GeneratorFields before{gWorkspace.useNIArb, gWorkspace.useTekArb, gWorkspace.numPoints,
-                               gWorkspace.bandwidthKHz};
+  const GeneratorFields before{gWorkspace.generator, gWorkspace.numPoints, gWorkspace.bandwidthKHz};
   SetBatchGenerator(s);
   // A series that makes no member leaves the design, and its log, as they were.
   const history::DesignLog logBefore = history::gDesignLog;
@@ -231,7 +232,7 @@ int BatchSWIFTWithThreads(int panel, int threads, synth::SeriesOutcome* outcomeO
   const synth::MemberDesign design{bins,     s.bandwidthKHz, w.coeffA,
                                    w.coeffB, s.smooth != 0,  s.smoothWindow};
   synth::SeriesJob job = synth::NotchSeriesJob(s.series, design, members.count, s.directory);
-  job.tektronix = s.useNIArb == 0;
+  job.generator = s.generator;
   job.direction = s.sweep;
   job.threads = threads;
   // KeepLastMember makes the last spectrum again in the set-up's own array.
@@ -256,7 +257,7 @@ int BatchSWIFTWithThreads(int panel, int threads, synth::SeriesOutcome* outcomeO
       history::gDesignLog.endedBy = "the last member of the batch notch series was not synthesized";
     KeepLastMember(s, design, last);
     ShowWorkspaceAfterSeries();
-    WithdrawDesignCommands();
+    EnterPhase(core::Phase::kSynthesized, PhaseStep::kSeriesOrConversion);
     ShowDesignLogMenus();  // Copy Design as Command names the command of the last member
   } else {
     RestoreGenerator(before);

@@ -21,10 +21,23 @@ namespace {
 
 constexpr const char* kTitle = "Load VORNA dat File";
 
+// The data reader's choice of generator: 1 Tektronix, 2 National Instruments.
+int DatChoice(core::Generator generator) {
+  return generator == core::Generator::kTektronix ? 1 : 2;
+}
+
 // The two toggles act as one choice: exactly one is ticked after any press.
-void ShowChoice(int panel, int choice) {
-  tk::SetCtrlVal(panel, AWG_TEKARB, choice == synth::kChoiceTek ? 1 : 0);
-  tk::SetCtrlVal(panel, AWG_NIARB, choice == synth::kChoiceTek ? 0 : 1);
+void ShowChoice(int panel, core::Generator generator) {
+  const bool tek = generator == core::Generator::kTektronix;
+  tk::SetCtrlVal(panel, AWG_TEKARB, tek ? 1 : 0);
+  tk::SetCtrlVal(panel, AWG_NIARB, tek ? 0 : 1);
+}
+
+// The generator a press leaves chosen: the toggle pressed, or the other one when it was turned
+// off.
+core::Generator ChosenBy(bool tekToggle, int on) {
+  return (tekToggle ? on != 0 : on == 0) ? core::Generator::kTektronix
+                                         : core::Generator::kNationalInstruments;
 }
 
 // With two copies of the panel up (the menu command loads one per use), each acts on its own
@@ -42,30 +55,26 @@ constexpr int kMostPointsTek = 1048576;
 
 // A stored acquisition may hold any count; the file is written as asked, but the operator hears
 // when the chosen generator cannot take it.
-std::string PointsWarning(int choice, int points) {
-  const bool tek = choice == synth::kChoiceTek;
+std::string PointsWarning(core::Generator generator, int points) {
+  const bool tek = generator == core::Generator::kTektronix;
   const int most = tek ? kMostPointsTek : kMostPointsNI;
   if (points >= kFewestPoints && points <= most) return {};
   return std::string("The file holds ") + std::to_string(points) + " data points: the " +
-         (tek ? "Tektronix" : "National Instruments") + " generator takes " +
-         std::to_string(kFewestPoints) + " to " + std::to_string(most) + " (" +
-         (tek ? "1K to 1M" : "1K to 64M") + ").";
+         core::GeneratorName(generator) + " generator takes " + std::to_string(kFewestPoints) +
+         " to " + std::to_string(most) + " (" + (tek ? "1K to 1M" : "1K to 64M") + ").";
 }
 
 // The converted waveform is the workspace's now: its count and band replace the design's, and it
 // is coded for the generator chosen for it. So the workspace's generator becomes that one (what
 // "Save Swift" codes by, as after a batch), and the design commands go until the next Set/Reset
 // OK: a spectrum with the converted count and band is no design the Set/Reset panel made.
-void TakeConvertedWaveform(int choice, synth::DatContents& data) {
+void TakeConvertedWaveform(core::Generator generator, synth::DatContents& data) {
   Workspace& w = gWorkspace;
   w.numPoints = data.numPoints;
   w.bandwidthKHz = data.bandwidthKHz;
   w.waveform.swap(data.samples);
-  if (choice == synth::kChoiceTek || choice == synth::kChoiceNI) {
-    w.useTekArb = choice == synth::kChoiceTek ? 1 : 0;
-    w.useNIArb = 1 - w.useTekArb;
-  }
-  WithdrawDesignCommands();
+  w.generator = generator;
+  EnterPhase(core::Phase::kConverted, PhaseStep::kSeriesOrConversion);
 }
 
 // The conversion's file dialogs: no default directory, the pattern also as the only file type,
@@ -87,7 +96,7 @@ bool AskForFile(const char* title, tk::FileButton button, const char* pattern,
 
 // A conversion is made again from its data file, which the design file names by path and by the
 // digest of the bytes just read (a data file written over afterwards is then seen as another).
-history::WaveformSource ConversionSource(const std::string& dataPath, int choice) {
+history::WaveformSource ConversionSource(const std::string& dataPath, core::Generator generator) {
   history::WaveformSource source;
   source.dataFile = std::filesystem::absolute(dataPath).lexically_normal().string();
   {
@@ -97,13 +106,10 @@ history::WaveformSource ConversionSource(const std::string& dataPath, int choice
     tk::RunOffUiThread([&] { source.dataSha256 = core::FileSha256Hex(dataPath).value_or(""); });
   }
   if (!source.dataSha256.empty())
-    source.words = {
-        "swiftgen", "convert", source.dataFile, "--awg", choice == synth::kChoiceTek ? "tek" : "ni",
-        "-o",       ""};
-  source.history = {
-      "Converted from " + source.dataFile + " for the " +
-      std::string(choice == synth::kChoiceTek ? "Tektronix" : "National Instruments") +
-      " generator"};
+    source.words = {"swiftgen", "convert", source.dataFile, "--awg", core::GeneratorWord(generator),
+                    "-o",       ""};
+  source.history = {"Converted from " + source.dataFile + " for the " +
+                    core::GeneratorName(generator) + " generator"};
   return source;
 }
 
@@ -117,21 +123,21 @@ int AWGcallback(int panel, int control, int event, void* /*callbackData*/, int /
   switch (control) {
     case AWG_TEKARB:
       tk::GetCtrlVal(panel, AWG_TEKARB, &on);
-      w.convertArb = on ? synth::kChoiceTek : synth::kChoiceNI;
-      ShowChoice(panel, w.convertArb);
+      w.conversionGenerator = ChosenBy(true, on);
+      ShowChoice(panel, *w.conversionGenerator);
       break;
     case AWG_NIARB:
       tk::GetCtrlVal(panel, AWG_NIARB, &on);
-      w.convertArb = on ? synth::kChoiceNI : synth::kChoiceTek;
-      ShowChoice(panel, w.convertArb);
+      w.conversionGenerator = ChosenBy(false, on);
+      ShowChoice(panel, *w.conversionGenerator);
       break;
     case AWG_DONE: {
       // OK converts for the generator the panel shows ticked, which is also what a fresh panel
       // shows before any press (National Instruments): what is seen is what is used.
       tk::GetCtrlVal(panel, AWG_TEKARB, &on);
-      w.convertArb = on ? synth::kChoiceTek : synth::kChoiceNI;
+      w.conversionGenerator = ChosenBy(true, on);
       DiscardAwgPanel(panel);
-      FinishSwiftSave(w.convertArb);
+      FinishSwiftSave(*w.conversionGenerator);
       break;
     }
     default:
@@ -148,7 +154,7 @@ int AwgPCallback(int panel, int event, void* /*callbackData*/, int /*eventData1*
   return 0;
 }
 
-void FinishSwiftSave(int choice) {
+void FinishSwiftSave(core::Generator generator) {
   std::string dataPath;
   if (!AskForFile("Please Select Dat File for Processing", tk::FileButton::Load, "*.dat", false,
                   &dataPath))
@@ -163,7 +169,7 @@ void FinishSwiftSave(int choice) {
     const tk::LongWork work(tk::LongWorkRequest{kTitle});
     tk::SetLongWorkStep("reading " + dataName);
     tk::RunOffUiThread([&] {
-      read = synth::ReadDatFile(dataPath, choice);
+      read = synth::ReadDatFile(dataPath, DatChoice(generator));
       if (*read) synth::Normalize((*read)->samples, 0);
     });
   }
@@ -177,14 +183,14 @@ void FinishSwiftSave(int choice) {
     return;
   }
   Workspace& w = gWorkspace;
-  TakeConvertedWaveform(choice, read->value());
-  history::WaveformSource source = ConversionSource(dataPath, choice);
+  TakeConvertedWaveform(generator, read->value());
+  history::WaveformSource source = ConversionSource(dataPath, generator);
   EndDesignLogAndShow(source.words.empty() ? "the data file could not be read back"
                                            : "the waveform was converted from " + dataPath,
                       std::move(source));
   w.waveformUnsaved = 0;  // the stored data holds it
   // The profile then shows the codes of the file written below, without a design.
-  OfferExcitationProfile(false, w.useTekArb == 1);
+  OfferExcitationProfile(false, w.generator);
   tk::SetWaitCursor(0);
   // The index along x, as every waveform is drawn.
   tk::YGraphPopup("Check Data", w.waveform, kSampleAxis, kWaveformAxis);
@@ -208,7 +214,7 @@ void FinishSwiftSave(int choice) {
   NoteDocumentSaved(swfPath);
   SayWorkDone(converted + " into " + std::filesystem::path(swfPath).filename().string() + ": " +
               StoredSizeText(swfPath));
-  const std::string points = PointsWarning(choice, w.numPoints);
+  const std::string points = PointsWarning(generator, w.numPoints);
   for (const std::string& said : {points, stored->note})
     if (!said.empty())
       tk::MessagePopup(kTitle, "The waveform was saved as\n" + swfPath + "\n" + said,

@@ -4,7 +4,10 @@
 // (synth/dat_reader.h) and the file carries that generator's sample codes.
 #pragma once
 
-// Handler of AWG_TEKARB, AWG_NIARB (the two act as one choice, kept in convertArb) and AWG_DONE
+#include "core/generator.h"
+
+// Handler of AWG_TEKARB, AWG_NIARB (the two act as one choice, kept in the workspace's
+// conversionGenerator) and AWG_DONE
 // (discards the panel and converts for the generator it shows ticked).
 int AWGcallback(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
@@ -12,10 +15,9 @@ int AWGcallback(int panel, int control, int event, void* callbackData, int event
 // Panel handler of the AWG panel: its close box ends the conversion with a message.
 int AwgPCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
-// The conversion for generator choice 1 (Tektronix) or 2 (National Instruments); 0 reads no
-// bandwidth (320 kHz) and codes for the workspace's generator. Asks for the data file, checks
+// The conversion for a generator. Asks for the data file, checks
 // it whole before the workspace takes anything (a bad file gets a message and changes nothing),
 // shows the "Check Data" plot, asks for the output name and stores the file.
-void FinishSwiftSave(int choice);
+void FinishSwiftSave(core::Generator generator);
 
 void RegisterConversionHandlers();

@@ -157,7 +157,7 @@ struct LastMap {
   bool valid = false;
   const double* data = nullptr;
   std::size_t size = 0;
-  bool tektronix = false;
+  core::Generator generator = core::Generator::kNationalInstruments;
   synth::Instrument instrument;
   std::vector<double> ions;
 };
@@ -306,12 +306,7 @@ void ShowMap(const synth::Instrument& instrument, const std::vector<double>& ion
     return;
   }
   const Workspace& w = gWorkspace;
-  gLast = {true,
-           w.waveform.data(),
-           w.waveform.size(),
-           map.generator == synth::Generator::kTektronix,
-           instrument,
-           ions};
+  gLast = {true, w.waveform.data(), w.waveform.size(), map.generator, instrument, ions};
   map = {};  // its amplitudes (256 MiB at 64M samples) go before the popup is up
   tk::MultiGraphPopup(kTitle, content);
 }
@@ -446,9 +441,10 @@ synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument,
 }
 
 std::vector<std::string> EjectCommandWords(const std::string& swf, const synth::Instrument& in,
-                                           bool tektronix, std::span<const double> ions) {
+                                           core::Generator generator,
+                                           std::span<const double> ions) {
   std::vector<std::string> words = {
-      "swiftgen", "eject", swf, "--generator", tektronix ? "tek" : "ni", "--cell", in.cell};
+      "swiftgen", "eject", swf, "--generator", core::GeneratorWord(generator), "--cell", in.cell};
   if (in.cell == "custom") words.insert(words.end(), {"--beta", Shortest(in.beta)});
   words.insert(words.end(),
                {"--spacing-cm", Shortest(in.spacingM * 100.0), "--cell-radius-cm",
@@ -473,7 +469,7 @@ std::string EjectCommandOfWorkspace(const std::string& swfPath) {
   const Workspace& w = gWorkspace;
   if (!gLast.valid || gLast.data != w.waveform.data() || gLast.size != w.waveform.size()) return {};
   return synth::CommandLine(EjectCommandWords(std::filesystem::path(swfPath).filename().string(),
-                                              gLast.instrument, gLast.tektronix, gLast.ions));
+                                              gLast.instrument, gLast.generator, gLast.ions));
 }
 
 void EjectionMap_Callback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/,

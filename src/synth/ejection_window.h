@@ -57,8 +57,8 @@ void ForgetEjectionMap();
 
 // The words of that line for an instrument and generator.
 std::vector<std::string> EjectCommandWords(const std::string& swf,
-                                           const synth::Instrument& instrument, bool tektronix,
-                                           std::span<const double> ions);
+                                           const synth::Instrument& instrument,
+                                           core::Generator generator, std::span<const double> ions);
 
 // Menu handler of MENU_GRAPH_EJECT: the instrument dialog, remembered between runs.
 void EjectionMap_Callback(int menuBar, int menuItem, void* callbackData, int panel);

@@ -21,16 +21,6 @@ namespace {
 
 constexpr const char* kTitle = "Excitation Profile";
 
-// What made the workspace waveform, for as long as it is that waveform.
-struct WaveformNote {
-  bool valid = false;
-  bool fromDesign = false;
-  bool tektronix = false;
-  const double* data = nullptr;
-  std::size_t size = 0;
-};
-WaveformNote gNote;
-
 // Levels below this are drawn on the graph's bottom line: nothing a 16-bit
 // generator plays comes near it, and exactly silent bins (the design's zeros)
 // would otherwise stretch the axis to the floor of the levels.
@@ -138,9 +128,9 @@ tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const 
 
 }  // namespace
 
-void OfferExcitationProfile(bool fromDesign, bool tektronix) {
-  const Workspace& w = gWorkspace;
-  gNote = {true, fromDesign, tektronix, w.waveform.data(), w.waveform.size()};
+void OfferExcitationProfile(bool fromDesign, core::Generator generator) {
+  Workspace& w = gWorkspace;
+  w.waveformNote = {true, fromDesign, generator, w.waveform.data(), w.waveform.size()};
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
   tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
   ForgetEjectionMap();
@@ -153,16 +143,15 @@ std::string WorkspaceProfileRequest(synth::ProfileRequest* request, bool* withDe
     return "the point count (" + std::to_string(w.numPoints) +
            ") is not the number of waveform samples (" + std::to_string(w.waveform.size()) +
            "); choose Process to synthesize the design";
-  const bool noted =
-      gNote.valid && gNote.data == w.waveform.data() && gNote.size == w.waveform.size();
-  const bool tektronix = noted ? gNote.tektronix : w.useTekArb == 1;
-  *withDesign = (noted ? gNote.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
+  const Workspace::WaveformNote& note = w.waveformNote;
+  const bool noted = note.valid && note.data == w.waveform.data() && note.size == w.waveform.size();
+  const core::Generator generator = noted ? note.generator : w.generator;
+  *withDesign = (noted ? note.fromDesign : true) && 2 * w.spectrum.size() == w.waveform.size();
 
   // The samples coded exactly as StoreSwift codes them, as they are read.
   *request = {};
   request->waveform = w.waveform;
-  request->generator =
-      tektronix ? synth::Generator::kTektronix : synth::Generator::kNationalInstruments;
+  request->generator = generator;
   request->bandwidthKHz = w.bandwidthKHz;
   // The band and the notches are found in the measured spectrum of the codes, by the rule
   // `swiftgen info --profile` applies to the file Save Swift writes, so that both give the same

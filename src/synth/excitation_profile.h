@@ -16,7 +16,7 @@
 // as long as the workspace waveform is the one noted; a waveform that came
 // another way (the last member of a batch) is profiled with the workspace's
 // generator, and with the spectrum as its design when their sizes agree.
-void OfferExcitationProfile(bool fromDesign, bool tektronix);
+void OfferExcitationProfile(bool fromDesign, core::Generator generator);
 
 // The profile of the workspace waveform as Save Swift would code it; *withDesign
 // tells whether the workspace spectrum served as its design. A record with an

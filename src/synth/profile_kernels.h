@@ -44,9 +44,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/generator.h"
+
 namespace synth {
 
-enum class Generator { kNationalInstruments, kTektronix };
+using core::Generator;
 
 // A vector whose new elements are left unwritten. 2^25 levels zeroed on one
 // thread cost 0.18 s of page faults, a fifth of a profile; unwritten, their

@@ -26,10 +26,6 @@ std::string Db(double db) { return std::isnan(db) ? std::string("none") : Fixed(
 
 std::string KHz(double kHz) { return Fixed(kHz, 6); }
 
-const char* GeneratorName(Generator g) {
-  return g == Generator::kTektronix ? "Tektronix" : "National Instruments";
-}
-
 const char* SourceName(NotchSource source) {
   switch (source) {
     case NotchSource::kDesign:
@@ -48,9 +44,9 @@ std::vector<std::string> FormatProfileLines(const ExcitationProfile& p) {
   if (!p.ok()) return {"Error: " + p.error};
   const std::string samples = std::to_string(p.samples);
   std::vector<std::string> lines;
-  lines.push_back("Waveform: " + samples + " samples, " + GeneratorName(p.generator) + " codes, " +
-                  Fixed(p.bandwidthKHz, 6) + " kHz band, " + std::to_string(p.bins) + " bins of " +
-                  KHz(p.bandwidthKHz / static_cast<double>(p.bins)) + " kHz");
+  lines.push_back("Waveform: " + samples + " samples, " + core::GeneratorName(p.generator) +
+                  " codes, " + Fixed(p.bandwidthKHz, 6) + " kHz band, " + std::to_string(p.bins) +
+                  " bins of " + KHz(p.bandwidthKHz / static_cast<double>(p.bins)) + " kHz");
   lines.push_back("Excited band: " + KHz(p.bandLowKHz) + " to " + KHz(p.bandHighKHz) +
                   " kHz (bins " + std::to_string(p.bandFirstBin) + " to " +
                   std::to_string(p.bandLastBin) + "), " +

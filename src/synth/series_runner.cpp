@@ -202,7 +202,7 @@ void WriteMember(const SeriesJob& job, Member& m, int writeThreads, SeriesOutcom
     if (m.status != SynthStatus::kOk) ++outcome.emptyMembers;
     const Clock::time_point start = Clock::now();
     const core::Result<SwfWritten> written =
-        WriteSwf(path, static_cast<int>(m.waveform.size()), job.bandwidthKHz, job.tektronix,
+        WriteSwf(path, static_cast<int>(m.waveform.size()), job.bandwidthKHz, job.generator,
                  m.waveform, writeThreads);
     outcome.writeS += SecondsSince(start);
     if (!written) failure = written.why();

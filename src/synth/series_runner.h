@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/big_arrays.h"
+#include "core/generator.h"
 #include "synth/swift_kernels.h"
 
 namespace synth {
@@ -37,7 +38,7 @@ struct SeriesJob {
   std::size_t bins = 0;  // each member's spectrum; its waveform has twice as many samples
   MemberSpectrumMaker spectrum;
   MemberPathMaker path;
-  bool tektronix = false;  // the generator the files are coded for
+  core::Generator generator = core::Generator::kNationalInstruments;  // the files are coded for
   double bandwidthKHz = 0.0;
   int direction = -1;  // sweep of the phase law: 1 "Up", -1 "Down"
   int threads = 0;     // <= 0: all hardware threads

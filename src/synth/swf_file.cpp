@@ -39,8 +39,9 @@ constexpr std::size_t kCodeChunk = std::size_t{1} << 16;
 constexpr const char kFirstLine[] = "VORNA SWIFT File v3.0";
 
 // Codes of one stretch of samples, as little-endian bytes in memory, on this thread.
-void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16_t> codes) {
-  if (tektronix) {
+void CodeBlock(std::span<const double> samples, core::Generator generator,
+               std::span<uint16_t> codes) {
+  if (generator == core::Generator::kTektronix) {
     CodeTek(samples, codes, 1);
   } else {
     // int16_t and uint16_t may alias each other's objects.
@@ -57,7 +58,7 @@ void CodeBlock(std::span<const double> samples, bool tektronix, std::span<uint16
 // the hashing nor the coding adds to the time of the writes, and the rename finds the file's
 // blocks allocated.
 // head receives the digest as it stood after the first block: of the header and the first codes.
-bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool tektronix,
+bool WriteCodes(core::OutputFile& file, std::span<const double> samples, core::Generator generator,
                 int threads, core::Sha256& digest, core::Sha256& head) {
   const std::size_t blockSamples = std::min(samples.size(), kBlockSamples);
   // Room for two blocks only when there is a second one; left uninitialized, so that its pages
@@ -85,7 +86,7 @@ bool WriteCodes(core::OutputFile& file, std::span<const double> samples, bool te
       } else {
         const std::size_t first = (task - 3) * kCodeChunk;
         const std::size_t length = std::min(kCodeChunk, count - first);
-        CodeBlock(samples.subspan(begin + first, length), tektronix,
+        CodeBlock(samples.subspan(begin + first, length), generator,
                   current.subspan(first, length));
       }
     });
@@ -208,7 +209,7 @@ void RemoveStaleDesignFile(const std::string& swfPath) {
 }
 
 core::Result<SwfWritten> WriteSwfFile(const std::string& path, int numPoints, double bandwidthKHz,
-                                      bool tektronix, std::span<const double> waveform,
+                                      core::Generator generator, std::span<const double> waveform,
                                       int threads) {
   if (numPoints < 0 || waveform.size() < static_cast<std::size_t>(numPoints))
     return core::Outcome::SystemFailed(EINVAL);
@@ -226,7 +227,7 @@ core::Result<SwfWritten> WriteSwfFile(const std::string& path, int numPoints, do
     digest.Update(header.data(), header.size());
     headBytes = header.size() + 2 * std::min(static_cast<std::size_t>(numPoints), kBlockSamples);
     if (file.Write(header.data(), header.size()) &&
-        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), tektronix, threads,
+        WriteCodes(file, waveform.first(static_cast<std::size_t>(numPoints)), generator, threads,
                    digest, head)) {
       if (regular) RemoveStaleDesignFile(path);
       // A failed commit is kept in file.outcome(), as a failed write is.
@@ -280,9 +281,9 @@ std::optional<unsigned> RemovedDesignFileMode(const std::string& swfPath) {
 void SetSwfWriteObserver(SwfWriteObserver observer) { gWriteObserver.store(observer); }
 
 core::Result<SwfWritten> WriteSwf(const std::string& path, int numPoints, double bandwidthKHz,
-                                  bool tektronix, std::span<const double> waveform, int threads) {
+                                  core::Generator generator, std::span<const double> waveform, int threads) {
   core::Result<SwfWritten> result =
-      WriteSwfFile(path, numPoints, bandwidthKHz, tektronix, waveform, threads);
+      WriteSwfFile(path, numPoints, bandwidthKHz, generator, waveform, threads);
   if (SwfWriteObserver observer = gWriteObserver.load()) observer(path, result.ok());
   return result;
 }

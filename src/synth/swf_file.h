@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/generator.h"
 #include "core/outcome.h"
 
 namespace synth {
@@ -31,8 +32,8 @@ struct SwfWritten {
 };
 
 // Writes the header and the codes of waveform[0 .. numPoints-1] (Tektronix
-// unsigned 0..4095 when tektronix, National Instruments signed -32767..32767
-// otherwise; synth::CodeTek / synth::CodeNI) to path, through core::OutputFile: a new or
+// unsigned 0..4095 or National Instruments signed -32767..32767 as the generator plays
+// them; synth::CodeTek / synth::CodeNI) to path, through core::OutputFile: a new or
 // regular file is written to a temporary file in path's directory and renamed over path only
 // after every byte is written and the file closed without error, so an existing file is replaced
 // whole or not at all and keeps its permissions; a symbolic link's target is written; a device
@@ -43,7 +44,7 @@ struct SwfWritten {
 // disk, missing directory), not against power loss. Fails with EINVAL when numPoints < 0 or the
 // waveform holds fewer than numPoints samples.
 core::Result<SwfWritten> WriteSwf(const std::string& path, int numPoints, double bandwidthKHz,
-                                  bool tektronix, std::span<const double> waveform,
+                                  core::Generator generator, std::span<const double> waveform,
                                   int threads = 1);
 
 // "notch.swf" -> "notch.swf.design": the design file that describes a waveform file. WriteSwf

@@ -42,14 +42,6 @@ ProcessStatus StatusOf(synth::SynthStatus status) {
 
 }  // namespace
 
-void SetSynthesisMenus() {
-  const int menuBar = gWorkspace.menuBar;
-  for (int item : {MENU_FILE_SAVESW, MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL})
-    tk::SetMenuBarAttribute(menuBar, item, tk::Attr::Dimmed, 0);
-  WithdrawDesignCommands();
-  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
-}
-
 namespace {
 
 // "Display Actual Output": the magnitudes of the design's record transformed twice, drawn over
@@ -235,8 +227,8 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
                                             op.flatTop ? 1 : 0, op.flatTopPercent);
   if (result.Synthesized()) {
     gWorkspace.waveformUnsaved = 1;
-    SetSynthesisMenus();
-    OfferExcitationProfile(true, w.useTekArb == 1);
+    EnterPhase(core::Phase::kSynthesized, PhaseStep::kDesign);
+    OfferExcitationProfile(true, w.generator);
     AppendDesignOperationAndShow(op);
   }
   tk::HidePanel(w.processPanel);

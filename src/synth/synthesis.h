@@ -65,9 +65,6 @@ struct ProcessNotice {
 };
 ProcessNotice ProcessMessage(const ProcessResult& result);
 
-// The menus after a synthesis: "Save Swift" and zoom offered, the design commands and "Mass
-// Calibration" dimmed until the next Set/Reset OK.
-void SetSynthesisMenus();
 
 // Handler of PROCESS_OK and PROCESS_CANCEL.
 int Process_Callback(int panel, int control, int event, void* callbackData, int eventData1,

@@ -28,7 +28,7 @@ core::Result<synth::SwfWritten> StoreSwift(const std::string& path) {
   tk::SetWaitCursor(1);
   std::optional<core::Result<synth::SwfWritten>> written;
   tk::RunOffUiThread([&] {
-    written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.useTekArb != 0, w.waveform, 0);
+    written = synth::WriteSwf(path, w.numPoints, w.bandwidthKHz, w.generator, w.waveform, 0);
   });
   tk::SetWaitCursor(0);
   return std::move(*written);
@@ -49,8 +49,8 @@ std::string SuggestedSwiftName() {
   std::string bandwidth = end.ec == std::errc() ? std::string(buffer, end.ptr) : "0";
   bandwidth.erase(bandwidth.find_last_not_of('0') + 1);
   if (bandwidth.back() == '.') bandwidth.pop_back();
-  return std::string("swift_") + (w.useTekArb ? "Tek" : "NI") + "_" + points + "_" + bandwidth +
-         "kHz.swf";
+  return std::string("swift_") + (w.generator == core::Generator::kTektronix ? "Tek" : "NI") + "_" +
+         points + "_" + bandwidth + "kHz.swf";
 }
 
 std::string StoredSizeText(const std::string& path) {

@@ -8,8 +8,8 @@
 #include "core/outcome.h"
 #include "synth/swf_file.h"
 
-// Writes the workspace waveform (numPoints samples, bandwidthKHz, Tektronix
-// codes when useTekArb is set, National Instruments codes otherwise) to path,
+// Writes the workspace waveform (numPoints samples, bandwidthKHz, codes of the
+// workspace's generator) to path,
 // replacing a file of that name whole or not at all. Busy cursor on for the
 // run, off at the end. A failure says why, in the system's words where the
 // system refused ("Permission denied"). Refuses, writing nothing, unless the

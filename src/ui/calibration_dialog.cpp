@@ -62,10 +62,8 @@ void ConfirmCalibration(int panel) {
     tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   ResetMainPanel(0, 0);
-  // During a design (Process still offered) the calibration is one of its operations.
-  double processDimmed = 1;
-  tk::GetMenuBarAttribute(w.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &processDimmed);
-  if (processDimmed == 0) {
+  // During a design the calibration is one of its operations.
+  if (DesignCommandsOffered()) {
     design::CalibrationOp op;
     op.coeffA = w.coeffA;
     op.coeffB = w.coeffB;

@@ -166,13 +166,6 @@ void SaveView(double lo, double hi) {
   }
 }
 
-void OfferNotchCommands(bool mzMode) {
-  const int menuBar = gWorkspace.menuBar;
-  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHMZ, tk::Attr::Dimmed, mzMode ? 0 : 1);
-  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHFREQ, tk::Attr::Dimmed, mzMode ? 1 : 0);
-  tk::SetMenuBarAttribute(menuBar, MENU_SPEC_NOTCHES, tk::Attr::Dimmed, mzMode ? 1 : 0);
-}
-
 // A frequency in kHz as a value of the m/z axis; NaN for 0 kHz and below, which have no m/z.
 double MzOfAxisKHz(double kHz) {
   return kHz > 0.0 ? MzOfKHz(kHz) : std::numeric_limits<double>::quiet_NaN();
@@ -544,7 +537,7 @@ int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int
   if (control == SRESET_USEFREQ) {
     tk::GetCtrlVal(panel, SRESET_USEFREQ, &w.freqMode);
     if (w.freqMode) tk::HidePanel(w.calibPanel);
-    if (offered) OfferNotchCommands(!w.freqMode);
+    ShowDesignCommands(!w.freqMode);
     w.mzMode = w.freqMode ? 0 : 1;
     tk::SetCtrlVal(panel, SRESET_USEMZ, w.mzMode);
     if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
@@ -553,7 +546,7 @@ int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int
   } else if (control == SRESET_USEMZ) {
     tk::GetCtrlVal(panel, SRESET_USEMZ, &w.mzMode);
     w.freqMode = w.mzMode ? 0 : 1;
-    if (offered) OfferNotchCommands(w.mzMode != 0);
+    ShowDesignCommands(w.mzMode != 0);
     tk::SetCtrlVal(panel, SRESET_USEFREQ, w.freqMode);
     if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
     ShowMode();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "core/calibration.h"
 #include "history/design_log.h"
@@ -38,8 +39,7 @@ void ShowCalibration(int batchSwitch) {
 
 void StartUp(double splashSeconds) {
   Workspace& w = gWorkspace;
-  w.useTekArb = 0;
-  w.useNIArb = 1;
+  w.generator = core::Generator::kNationalInstruments;
   gDocumentName.clear();
   gDesignChanged = false;
   w.titlePanel = Load(TITLE);
@@ -131,9 +131,9 @@ void SetDesignSaver(bool (*save)()) { gSaveDesign = save; }
 
 bool WaveformInForce() {
   const Workspace& w = gWorkspace;
-  // While the design commands are offered the count is one of bins, whatever waveform is left.
-  return w.numPoints > 0 && w.waveform.size() == static_cast<std::size_t>(w.numPoints) &&
-         !DesignCommandsOffered();
+  // While designing the count is one of bins, whatever waveform is left.
+  return (w.phase == core::Phase::kSynthesized || w.phase == core::Phase::kConverted) &&
+         w.numPoints > 0 && w.waveform.size() == static_cast<std::size_t>(w.numPoints);
 }
 
 bool DesignWouldBeLost() {
@@ -178,9 +178,9 @@ void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, i
   if (!MayDiscardDesign("Load VORNA dat File")) return;
   Workspace& w = gWorkspace;
   w.awgPanel = Load(AWG);
-  // The panel shows the generator its OK converts for: the last choice (convertArb), National
-  // Instruments (the panel's default) before any.
-  if (w.convertArb == 1) {
+  // The panel shows the generator its OK converts for: the last choice, National Instruments
+  // (the panel's default) before any.
+  if (w.conversionGenerator == core::Generator::kTektronix) {
     tk::SetCtrlVal(w.awgPanel, AWG_TEKARB, 1);
     tk::SetCtrlVal(w.awgPanel, AWG_NIARB, 0);
   }
@@ -234,8 +234,7 @@ std::string DimmedCommandHint(int item) {
   const history::DesignLog& log = history::gDesignLog;
   if (w.menuBar == 0 || !tk::MenuBarExists(w.menuBar)) return "";  // the window still loading
   const bool designing = DesignCommandsOffered();
-  const bool synthesized =
-      !designing && w.waveform.size() == static_cast<std::size_t>(w.numPoints) && w.numPoints > 0;
+  const bool synthesized = WaveformInForce();
   const char* noDesign = "There is no design: choose Set/Reset (Ctrl+R) first.";
   switch (item) {
     case MENU_FILE_SAVESW:
@@ -288,14 +287,42 @@ void RegisterShellHandlers() {
   tk::RegisterPanelCallback("MainPanelCallback", &MainPanelCallback);
 }
 
-void WithdrawDesignCommands() {
-  for (int item : {MENU_SPEC_NOTCHMZ, MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM,
-                   MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS})
-    tk::SetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, 1);
+void ShowDesignCommands(bool mzMode) {
+  const bool designing = DesignCommandsOffered();
+  const struct {
+    int item;
+    bool offered;
+  } states[] = {
+      {MENU_SPEC_NOTCHMZ, designing && mzMode},  {MENU_SPEC_NOTCHFREQ, designing && !mzMode},
+      {MENU_SPEC_NOTCHES, designing && !mzMode}, {MENU_SPEC_SWIM, designing},
+      {MENU_SPEC_HADAMARD, designing},           {MENU_SPEC_SMOOTH, designing},
+      {MENU_SPEC_PROCESS, designing},
+  };
+  for (const auto& s : states)
+    tk::SetMenuBarAttribute(gWorkspace.menuBar, s.item, tk::Attr::Dimmed, s.offered ? 0 : 1);
 }
 
-bool DesignCommandsOffered() {
-  double dimmed = 1.0;
-  tk::GetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &dimmed);
-  return dimmed == 0.0;
+void EnterPhase(core::Phase phase, PhaseStep step) {
+  Workspace& w = gWorkspace;
+  w.phase = phase;
+  ShowDesignCommands(w.mzMode != 0);
+  if (step != PhaseStep::kDesign) return;
+  struct MenuState {
+    int item;
+    bool dimmed;
+  };
+  std::vector<MenuState> states;
+  if (phase == core::Phase::kDesigning)
+    states = {{MENU_FILE_SAVESW, true},       {MENU_SPEC_CALIB, false},
+              {MENU_GRAPH_PROFILE, true},     {MENU_GRAPH_EJECT, true},
+              {MENU_SPEC_ZIN, false},         {MENU_SPEC_ZLAST, false},
+              {MENU_SPEC_ZFULL, false},       {MENU_GRAPH_CP, false},
+              {MENU_GRAPH_EXPORTPLOT, false}, {MENU_GRAPH_EXPORTDATA, false}};
+  else if (phase == core::Phase::kSynthesized)
+    states = {{MENU_FILE_SAVESW, false}, {MENU_SPEC_ZIN, false},  {MENU_SPEC_ZLAST, false},
+              {MENU_SPEC_ZFULL, false},  {MENU_SPEC_CALIB, true}};
+  for (const MenuState& s : states)
+    tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
 }
+
+bool DesignCommandsOffered() { return gWorkspace.phase == core::Phase::kDesigning; }

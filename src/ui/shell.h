@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/workspace.h"
+
 // Loads the panels in their start-up order and shows the main window; the
 // splash stays up for splashSeconds (scaled by tk::SetDelayScale).
 void StartUp(double splashSeconds = 1.0);
@@ -17,12 +19,25 @@ void Lvornacallback(int menuBar, int menuItem, void* callbackData, int panel);
 void About_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
-// Dims the design commands (the notches, the notch list, SWIM, Hadamard, Smooth, Process). A
-// synthesis, a series and a conversion call it: the spectrum and the point count no longer make a
-// design the Set/Reset panel set up, until its next OK offers them again.
-void WithdrawDesignCommands();
-// True from a Set/Reset OK until the next synthesis, series or conversion: "Process" is offered
-// exactly then (the set-up enables it, WithdrawDesignCommands dims it, nothing else touches it).
+// What brought the workspace into its phase. A step of the design itself (Set/Reset OK, Process,
+// Undo, Redo) sets the menus its phase gives a design; a batch notch series and a conversion only
+// take the design commands away.
+enum class PhaseStep { kDesign, kSeriesOrConversion };
+
+// The workspace enters `phase` by `step`, and the menus follow: the design commands as
+// ShowDesignCommands gives them and, for a step of the design, into Designing: "Save Swift", the
+// profile and the ejection map dimmed (the waveform is no longer the design's), "Mass Calibration",
+// the zooms and the graph's picture and data offered; into Synthesized: "Save Swift" and the zooms
+// offered, "Mass Calibration" dimmed until the next Set/Reset OK. Items not named keep their state.
+void EnterPhase(core::Phase phase, PhaseStep step);
+
+// The design commands (the notches, the notch list, SWIM, Hadamard, Smooth, Process) as the phase
+// and the design mode give them: offered only while designing, the m/z notch in m/z mode and the
+// two kHz notch commands in frequency mode.
+void ShowDesignCommands(bool mzMode);
+
+// True while designing: from a Set/Reset OK until the next synthesis, series or conversion (and
+// again after Undo takes Process back).
 bool DesignCommandsOffered();
 
 // The About box's text: name, version, purpose, copyright and licence.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/big_arrays.h"
+
 // Every field, changed, comes back to its initial value with ResetWorkspace: no arrays, nothing
-// counted, frequency mode, no generator chosen in the record (start-up chooses NI), no handles.
+// counted, no design, frequency mode, National Instruments, no conversion generator chosen, no handles.
 TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   struct IntField {
     const char* name;
@@ -16,9 +18,6 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
       {"numPoints", &Workspace::numPoints, 0},
       {"mzMode", &Workspace::mzMode, 0},
       {"freqMode", &Workspace::freqMode, 1},
-      {"useNIArb", &Workspace::useNIArb, 0},
-      {"useTekArb", &Workspace::useTekArb, 0},
-      {"convertArb", &Workspace::convertArb, 0},
       {"spectrumPlot", &Workspace::spectrumPlot, 0},
       {"spectrumPlotShown", &Workspace::spectrumPlotShown, 0},
       {"outputPlot", &Workspace::outputPlot, 0},
@@ -65,11 +64,24 @@ TEST(Workspace, ResetBringsEveryFieldBackToItsInitialValue) {
   w.waveform.assign(16, 0.5);
   for (const IntField& f : ints) w.*f.field = f.initial + 7;
   for (const DoubleField& f : doubles) w.*f.field = f.initial + 7.5;
+  w.phase = core::Phase::kSynthesized;
+  w.waveformNote = {true, true, core::Generator::kTektronix, w.waveform.data(), w.waveform.size()};
+  w.lastTekBandwidth = {625.0, 0.5};
+  w.generator = core::Generator::kTektronix;
+  w.conversionGenerator = core::Generator::kTektronix;
   const std::uint64_t changes = w.spectrumChanges;
 
   ResetWorkspace();
   for (const IntField& f : ints) EXPECT_EQ(w.*f.field, f.initial) << f.name;
   for (const DoubleField& f : doubles) EXPECT_EQ(w.*f.field, f.initial) << f.name;
+  EXPECT_EQ(w.phase, core::Phase::kNoDesign);
+  // What made the waveform before is no note of any waveform after.
+  EXPECT_FALSE(w.waveformNote.valid);
+  EXPECT_EQ(w.waveformNote.data, nullptr);
+  EXPECT_EQ(w.lastTekBandwidth.bandwidthKHz, 0.0);
+  EXPECT_EQ(w.lastTekBandwidth.step, 0.0);
+  EXPECT_EQ(w.generator, core::Generator::kNationalInstruments);
+  EXPECT_FALSE(w.conversionGenerator.has_value());
   EXPECT_TRUE(w.spectrum.empty());
   EXPECT_TRUE(w.waveform.empty());
   EXPECT_GT(w.spectrumChanges, changes);  // what came from the old spectrum never passes as new
@@ -104,4 +116,24 @@ TEST(Workspace, FailedResizeLeavesSpectrumAsItWas) {
 TEST(Workspace, ByteSizesAreSixtyFourBit) {
   EXPECT_EQ(ArrayBytes(67108864), 536870912u);
   EXPECT_EQ(ArrayBytes(std::uint64_t{1} << 31), std::uint64_t{1} << 34);
+}
+
+// The arrays kept for a next operation serve one size: noting another size gives them back,
+// noting the same one again keeps them; a reset of the workspace does not touch them (they are
+// storage, no result depends on them).
+TEST(Workspace, KeptArraysGoWhenTheSizeChangesNotWithAReset) {
+  static int released = 0;
+  core::RegisterKeptArrays([] { ++released; }, [] { return std::size_t{0}; });
+  core::KeepArraysForSize(1024);
+  const struct {
+    std::size_t size;
+    bool reset;
+    int releases;
+  } steps[] = {{1024, false, 0}, {2048, false, 1}, {2048, true, 0}, {1024, false, 1}};
+  for (const auto& step : steps) {
+    const int before = released;
+    if (step.reset) ResetWorkspace();
+    core::KeepArraysForSize(step.size);
+    EXPECT_EQ(released - before, step.releases) << step.size;
+  }
 }

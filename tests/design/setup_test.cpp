@@ -204,8 +204,7 @@ TEST_F(SetUpTest, GeneratorSwitchesActAsOneChoice) {
   for (const Case& c : cases) {
     tk::op::Toggle(p, c.control);
     // The workspace keeps the generator of its design until OK.
-    EXPECT_EQ(ws().useTekArb, 0);
-    EXPECT_EQ(ws().useNIArb, 1);
+    EXPECT_EQ(ws().generator, core::Generator::kNationalInstruments);
     EXPECT_EQ(Switch(p, SRESET_TEKARB), c.tek ? 1 : 0);
     EXPECT_EQ(Switch(p, SRESET_NIARB), c.tek ? 0 : 1);
     for (int control : {SRESET_BANDWIDTHTEK, SRESET_DATAPTEK})
@@ -268,13 +267,12 @@ TEST_F(SetUpTest, OkUsesTheGeneratorThePanelShowsAfterABatch) {
   tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
   tk::op::Choose(ws().setResetPanel, SRESET_DATAPTEK, "16K");
   tk::op::Click(ws().setResetPanel, SRESET_OK);
-  ASSERT_EQ(ws().useTekArb, 1);
-  ws().useTekArb = 0;  // as a batch (always National Instruments) leaves the workspace
-  ws().useNIArb = 1;
+  ASSERT_EQ(ws().generator, core::Generator::kTektronix);
+  ws().generator = core::Generator::kNationalInstruments;  // as a batch (always National
+                                                           // Instruments) leaves the workspace
   OpenSetReset();
   tk::op::Click(ws().setResetPanel, SRESET_OK);
-  EXPECT_EQ(ws().useTekArb, 1);
-  EXPECT_EQ(ws().useNIArb, 0);
+  EXPECT_EQ(ws().generator, core::Generator::kTektronix);
   EXPECT_EQ(ws().numPoints, 8192);
   EXPECT_EQ(ws().bandwidthKHz, 625.0);
 }

@@ -197,8 +197,7 @@ class BatchTest : public AppTest {
     tk::GetCtrlVal(panel(), BATCH_DATAPNI, &dataPoints);
     tk::GetCtrlVal(panel(), BATCH_BANDWIDTHNI, &bandwidthKHz);
     tk::GetCtrlVal(panel(), BATCH_SWEEP, &sweep);
-    w.useNIArb = 1;
-    w.useTekArb = 0;
+    w.generator = core::Generator::kNationalInstruments;
     w.bandwidthKHz = bandwidthKHz;
     w.numPoints = dataPoints;
     SetResetSWIFT();
@@ -225,7 +224,7 @@ class BatchTest : public AppTest {
               synth::SynthStatus::kOk);
     const fs::path path = dir / synth::MemberFileName(m, s.width);
     EXPECT_TRUE(synth::WriteSwf(path.string(), static_cast<int>(waveform.size()), bandwidthKHz,
-                                false, waveform, 1)
+                                core::Generator::kNationalInstruments, waveform, 1)
                     .ok());
     return Bytes(path);
   }
@@ -336,8 +335,7 @@ TEST_F(BatchTest, FilesAreTheBytesOfAOneThreadRunWhateverTheThreads) {
       EXPECT_EQ(w.mzLow, mzLow);
       EXPECT_EQ(w.mzHigh, mzHigh);
       EXPECT_EQ(w.numPoints, 8192);
-      EXPECT_EQ(w.useNIArb, 1);
-      EXPECT_EQ(w.useTekArb, 0);
+      EXPECT_EQ(w.generator, core::Generator::kNationalInstruments);
       EXPECT_EQ(w.bandwidthKHz, 1000.0);
       std::vector<int16_t> codes(w.waveform.size());
       synth::CodeNI(w.waveform, codes);

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTek = 1;
-constexpr int kNI = 2;
+constexpr core::Generator kTek = core::Generator::kTektronix;
+constexpr core::Generator kNI = core::Generator::kNationalInstruments;
 
 using synth_test::LittleEndian;
 
@@ -50,16 +50,16 @@ class ConversionTest : public AppTest {
   }
 
   // Presses toggles until the panel shows the generator, as an operator would.
-  void Choose(int panel, int choice) {
+  void Choose(int panel, core::Generator choice) {
     const int control = choice == kTek ? AWG_TEKARB : AWG_NIARB;
     if (!Shown(panel, control)) tk::op::Toggle(panel, control);
   }
 
   // A whole conversion; an empty swf path queues no save answer (the file must be refused
   // before the save dialog).
-  void Convert(int choice, const fs::path& dat, const fs::path& swf) {
+  void Convert(core::Generator choice, const fs::path& dat, const fs::path& swf) {
     const int panel = OpenAwgPanel();
-    if (choice != 0) Choose(panel, choice);
+    Choose(panel, choice);
     popups.OpenFile(dat.string());
     if (!swf.empty()) popups.SaveFile(swf.string());
     tk::op::Click(panel, AWG_DONE);
@@ -75,7 +75,8 @@ class ConversionTest : public AppTest {
 TEST_F(ConversionTest, TheTwoTogglesActAsOneChoice) {
   struct Case {
     int control;
-    int convertArb, tek, ni;
+    core::Generator chosen;
+    int tek, ni;
   };
   // Presses in order, from the fresh panel (NI ticked).
   const Case presses[] = {{AWG_TEKARB, kTek, 1, 0},
@@ -85,16 +86,16 @@ TEST_F(ConversionTest, TheTwoTogglesActAsOneChoice) {
   const int panel = OpenAwgPanel();
   for (const Case& c : presses) {
     tk::op::Toggle(panel, c.control);
-    EXPECT_EQ(ws().convertArb, c.convertArb);
+    EXPECT_EQ(ws().conversionGenerator, c.chosen);
     EXPECT_EQ(Shown(panel, AWG_TEKARB), c.tek);
     EXPECT_EQ(Shown(panel, AWG_NIARB), c.ni);
   }
-  EXPECT_EQ(ws().useNIArb, 1);  // the Set/Reset generator is not the panel's business
+  EXPECT_EQ(ws().generator, kNI);  // the Set/Reset generator is not the panel's business
 }
 
 TEST_F(ConversionTest, TheBandwidthMovesOntoTheChosenGeneratorsGrid) {
   struct Case {
-    int choice;
+    core::Generator choice;
     const char* bandwidthLine;
     double headerHz;
   };
@@ -124,7 +125,7 @@ TEST_F(ConversionTest, TheBandwidthMovesOntoTheChosenGeneratorsGrid) {
 // written.
 TEST_F(ConversionTest, APointCountTheGeneratorCannotTakeIsSaid) {
   struct Case {
-    int choice;
+    core::Generator choice;
     std::size_t points;
     const char* said;  // "" when the generator takes the count
     bool written;
@@ -219,13 +220,12 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
 TEST_F(ConversionTest, TektronixChosenGivesTektronixCodesAndGrid) {
   const fs::path dat = Write("tek.dat", DatFile("Bandwidth: 1000000", {0.5f, -2.0f, 1.0f}));
   const fs::path swf = TempDir() / "tek.swf";
-  ASSERT_EQ(ws().useNIArb, 1);
+  ASSERT_EQ(ws().generator, kNI);
   Convert(kTek, dat, swf);
   const synth::SwfContents out = ReadOutput(swf);
   EXPECT_EQ(out.bandwidthHz, 1000000.0);  // 25000 / 25 kHz
   EXPECT_EQ(out.codes, (std::vector<uint16_t>{2559, 0, 3071}));
-  EXPECT_EQ(ws().useNIArb, 0);
-  EXPECT_EQ(ws().useTekArb, 1);
+  EXPECT_EQ(ws().generator, kTek);
   int niShown = 0;
   tk::GetCtrlVal(ws().setResetPanel, SRESET_NIARB, &niShown);
   EXPECT_EQ(niShown, 1);  // the Set/Reset panel keeps the operator's choice
@@ -235,7 +235,7 @@ TEST_F(ConversionTest, TektronixChosenGivesTektronixCodesAndGrid) {
 // carries, not for the Set/Reset generator of an earlier synthesis; and the design commands go,
 // since the count and band are the data file's now.
 TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
-  for (const int choice : {kTek, kNI}) {
+  for (const core::Generator choice : {kTek, kNI}) {
     tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
     int tek = 0;
     tk::GetCtrlVal(ws().setResetPanel, SRESET_TEKARB, &tek);
@@ -300,7 +300,7 @@ TEST_F(ConversionTest, AFreshPanelShowsTheGeneratorItsOkUses) {
   popups.SaveFile((TempDir() / "first.swf").string());
   tk::op::Click(panel, AWG_DONE);
   EXPECT_EQ(ReadOutput(TempDir() / "first.swf").bandwidthHz, 1538000.0);
-  EXPECT_EQ(ws().convertArb, kNI);
+  EXPECT_EQ(ws().conversionGenerator, kNI);
 
   // Tektronix chosen once is shown, and used, the next time.
   Convert(kTek, dat, TempDir() / "second.swf");
@@ -327,7 +327,7 @@ TEST_F(ConversionTest, CloseBoxEndsTheConversionWithAMessage) {
   EXPECT_TRUE(popups.fileRequests().empty());
   EXPECT_EQ(ws().numPoints, 0);
   EXPECT_TRUE(ws().waveform.empty());
-  EXPECT_EQ(ws().convertArb, kTek);  // the choice made stays remembered
+  EXPECT_EQ(ws().conversionGenerator, kTek);  // the choice made stays remembered
 }
 
 // Each bad file gets a message naming the problem; the workspace keeps its waveform, count and
@@ -338,7 +338,7 @@ TEST_F(ConversionTest, BadDataFilesChangeNothingAndWriteNothing) {
   struct Case {
     const char* what;
     std::string bytes;
-    int choice;
+    core::Generator choice;
     const char* says;
   };
   const Case cases[] = {

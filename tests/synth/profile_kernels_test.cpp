@@ -504,7 +504,7 @@ TEST(ExcitationProfile, FileProfileEqualsInMemoryProfile) {
     SCOPED_TRACE(Name(g));
     const std::string path = (dir / (std::string(Name(g)) + ".swf")).string();
     ASSERT_TRUE(
-        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g == kTek, wave).ok());
+        synth::WriteSwf(path, static_cast<int>(wave.size()), c.bandwidthKHz, g, wave).ok());
     const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
     ASSERT_TRUE(read.ok()) << read.why();
     const std::vector<uint16_t> memory = Codes(wave, g);

@@ -74,7 +74,7 @@ synth::SeriesJob JobOf(Kind kind, const fs::path& dir) {
                                                                   500.0, 625.0, spectrum);
                                },
                                kBins);
-      job.tektronix = true;
+      job.generator = core::Generator::kTektronix;
       break;
   }
   if (job.bandwidthKHz == 0.0) job.bandwidthKHz = kind == Kind::kHadamardSet ? 625.0 : 1000.0;
@@ -104,7 +104,7 @@ Reference ReferenceMember(const synth::SeriesJob& job, int i, const fs::path& sc
   EXPECT_EQ(status, synth::SynthStatus::kOk);
   const fs::path path = scratch / "reference.swf";
   EXPECT_TRUE(synth::WriteSwf(path.string(), static_cast<int>(r.waveform.size()), job.bandwidthKHz,
-                              job.tektronix, r.waveform, 1)
+                              job.generator, r.waveform, 1)
                   .ok());
   r.file = Bytes(path);
   fs::remove(path);

@@ -18,6 +18,10 @@
 
 namespace {
 
+core::Generator GeneratorOf(bool tektronix) {
+  return tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
+}
+
 namespace fs = std::filesystem;
 
 class SwfFileTest : public ::testing::Test {
@@ -129,7 +133,7 @@ TEST_F(SwfFileTest, SampleCodeTableWithBytes) {
   for (const Case& c : cases) {
     const std::string path = PathOf(c.tektronix ? "tek.swf" : "ni.swf");
     const core::Result<synth::SwfWritten> result =
-        synth::WriteSwf(path, 5, 1000.0, c.tektronix, samples);
+        synth::WriteSwf(path, 5, 1000.0, GeneratorOf(c.tektronix), samples);
     ASSERT_TRUE(result.ok()) << result.why();
     const std::string bytes = Bytes(path);
     const std::size_t header = synth::SwfHeader(5, 1000.0).size();
@@ -143,7 +147,7 @@ TEST_F(SwfFileTest, FileOf524288SamplesIs1048650Bytes) {
   std::vector<double> waveform(524288);
   for (std::size_t i = 0; i < waveform.size(); ++i) waveform[i] = std::sin(0.001 * i);
   const std::string path = PathOf("big.swf");
-  ASSERT_TRUE(synth::WriteSwf(path, 524288, 10000.0, false, waveform, 4).ok());
+  ASSERT_TRUE(synth::WriteSwf(path, 524288, 10000.0, core::Generator::kNationalInstruments, waveform, 4).ok());
   EXPECT_EQ(fs::file_size(path), 1048650u);
   EXPECT_EQ(Names(), std::vector<std::string>{"big.swf"});  // no temporary file left
 }
@@ -157,7 +161,7 @@ TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
   for (bool tektronix : {false, true}) {
     const std::string path = PathOf("blocks.swf");
     const core::Result<synth::SwfWritten> written =
-        synth::WriteSwf(path, static_cast<int>(count), 40000.0, tektronix, waveform, 8);
+        synth::WriteSwf(path, static_cast<int>(count), 40000.0, GeneratorOf(tektronix), waveform, 8);
     ASSERT_TRUE(written.ok());
     EXPECT_EQ(written->sha256, core::FileSha256Hex(path).value_or("unreadable")) << tektronix;
     const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
@@ -178,8 +182,8 @@ TEST_F(SwfFileTest, BlocksAndThreadsWriteEveryCodeInOrder) {
 TEST_F(SwfFileTest, SavingOverALargerFileLeavesNoTail) {
   const std::string path = PathOf("over.swf");
   const std::vector<double> large(100000, 0.25), small(16, -0.25);
-  ASSERT_TRUE(synth::WriteSwf(path, 100000, 1000.0, false, large).ok());
-  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, false, small).ok());
+  ASSERT_TRUE(synth::WriteSwf(path, 100000, 1000.0, core::Generator::kNationalInstruments, large).ok());
+  ASSERT_TRUE(synth::WriteSwf(path, 16, 1000.0, core::Generator::kNationalInstruments, small).ok());
   EXPECT_EQ(fs::file_size(path), synth::SwfHeader(16, 1000.0).size() + 32);
   const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
   ASSERT_TRUE(read.ok()) << read.why();
@@ -202,7 +206,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
     SCOPED_TRACE(c.what);
     const std::string path = PathOf("w.swf");
     const std::string design = synth::DesignFilePath(path);
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok());
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, core::Generator::kNationalInstruments, samples).ok());
     EXPECT_FALSE(synth::RemovedDesignFileMode(path).has_value());
     if (c.mode == 0) {
       std::ofstream(PathOf("elsewhere")) << "old";
@@ -211,7 +215,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
       std::ofstream(design) << "old";
       fs::permissions(design, static_cast<fs::perms>(c.mode));
     }
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok());
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, core::Generator::kNationalInstruments, samples).ok());
     EXPECT_EQ(fs::exists(fs::symlink_status(design)), !c.removed);
     if (c.removed) {
       EXPECT_EQ(synth::RemovedDesignFileMode(path).value_or(0), c.mode);
@@ -219,7 +223,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
     fs::remove(design);
     fs::remove(PathOf("elsewhere"));
     // The next write has nothing to hand on.
-    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, false, samples).ok());
+    ASSERT_TRUE(synth::WriteSwf(path, 64, 1000.0, core::Generator::kNationalInstruments, samples).ok());
   }
 }
 
@@ -228,7 +232,7 @@ TEST_F(SwfFileTest, ReplacingAWaveformRemovesTheDesignFileThatDescribedIt) {
 TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
   const std::string path = PathOf("mine.swf");
   const core::Result<synth::SwfWritten> written =
-      synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25));
+      synth::WriteSwf(path, 8, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(8, 0.25));
   ASSERT_TRUE(written.ok());
   const core::Result<std::string> digest = synth::WrittenSha256(path);
   ASSERT_TRUE(digest.ok()) << digest.why();
@@ -241,10 +245,10 @@ TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
   EXPECT_NE(replaced.why().find("not the file this command wrote"), std::string::npos)
       << replaced.why();
 
-  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, 0.25)).ok());
+  ASSERT_TRUE(synth::WriteSwf(path, 8, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(8, 0.25)).ok());
   ASSERT_TRUE(synth::WrittenSha256(path));
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, false, std::vector<double>(8, -0.25)).ok());
+  EXPECT_FALSE(synth::WriteSwf(path, 8, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(8, -0.25)).ok());
   EXPECT_FALSE(synth::WrittenSha256(path));
   EXPECT_FALSE(synth::WrittenSha256(PathOf("never.swf")));
 }
@@ -252,7 +256,7 @@ TEST_F(SwfFileTest, TheDigestOfAWriteIsKnownWhileTheFileIsTheOneWritten) {
 TEST_F(SwfFileTest, MissingDirectoryReportsTheSystemTextAndLeavesNothing) {
   const std::string path = PathOf("no/such/dir/x.swf");
   const core::Result<synth::SwfWritten> result =
-      synth::WriteSwf(path, 4, 1000.0, false, std::vector<double>(4));
+      synth::WriteSwf(path, 4, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(4));
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.errorNumber(), ENOENT);
   EXPECT_EQ(result.why(), "No such file or directory");
@@ -264,7 +268,7 @@ TEST_F(SwfFileTest, FailedRenameRemovesTheTemporaryFile) {
   fs::create_directory(dir_ / "taken.swf");
   fs::create_directory(dir_ / "taken.swf" / "inside");
   const core::Result<synth::SwfWritten> result =
-      synth::WriteSwf(PathOf("taken.swf"), 4, 1000.0, false, std::vector<double>(4, 0.5));
+      synth::WriteSwf(PathOf("taken.swf"), 4, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(4, 0.5));
   EXPECT_FALSE(result.ok());
   EXPECT_FALSE(result.why().empty());
   EXPECT_EQ(Names(), std::vector<std::string>{"taken.swf"});
@@ -272,7 +276,7 @@ TEST_F(SwfFileTest, FailedRenameRemovesTheTemporaryFile) {
 
 TEST_F(SwfFileTest, FewerSamplesThanTheCountIsRefused) {
   const core::Result<synth::SwfWritten> result =
-      synth::WriteSwf(PathOf("short.swf"), 10, 1000.0, false, std::vector<double>(9));
+      synth::WriteSwf(PathOf("short.swf"), 10, 1000.0, core::Generator::kNationalInstruments, std::vector<double>(9));
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.errorNumber(), EINVAL);
   EXPECT_TRUE(Names().empty());
@@ -281,7 +285,7 @@ TEST_F(SwfFileTest, FewerSamplesThanTheCountIsRefused) {
 TEST_F(SwfFileTest, ReadBackRoundTrip) {
   const std::vector<double> samples = {-1.0, -0.5, 0.0, 0.5, 1.0};
   const std::string path = PathOf("round.swf");
-  ASSERT_TRUE(synth::WriteSwf(path, 5, 25000.0 / 24.0, false, samples).ok());
+  ASSERT_TRUE(synth::WriteSwf(path, 5, 25000.0 / 24.0, core::Generator::kNationalInstruments, samples).ok());
   const core::Result<synth::SwfContents> read = synth::ReadSwf(path);
   ASSERT_TRUE(read.ok()) << read.why();
   EXPECT_EQ(read->numPoints, 5);

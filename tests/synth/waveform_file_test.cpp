@@ -65,8 +65,8 @@ class WaveformFileTest : public AppTest {
     ws().waveform = {-1.0, -0.5, 0.0, 0.5, 1.0, kOneBelowOne, 0.25, -0.75};
     ws().numPoints = static_cast<int>(ws().waveform.size());
     ws().bandwidthKHz = 625.0;
-    ws().useTekArb = tektronix;
-    ws().useNIArb = 1 - tektronix;
+    ws().generator =
+        tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
   }
 };
 
@@ -188,8 +188,8 @@ TEST_F(WaveformFileTest, EmptySpectrumStoresAnAllZeroWaveform) {
     popups.ClearRecords();
     ProcessOk();
     ASSERT_EQ(popups.messages().size(), 1u);
-    ws().useTekArb = c.tektronix;
-    ws().useNIArb = 1 - c.tektronix;
+    ws().generator =
+        c.tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
     const fs::path path = TempDir() / ("empty" + std::to_string(c.tektronix) + ".swf");
     popups.SaveFile(path.string());
     tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
@@ -320,7 +320,8 @@ TEST_F(WaveformFileTest, SaveSwiftSuggestsANameFromTheDesign) {
   for (const Case& c : cases) {
     ws().numPoints = c.samples;
     ws().bandwidthKHz = c.bandwidthKHz;
-    ws().useTekArb = c.tektronix;
+    ws().generator =
+        c.tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
     EXPECT_EQ(SuggestedSwiftName(), c.name);
   }
 }

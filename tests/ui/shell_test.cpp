@@ -8,8 +8,7 @@
 using ShellTest = AppTest;
 
 TEST_F(ShellTest, StartUpLoadsEveryPanelButTheAwgAndDiscardsTheSplash) {
-  EXPECT_EQ(ws().useNIArb, 1);
-  EXPECT_EQ(ws().useTekArb, 0);
+  EXPECT_EQ(ws().generator, core::Generator::kNationalInstruments);
   EXPECT_EQ(ws().titlePanel, 0);
   EXPECT_EQ(ws().awgPanel, 0);
   for (int handle : {ws().batchPanel, ws().calibPanel, ws().hadamardPanel, ws().notchesPanel,

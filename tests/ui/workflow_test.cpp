@@ -76,7 +76,7 @@ TEST_F(WorkflowTest, AfterASeriesTheGraphAndSetResetShowTheWorkspace) {
     int tek = 0, samples = 0;
     double bandwidth = 0.0;
     tk::GetCtrlVal(p, SRESET_TEKARB, &tek);
-    EXPECT_EQ(tek, ws().useTekArb);
+    EXPECT_EQ(tek != 0, ws().generator == core::Generator::kTektronix);
     tk::GetCtrlVal(p, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, &samples);
     EXPECT_EQ(samples, static_cast<int>(2 * ws().spectrum.size()));
     tk::GetCtrlVal(p, tek ? SRESET_BANDWIDTHTEK : SRESET_BANDWIDTHNI, &bandwidth);

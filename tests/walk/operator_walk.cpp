@@ -512,7 +512,8 @@ int WalkPopups::Ask(const std::string& title, const std::string&,
   if (answer == 0 && !WaveformInForce()) {
     // What Process makes of the design in force: its generator, twice its bins, its band.
     const Workspace& ws = gWorkspace;
-    walk_.waveform = Generator{ws.useTekArb == 1, 2 * ws.numPoints, ws.bandwidthKHz};
+    walk_.waveform =
+        Generator{ws.generator == core::Generator::kTektronix, 2 * ws.numPoints, ws.bandwidthKHz};
     walk_.allowedMessages += 1;  // the empty spectrum
   }
   return answer;
@@ -535,13 +536,14 @@ void SetResetOk(Walk& w) {
   w.Click(w.ws().setResetPanel, SRESET_OK);
   if (w.Shown(w.ws().setResetPanel)) return;  // refused (memory): the dialog stays up
   Workspace& ws = w.ws();
-  if (ws.useTekArb != (shown.tek ? 1 : 0) || ws.numPoints * 2 != shown.dataPoints ||
-      ws.bandwidthKHz != shown.bandwidthKHz)
+  if ((ws.generator == core::Generator::kTektronix) != shown.tek ||
+      ws.numPoints * 2 != shown.dataPoints || ws.bandwidthKHz != shown.bandwidthKHz)
     throw Broken("after the Set/Reset OK the workspace holds " +
-                 std::string(ws.useTekArb ? "Tek" : "NI") + " " + std::to_string(ws.numPoints) +
-                 " bins at " + Num(ws.bandwidthKHz) + " kHz, the panel showed " +
-                 (shown.tek ? "Tek " : "NI ") + std::to_string(shown.dataPoints) + " points at " +
-                 Num(shown.bandwidthKHz) + " kHz");
+                 std::string(ws.generator == core::Generator::kTektronix ? "Tek" : "NI") + " " +
+                 std::to_string(ws.numPoints) + " bins at " + Num(ws.bandwidthKHz) +
+                 " kHz, the panel showed " + (shown.tek ? "Tek " : "NI ") +
+                 std::to_string(shown.dataPoints) + " points at " + Num(shown.bandwidthKHz) +
+                 " kHz");
   w.design = shown;
 }
 
@@ -1299,7 +1301,7 @@ const std::vector<StepKind>& StepKinds() {
          // A replay, whole or stopped, set the design up as its file's command did.
          const history::DesignLog& log = history::gDesignLog;
          if (log.active && !w.Shown(w.ws().setResetPanel)) {
-           const Generator made{log.setUp.tek, log.setUp.samples, log.setUp.bandwidthKHz};
+           const Generator made{log.setUp.generator == core::Generator::kTektronix, log.setUp.samples, log.setUp.bandwidthKHz};
            w.design = made;
            if (tk::GetStatusText(panel, tk::StatusField::Message).rfind("Open Design: ", 0) == 0)
              w.waveform = made;
@@ -1386,7 +1388,7 @@ void Walk::CheckDesignOffer() {
                    MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS})
     offered = offered || Offered(item);
   if (!offered) return;
-  const Generator g{w.useTekArb != 0, w.numPoints * 2, w.bandwidthKHz};
+  const Generator g{w.generator == core::Generator::kTektronix, w.numPoints * 2, w.bandwidthKHz};
   if (w.spectrum.size() != static_cast<std::size_t>(w.numPoints) || !IsPlayable(g, g.dataPoints))
     throw Broken("design commands are offered with numPoints " + std::to_string(w.numPoints) +
                  " and a spectrum of " + std::to_string(w.spectrum.size()) + " bins for the " +

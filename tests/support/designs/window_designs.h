@@ -235,7 +235,10 @@ inline Step Convert(bool tek) {
             if (W().waveformUnsaved) popups.AnswerQuestion(true);  // discard it
             Menu(MENU_FILE_LVORNA);
             // A press records the choice: pressed until the panel holds the wanted generator.
-            for (int press = 0; press < 3 && W().convertArb != (tek ? 1 : 2); ++press)
+            for (int press = 0; press < 3 && W().conversionGenerator !=
+                                                 (tek ? core::Generator::kTektronix
+                                                      : core::Generator::kNationalInstruments);
+                 ++press)
               tk::op::Toggle(W().awgPanel, tek ? AWG_TEKARB : AWG_NIARB);
             popups.OpenFile(dat.string());
             popups.SaveFile((dir / "converted.swf").string());
