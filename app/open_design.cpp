@@ -10,6 +10,7 @@
 #include "args.h"
 #include "commands.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "session.h"
 #include "synth/design_file.h"
 #include "ui/graph.h"
@@ -57,13 +58,12 @@ cli::Arguments ParseDesignWords(const std::vector<std::string>& words) {
 // be set before the Set/Reset, as at start. The dialogs keep their values; the command sets
 // every one it uses.
 void StartFromTheStartState(const std::string& path) {
-  const Workspace& w = gWorkspace;
   gWorkspace.waveformUnsaved = 0;
   EndDesignLogAndShow("the design file " + path + " was opened");
   for (int panel : tk::LoadedPanels())
-    if (panel != w.swiftPanel && tk::IsPanelVisible(panel)) tk::HidePanel(panel);
+    if (panel != gWindow.swiftPanel && tk::IsPanelVisible(panel)) tk::HidePanel(panel);
   ShowModeOfDesign(0);
-  tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 0);
 }
 
 }  // namespace

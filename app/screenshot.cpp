@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/qt/guard.h"
 #include "ui/qt/panel_window.h"
 #include "ui/qt/qt_view.h"
@@ -21,49 +22,46 @@
 namespace {
 
 void Notch(double lowKHz, double highKHz, double percent) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_AMP, percent);
-  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lowKHz);
-  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, highKHz);
-  tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_AMP, percent);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lowKHz);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, highKHz);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
 }
 
 void MakeDesign() {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   Notch(500.0, 4000.0, 100.0);
   Notch(1500.0, 1700.0, 0.0);
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
-  tk::op::SetValue(w.smoothPanel, SMOOTH_WSIZE, 101);
-  tk::op::Click(w.smoothPanel, SMOOTH_OK);
-  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 1500.0);
-  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 1700.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
+  tk::op::SetValue(gWindow.smoothPanel, SMOOTH_WSIZE, 101);
+  tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1500.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1700.0);
   // The status bar as it reads with the mouse over the plot.
-  tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 3000.0);
+  tk::op::MovePointer(gWindow.swiftPanel, SWIFT_WAVEFORM, true, 3000.0);
 }
 
 // The m/z design: 8M points over 5000 kHz in m/z mode, where bin 1 lies below the calibration's
 // peak frequency, with a notch m/z 100-1500 at 100 % and a hole of two bins at m/z 500-502.
 void MakeMzDesign() {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***8M");
-  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "5 MHz");
-  tk::op::Toggle(w.setResetPanel, SRESET_USEMZ);
-  tk::op::Click(w.calibPanel, CALIB_OK);
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "***8M");
+  tk::op::Choose(gWindow.setResetPanel, SRESET_BANDWIDTHNI, "5 MHz");
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_USEMZ);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   for (const auto& [low, high, percent] : {std::tuple{100.0, 1500.0, 100.0}, {500.0, 502.0, 0.0}}) {
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHMZ);
-    tk::op::SetValue(w.notchMzPanel, NOTCHMZ_AMP, percent);
-    tk::op::SetValue(w.notchMzPanel, NOTCHMZ_LOWMZ, low);
-    tk::op::SetValue(w.notchMzPanel, NOTCHMZ_HIGHMZ, high);
-    tk::op::Click(w.notchMzPanel, NOTCHMZ_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
+    tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_AMP, percent);
+    tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_LOWMZ, low);
+    tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_HIGHMZ, high);
+    tk::op::Click(gWindow.notchMzPanel, NOTCHMZ_OK);
   }
-  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 800.0);
-  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 2000.0);
-  tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 501.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 800.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 2000.0);
+  tk::op::MovePointer(gWindow.swiftPanel, SWIFT_WAVEFORM, true, 501.0);
 }
 
 void TakeScreenshot(const qtview::QtView& view, const QString& path, int panel) {
@@ -91,20 +89,18 @@ void PictureModalLater(const QString& path, int ms) {
 // Synthesizes the design and opens its excitation profile; the profile's
 // dialog is modal, so the picture is taken from inside its own loop.
 void TakeProfileScreenshot(const QString& path, int ms) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
-  tk::op::Click(w.processPanel, PROCESS_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
   PictureModalLater(path, ms);
-  tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_PROFILE);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
 }
 
 // Synthesizes the design and opens its ejection map at K = 1000 V p-p (the Instrument dialog's
 // other values as they stand), pictured from inside the map's own loop.
 void TakeEjectionScreenshot(const QString& path, int ms) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
-  tk::op::Click(w.processPanel, PROCESS_OK);
-  tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_EJECT);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EJECT);
   int panel = 0;
   for (int loaded : tk::LoadedPanels())
     if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") panel = loaded;
@@ -116,12 +112,11 @@ void TakeEjectionScreenshot(const QString& path, int ms) {
 // Synthesizes the design with "Display Actual Output" on, so the graph shows the output over the
 // design.
 void ProcessWithActualOutput() {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
   int shown = 0;
-  tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYOUT, &shown);
-  if (!shown) tk::op::Toggle(w.processPanel, PROCESS_DISPLAYOUT);
-  tk::op::Click(w.processPanel, PROCESS_OK);
+  tk::GetCtrlVal(gWindow.processPanel, PROCESS_DISPLAYOUT, &shown);
+  if (!shown) tk::op::Toggle(gWindow.processPanel, PROCESS_DISPLAYOUT);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
 }
 
 // A batch notch series of 100 members of 1M samples into `directory`, pictured while it runs:
@@ -129,10 +124,9 @@ void ProcessWithActualOutput() {
 // The series is cancelled once the picture is taken.
 void TakeSeriesScreenshot(const qtview::QtView& view, const QString& path,
                           const std::string& directory, int ms) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
-  tk::op::Click(w.calibPanel, CALIB_OK);
-  const int p = w.batchPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_BATCH);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
+  const int p = gWindow.batchPanel;
   tk::op::SetValue(p, BATCH_INITMZ, 500.0);
   tk::op::SetValue(p, BATCH_FINALMZ, 525.0);
   tk::op::SetValue(p, BATCH_STEP, 0.25);
@@ -144,7 +138,7 @@ void TakeSeriesScreenshot(const qtview::QtView& view, const QString& path,
   QTimer picture;  // goes with this call, should the series end before it fires
   picture.setSingleShot(true);
   QObject::connect(&picture, &QTimer::timeout, [&] {
-    qtview::PanelWindow* window = view.Window(w.swiftPanel);
+    qtview::PanelWindow* window = view.Window(gWindow.swiftPanel);
     saved = tk::IsLongWorkActive() && window && window->grab().save(path);
     if (!saved)
       std::fprintf(stderr, "swift-designer: could not picture the series in %s\n",
@@ -159,11 +153,10 @@ void TakeSeriesScreenshot(const qtview::QtView& view, const QString& path,
 // A SWIM set of three members (nodes 3 to 5, 1000 to 3000 kHz) into `directory` after a plain
 // Set/Reset: the graph then shows the last member, over the band, with the cursors on it.
 void MakeSwimSet(const std::string& directory) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(w.setResetPanel, SRESET_OK);
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
-  const int p = w.swimPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SWIM);
+  const int p = gWindow.swimPanel;
   int batch = 0;
   tk::GetCtrlVal(p, SWIM_BATCH, &batch);
   if (!batch) tk::op::Toggle(p, SWIM_BATCH);
@@ -180,9 +173,9 @@ void MakeSwimSet(const std::string& directory) {
   tk::SetPopups(&answers);
   tk::op::Click(p, SWIM_OK);
   tk::SetPopups(window);
-  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, 1400.0);
-  tk::op::MoveCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, 2600.0);
-  tk::op::MovePointer(w.swiftPanel, SWIFT_WAVEFORM, true, 2000.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1400.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 2600.0);
+  tk::op::MovePointer(gWindow.swiftPanel, SWIFT_WAVEFORM, true, 2000.0);
 }
 
 }  // namespace
@@ -220,7 +213,7 @@ void ScheduleScreenshot(const qtview::QtView& view) {
                  seriesDirectory, swimDirectory, file = QString::fromLocal8Bit(path)] {
     if (!swimDirectory.empty()) {
       qtview::Guarded([&] { MakeSwimSet(swimDirectory); });
-      QTimer::singleShot(ms, [&view, file] { TakeScreenshot(view, file, gWorkspace.swiftPanel); });
+      QTimer::singleShot(ms, [&view, file] { TakeScreenshot(view, file, gWindow.swiftPanel); });
       return;
     }
     if (withDesign || ofProfile || ofEjection || ofHistory || ofOutput || !ofPanel.empty() ||
@@ -240,12 +233,12 @@ void ScheduleScreenshot(const qtview::QtView& view) {
       qtview::Guarded([&] { TakeProfileScreenshot(file, ms); });
       return;
     }
-    int panel = gWorkspace.swiftPanel;
+    int panel = gWindow.swiftPanel;
     if (!ofPanel.empty()) {
       qtview::Guarded([&] {
-        if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_LVORNA);
+        if (ofPanel == "AWG") tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_LVORNA);
         if (ofPanel == "INSTRUMENT")
-          EjectionMap_Callback(gWorkspace.menuBar, MENU_GRAPH_EJECT, nullptr, 0);
+          EjectionMap_Callback(gWindow.menuBar, MENU_GRAPH_EJECT, nullptr, 0);
         for (int loaded : tk::LoadedPanels())
           if (ofPanel == tk::GetPanelDef(loaded).constant) panel = loaded;
         tk::DisplayPanel(panel);
@@ -254,10 +247,10 @@ void ScheduleScreenshot(const qtview::QtView& view) {
     if (ofHistory) {
       // The smoothing taken back, so the history shows the mark above its last line.
       qtview::Guarded([] {
-        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_UNDO);
-        tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_HISTORY);
+        tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_UNDO);
+        tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_HISTORY);
       });
-      panel = gWorkspace.historyPanel;
+      panel = gWindow.historyPanel;
     }
     QTimer::singleShot(ms, [&view, file, panel] { TakeScreenshot(view, file, panel); });
   });

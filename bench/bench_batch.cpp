@@ -21,6 +21,7 @@
 #include "core/stopwatch.h"
 #include "process_memory.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/batch_notch.h"
 #include "synth/parallel.h"
 #include "synth/swf_file.h"
@@ -38,8 +39,8 @@ tk::ScriptedPopups gPopups;
 void StartApplication() {
   StartHeadlessApplication(&gPopups);
   Workspace& w = gWorkspace;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &w.coeffB);
 }
 
 // Seconds to code one member on one thread, the mean of ten codings.
@@ -55,7 +56,7 @@ double CodingSeconds(std::span<const double> waveform) {
 // into a fresh directory named after `name`; returns the directory.
 std::filesystem::path PrepareBatch(int samples, const std::string& name) {
   StartApplication();
-  const int panel = gWorkspace.batchPanel;
+  const int panel = gWindow.batchPanel;
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -70,7 +71,7 @@ std::filesystem::path PrepareBatch(int samples, const std::string& name) {
 // Arg: threads (0 = all hardware threads).
 void BM_BatchNotch(benchmark::State& state) {
   const std::filesystem::path dir = PrepareBatch(524288, "bench_batch_");
-  const int panel = gWorkspace.batchPanel;
+  const int panel = gWindow.batchPanel;
 
   synth::SeriesOutcome sum;
   double codeS = 0.0;
@@ -110,7 +111,7 @@ void BM_BatchNotch(benchmark::State& state) {
 void BM_BatchNotchPeak(benchmark::State& state) {
   const std::filesystem::path dir =
       PrepareBatch(1 << static_cast<int>(state.range(0)), "bench_batch_peak_");
-  const int panel = gWorkspace.batchPanel;
+  const int panel = gWindow.batchPanel;
   // The files of 64M members would fill the disk: each is removed once the next is written.
   synth::SetSwfWriteObserver([](const std::string& path, bool /*ok*/) {
     static std::string before;

@@ -21,6 +21,7 @@
 
 #include "core/parallel.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/graph.h"
 #include "ui/qt/panel_window.h"
 #include "ui/qt/qt_view.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   PrintMemory("start:");
 
   Workspace& w = gWorkspace;
-  w.swiftPanel = gPanel;
+  gWindow.swiftPanel = gPanel;
   w.bandwidthKHz = kBandKHz;
   w.numPoints = kBins;
   MakeSpectrum(&w.spectrum);

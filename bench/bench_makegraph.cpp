@@ -13,11 +13,13 @@
 
 #include "app/handlers.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "design/setup.h"
 #include "ui/graph.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -40,9 +42,9 @@ tk::ScriptedPopups gPopups;
 void StartWithLargestSpectrum() {
   StartHeadlessApplication(&gPopups);
   Workspace& w = gWorkspace;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
-  tk::GetCtrlVal(w.calibPanel, CALIB_TRAPV, &w.trapVoltage);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &w.coeffB);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_TRAPV, &w.trapVoltage);
   w.bandwidthKHz = 10000.0;
   w.numPoints = 2 * kBins;
   SetResetSWIFT();
@@ -59,7 +61,7 @@ void BM_MakeGraphSpectrum(benchmark::State& state) {
     MakeGraph(w.spectrum.data(), w.numPoints, kSpectrumPlot);
     benchmark::ClobberMemory();
   }
-  const std::vector<tk::Plot> plots = tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM);
+  const std::vector<tk::Plot> plots = tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM);
   // In m/z mode the plot leaves out the lowest bins, which lie off the m/z axis at this size.
   if (plots.size() != 1 || ValuesOfPlot(kSpectrumPlot).size() != static_cast<std::size_t>(kBins))
     state.SkipWithError("the graph does not hold the one spectrum plot");

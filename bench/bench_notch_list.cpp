@@ -11,6 +11,7 @@
 
 #include "app/handlers.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
@@ -36,12 +37,12 @@ void BM_NotchList(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHES);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
     popups.OpenFile(path.string());
-    tk::op::Click(w.notchesPanel, NOTCHES_FILELOAD);
+    tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
   }
   int found = 0;
-  tk::GetCtrlVal(w.notchesPanel, NOTCHES_NUMERIC, &found);
+  tk::GetCtrlVal(gWindow.notchesPanel, NOTCHES_NUMERIC, &found);
   if (found != lines || !popups.messages().empty())
     state.SkipWithError("the list did not load every line");
   state.counters["lines"] = lines;

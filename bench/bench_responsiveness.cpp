@@ -27,6 +27,7 @@
 
 #include "core/parallel.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
 #include "window_driver.h"
@@ -120,9 +121,9 @@ void BM_SetReset(benchmark::State& state) {
   for (auto _ : state) {
     window_driver::SetReset("1K");
     Workspace& w = gWorkspace;
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-    tk::op::SelectItem(w.setResetPanel, SRESET_DATAPNI, "***64M");
-    Measure(state, "SetReset", [&] { tk::op::Click(w.setResetPanel, SRESET_OK); });
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+    tk::op::SelectItem(gWindow.setResetPanel, SRESET_DATAPNI, "***64M");
+    Measure(state, "SetReset", [&] { tk::op::Click(gWindow.setResetPanel, SRESET_OK); });
     if (w.numPoints != 33554432) state.SkipWithError("Set/Reset did not make 33554432 bins");
   }
 }
@@ -132,7 +133,7 @@ void BM_Process(benchmark::State& state) {
     window_driver::DesignAtLargestSize();
     window_driver::OpenProcess(true, false);
     CloseNextPopupAfterShown();
-    Measure(state, "Process", [] { tk::op::Click(gWorkspace.processPanel, PROCESS_OK); });
+    Measure(state, "Process", [] { tk::op::Click(gWindow.processPanel, PROCESS_OK); });
     if (gWorkspace.numPoints != 67108864) state.SkipWithError("Process made no 64M waveform");
   }
 }
@@ -141,11 +142,10 @@ void BM_Profile(benchmark::State& state) {
   for (auto _ : state) {
     window_driver::DesignAtLargestSize();
     window_driver::OpenProcess(false, false);
-    tk::op::Click(gWorkspace.processPanel, PROCESS_OK);
+    tk::op::Click(gWindow.processPanel, PROCESS_OK);
     RunLoopFor(200);
     CloseNextPopupAfterShown();
-    Measure(state, "Profile",
-            [] { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_PROFILE); });
+    Measure(state, "Profile", [] { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE); });
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/handlers.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/series_runner.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
@@ -32,8 +33,8 @@ void BM_HadamardSet512K(benchmark::State& state) {
   const Workspace& w = gWorkspace;
   window_designs::SetUp(false, "512K", "10 MHz", false)
       .run(popups, std::filesystem::temp_directory_path());
-  const int panel = w.hadamardPanel;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
+  const int panel = gWindow.hadamardPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_HADAMARD);
   for (int i = 1; i <= kFrequencies; ++i) {
     tk::op::SetValue(panel, HADAMARD_FREQVAL, 1000.0 * i);
     tk::op::Click(panel, HADAMARD_ADDTOLIST);

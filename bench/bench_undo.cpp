@@ -11,6 +11,7 @@
 #include "app/handlers.h"
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
@@ -47,9 +48,9 @@ void BM_UndoAfterTenOperations32MBins(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_UNDO);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_UNDO);
     state.PauseTiming();
-    tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_REDO);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_REDO);
     state.ResumeTiming();
   }
   if (history::gDesignLog.current != 10) state.SkipWithError("Undo and Redo did not pair up");

@@ -51,6 +51,7 @@
 #include "core/parallel.h"
 #include "core/stopwatch.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "process_memory.h"
 #include "synth/swf_file.h"
 #include "window_driver.h"
@@ -83,7 +84,7 @@ void CloseNextPopupWhenShown() {
 void Process(bool showWaveform, bool showOutput) {
   window_driver::OpenProcess(showWaveform, showOutput);
   gStart = Clock::now();
-  tk::op::Click(gWorkspace.processPanel, PROCESS_OK);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
   QCoreApplication::processEvents();
 }
 
@@ -119,7 +120,7 @@ void BM_Profile(benchmark::State& state) {
     Process(false, state.range(0) == 1);
     CloseNextPopupWhenShown();
     gStart = Clock::now();
-    tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_GRAPH_PROFILE);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
     QCoreApplication::processEvents();
   }
   Report(state, gShownAt);
@@ -148,7 +149,7 @@ void BM_Exit(benchmark::State& state) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::fprintf(stderr, "exit chosen at %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
-    QTimer::singleShot(0, [] { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_EXIT); });
+    QTimer::singleShot(0, [] { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_EXIT); });
     tk::RunUserInterface();
     window_driver::StopWindow();
     tk::ResetPlatform();
@@ -175,10 +176,9 @@ struct SeriesStart {
 // "Load Directory" answered; returns the panel.
 int OpenBatchSeries(double finalMz, const char* points, const char* bandwidth,
                     const std::string& dir) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
-  tk::op::Click(w.calibPanel, CALIB_OK);
-  const int p = w.batchPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_BATCH);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
+  const int p = gWindow.batchPanel;
   tk::op::SetValue(p, BATCH_INITMZ, 500.0);
   tk::op::SetValue(p, BATCH_FINALMZ, finalMz);
   tk::op::SetValue(p, BATCH_STEP, 0.25);
@@ -190,12 +190,11 @@ int OpenBatchSeries(double finalMz, const char* points, const char* bandwidth,
 }
 
 SeriesStart PrepareSeries(int kind, const std::string& dir) {
-  const Workspace& w = gWorkspace;
   if (kind == 0) return {OpenBatchSeries(505.0, "1M", "1 MHz", dir), BATCH_OK, 20};
   if (kind == 1) {
     window_driver::SetReset("4 M");
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
-    const int p = w.swimPanel;
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SWIM);
+    const int p = gWindow.swimPanel;
     tk::op::SetValue(p, SWIM_LOWFREQUENCY, 100.0);
     tk::op::SetValue(p, SWIM_HIGHFREQUENCY, 5000.0);
     tk::op::SetValue(p, SWIM_NODES, 1);
@@ -207,8 +206,8 @@ SeriesStart PrepareSeries(int kind, const std::string& dir) {
     return {p, SWIM_OK, 4};
   }
   window_driver::SetReset("1M");
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
-  const int p = w.hadamardPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_HADAMARD);
+  const int p = gWindow.hadamardPanel;
   for (double kHz : {500.0, 1000.0, 1500.0, 2000.0, 2500.0}) {
     tk::op::SetValue(p, HADAMARD_FREQVAL, kHz);
     tk::op::Click(p, HADAMARD_ADDTOLIST);
@@ -289,7 +288,6 @@ void BM_SeriesStall(benchmark::State& state) {
 // One design command on the largest design, from the operator's click to the end of its handler
 // (the redraw and the status bar included).
 void BM_DesignStall(benchmark::State& state) {
-  const Workspace& w = gWorkspace;
   const int kind = static_cast<int>(state.range(0));
   double longestS = 0.0;
   double seconds = 0.0;
@@ -297,22 +295,22 @@ void BM_DesignStall(benchmark::State& state) {
     state.PauseTiming();
     if (kind == 0) {
       window_driver::SetReset("1M");
-      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-      tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "***64M");
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+      tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "***64M");
     } else {
       DesignAtLargestSize();
       if (kind == 1) {
-        tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
-        tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
-        tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 10000.0);
-        tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_AMP, 50.0);
+        tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+        tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
+        tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 10000.0);
+        tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_AMP, 50.0);
       } else if (kind == 2) {
-        tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
+        tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
       }
     }
     QTemporaryDir dir;
     if (kind == 4) {
-      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHES);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
       const std::string path = dir.filePath("notches.txt").toStdString();
       std::ofstream list(path);
       for (int i = 0; i < 1000; ++i)
@@ -324,11 +322,11 @@ void BM_DesignStall(benchmark::State& state) {
     state.ResumeTiming();
     const Clock::time_point begun = Clock::now();
     longestS = LongestStallS([&] {
-      if (kind == 4) tk::op::Click(w.notchesPanel, NOTCHES_FILELOAD);
-      if (kind == 0) tk::op::Click(w.setResetPanel, SRESET_OK);
-      if (kind == 1) tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
-      if (kind == 2) tk::op::Click(w.smoothPanel, SMOOTH_OK);
-      if (kind == 3) tk::op::ChooseMenuItem(w.menuBar, MENU_GRAPH_UNDO);
+      if (kind == 4) tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
+      if (kind == 0) tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+      if (kind == 1) tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
+      if (kind == 2) tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
+      if (kind == 3) tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_UNDO);
     });
     seconds = SecondsSince(begun);
     window_driver::UseWindowPopups();

@@ -7,6 +7,7 @@
 
 #include "app/handlers.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/qt/qt_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/operator.h"
@@ -49,21 +50,20 @@ int RunBenchmarks(int argc, char** argv) {
 }
 
 void NotchFrequency(double low, double high, double amplitude) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, low);
-  tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, high);
-  tk::op::Enter(w.notchFreqPanel, NOTCHFREQ_AMP, amplitude);
-  tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, low);
+  tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, high);
+  tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_AMP, amplitude);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
   QCoreApplication::processEvents();
 }
 
 void SetReset(const char* dataPoints) {
   Workspace& w = gWorkspace;
   w.waveformUnsaved = 0;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, dataPoints);
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, dataPoints);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   QCoreApplication::processEvents();
 }
 
@@ -80,11 +80,10 @@ void SetToggle(int panel, int control, bool on) {
 }
 
 void OpenProcess(bool showWaveform, bool showOutput) {
-  const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_PROCESS);
-  SetToggle(w.processPanel, PROCESS_DISPLAYSWIFT, showWaveform);
-  SetToggle(w.processPanel, PROCESS_DISPLAYOUT, showOutput);
-  SetToggle(w.processPanel, PROCESS_FLATTOP, true);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  SetToggle(gWindow.processPanel, PROCESS_DISPLAYSWIFT, showWaveform);
+  SetToggle(gWindow.processPanel, PROCESS_DISPLAYOUT, showOutput);
+  SetToggle(gWindow.processPanel, PROCESS_FLATTOP, true);
 }
 
 }  // namespace window_driver

@@ -19,6 +19,7 @@
 #include "core/files.h"
 #include "core/stopwatch.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "design/calibration_op.h"
 #include "design/mode_switch_op.h"
 #include "design/notch_freq_op.h"
@@ -61,16 +62,15 @@ void RequireReadable(const std::string& option, const std::string& path) {
 // Calibration values go into the calibration dialog, where the Set/Reset OK,
 // the notches and the batch take them from; Cancel keeps what was typed.
 void TypeCalibration(Session& s, const Arguments& a) {
-  const Workspace& w = gWorkspace;
   if (auto calib = a.Get("--calib")) {
     const auto parts = SplitFields("--calib", *calib, ',', 2, 2);
-    s.Enter(w.calibPanel, CALIB_ACOEF, ParseDouble("--calib", parts[0]), "--calib");
-    s.Enter(w.calibPanel, CALIB_BCOEF, ParseDouble("--calib", parts[1]), "--calib");
+    s.Enter(gWindow.calibPanel, CALIB_ACOEF, ParseDouble("--calib", parts[0]), "--calib");
+    s.Enter(gWindow.calibPanel, CALIB_BCOEF, ParseDouble("--calib", parts[1]), "--calib");
   }
   if (auto v = a.Get("--trap-voltage"))
-    s.Enter(w.calibPanel, CALIB_TRAPV, ParseDouble("--trap-voltage", *v), "--trap-voltage");
+    s.Enter(gWindow.calibPanel, CALIB_TRAPV, ParseDouble("--trap-voltage", *v), "--trap-voltage");
   if (auto v = a.Get("--cutoff"))
-    s.Enter(w.calibPanel, CALIB_HMASS, ParseDouble("--cutoff", *v), "--cutoff");
+    s.Enter(gWindow.calibPanel, CALIB_HMASS, ParseDouble("--cutoff", *v), "--cutoff");
 }
 
 bool WantsCalibration(const Arguments& a) {
@@ -90,14 +90,13 @@ double TekBandwidth(const std::string& text) {
 
 // Set/Reset with the generator, its data points and bandwidth, and the mode.
 void SetUp(Session& s, const Arguments& a, bool allowMz) {
-  const Workspace& w = gWorkspace;
   if (WantsCalibration(a)) {
     s.ChooseMenu(MENU_SPEC_CALIB, "Mass Calibration is not offered");
     TypeCalibration(s, a);
-    s.Click(w.calibPanel, CALIB_CANCEL);
+    s.Click(gWindow.calibPanel, CALIB_CANCEL);
   }
   s.ChooseMenu(MENU_SPEC_SETRESET, "Set/Reset is not offered");
-  const int panel = w.setResetPanel;
+  const int panel = gWindow.setResetPanel;
   const bool tek = IsTek(a);
   s.SetToggle(panel, tek ? SRESET_TEKARB : SRESET_NIARB, true);
   s.Pick(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, a.Require("--points"), "--points");
@@ -112,7 +111,7 @@ void SetUp(Session& s, const Arguments& a, bool allowMz) {
   if (mode == "mz") {
     if (!allowMz) throw UsageError("--mode mz is not offered here");
     s.SetToggle(panel, SRESET_USEMZ, true);  // opens the calibration dialog
-    if (tk::IsPanelVisible(w.calibPanel)) s.Click(w.calibPanel, CALIB_CANCEL);
+    if (tk::IsPanelVisible(gWindow.calibPanel)) s.Click(gWindow.calibPanel, CALIB_CANCEL);
   }
   s.Click(panel, SRESET_OK);
 }
@@ -122,7 +121,7 @@ struct NotchDialog {
   const char* option;
   int menuItem;
   const char* notOffered;
-  int Workspace::*panel;
+  int WindowHandles::*panel;
   int cursor, low, high, amp, ok;
 };
 
@@ -130,14 +129,14 @@ struct NotchDialog {
 // notch dialog opened in one mode stays open and usable across a Set/Reset or a switch of mode,
 // though its menu is then dimmed.
 void UseDialog(Session& s, int menuItem, int panel, const std::string& notOffered) {
-  if (tk::op::IsMenuItemOffered(gWorkspace.menuBar, menuItem) || !tk::IsPanelVisible(panel))
+  if (tk::op::IsMenuItemOffered(gWindow.menuBar, menuItem) || !tk::IsPanelVisible(panel))
     s.ChooseMenu(menuItem, notOffered);
 }
 
 // LO:HI[:AMP] typed into the fields, or cursors[:AMP] for the graph cursors as they stand.
 void Notch(Session& s, const NotchDialog& d, const std::string& value) {
   const design::NotchWords words = design::ParseNotchWords(d.option, value);
-  const int p = gWorkspace.*d.panel;
+  const int p = gWindow.*d.panel;
   UseDialog(s, d.menuItem, p, d.notOffered);
   s.SetToggle(p, d.cursor, words.fromCursors);
   if (!words.fromCursors) {
@@ -151,7 +150,7 @@ void Notch(Session& s, const NotchDialog& d, const std::string& value) {
 // Both graph cursors placed, as a drag on the graph places them.
 void Cursors(Session& s, const std::string& value) {
   const auto f = SplitFields("--cursors", value, ':', 2, 2);
-  const int panel = gWorkspace.swiftPanel;
+  const int panel = gWindow.swiftPanel;
   s.MoveCursor(panel, SWIFT_WAVEFORM, 1, ParseDouble("--cursors", f[0]));
   s.MoveCursor(panel, SWIFT_WAVEFORM, 2, ParseDouble("--cursors", f[1]));
 }
@@ -162,39 +161,37 @@ void Cursors(Session& s, const std::string& value) {
 // operator kept open.
 void Calibrate(Session& s, const std::string& value) {
   const design::CalibrateWords words = design::ParseCalibrateWords(value);
-  const Workspace& w = gWorkspace;
   const bool confirm = words.confirmed;
-  if (tk::op::IsMenuItemOffered(w.menuBar, MENU_SPEC_CALIB)) {
+  if (tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_SPEC_CALIB)) {
     s.ChooseMenu(MENU_SPEC_CALIB, "Mass Calibration is not offered");
   } else if (confirm) {
     throw UsageError("--calibrate A,B,TRAPV,CUTOFF: Mass Calibration is not offered here");
-  } else if (!tk::IsPanelVisible(w.calibPanel)) {
-    tk::DisplayPanel(w.calibPanel);
+  } else if (!tk::IsPanelVisible(gWindow.calibPanel)) {
+    tk::DisplayPanel(gWindow.calibPanel);
   }
-  s.Enter(w.calibPanel, CALIB_ACOEF, words.values.coeffA, "--calibrate");
-  s.Enter(w.calibPanel, CALIB_BCOEF, words.values.coeffB, "--calibrate");
+  s.Enter(gWindow.calibPanel, CALIB_ACOEF, words.values.coeffA, "--calibrate");
+  s.Enter(gWindow.calibPanel, CALIB_BCOEF, words.values.coeffB, "--calibrate");
   if (!confirm) return;
-  s.Enter(w.calibPanel, CALIB_TRAPV, words.values.trapVoltageV, "--calibrate");
-  s.Enter(w.calibPanel, CALIB_HMASS, words.values.cutoffMz, "--calibrate");
-  s.Click(w.calibPanel, CALIB_OK);
+  s.Enter(gWindow.calibPanel, CALIB_TRAPV, words.values.trapVoltageV, "--calibrate");
+  s.Enter(gWindow.calibPanel, CALIB_HMASS, words.values.cutoffMz, "--calibrate");
+  s.Click(gWindow.calibPanel, CALIB_OK);
 }
 
 // The Set/Reset panel's mode switch during a design; m/z mode brings up the calibration dialog,
 // which is left as Cancel leaves it.
 void SwitchMode(Session& s, const std::string& value) {
   const bool mz = design::ParseModeSwitchWords(value).mzMode;
-  const Workspace& w = gWorkspace;
   s.ChooseMenu(MENU_SPEC_SETRESET, "Set/Reset is not offered");
-  s.SetToggle(w.setResetPanel, mz ? SRESET_USEMZ : SRESET_USEFREQ, true);
-  if (mz && tk::IsPanelVisible(w.calibPanel)) s.Click(w.calibPanel, CALIB_CANCEL);
-  s.Click(w.setResetPanel, SRESET_CANCEL);
+  s.SetToggle(gWindow.setResetPanel, mz ? SRESET_USEMZ : SRESET_USEFREQ, true);
+  if (mz && tk::IsPanelVisible(gWindow.calibPanel)) s.Click(gWindow.calibPanel, CALIB_CANCEL);
+  s.Click(gWindow.setResetPanel, SRESET_CANCEL);
 }
 
 const NotchDialog kNotchFreq{"--notch-freq",
                              MENU_SPEC_NOTCHFREQ,
                              "--notch-freq is offered in frequency mode only (in m/z mode: "
                              "--open-dialog notch-freq before the set-up or the switch of mode)",
-                             &Workspace::notchFreqPanel,
+                             &WindowHandles::notchFreqPanel,
                              NOTCHFREQ_CURSOR,
                              NOTCHFREQ_LOWFREQUENCY,
                              NOTCHFREQ_HIGHFREQUENCY,
@@ -204,7 +201,7 @@ const NotchDialog kNotchMz{"--notch-mz",
                            MENU_SPEC_NOTCHMZ,
                            "--notch-mz is offered in m/z mode only (--mode mz; in frequency "
                            "mode: --open-dialog notch-mz before the switch of mode)",
-                           &Workspace::notchMzPanel,
+                           &WindowHandles::notchMzPanel,
                            NOTCHMZ_CURSOR,
                            NOTCHMZ_LOWMZ,
                            NOTCHMZ_HIGHMZ,
@@ -213,14 +210,14 @@ const NotchDialog kNotchMz{"--notch-mz",
 
 void NotchFile(Session& s, const std::string& option, const std::string& path) {
   RequireReadable(option, path);
-  UseDialog(s, MENU_SPEC_NOTCHES, gWorkspace.notchesPanel,
+  UseDialog(s, MENU_SPEC_NOTCHES, gWindow.notchesPanel,
             option +
                 " is offered in frequency mode only (in m/z mode: --open-dialog notch-file "
                 "before the set-up or the switch of mode)");
   s.popups().OpenFile(path);
-  s.Click(gWorkspace.notchesPanel, NOTCHES_FILELOAD);
-  if (tk::IsPanelVisible(gWorkspace.notchesPanel))
-    s.Click(gWorkspace.notchesPanel, NOTCHES_CANCEL);  // a file of no lines leaves it up
+  s.Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
+  if (tk::IsPanelVisible(gWindow.notchesPanel))
+    s.Click(gWindow.notchesPanel, NOTCHES_CANCEL);  // a file of no lines leaves it up
 }
 
 // LO:HI:AMP,...: the applied lines of a notch list, loaded through the notch list dialog from a
@@ -242,24 +239,23 @@ void NotchList(Session& s, const std::string& value) {
 
 // A design dialog shown as the operator left it open, for the next operation to use.
 void OpenDialog(const std::string& name) {
-  const Workspace& w = gWorkspace;
-  tk::DisplayPanel(name == "notch-freq" ? w.notchFreqPanel
-                   : name == "notch-mz" ? w.notchMzPanel
-                                        : w.notchesPanel);
+  tk::DisplayPanel(name == "notch-freq" ? gWindow.notchFreqPanel
+                   : name == "notch-mz" ? gWindow.notchMzPanel
+                                        : gWindow.notchesPanel);
 }
 
 void Smooth(Session& s, const std::string& value) {
   s.ChooseMenu(MENU_SPEC_SMOOTH, "Smooth is not offered");
-  s.Enter(gWorkspace.smoothPanel, SMOOTH_WSIZE,
-          static_cast<double>(design::ParseSmoothWords(value)), "--smooth");
-  s.Click(gWorkspace.smoothPanel, SMOOTH_OK);
+  s.Enter(gWindow.smoothPanel, SMOOTH_WSIZE, static_cast<double>(design::ParseSmoothWords(value)),
+          "--smooth");
+  s.Click(gWindow.smoothPanel, SMOOTH_OK);
 }
 
 // The SWIM fields shared by a single design and a set; from the cursors, the ends are the
 // graph cursors as they stand.
 void TypeSwim(Session& s, const std::string& option, bool cursors, double end1, double end2,
               double minAmp, double maxAmp, int shape) {
-  const int p = gWorkspace.swimPanel;
+  const int p = gWindow.swimPanel;
   s.SetToggle(p, SWIM_CURSOR, cursors);
   if (!cursors) {
     s.Enter(p, SWIM_LOWFREQUENCY, end1, option);
@@ -273,7 +269,7 @@ void TypeSwim(Session& s, const std::string& option, bool cursors, double end1, 
 void Swim(Session& s, const std::string& value) {
   const sets::SwimWords words = sets::ParseSwimWords(value);
   s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
-  const int p = gWorkspace.swimPanel;
+  const int p = gWindow.swimPanel;
   s.SetToggle(p, SWIM_BATCH, false);
   TypeSwim(s, "--swim", words.fromCursors, words.end1, words.end2, words.minAmplitudePercent,
            words.maxAmplitudePercent, words.shape);
@@ -283,7 +279,7 @@ void Swim(Session& s, const std::string& value) {
 
 // Frequencies into the Hadamard list, typed or from a peak list.
 void FillHadamardList(Session& s, const Arguments& a) {
-  const int p = gWorkspace.hadamardPanel;
+  const int p = gWindow.hadamardPanel;
   if (auto freqs = a.Get("--freqs")) {
     for (double f : sets::ParseFrequencyListWords("--freqs", *freqs)) {
       s.Enter(p, HADAMARD_FREQVAL, f, "--freqs");
@@ -305,7 +301,7 @@ void FillHadamardList(Session& s, const Arguments& a) {
 
 void HadamardRow(Session& s, const Arguments& a, const std::string& row) {
   s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
-  const int p = gWorkspace.hadamardPanel;
+  const int p = gWindow.hadamardPanel;
   FillHadamardList(s, a);
   s.SetToggle(p, HADAMARD_BATCH, false);
   s.Enter(p, HADAMARD_HADAM_N, static_cast<double>(ParseInteger("--hadamard-row", row)),
@@ -317,7 +313,7 @@ void HadamardRow(Session& s, const Arguments& a, const std::string& row) {
 void Hadamard(Session& s, const std::string& value) {
   const sets::HadamardWords words = sets::ParseHadamardWords(value);
   s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
-  const int p = gWorkspace.hadamardPanel;
+  const int p = gWindow.hadamardPanel;
   for (int n = 0; tk::GetNumListItems(p, HADAMARD_FREQLIST, &n), n > 0;) {
     tk::op::SelectIndex(p, HADAMARD_FREQLIST, 0);
     s.Click(p, HADAMARD_DELFREQLIST);
@@ -334,7 +330,7 @@ void Hadamard(Session& s, const std::string& value) {
 
 void Process(Session& s, const Arguments& a) {
   s.ChooseMenu(MENU_SPEC_PROCESS, "Process is not offered");
-  const int p = gWorkspace.processPanel;
+  const int p = gWindow.processPanel;
   const std::string direction = a.Get("--direction").value_or("down");
   if (direction != "up" && direction != "down") throw UsageError("--direction takes up or down");
   s.Pick(p, PROCESS_DIRECTION, direction, "--direction");
@@ -345,7 +341,7 @@ void Process(Session& s, const Arguments& a) {
   // A waveform made (Save Swift offered) with a message is a warning: an empty spectrum gives
   // the all-zero waveform, written like any other.
   s.ClickKeepingMessages(p, PROCESS_OK);
-  s.ConcludeMessages(tk::op::IsMenuItemOffered(gWorkspace.menuBar, MENU_FILE_SAVESW));
+  s.ConcludeMessages(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_FILE_SAVESW));
 }
 
 // Counts the files a command writes, and shows a series' count and the time
@@ -394,7 +390,7 @@ void Save(Session& s, const std::string& path, bool afterSeries = false) {
   const WatchWrites watch(1);
   s.popups().SaveFile(path);
   if (afterSeries)
-    SaveSwift_Callback(gWorkspace.menuBar, MENU_FILE_SAVESW, nullptr, gWorkspace.swiftPanel);
+    SaveSwift_Callback(gWindow.menuBar, MENU_FILE_SAVESW, nullptr, gWindow.swiftPanel);
   else
     s.ChooseMenuKeepingMessages(MENU_FILE_SAVESW, "Save Swift is not offered");
   s.ConcludeMessages(watch.AllWritten());
@@ -680,7 +676,7 @@ void MakeDesign(Session& s, const Arguments& a, bool planAhead) {
 // The panel's generator indicator is never switched by the operator, and its Tektronix fields
 // are never shown: the command line sets them as the program sets an indicator.
 void ChooseBatchGenerator(Session& s, const Arguments& a) {
-  const int p = gWorkspace.batchPanel;
+  const int p = gWindow.batchPanel;
   const bool tek = IsTek(a);
   tk::SetCtrlVal(p, BATCH_NIARB, tek ? 0 : 1);
   tk::SetCtrlVal(p, BATCH_TEKARB, tek ? 1 : 0);
@@ -708,11 +704,10 @@ void RunBatchNotch(const Arguments& a) {
   const fs::path dir = scratch ? fs::path(scratch->path) / "members" : fs::path(a.Require("--dir"));
   Session s(!a.Has("--quiet"));
   ChooseDesignFiles(a);
-  const Workspace& w = gWorkspace;
   s.ChooseMenu(MENU_SPEC_BATCH, "Batch Create SWIFT is not offered");
   TypeCalibration(s, a);
-  s.Click(w.calibPanel, CALIB_OK);
-  const int p = w.batchPanel;
+  s.Click(gWindow.calibPanel, CALIB_OK);
+  const int p = gWindow.batchPanel;
   s.Enter(p, BATCH_INITMZ, ParseDouble("--init", a.Require("--init")), "--init");
   s.Enter(p, BATCH_FINALMZ, ParseDouble("--final", a.Require("--final")), "--final");
   s.Enter(p, BATCH_STEP, ParseDouble("--step", a.Require("--step")), "--step");
@@ -754,7 +749,7 @@ void RunSet(const Arguments& a, bool swim) {
                                               : SplitFields("--range", rangeText, ':', 2, 2);
     const auto nodes = SplitFields("--nodes", a.Require("--nodes"), ':', 2, 2);
     s.ChooseMenu(MENU_SPEC_SWIM, "Make SWIM is not offered");
-    const int p = gWorkspace.swimPanel;
+    const int p = gWindow.swimPanel;
     s.SetToggle(p, SWIM_BATCH, true);
     const double minAmp = ParseDouble("--min", a.Require("--min"));
     const double maxAmp = ParseDouble("--max", a.Require("--max"));
@@ -771,7 +766,7 @@ void RunSet(const Arguments& a, bool swim) {
     RunSeries(s, a, p, SWIM_OK, static_cast<int>(last - first + 1), true);
   } else {
     s.ChooseMenu(MENU_SPEC_HADAMARD, "Make Hadamard is not offered");
-    const int p = gWorkspace.hadamardPanel;
+    const int p = gWindow.hadamardPanel;
     FillHadamardList(s, a);
     s.SetToggle(p, HADAMARD_BATCH, true);
     s.popups().SaveFile(out.string());
@@ -802,13 +797,13 @@ void RunConvert(const Arguments& a) {
   // A press on a toggle is what records the choice: press until the panel
   // shows and holds the wanted generator.
   for (int press = 0; press < 3 && w.conversionGenerator != wanted; ++press)
-    s.Toggle(w.awgPanel, toggle);
+    s.Toggle(gWindow.awgPanel, toggle);
   if (w.conversionGenerator != wanted) throw OperationError("the generator could not be chosen");
   s.popups().OpenFile(in);
   s.popups().SaveFile(out);
   // Written: a message (a point count the generator cannot play, a write in place) is a warning.
   const WatchWrites watch(1);
-  s.ClickKeepingMessages(w.awgPanel, AWG_DONE);
+  s.ClickKeepingMessages(gWindow.awgPanel, AWG_DONE);
   s.ConcludeMessages(watch.AllWritten());
   if (!watch.AllWritten()) throw OperationError(out + " was not written");
 }

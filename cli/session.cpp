@@ -16,6 +16,7 @@
 
 #include "core/files.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "app/handlers.h"
 #include "ui/shell.h"
 #include "ui/toolkit/operator.h"
@@ -46,7 +47,7 @@ std::string NumberText(double v) {
 }  // namespace
 
 void ProgressView::ControlChanged(int panel, int control) {
-  if (!show_ || panel != gWorkspace.batchPanel || control != BATCH_PROGRESS) return;
+  if (!show_ || panel != gWindow.batchPanel || control != BATCH_PROGRESS) return;
   int done = 0;
   double total = 0;
   tk::GetCtrlVal(panel, control, &done);
@@ -141,14 +142,14 @@ Session::~Session() {
 }
 
 void Session::ChooseMenu(int item, const std::string& why) {
-  if (!tk::op::IsMenuItemOffered(gWorkspace.menuBar, item)) throw UsageError(why);
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, item);
+  if (!tk::op::IsMenuItemOffered(gWindow.menuBar, item)) throw UsageError(why);
+  tk::op::ChooseMenuItem(gWindow.menuBar, item);
   CheckMessages();
 }
 
 void Session::ChooseMenuKeepingMessages(int item, const std::string& why) {
-  if (!tk::op::IsMenuItemOffered(gWorkspace.menuBar, item)) throw UsageError(why);
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, item);
+  if (!tk::op::IsMenuItemOffered(gWindow.menuBar, item)) throw UsageError(why);
+  tk::op::ChooseMenuItem(gWindow.menuBar, item);
 }
 
 void Session::ClickKeepingMessages(int panel, int control) { tk::op::Click(panel, control); }

@@ -23,7 +23,8 @@
 //   process;
 // - cli/commands.cpp: the command line's count of the files of a series.
 // The user-interface platform (src/ui/toolkit) keeps the panels, controls,
-// menus, graph and event loop in its own model.
+// menus, graph and event loop in its own model; the handles of the window's
+// panels, menu bar and plots are the user-interface layer's (src/ui/window_handles.h).
 //
 // The point-count protocol. `numPoints` is the only count of both arrays and
 // its meaning follows the state of the design:
@@ -102,9 +103,7 @@ struct Workspace {
   // Main graph bookkeeping; cursor positions in the units of the x axis.
   double cursor1X = 0.0;
   double cursor2X = 0.0;
-  int spectrumPlot = 0;
   int spectrumPlotShown = 0;
-  int outputPlot = 0;
   int outputPlotShown = 0;
   double savedFreqLow = 0.0;
   double savedFreqHigh = 0.0;
@@ -135,23 +134,6 @@ struct Workspace {
     double step = 0.0;
   };
   TekBandwidthMemory lastTekBandwidth;
-
-  // Panel handles (0 until loaded) and the main panel's menu bar.
-  int awgPanel = 0;
-  int batchPanel = 0;
-  int calibPanel = 0;
-  int hadamardPanel = 0;
-  int notchesPanel = 0;
-  int notchFreqPanel = 0;
-  int notchMzPanel = 0;
-  int processPanel = 0;
-  int smoothPanel = 0;
-  int setResetPanel = 0;
-  int swiftPanel = 0;
-  int swimPanel = 0;
-  int titlePanel = 0;
-  int historyPanel = 0;
-  int menuBar = 0;
 };
 
 extern Workspace gWorkspace;

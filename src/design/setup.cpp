@@ -9,6 +9,7 @@
 #include "core/calibration.h"
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/graph.h"
 #include "ui/history_view.h"
 #include "ui/shell.h"
@@ -66,7 +67,7 @@ double TekQuotient(double kHz) { return std::floor(1.0 / (kHz * 2.0 * 1000.0 * 4
 // back to its panel-file value.
 void QuantizeTekBandwidth(int raisingPanel) {
   Workspace::TekBandwidthMemory& last = gWorkspace.lastTekBandwidth;
-  const int panel = gWorkspace.setResetPanel;
+  const int panel = gWindow.setResetPanel;
   double typed = 0.0;
   tk::GetCtrlVal(raisingPanel, SRESET_BANDWIDTHTEK, &typed);
   const double quotient = TekQuotient(typed);
@@ -102,14 +103,13 @@ void ShowGenerator(int panel, core::Generator generator) {
 // The frequency fields of the design dialogs reach the whole band of the set-up: their panel-file
 // maximum of 10000 kHz would cut a 25 or 50 MHz band short.
 void ReachTheBand(double bandwidthKHz) {
-  const Workspace& w = gWorkspace;
   const double top = std::max(kFrequencyFieldMaximumKHz, bandwidthKHz);
   const struct {
     int panel, control;
-  } fields[] = {{w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY},
-                {w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY},
-                {w.swimPanel, SWIM_LOWFREQUENCY},
-                {w.swimPanel, SWIM_HIGHFREQUENCY}};
+  } fields[] = {{gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY},
+                {gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY},
+                {gWindow.swimPanel, SWIM_LOWFREQUENCY},
+                {gWindow.swimPanel, SWIM_HIGHFREQUENCY}};
   for (const auto& f : fields) tk::SetCtrlAttribute(f.panel, f.control, tk::Attr::MaxValue, top);
 }
 
@@ -126,7 +126,7 @@ design::SetUpOp SetUpOfWorkspace() {
   r.coeffA = w.coeffA;
   r.coeffB = w.coeffB;
   r.trapVoltageV = w.trapVoltage;
-  tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &r.cutoffMz);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_HMASS, &r.cutoffMz);
   return r;
 }
 
@@ -135,9 +135,9 @@ void ConfirmSetUp(int panel) {
   tk::SetWaitCursor(1);
   const SetUpFields before = Capture();
   // The band limits use the calibration shown in its dialog, confirmed or not.
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
-  tk::GetCtrlVal(w.calibPanel, CALIB_TRAPV, &w.trapVoltage);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &w.coeffB);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_TRAPV, &w.trapVoltage);
   // The generator is the one the panel shows ticked: a batch in between may have left the
   // workspace on another.
   int tek = 0;
@@ -156,13 +156,13 @@ void ConfirmSetUp(int panel) {
     return;
   }
   if (w.freqMode)
-    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, w.bandwidthKHz,
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, w.bandwidthKHz,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   if (w.mzMode)
-    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   SpreadCoincidingCursors();
-  tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
+  tk::SetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
   ReachTheBand(w.bandwidthKHz);
   EnterPhase(core::Phase::kDesigning, PhaseStep::kDesign);
   tk::HidePanel(panel);
@@ -192,7 +192,7 @@ int SetResetSWIFT() {
   BandLimits();
   if (w.mzMode) {
     double cutoff = 0.0;
-    tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &cutoff);
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_HMASS, &cutoff);
     if (cutoff > 0) w.mzHigh = cutoff;
   }
   const std::size_t bins = static_cast<std::size_t>(std::max(w.numPoints, 0));
@@ -253,7 +253,7 @@ void SetPanelforNI(int panel) { ShowGenerator(panel, core::Generator::kNationalI
 void ShowWorkspaceAfterSeries() {
   Workspace& w = gWorkspace;
   // Set/Reset offers again what the workspace holds: a batch may have changed all three.
-  const int panel = w.setResetPanel;
+  const int panel = gWindow.setResetPanel;
   const bool tek = w.generator == core::Generator::kTektronix;
   ShowGenerator(panel, w.generator);
   tk::SetCtrlVal(panel, tek ? SRESET_DATAPTEK : SRESET_DATAPNI,
@@ -261,23 +261,23 @@ void ShowWorkspaceAfterSeries() {
   tk::SetCtrlVal(panel, tek ? SRESET_BANDWIDTHTEK : SRESET_BANDWIDTHNI, w.bandwidthKHz);
   // The series swapped the arrays under the plots: every plot goes, the spectrum is drawn anew
   // over the whole band of the mode in force.
-  tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_DELAYED_DRAW);
+  tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_DELAYED_DRAW);
   w.spectrumPlotShown = 0;
   w.outputPlotShown = 0;
   if (w.mzMode)
-    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   else
-    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, w.bandwidthKHz,
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, w.bandwidthKHz,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   ReachTheBand(w.bandwidthKHz);
   // The cursor fields hold the range the set was made over, as its last member's operation
   // records it; drawing the spectrum reads the graph's cursors into them.
   const double cursor1 = w.cursor1X, cursor2 = w.cursor2X;
-  ResetMainPanel(w.swiftPanel, 0);
+  ResetMainPanel(gWindow.swiftPanel, 0);
   w.cursor1X = cursor1;
   w.cursor2X = cursor2;
-  tk::RefreshGraph(w.swiftPanel, SWIFT_WAVEFORM);
+  tk::RefreshGraph(gWindow.swiftPanel, SWIFT_WAVEFORM);
 }
 
 void RegisterSetupHandlers() {

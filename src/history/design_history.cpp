@@ -6,6 +6,7 @@
 
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/dialogs/dialog_support.h"
 #include "design/setup.h"
 #include "sets/hadamard.h"
@@ -64,8 +65,8 @@ void ShowRestoredState(const history::DesignState& s, int shownMz, bool synthesi
   Workspace& w = gWorkspace;
   w.mzMode = shownMz;
   ShowModeOfDesign(s.mzMode);
-  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, s.graphCursor1, 0.0);
-  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, s.graphCursor2, 0.0);
+  tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, s.graphCursor1, 0.0);
+  tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, s.graphCursor2, 0.0);
   w.cursor1X = s.cursor1X;
   w.cursor2X = s.cursor2X;
   if (synthesized) {
@@ -73,7 +74,7 @@ void ShowRestoredState(const history::DesignState& s, int shownMz, bool synthesi
     OfferExcitationProfile(true, w.generator);
   } else {
     EnterPhase(core::Phase::kDesigning, PhaseStep::kDesign);
-    if (notched) tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
+    if (notched) tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
   }
 }
 
@@ -166,7 +167,7 @@ void DesignLog_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, i
       break;
     case MENU_GRAPH_HISTORY:
       ShowDesignLogMenus();
-      tk::DisplayPanel(gWorkspace.historyPanel);
+      tk::DisplayPanel(gWindow.historyPanel);
       break;
     case MENU_GRAPH_COPYDESIGN: {
       std::string why;

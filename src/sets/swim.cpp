@@ -13,6 +13,7 @@
 
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "design/design_kernels.h"
 #include "ui/dialogs/dialog_support.h"
 #include "design/setup.h"
@@ -133,8 +134,8 @@ int MakeSWIM_Callback(int panel, int /*control*/, int event, void* /*callbackDat
   if (DesignCommandRefused(kTitle)) return 0;
   const SwimRequest r = ReadRequest(panel);
   sets::SwimOp op;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &op.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &op.coeffB);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &op.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &op.coeffB);
   op.fromCursors = r.useCursors != 0;
   op.end1 = w.cursor1X;
   op.end2 = w.cursor2X;

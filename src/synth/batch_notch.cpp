@@ -9,6 +9,7 @@
 #include "core/stopwatch.h"
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "design/design_kernels.h"
 #include "design/setup.h"
 #include "synth/batch_notch_kernels.h"
@@ -284,7 +285,7 @@ void CancelBatch(int panel) {
   tk::SetCtrlAttribute(panel, BATCH_LOAD, tk::Attr::Dimmed, 0);
   tk::SetCtrlVal(panel, BATCH_CANCEL2, 1);
   tk::CancelLongWork();
-  tk::HidePanel(gWorkspace.batchPanel);
+  tk::HidePanel(gWindow.batchPanel);
 }
 
 int Batch_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,

@@ -6,6 +6,7 @@
 
 #include "core/sha256.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/design_file.h"
 #include "synth/dat_reader.h"
 #include "synth/synthesis.h"
@@ -44,7 +45,7 @@ core::Generator ChosenBy(bool tekToggle, int on) {
 // copy; awgPanel names the newest while it is up.
 void DiscardAwgPanel(int panel) {
   tk::DiscardPanel(panel);
-  if (gWorkspace.awgPanel == panel) gWorkspace.awgPanel = 0;
+  if (gWindow.awgPanel == panel) gWindow.awgPanel = 0;
 }
 
 // The data points each generator can play: its Set/Reset ring runs from 1K to 64M (National

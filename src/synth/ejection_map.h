@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "synth/profile_kernels.h"
+#include "ui/window_handles.h"
 
 namespace synth {
 

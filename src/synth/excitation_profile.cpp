@@ -11,6 +11,7 @@
 #include "core/big_arrays.h"
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/ejection_window.h"
 #include "synth/profile_report.h"
 #include "synth/swift_kernels.h"
@@ -56,8 +57,8 @@ ShownBins BinsOnMzAxis(const synth::ExcitationProfile& p, ShownBins shown) {
     first = std::max(first,
                      static_cast<std::size_t>(std::min(firstOnAxis, static_cast<double>(p.bins))));
   double cutoff = 0.0;
-  if (w.calibPanel > 0 && tk::PanelExists(w.calibPanel))
-    tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &cutoff);
+  if (gWindow.calibPanel > 0 && tk::PanelExists(gWindow.calibPanel))
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_HMASS, &cutoff);
   if (cutoff > 0.0) {
     // The m/z falls with the bin from here on: the first bin at or below the cutoff.
     std::size_t lo = std::max<std::size_t>(first, 1), hi = shown.last + 1;
@@ -131,8 +132,8 @@ tk::GraphPopupContent PopupContent(synth::ExcitationProfile& p, std::span<const 
 void OfferExcitationProfile(bool fromDesign, core::Generator generator) {
   Workspace& w = gWorkspace;
   w.waveformNote = {true, fromDesign, generator, w.waveform.data(), w.waveform.size()};
-  tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
-  tk::SetMenuBarAttribute(w.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_PROFILE, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_EJECT, tk::Attr::Dimmed, 0);
   ForgetEjectionMap();
 }
 

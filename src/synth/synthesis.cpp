@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/excitation_profile.h"
 #include "synth/swift_kernels.h"
 #include "ui/graph.h"
@@ -181,7 +182,7 @@ ProcessNotice ProcessMessage(const ProcessResult& result) {
 }
 
 synth::ProcessOp ProcessOpOfDialog() {
-  const int panel = gWorkspace.processPanel;
+  const int panel = gWindow.processPanel;
   int displayOut = 0;
   int flatTop = 0;
   synth::ProcessOp op;
@@ -203,7 +204,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   if (event != tk::EVENT_COMMIT) return 0;
   const Workspace& w = gWorkspace;
   if (control == PROCESS_CANCEL) {
-    tk::HidePanel(w.processPanel);
+    tk::HidePanel(gWindow.processPanel);
     return 0;
   }
   if (control != PROCESS_OK) return 0;
@@ -211,7 +212,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   // the spectrum then is no design of the Set/Reset panel, even when its length matches the
   // converted count, and is not synthesized.
   if (!DesignCommandsOffered()) {
-    tk::HidePanel(w.processPanel);
+    tk::HidePanel(gWindow.processPanel);
     tk::MessagePopup("Process Swift",
                      "There is no spectrum design to process: a waveform was made, a series run or "
                      "a data file converted since the last Set/Reset.\nChoose Set/Reset to start a "
@@ -221,7 +222,7 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
   }
   tk::SetWaitCursor(1);
   int displaySwift = 0;
-  tk::GetCtrlVal(w.processPanel, PROCESS_DISPLAYSWIFT, &displaySwift);
+  tk::GetCtrlVal(gWindow.processPanel, PROCESS_DISPLAYSWIFT, &displaySwift);
   const synth::ProcessOp op = ProcessOpOfDialog();
   const ProcessResult result = ProcessSwift(displaySwift, op.displayOutput ? 1 : 0, op.direction,
                                             op.flatTop ? 1 : 0, op.flatTopPercent);
@@ -231,10 +232,10 @@ int Process_Callback(int /*panel*/, int control, int event, void* /*callbackData
     OfferExcitationProfile(true, w.generator);
     AppendDesignOperationAndShow(op);
   }
-  tk::HidePanel(w.processPanel);
+  tk::HidePanel(gWindow.processPanel);
   tk::SetWaitCursor(0);
   if (result.Synthesized())
-    tk::SetStatusText(w.swiftPanel, tk::StatusField::Message,
+    tk::SetStatusText(gWindow.swiftPanel, tk::StatusField::Message,
                       "Processed: " + std::to_string(w.numPoints) + " samples");
   const ProcessNotice notice = ProcessMessage(result);
   if (!notice.text.empty()) tk::MessagePopup(notice.title, notice.text, notice.kind);

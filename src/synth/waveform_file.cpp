@@ -11,6 +11,7 @@
 
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/design_file.h"
 #include "synth/ejection_window.h"
 #include "synth/swf_file.h"
@@ -91,7 +92,7 @@ bool SaveSwift() {
   gWorkspace.waveformUnsaved = 0;
   NoteDocumentSaved(path);
   tk::SetStatusText(
-      gWorkspace.swiftPanel, tk::StatusField::Message,
+      gWindow.swiftPanel, tk::StatusField::Message,
       "Saved " + std::filesystem::path(path).filename().string() + ": " + StoredSizeText(path));
   if (!stored->note.empty())
     tk::MessagePopup("Save Swift", "The waveform was saved as\n" + path + "\n" + stored->note,
@@ -114,9 +115,8 @@ namespace {
 // Save in the discard question: an unprocessed design is processed with the Process dialog's
 // settings, then the waveform is saved as Save Swift saves it.
 bool SaveDesignBeforeDiscard() {
-  Workspace& w = gWorkspace;
   if (!WaveformInForce()) {
-    Process_Callback(w.processPanel, PROCESS_OK, tk::EVENT_COMMIT, nullptr, 0, 0);
+    Process_Callback(gWindow.processPanel, PROCESS_OK, tk::EVENT_COMMIT, nullptr, 0, 0);
     if (!WaveformInForce()) return false;
   }
   return SaveSwift();

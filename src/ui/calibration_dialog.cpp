@@ -5,6 +5,7 @@
 #include "core/calibration.h"
 #include "core/ini_reader.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
 #include "ui/history_view.h"
@@ -52,14 +53,14 @@ void ConfirmCalibration(int panel) {
   if (w.highMassCutoff > 0) w.mzHigh = w.highMassCutoff;
 
   if (batch) {
-    tk::DisplayPanel(w.batchPanel);
+    tk::DisplayPanel(gWindow.batchPanel);
     return;
   }
   // The m/z view of the band, in m/z mode only: in frequency mode the axis is in kHz and its view
   // stays. Before any set-up the band is 0 kHz wide and its limits are not finite: the graph then
   // refuses the range and keeps the one it had.
   if (w.mzMode)
-    tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, w.mzLow, w.mzHigh,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
   ResetMainPanel(0, 0);
   // During a design the calibration is one of its operations.

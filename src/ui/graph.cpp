@@ -13,6 +13,7 @@
 #include "core/calibration.h"
 #include "core/parallel.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/history_view.h"
 #include "ui/graph_readout.h"
 #include "ui/shell.h"
@@ -77,8 +78,8 @@ DrawnValues gDrawn[2];
 
 void ReadCursors() {
   Workspace& w = gWorkspace;
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &w.cursor1X, nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &w.cursor2X, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &w.cursor1X, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &w.cursor2X, nullptr);
   UpdateGraphReadout();
 }
 
@@ -95,21 +96,20 @@ double LargestValue(std::span<const double> values, const tk::MinMaxPyramid* pyr
 
 void ShowDesignScale(std::span<const double> values, const tk::MinMaxPyramid* pyramid) {
   const double max = LargestValue(values, pyramid);
-  tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0,
-                   tk::VAL_MANUAL, 0.0, max > 100.0 ? max : 100.0);
+  tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
+                   0.0, max > 100.0 ? max : 100.0);
 }
 
 void XRange(double* lo, double* hi) {
-  const Workspace& w = gWorkspace;
   int xMode = 0, yMode = 0;
   double yMin = 0.0, yMax = 0.0;
-  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, lo, hi, &yMode, &yMin, &yMax);
+  tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, &xMode, lo, hi, &yMode, &yMin, &yMax);
 }
 
 // A range the graph cannot show (zero width, not finite) is refused by the graph, which keeps
 // the view it had.
 bool SetXRange(double lo, double hi) {
-  return tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi,
+  return tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, lo, hi,
                           tk::VAL_NO_CHANGE, 0.0, 0.0) == 0;
 }
 
@@ -129,10 +129,9 @@ std::pair<double, double> AllowedView() {
 // A view beyond what the mode and the band allow keeps the part of it on the band, or becomes the
 // whole band when none of it is.
 void KeepViewOnBand() {
-  const Workspace& w = gWorkspace;
   int xMode = 0;
   double lo = 0.0, hi = 0.0;
-  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, &lo, &hi, nullptr, nullptr, nullptr);
+  tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, &xMode, &lo, &hi, nullptr, nullptr, nullptr);
   const auto [allowedLo, allowedHi] = AllowedView();
   if (xMode != tk::VAL_MANUAL || !(allowedLo < allowedHi) || (lo >= allowedLo && hi <= allowedHi))
     return;
@@ -174,11 +173,11 @@ double MzOfAxisKHz(double kHz) {
 // Each plot drawn again from its own values against the x axis of the current mode.
 void RedrawPlotsInMode() {
   const Workspace& w = gWorkspace;
-  const std::vector<tk::Plot> plots = tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM);
+  const std::vector<tk::Plot> plots = tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM);
   for (const tk::Plot& plot : plots) {
-    const int kind = w.spectrumPlotShown && plot.handle == w.spectrumPlot ? kSpectrumPlot
-                     : w.outputPlotShown && plot.handle == w.outputPlot   ? kOutputPlot
-                                                                          : 0;
+    const int kind = w.spectrumPlotShown && plot.handle == gWindow.spectrumPlot ? kSpectrumPlot
+                     : w.outputPlotShown && plot.handle == gWindow.outputPlot   ? kOutputPlot
+                                                                                : 0;
     if (kind == 0) continue;
     // A plot of the workspace's spectrum references it again; the copy of any other plot keeps
     // the values that belong to it alive while it is replaced.
@@ -200,8 +199,8 @@ void CarryGraphIntoMode(bool fromMz) {
   double lo = 0.0, hi = 0.0;
   XRange(&lo, &hi);
   double cursor[2] = {0.0, 0.0};
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &cursor[0], nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &cursor[1], nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &cursor[0], nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &cursor[1], nullptr);
   bool carried = true;
   if (fromMz) {
     carried = SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
@@ -228,7 +227,7 @@ void CarryGraphIntoMode(bool fromMz) {
   XRange(&viewLo, &viewHi);
   for (int i = 0; i < 2; ++i) {
     const double x = std::isfinite(cursor[i]) ? cursor[i] : viewHi;
-    tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, i + 1, x, 0.0);
+    tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, i + 1, x, 0.0);
   }
   RedrawPlotsInMode();
   ReadCursors();
@@ -251,16 +250,16 @@ void LogModeSwitch() {
 
 void LabelModeAxis() {
   const Workspace& w = gWorkspace;
-  tk::SetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName,
+  tk::SetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName,
                        w.mzMode ? "Mass (m/z)" : "Frequency (kHz)");
   // The SWIM dialog's typed ends are read in the mode's unit, so their labels say which: a
   // field that says kHz must not be read as m/z.
-  if (w.swimPanel <= 0 || !tk::PanelExists(w.swimPanel)) return;
+  if (gWindow.swimPanel <= 0 || !tk::PanelExists(gWindow.swimPanel)) return;
   for (const auto& [control, mzLabel] : {std::pair{SWIM_LOWFREQUENCY, "Low Mass (m/z)"},
                                          std::pair{SWIM_HIGHFREQUENCY, "High Mass (m/z)"}})
     tk::SetCtrlAttribute(
-        w.swimPanel, control, tk::Attr::LabelText,
-        w.mzMode ? std::string(mzLabel) : tk::GetControlDef(w.swimPanel, control).label);
+        gWindow.swimPanel, control, tk::Attr::LabelText,
+        w.mzMode ? std::string(mzLabel) : tk::GetControlDef(gWindow.swimPanel, control).label);
 }
 
 void ShowModeOfDesign(int mzMode) {
@@ -268,8 +267,8 @@ void ShowModeOfDesign(int mzMode) {
   const int wasMz = w.mzMode;
   w.mzMode = mzMode ? 1 : 0;
   w.freqMode = 1 - w.mzMode;
-  tk::SetCtrlVal(w.setResetPanel, SRESET_USEMZ, w.mzMode);
-  tk::SetCtrlVal(w.setResetPanel, SRESET_USEFREQ, w.freqMode);
+  tk::SetCtrlVal(gWindow.setResetPanel, SRESET_USEMZ, w.mzMode);
+  tk::SetCtrlVal(gWindow.setResetPanel, SRESET_USEFREQ, w.freqMode);
   if (w.mzMode != wasMz) CarryGraphIntoMode(wasMz != 0);
   LabelModeAxis();
 }
@@ -295,21 +294,22 @@ void DrawPlot(std::span<const double> all, tk::PlotSource source, int kind) {
       const std::span<const double> v = values();
       return v.subspan(std::min(first, v.size()));
     };
-  int& handle = spectrumPlot ? w.spectrumPlot : w.outputPlot;
+  int& handle = spectrumPlot ? gWindow.spectrumPlot : gWindow.outputPlot;
   int& shown = spectrumPlot ? w.spectrumPlotShown : w.outputPlotShown;
-  if (shown == 1) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
+  if (shown == 1)
+    tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, handle, tk::VAL_IMMEDIATE_DRAW);
   const tk::MinMaxPyramid* pyramid = source.pyramid.get();
   if (pyramid != nullptr && pyramid->count != data.size()) pyramid = nullptr;
   if (spectrumPlot) ShowDesignScale(data, pyramid);
   if (!spectrumPlot) {
     const double max = LargestValue(data, pyramid);
     if (max > 100.0)
-      tk::SetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0, tk::VAL_MANUAL,
-                       0.0, max);
+      tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_NO_CHANGE, 0.0, 0.0,
+                       tk::VAL_MANUAL, 0.0, max);
   }
-  handle = tk::PlotReferenced(w.swiftPanel, SWIFT_WAVEFORM, AxisOfMode(all.size(), first),
+  handle = tk::PlotReferenced(gWindow.swiftPanel, SWIFT_WAVEFORM, AxisOfMode(all.size(), first),
                               std::move(source), spectrumPlot ? tk::VAL_RED : tk::VAL_BLUE);
-  tk::SetPlotName(w.swiftPanel, SWIFT_WAVEFORM, handle,
+  tk::SetPlotName(gWindow.swiftPanel, SWIFT_WAVEFORM, handle,
                   spectrumPlot ? kDesignLegend : kOutputLegend);
   shown = 1;
   if (spectrumPlot) ReadCursors();
@@ -407,7 +407,7 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool cl
                      tk::MessageKind::Error);
     return false;
   }
-  if (existed) tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_IMMEDIATE_DRAW);
+  if (existed) tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_IMMEDIATE_DRAW);
   return true;
 }
 
@@ -427,9 +427,8 @@ constexpr double kNarrowestView = 1e-9;
 // one reaching past an end moves back inside with its width (a pan stops at the end). The view a
 // gesture leaves is remembered, as Zoom In remembers it, for Zoom Last.
 void ShowRequestedRange(bool startsGesture) {
-  const Workspace& w = gWorkspace;
   double lo = 0.0, hi = 0.0, fullLo = 0.0, fullHi = 0.0;
-  tk::GetGraphRangeRequest(w.swiftPanel, SWIFT_WAVEFORM, &lo, &hi);
+  tk::GetGraphRangeRequest(gWindow.swiftPanel, SWIFT_WAVEFORM, &lo, &hi);
   FullRange(&fullLo, &fullHi);
   const double full = fullHi - fullLo;
   if (!(std::isfinite(lo) && std::isfinite(hi) && full > 0.0)) return;
@@ -457,11 +456,11 @@ void ShowRequestedRange(bool startsGesture) {
 void StepActiveCursor(int steps) {
   const Workspace& w = gWorkspace;
   const std::size_t bins = w.spectrum.size();
-  const int cursor = tk::GetActiveGraphCursor(w.swiftPanel, SWIFT_WAVEFORM);
+  const int cursor = tk::GetActiveGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM);
   double x = 0.0, y = 0.0;
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor, &x, &y);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor, &x, &y);
   const std::size_t first = FirstShown(bins);
-  tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor,
+  tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor,
                      tk::PointBeyond(AxisOfMode(bins, first), bins - first, x, steps), y);
   ReadCursors();
 }
@@ -480,15 +479,15 @@ int Graph_Callback(int /*panel*/, int /*control*/, int event, void* /*callbackDa
 // The graph keeps each cursor inside its view; two cursors on one spot, as they start (on the
 // y axis), go to a third and two thirds of the view: seen, apart, and off the frame.
 void SpreadCoincidingCursors() {
-  Workspace& w = gWorkspace;
   double lo = 0.0, hi = 0.0;
   XRange(&lo, &hi);
   double x[2] = {0.0, 0.0};
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &x[0], nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &x[1], nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &x[0], nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &x[1], nullptr);
   if (x[0] == x[1])
     for (int i = 0; i < 2; ++i)
-      tk::SetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, i + 1, lo + (hi - lo) * (i + 1) / 3.0, 0.0);
+      tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, i + 1, lo + (hi - lo) * (i + 1) / 3.0,
+                         0.0);
   ReadCursors();
 }
 
@@ -520,7 +519,7 @@ void Zoom_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*
       SetXRange(lo, hi);
       break;
   }
-  tk::RefreshGraph(w.swiftPanel, SWIFT_WAVEFORM);
+  tk::RefreshGraph(gWindow.swiftPanel, SWIFT_WAVEFORM);
   ReadCursors();
   tk::SetWaitCursor(0);
 }
@@ -536,7 +535,7 @@ int Mode_callback(int panel, int control, int event, void* /*callbackData*/, int
   const int wasMz = w.mzMode;
   if (control == SRESET_USEFREQ) {
     tk::GetCtrlVal(panel, SRESET_USEFREQ, &w.freqMode);
-    if (w.freqMode) tk::HidePanel(w.calibPanel);
+    if (w.freqMode) tk::HidePanel(gWindow.calibPanel);
     ShowDesignCommands(!w.freqMode);
     w.mzMode = w.freqMode ? 0 : 1;
     tk::SetCtrlVal(panel, SRESET_USEMZ, w.mzMode);
@@ -561,7 +560,8 @@ namespace {
 // band), the plots are drawn again against the axis in force, and the view keeps to the band.
 void KeepGraphOnAxisInForce() {
   const Workspace& w = gWorkspace;
-  if (!tk::PanelExists(w.swiftPanel) || !(w.bandwidthKHz > 0.0) || !w.spectrumAllocated) return;
+  if (!tk::PanelExists(gWindow.swiftPanel) || !(w.bandwidthKHz > 0.0) || !w.spectrumAllocated)
+    return;
   bool stale = false;
   for (int k = 0; k < 2; ++k) {
     const DrawnValues& d = gDrawn[k];

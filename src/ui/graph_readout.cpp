@@ -6,6 +6,7 @@
 
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
 
@@ -101,12 +102,13 @@ std::string PointerReadout(double x) {
 }
 
 void UpdateGraphReadout() {
-  const Workspace& w = gWorkspace;
-  if (!tk::PanelExists(w.swiftPanel) || !tk::GetPanelDef(w.swiftPanel).statusBar) return;
+  if (!tk::PanelExists(gWindow.swiftPanel) || !tk::GetPanelDef(gWindow.swiftPanel).statusBar)
+    return;
   double one = 0.0, two = 0.0, pointer = 0.0;
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &one, nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &two, nullptr);
-  const bool over = tk::GetGraphPointer(w.swiftPanel, SWIFT_WAVEFORM, &pointer) == 1;
-  tk::SetStatusText(w.swiftPanel, tk::StatusField::Cursors, CursorsReadout(one, two));
-  tk::SetStatusText(w.swiftPanel, tk::StatusField::Pointer, over ? PointerReadout(pointer) : "");
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &one, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &two, nullptr);
+  const bool over = tk::GetGraphPointer(gWindow.swiftPanel, SWIFT_WAVEFORM, &pointer) == 1;
+  tk::SetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors, CursorsReadout(one, two));
+  tk::SetStatusText(gWindow.swiftPanel, tk::StatusField::Pointer,
+                    over ? PointerReadout(pointer) : "");
 }

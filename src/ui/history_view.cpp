@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -12,11 +13,11 @@ namespace {
 constexpr const char* kDesignFilesKey = "designFiles";
 
 void Dim(int item, bool dimmed) {
-  tk::SetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, dimmed ? 1 : 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, item, tk::Attr::Dimmed, dimmed ? 1 : 0);
 }
 
 void FillHistoryPanel(const history::DesignLog& log) {
-  const int panel = gWorkspace.historyPanel;
+  const int panel = gWindow.historyPanel;
   int count = 0;
   tk::GetNumListItems(panel, HISTORY_LIST, &count);
   if (count > 0) tk::DeleteListItem(panel, HISTORY_LIST, 0, count);
@@ -44,7 +45,7 @@ void ShowDesignLogMenus() {
   Dim(MENU_GRAPH_UNDO, !canUndo);
   Dim(MENU_GRAPH_REDO, !canRedo);
   Dim(MENU_GRAPH_COPYDESIGN, !log.active && log.source.words.empty());
-  const int panel = gWorkspace.historyPanel;
+  const int panel = gWindow.historyPanel;
   if (panel == 0 || !tk::PanelExists(panel)) return;
   tk::SetCtrlAttribute(panel, HISTORY_UNDO, tk::Attr::Dimmed, canUndo ? 0 : 1);
   tk::SetCtrlAttribute(panel, HISTORY_REDO, tk::Attr::Dimmed, canRedo ? 0 : 1);
@@ -54,9 +55,8 @@ void ShowDesignLogMenus() {
 namespace {
 
 void NoteGraphCursors(history::DesignState& s) {
-  const Workspace& w = gWorkspace;
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &s.graphCursor1, nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &s.graphCursor2, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &s.graphCursor1, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &s.graphCursor2, nullptr);
 }
 
 }  // namespace
@@ -84,16 +84,16 @@ void EndDesignLogAndShow(const std::string& why, history::WaveformSource source)
 
 bool DesignFilesWanted() {
   double checked = 1;
-  tk::GetMenuBarAttribute(gWorkspace.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
+  tk::GetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
   return checked != 0;
 }
 
 void SetDesignFilesWanted(bool on) {
-  tk::SetMenuBarAttribute(gWorkspace.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, on);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, on);
   tk::PutSetting(kDesignFilesKey, on ? "1" : "0");
 }
 
 void LoadDesignFilesSetting() {
   const bool on = tk::GetSetting(kDesignFilesKey, "1") != "0";
-  tk::SetMenuBarAttribute(gWorkspace.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, on);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, on);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/shell.h"
 #include "ui/toolkit/plot_csv.h"
 #include "ui/toolkit/toolkit.h"
@@ -15,20 +16,18 @@ constexpr const char* kExportPlotTitle = "Export Plot";
 constexpr const char* kExportDataTitle = "Export Data";
 
 void CopyPlot() {
-  const Workspace& w = gWorkspace;
-  if (tk::CopyGraphPicture(w.swiftPanel, SWIFT_WAVEFORM)) SayWorkDone("Plot copied");
+  if (tk::CopyGraphPicture(gWindow.swiftPanel, SWIFT_WAVEFORM)) SayWorkDone("Plot copied");
 }
 
 void ExportPlot() {
-  const Workspace& w = gWorkspace;
   const std::string path =
       tk::SavePathPopup(kExportPlotTitle, "*.png", "*.svg;*.pdf", "spectrum.png");
   if (path.empty()) return;
   int width = 0, height = 0;
-  tk::GetGraphPictureSize(w.swiftPanel, SWIFT_WAVEFORM, &width, &height);
+  tk::GetGraphPictureSize(gWindow.swiftPanel, SWIFT_WAVEFORM, &width, &height);
   if (!tk::PictureSizePopup(kExportPlotTitle, &width, &height)) return;
   const std::string failed =
-      tk::SaveGraphPicture(w.swiftPanel, SWIFT_WAVEFORM, path, width, height);
+      tk::SaveGraphPicture(gWindow.swiftPanel, SWIFT_WAVEFORM, path, width, height);
   if (!failed.empty()) {
     tk::MessagePopup(kExportPlotTitle, failed, tk::MessageKind::Error);
     return;
@@ -40,19 +39,18 @@ void ExportPlot() {
 // The curves are read where they are (the spectrum, the output plot's own values) by a worker
 // while the window paints and offers Cancel: at 32M bins no second copy of them is made.
 void ExportData() {
-  const Workspace& w = gWorkspace;
-  if (tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM).empty()) {
+  if (tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty()) {
     tk::MessagePopup(kExportDataTitle,
                      "The graph shows no curve yet; a design operation draws the spectrum.");
     return;
   }
   const std::string path = tk::SavePathPopup(kExportDataTitle, "*.csv", "", "spectrum.csv");
   if (path.empty()) return;
-  const std::vector<tk::CsvCurve> curves = tk::CurvesOfGraph(w.swiftPanel, SWIFT_WAVEFORM);
+  const std::vector<tk::CsvCurve> curves = tk::CurvesOfGraph(gWindow.swiftPanel, SWIFT_WAVEFORM);
   std::size_t points = 0;
   for (const tk::CsvCurve& c : curves) points = std::max(points, c.y.size());
   std::string xName;
-  tk::GetCtrlAttribute(w.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &xName);
+  tk::GetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &xName);
   std::string failed;
   {
     const tk::LongWork work(tk::LongWorkRequest{kExportDataTitle, true});

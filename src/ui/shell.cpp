@@ -7,6 +7,7 @@
 #include "core/calibration.h"
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/history_view.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -21,7 +22,7 @@ bool gDesignChanged = false;
 bool (*gSaveDesign)() = nullptr;
 
 void ShowWindowTitle() {
-  const int panel = gWorkspace.swiftPanel;
+  const int panel = gWindow.swiftPanel;
   if (panel != 0 && tk::PanelExists(panel)) tk::SetPanelTitle(panel, MainWindowTitle());
 }
 
@@ -29,41 +30,44 @@ void ShowWindowTitle() {
 // A coefficient it holds, in double precision.
 void ShowCalibration(int batchSwitch) {
   Workspace& w = gWorkspace;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
-  tk::SetCtrlVal(w.calibPanel, CALIB_, w.coeffA * core::fieldStrengthFactor);
-  tk::SetCtrlVal(w.calibPanel, CALIB_BATCH, batchSwitch);
-  tk::DisplayPanel(w.calibPanel);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::SetCtrlVal(gWindow.calibPanel, CALIB_, w.coeffA * core::fieldStrengthFactor);
+  tk::SetCtrlVal(gWindow.calibPanel, CALIB_BATCH, batchSwitch);
+  tk::DisplayPanel(gWindow.calibPanel);
 }
 
 }  // namespace
 
+WindowHandles gWindow;
+
 void StartUp(double splashSeconds) {
+  gWindow = WindowHandles{};
   Workspace& w = gWorkspace;
   w.generator = core::Generator::kNationalInstruments;
   gDocumentName.clear();
   gDesignChanged = false;
-  w.titlePanel = Load(TITLE);
-  w.calibPanel = Load(CALIB);
-  tk::DisplayPanel(w.titlePanel);
+  gWindow.titlePanel = Load(TITLE);
+  gWindow.calibPanel = Load(CALIB);
+  tk::DisplayPanel(gWindow.titlePanel);
   tk::Delay(splashSeconds);
-  w.swiftPanel = Load(SWIFT);
-  w.menuBar = tk::GetPanelMenuBar(w.swiftPanel);
-  w.notchFreqPanel = Load(NOTCHFREQ);
-  w.notchesPanel = Load(NOTCHES);
-  w.notchMzPanel = Load(NOTCHMZ);
-  w.processPanel = Load(PROCESS);
-  w.smoothPanel = Load(SMOOTH);
-  w.setResetPanel = Load(SRESET);
-  w.swimPanel = Load(SWIM);
-  w.hadamardPanel = Load(HADAMARD);
-  w.batchPanel = Load(BATCH);
-  w.historyPanel = Load(HISTORY);
+  gWindow.swiftPanel = Load(SWIFT);
+  gWindow.menuBar = tk::GetPanelMenuBar(gWindow.swiftPanel);
+  gWindow.notchFreqPanel = Load(NOTCHFREQ);
+  gWindow.notchesPanel = Load(NOTCHES);
+  gWindow.notchMzPanel = Load(NOTCHMZ);
+  gWindow.processPanel = Load(PROCESS);
+  gWindow.smoothPanel = Load(SMOOTH);
+  gWindow.setResetPanel = Load(SRESET);
+  gWindow.swimPanel = Load(SWIM);
+  gWindow.hadamardPanel = Load(HADAMARD);
+  gWindow.batchPanel = Load(BATCH);
+  gWindow.historyPanel = Load(HISTORY);
   history::EndDesignLog("");
   ShowDesignLogMenus();
   LoadDesignFilesSetting();
-  tk::DisplayPanel(w.swiftPanel);
-  tk::DiscardPanel(w.titlePanel);
-  w.titlePanel = 0;
+  tk::DisplayPanel(gWindow.swiftPanel);
+  tk::DiscardPanel(gWindow.titlePanel);
+  gWindow.titlePanel = 0;
 }
 
 int RunApplication() {
@@ -72,31 +76,30 @@ int RunApplication() {
 }
 
 void Spectrum_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, int /*panel*/) {
-  const Workspace& w = gWorkspace;
   switch (menuItem) {
     case MENU_SPEC_NOTCHMZ:
-      tk::DisplayPanel(w.notchMzPanel);
+      tk::DisplayPanel(gWindow.notchMzPanel);
       break;
     case MENU_SPEC_NOTCHFREQ:
-      tk::DisplayPanel(w.notchFreqPanel);
+      tk::DisplayPanel(gWindow.notchFreqPanel);
       break;
     case MENU_SPEC_NOTCHES:
-      tk::DisplayPanel(w.notchesPanel);
+      tk::DisplayPanel(gWindow.notchesPanel);
       break;
     case MENU_SPEC_SWIM:
-      tk::DisplayPanel(w.swimPanel);
+      tk::DisplayPanel(gWindow.swimPanel);
       break;
     case MENU_SPEC_HADAMARD:
-      tk::DisplayPanel(w.hadamardPanel);
+      tk::DisplayPanel(gWindow.hadamardPanel);
       break;
     case MENU_SPEC_SMOOTH:
-      tk::DisplayPanel(w.smoothPanel);
+      tk::DisplayPanel(gWindow.smoothPanel);
       break;
     case MENU_SPEC_PROCESS:
-      tk::DisplayPanel(w.processPanel);
+      tk::DisplayPanel(gWindow.processPanel);
       break;
     case MENU_SPEC_SETRESET:
-      tk::DisplayPanel(w.setResetPanel);
+      tk::DisplayPanel(gWindow.setResetPanel);
       break;
     case MENU_SPEC_BATCH:
       ShowCalibration(1);
@@ -110,7 +113,7 @@ void Spectrum_Callback(int /*menuBar*/, int menuItem, void* /*callbackData*/, in
 }
 
 std::string MainWindowTitle() {
-  const std::string program = tk::GetPanelDef(gWorkspace.swiftPanel).title;
+  const std::string program = tk::GetPanelDef(gWindow.swiftPanel).title;
   if (gDocumentName.empty() && !gDesignChanged) return program;
   const std::string name = gDocumentName.empty() ? "New design" : gDocumentName;
   return name + (gDesignChanged ? " *" : "") + " - " + program;
@@ -177,14 +180,14 @@ void Lvornacallback(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, i
   // The conversion puts the stored data in the waveform's place.
   if (!MayDiscardDesign("Load VORNA dat File")) return;
   Workspace& w = gWorkspace;
-  w.awgPanel = Load(AWG);
+  gWindow.awgPanel = Load(AWG);
   // The panel shows the generator its OK converts for: the last choice, National Instruments
   // (the panel's default) before any.
   if (w.conversionGenerator == core::Generator::kTektronix) {
-    tk::SetCtrlVal(w.awgPanel, AWG_TEKARB, 1);
-    tk::SetCtrlVal(w.awgPanel, AWG_NIARB, 0);
+    tk::SetCtrlVal(gWindow.awgPanel, AWG_TEKARB, 1);
+    tk::SetCtrlVal(gWindow.awgPanel, AWG_NIARB, 0);
   }
-  tk::DisplayPanel(w.awgPanel);
+  tk::DisplayPanel(gWindow.awgPanel);
 }
 
 std::string AboutText() {
@@ -218,7 +221,7 @@ void ReportFileGaveNothing(const std::string& title, const std::string& path,
 }
 
 void SayWorkDone(const std::string& text) {
-  tk::SetStatusText(gWorkspace.swiftPanel, tk::StatusField::Message, text);
+  tk::SetStatusText(gWindow.swiftPanel, tk::StatusField::Message, text);
 }
 
 void ShowSeriesSummary(const std::string& kind, int written, const std::string& directory,
@@ -230,9 +233,9 @@ void ShowSeriesSummary(const std::string& kind, int written, const std::string& 
 }
 
 std::string DimmedCommandHint(int item) {
-  const Workspace& w = gWorkspace;
   const history::DesignLog& log = history::gDesignLog;
-  if (w.menuBar == 0 || !tk::MenuBarExists(w.menuBar)) return "";  // the window still loading
+  if (gWindow.menuBar == 0 || !tk::MenuBarExists(gWindow.menuBar))
+    return "";  // the window still loading
   const bool designing = DesignCommandsOffered();
   const bool synthesized = WaveformInForce();
   const char* noDesign = "There is no design: choose Set/Reset (Ctrl+R) first.";
@@ -299,7 +302,7 @@ void ShowDesignCommands(bool mzMode) {
       {MENU_SPEC_PROCESS, designing},
   };
   for (const auto& s : states)
-    tk::SetMenuBarAttribute(gWorkspace.menuBar, s.item, tk::Attr::Dimmed, s.offered ? 0 : 1);
+    tk::SetMenuBarAttribute(gWindow.menuBar, s.item, tk::Attr::Dimmed, s.offered ? 0 : 1);
 }
 
 void EnterPhase(core::Phase phase, PhaseStep step) {
@@ -322,7 +325,7 @@ void EnterPhase(core::Phase phase, PhaseStep step) {
     states = {{MENU_FILE_SAVESW, false}, {MENU_SPEC_ZIN, false},  {MENU_SPEC_ZLAST, false},
               {MENU_SPEC_ZFULL, false},  {MENU_SPEC_CALIB, true}};
   for (const MenuState& s : states)
-    tk::SetMenuBarAttribute(w.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
+    tk::SetMenuBarAttribute(gWindow.menuBar, s.item, tk::Attr::Dimmed, s.dimmed ? 1 : 0);
 }
 
 bool DesignCommandsOffered() { return gWorkspace.phase == core::Phase::kDesigning; }

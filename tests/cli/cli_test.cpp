@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "run_tool.h"
 #include "synth/design_file.h"
 #include "synth/ejection_window.h"
@@ -27,30 +28,30 @@ class CliTest : public AppTest {
   std::string Path(const std::string& name) { return (TempDir() / name).string(); }
 
   // The window's actions, as an operator takes them.
-  void Menu(int item) { tk::op::ChooseMenuItem(ws().menuBar, item); }
+  void Menu(int item) { tk::op::ChooseMenuItem(gWindow.menuBar, item); }
   void SetUpNI(const std::string& points, const std::string& bandwidth) {
     Menu(MENU_SPEC_SETRESET);
-    tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, points);
-    tk::op::Choose(ws().setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
+    tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, points);
+    tk::op::Choose(gWindow.setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
   }
   void NotchFreq(double lo, double hi) {
     Menu(MENU_SPEC_NOTCHFREQ);
-    tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
-    tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
-    tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+    tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
+    tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
+    tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
   }
   void Smooth(int w) {
     Menu(MENU_SPEC_SMOOTH);
-    tk::op::Enter(ws().smoothPanel, SMOOTH_WSIZE, w);
-    tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+    tk::op::Enter(gWindow.smoothPanel, SMOOTH_WSIZE, w);
+    tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
   }
   void ProcessAndSave(const std::string& path, double flatTop = 0) {
     Menu(MENU_SPEC_PROCESS);
     if (flatTop > 0) {
-      tk::op::Toggle(ws().processPanel, PROCESS_FLATTOP);
-      tk::op::Enter(ws().processPanel, PROCESS_PERCENT, flatTop);
+      tk::op::Toggle(gWindow.processPanel, PROCESS_FLATTOP);
+      tk::op::Enter(gWindow.processPanel, PROCESS_PERCENT, flatTop);
     }
-    tk::op::Click(ws().processPanel, PROCESS_OK);
+    tk::op::Click(gWindow.processPanel, PROCESS_OK);
     popups.SaveFile(path);
     Menu(MENU_FILE_SAVESW);
   }
@@ -60,7 +61,7 @@ class CliTest : public AppTest {
 
 TEST_F(CliTest, NotchDesignMatchesTheWindow) {
   SetUpNI("8K", "1 MHz");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   NotchFreq(10, 100);
   Smooth(3);
   ProcessAndSave(Path("window.swf"));
@@ -76,10 +77,10 @@ TEST_F(CliTest, NotchDesignMatchesTheWindow) {
 
 TEST_F(CliTest, FlatTopTektronixDesignMatchesTheWindow) {
   Menu(MENU_SPEC_SETRESET);
-  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-  tk::op::Choose(ws().setResetPanel, SRESET_DATAPTEK, "4K");
-  tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, 1000.0);  // snaps to 1041.666...
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPTEK, "4K");
+  tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, 1000.0);  // snaps to 1041.666...
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   NotchFreq(50, 400);
   ProcessAndSave(Path("window.swf"), 90);
 
@@ -93,13 +94,13 @@ TEST_F(CliTest, FlatTopTektronixDesignMatchesTheWindow) {
 
 TEST_F(CliTest, MzDesignMatchesTheWindow) {
   SetUpNI("8K", "1 MHz");
-  tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);  // opens the calibration dialog
-  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_USEMZ);  // opens the calibration dialog
+  tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   Menu(MENU_SPEC_NOTCHMZ);
-  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_LOWMZ, 150.0);
-  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
-  tk::op::Click(ws().notchMzPanel, NOTCHMZ_OK);
+  tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_LOWMZ, 150.0);
+  tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
+  tk::op::Click(gWindow.notchMzPanel, NOTCHMZ_OK);
   ProcessAndSave(Path("window.swf"));
 
   const ToolRun r = Tool({"design", "--points", "8K", "--bandwidth", "1000", "--mode", "mz",
@@ -110,9 +111,9 @@ TEST_F(CliTest, MzDesignMatchesTheWindow) {
 
 TEST_F(CliTest, SwimSetMatchesTheWindow) {
   SetUpNI("4K", "1 MHz");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   Menu(MENU_SPEC_SWIM);
-  const int p = ws().swimPanel;
+  const int p = gWindow.swimPanel;
   tk::op::Toggle(p, SWIM_BATCH);
   tk::op::Enter(p, SWIM_LOWFREQUENCY, 50);
   tk::op::Enter(p, SWIM_HIGHFREQUENCY, 500);
@@ -136,9 +137,9 @@ TEST_F(CliTest, SwimSetMatchesTheWindow) {
 
 TEST_F(CliTest, HadamardSetMatchesTheWindow) {
   SetUpNI("4K", "1 MHz");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   Menu(MENU_SPEC_HADAMARD);
-  const int p = ws().hadamardPanel;
+  const int p = gWindow.hadamardPanel;
   for (double f : {300.0, 100.0, 200.0}) {
     tk::op::Enter(p, HADAMARD_FREQVAL, f);
     tk::op::Click(p, HADAMARD_ADDTOLIST);
@@ -161,8 +162,8 @@ TEST_F(CliTest, BatchNotchMatchesTheWindow) {
   const fs::path cliDir = TempDir() / "cli";
   fs::create_directories(winDir);
   Menu(MENU_SPEC_BATCH);
-  tk::op::Click(ws().calibPanel, CALIB_OK);
-  const int p = ws().batchPanel;
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
+  const int p = gWindow.batchPanel;
   tk::op::Enter(p, BATCH_INITMZ, 300);
   tk::op::Enter(p, BATCH_FINALMZ, 301);
   tk::op::Enter(p, BATCH_STEP, 0.5);
@@ -193,11 +194,11 @@ TEST_F(CliTest, ConversionMatchesTheWindow) {
     f.write(reinterpret_cast<const char*>(samples), sizeof samples);
   }
   Menu(MENU_FILE_LVORNA);
-  tk::op::Toggle(ws().awgPanel, AWG_TEKARB);
-  tk::op::Toggle(ws().awgPanel, AWG_TEKARB);  // back to NI: the choice is now recorded
+  tk::op::Toggle(gWindow.awgPanel, AWG_TEKARB);
+  tk::op::Toggle(gWindow.awgPanel, AWG_TEKARB);  // back to NI: the choice is now recorded
   popups.OpenFile(dat.string());
   popups.SaveFile(Path("window.swf"));
-  tk::op::Click(ws().awgPanel, AWG_DONE);
+  tk::op::Click(gWindow.awgPanel, AWG_DONE);
 
   const ToolRun r = Tool({"convert", dat.string(), "--awg", "ni", "-o", Path("tool.swf")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -409,9 +410,9 @@ TEST_F(CliTest, InfoProfileRefusesBadFilesAndWritesNothing) {
 // values, and the band check reads a single-precision frequency as the float it holds.
 TEST_F(CliTest, TypedValuesAreUsedAsTyped) {
   SetUpNI("64K", "10 MHz");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   Menu(MENU_SPEC_SWIM);
-  const int p = ws().swimPanel;
+  const int p = gWindow.swimPanel;
   const std::pair<int, const char*> typed[] = {{SWIM_LOWFREQUENCY, "100.126"},
                                                {SWIM_HIGHFREQUENCY, "200.004"},
                                                {SWIM_MINAMP, "12.5"},
@@ -593,13 +594,13 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
   const auto design = [&](const std::string& file) {
     SetUpNI("64K", "1 MHz");
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
     for (const auto& [lo, hi, amplitude] : {std::tuple{72.0, 721.0, 100.0}, {143.0, 146.0, 0.0}}) {
       Menu(MENU_SPEC_NOTCHFREQ);
-      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, amplitude);
-      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
-      tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
-      tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+      tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_AMP, amplitude);
+      tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lo);
+      tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, hi);
+      tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
     }
     Smooth(3);
     ProcessAndSave(Path(file));
@@ -618,7 +619,8 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   EXPECT_TRUE(tk::IsPanelVisible(panel));
   // A tooltip that sends the operator to "Menu > Command" names a command the menus hold.
   std::vector<std::string> commands;
-  for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar)) commands.push_back(item.label);
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar))
+    commands.push_back(item.label);
   for (int id : tk::ControlIds(panel)) {
     const std::string& help = tk::GetControlDef(panel, id).help;
     for (std::size_t at = help.find(" > "); at != std::string::npos;
@@ -716,6 +718,6 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
 
   // Set/Reset takes the waveform away, and the command with it.
   Menu(MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "core/sha256.h"
 #include "run_tool.h"
 #include "synth/design_file.h"
@@ -21,7 +22,7 @@ class DesignFileCliTest : public AppTest {
     StartHeadlessApplication(&popups);
     for (const window_designs::Step& step : d.steps) step.run(popups, swf.parent_path());
     popups.SaveFile(swf.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     EXPECT_TRUE(popups.messages().empty())
         << d.name << ": " << (popups.messages().empty() ? "" : popups.messages()[0].text);
   }
@@ -114,8 +115,8 @@ TEST_F(DesignFileCliTest, SaveSwiftAfterAConversionOrASeriesNamesTheCommandOfIts
     const synth::DesignFile f = DesignOf(swf);
     EXPECT_EQ(f.command.rfind(c.expectedCommand, 0), 0u) << c.run.name << ": " << f.command;
     // Copy Design as Command gives the same command, for its own output name.
-    ASSERT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_COPYDESIGN)) << c.run.name;
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_COPYDESIGN);
+    ASSERT_TRUE(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_GRAPH_COPYDESIGN)) << c.run.name;
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_COPYDESIGN);
     std::vector<std::string> words =
         synth::SplitCommandLine(f.command).value_or(std::vector<std::string>{""});
     words.back() = "design.swf";

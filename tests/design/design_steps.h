@@ -11,6 +11,7 @@
 
 #include "../ui/setup_steps.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -28,21 +29,19 @@ using setup_test::SwitchMode;
 
 // Set/Reset from the menu with the given choices and OK: a cleared spectrum in Design.
 inline void SetResetOk(const SetUpChoice& choice = {}) {
-  const Workspace& w = gWorkspace;
   SwitchMode(choice.mzMode);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, choice.dataPoints);
-  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, choice.bandwidth);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, choice.dataPoints);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_BANDWIDTHNI, choice.bandwidth);
   window_designs::DiscardIfAsked();
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
 }
 
 // One of the notch dialogs from its menu command (unless it is already up), the fields typed,
 // OK. Both dialogs have the same layout.
 inline void NotchOk(bool mzDialog, double low, double high, double amplitude, bool fromMenu) {
-  const Workspace& w = gWorkspace;
-  const int panel = mzDialog ? w.notchMzPanel : w.notchFreqPanel;
+  const int panel = mzDialog ? gWindow.notchMzPanel : gWindow.notchFreqPanel;
   if (fromMenu)
-    tk::op::ChooseMenuItem(w.menuBar, mzDialog ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
+    tk::op::ChooseMenuItem(gWindow.menuBar, mzDialog ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
   tk::op::SetValue(panel, mzDialog ? NOTCHMZ_LOWMZ : NOTCHFREQ_LOWFREQUENCY, low);
   tk::op::SetValue(panel, mzDialog ? NOTCHMZ_HIGHMZ : NOTCHFREQ_HIGHFREQUENCY, high);
   tk::op::SetValue(panel, mzDialog ? NOTCHMZ_AMP : NOTCHFREQ_AMP, amplitude);
@@ -78,7 +77,7 @@ inline tk::Plot SpectrumPlotOnGraph() {
 // The handles of the plots on the main graph: a redraw replaces them.
 inline std::vector<int> PlotHandles() {
   std::vector<int> handles;
-  for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM))
+  for (const tk::Plot& plot : tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM))
     handles.push_back(plot.handle);
   return handles;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "history/design_log.h"
 #include "design_steps.h"
 
@@ -43,16 +44,16 @@ class NotchListTest : public AppTest {
   }
   // "Insert Notches - frequency", "Load File", the file picked.
   void Load(const std::string& path) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
     popups.OpenFile(path);
-    tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+    tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
   }
   int NotchesFound() {
     int count = -1;
-    tk::GetCtrlVal(ws().notchesPanel, NOTCHES_NUMERIC, &count);
+    tk::GetCtrlVal(gWindow.notchesPanel, NOTCHES_NUMERIC, &count);
     return count;
   }
-  double FreqField(int control) { return setup_test::Field(ws().notchFreqPanel, control); }
+  double FreqField(int control) { return setup_test::Field(gWindow.notchFreqPanel, control); }
 };
 
 TEST_F(NotchListTest, LinesApplyInFileOrderAsTypedFrequencyNotches) {
@@ -80,8 +81,8 @@ TEST_F(NotchListTest, LinesApplyInFileOrderAsTypedFrequencyNotches) {
     EXPECT_EQ(FreqField(NOTCHFREQ_LOWFREQUENCY), c.lastLow);
     EXPECT_EQ(FreqField(NOTCHFREQ_HIGHFREQUENCY), c.lastHigh);
     EXPECT_EQ(FreqField(NOTCHFREQ_AMP), c.lastAmp);
-    EXPECT_FALSE(tk::IsPanelVisible(ws().notchesPanel));
-    EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
+    EXPECT_FALSE(tk::IsPanelVisible(gWindow.notchesPanel));
+    EXPECT_EQ(tk::GetActivePanel(), gWindow.swiftPanel);
     EXPECT_TRUE(design_test::GraphShowsSpectrum());
     EXPECT_TRUE(MenuDimmed(MENU_SPEC_CALIB));
   }
@@ -107,16 +108,16 @@ TEST_F(NotchListTest, AsksForTheFileWithItsOwnDialog) {
 // The file's frequencies are used whatever the cursor option and the design mode.
 TEST_F(NotchListTest, IgnoresTheCursorOptionAndTheMode) {
   StartFullDesign();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_CANCEL);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 3000.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 4000.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_CURSOR, 1);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_CANCEL);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 3000.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 4000.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
   design_test::SwitchMode(true);  // the dialog stays up across the switch
 
   popups.OpenFile(WriteList("100 - 1 - 0\n"));
-  tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+  tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
   EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {{26, 2621, 0}}));
 }
 
@@ -152,16 +153,16 @@ TEST_F(NotchListTest, NoFileChangesNothingAndClosesTheDialog) {
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "no such file");
     StartFullDesign();
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
     if (cancel) {
       popups.CancelFile();
     } else {
       popups.OpenFile((TempDir() / "missing.txt").string());
     }
-    tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+    tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
     EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
-    EXPECT_FALSE(tk::IsPanelVisible(ws().notchesPanel));
-    EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
+    EXPECT_FALSE(tk::IsPanelVisible(gWindow.notchesPanel));
+    EXPECT_EQ(tk::GetActivePanel(), gWindow.swiftPanel);
     EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
     EXPECT_EQ(NotchesFound(), 0);
     // A missing file is said; a cancelled dialog is not.
@@ -185,7 +186,7 @@ TEST_F(NotchListTest, AFileThatGivesNoNotchSaysSo) {
     const std::string path = WriteList(text);
     Load(path);
     EXPECT_EQ(ws().spectrum, before);
-    EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+    EXPECT_TRUE(tk::IsPanelVisible(gWindow.notchesPanel));
     EXPECT_EQ(NotchesFound(), 2);
     ASSERT_EQ(popups.messages().size(), 1u);
     EXPECT_EQ(popups.messages()[0].title, "No Notch in the File");
@@ -247,10 +248,10 @@ TEST_F(NotchListTest, LongLinesAndLongWordsLoadWithoutHarm) {
 
 TEST_F(NotchListTest, CancelButtonClosesTheDialog) {
   StartFullDesign();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
-  tk::op::Click(ws().notchesPanel, NOTCHES_CANCEL);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().notchesPanel));
-  EXPECT_EQ(tk::GetActivePanel(), ws().swiftPanel);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
+  tk::op::Click(gWindow.notchesPanel, NOTCHES_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.notchesPanel));
+  EXPECT_EQ(tk::GetActivePanel(), gWindow.swiftPanel);
   EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
 }
 
@@ -258,14 +259,14 @@ TEST_F(NotchListTest, CancelButtonClosesTheDialog) {
 // before a file is asked for.
 TEST_F(NotchListTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   StartFullDesign();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
   ws().numPoints *= 2;  // as the synthesis leaves it
-  tk::op::Click(ws().notchesPanel, NOTCHES_FILELOAD);
+  tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
   EXPECT_TRUE(popups.fileRequests().empty());
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Load Notches from File");
   EXPECT_EQ(ws().spectrum, Expected(ws().spectrum.size(), {}));
-  EXPECT_TRUE(tk::IsPanelVisible(ws().notchesPanel));
+  EXPECT_TRUE(tk::IsPanelVisible(gWindow.notchesPanel));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // bin is 0.03814697265625 kHz wide: 1 kHz is bin 26.2, 100 kHz bin 2621.4, f(1500) = 96.194 kHz bin
 // 2521.7 and f(100) = 1442.942 kHz bin 37825.7.
 #include "design/notch_mz_op.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ class NotchTest : public AppTest {
     MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
     ASSERT_EQ(ws().outputPlotShown, 1);
   }
-  double CalibField(int control) { return setup_test::Field(ws().calibPanel, control); }
+  double CalibField(int control) { return setup_test::Field(gWindow.calibPanel, control); }
 };
 
 TEST_F(NotchTest, MzNotchFillsFromTheHighMassBinUpToTheLowMassBin) {
@@ -50,7 +51,7 @@ TEST_F(NotchTest, MzNotchFillsFromTheHighMassBinUpToTheLowMassBin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high << " m/z mode " << c.mzModeAtOk);
     SetResetOk({.mzMode = true});
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
     if (!c.mzModeAtOk) SwitchMode(false);
     MzNotchOk(c.low, c.high, 100.0, /*fromMenu=*/false);
     EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
@@ -78,7 +79,7 @@ TEST_F(NotchTest, FrequencyNotchFillsFromTheLowerBinUpToTheHigher) {
     SCOPED_TRACE(testing::Message()
                  << c.bandwidth << " " << c.low << " .. " << c.high << " m/z mode " << c.mzMode);
     SetResetOk({.bandwidth = c.bandwidth});
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
     if (c.mzMode) SwitchMode(true);
     FreqNotchOk(c.low, c.high, 100.0, /*fromMenu=*/false);
     EXPECT_EQ(ws().spectrum.size(), 262144u);
@@ -112,16 +113,16 @@ TEST_F(NotchTest, CursorOptionUsesTheGraphCursorsInEitherOrder) {
     SCOPED_TRACE(testing::Message()
                  << (c.mzDialog ? "m/z " : "kHz ") << c.cursor1 << ", " << c.cursor2);
     SetResetOk({.mzMode = c.mzDialog});
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, c.cursor1);
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, c.cursor2);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, c.cursor1);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, c.cursor2);
     // The typed bounds are ignored.
     if (c.mzDialog) {
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
-      tk::op::SetValue(ws().notchMzPanel, NOTCHMZ_CURSOR, 1);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
+      tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_CURSOR, 1);
       MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
     } else {
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-      tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+      tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_CURSOR, 1);
       FreqNotchOk(3000, 4000, 100.0, /*fromMenu=*/false);
     }
     EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, c.start, c.end, 100.0, 0.0));
@@ -133,12 +134,12 @@ TEST_F(NotchTest, CursorOptionUsesTheGraphCursorsInEitherOrder) {
 // past it) is used where it is, and the notch is cut to the bins that exist.
 TEST_F(NotchTest, CursorNotchAfterAModeSwitchSpansTheFrequenciesShown) {
   SetResetOk();
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 6300.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 100.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 6300.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 100.0);
   SwitchMode(true);
-  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
-  tk::op::SetValue(ws().notchMzPanel, NOTCHMZ_CURSOR, 1);
+  tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
+  tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_CURSOR, 1);
   MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
   const auto bin = [](double kHz) { return static_cast<std::size_t>(kHz / 10000.0 * 262144); };
   // Rounding through m/z and back may move an end by one bin.
@@ -147,17 +148,17 @@ TEST_F(NotchTest, CursorNotchAfterAModeSwitchSpansTheFrequenciesShown) {
   EXPECT_TRUE(popups.messages().empty());
 
   SwitchMode(false);
-  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 20000.0, tk::VAL_NO_CHANGE,
-                   0.0, 0.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 15000.0);
+  tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 20000.0,
+                   tk::VAL_NO_CHANGE, 0.0, 0.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 15000.0);
   const auto before = ws().spectrum;
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_CURSOR, 1);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_CANCEL);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_CURSOR, 1);
   FreqNotchOk(300, 400, 50.0, /*fromMenu=*/false);
   double cursor2 = 0.0;
-  tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, &cursor2, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &cursor2, nullptr);
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (ws().spectrum[i] != (i >= bin(cursor2) ? 50.0 : before[i]))
       FAIL() << "bin " << i << " holds " << ws().spectrum[i];
@@ -172,16 +173,16 @@ TEST_F(NotchTest, CursorNotchAtTheMzViewsEdgeRunsToTheBandsEnd) {
   for (const double trapVoltage : {1.0, 0.9}) {
     SCOPED_TRACE(trapVoltage);
     popups.ClearRecords();
-    tk::SetCtrlVal(ws().calibPanel, CALIB_TRAPV, trapVoltage);
+    tk::SetCtrlVal(gWindow.calibPanel, CALIB_TRAPV, trapVoltage);
     SetResetOk({.bandwidth = "1 MHz", .mzMode = true});
-    if (tk::IsPanelVisible(ws().calibPanel)) tk::op::Click(ws().calibPanel, CALIB_OK);
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1.0);  // held at the view's low end
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 500.0);
+    if (tk::IsPanelVisible(gWindow.calibPanel)) tk::op::Click(gWindow.calibPanel, CALIB_OK);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1.0);  // held at the view's low end
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 500.0);
     double cursor1 = 0.0;
-    tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, &cursor1, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &cursor1, nullptr);
     ASSERT_EQ(cursor1, ws().mzLow);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
-    tk::op::SetValue(ws().notchMzPanel, NOTCHMZ_CURSOR, 1);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
+    tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_CURSOR, 1);
     MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
     EXPECT_TRUE(popups.messages().empty());
     const std::size_t start = static_cast<std::size_t>(design::BinOfFrequency(
@@ -201,24 +202,24 @@ TEST_F(NotchTest, OkRedrawsHidesTheDialogAndDimsMassCalibration) {
     ShowOutputPlot();
     const double cursor1 = mzDialog ? 2000.0 : 3.0;
     const double cursor2 = mzDialog ? 900.0 : 7.0;
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, cursor1);
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, cursor2);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, cursor1);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, cursor2);
     design_test::NotchOk(mzDialog, mzDialog ? 100 : 1, mzDialog ? 1500 : 100, 80.0, true);
     EXPECT_TRUE(design_test::GraphShowsSpectrum());
     EXPECT_FALSE(design_test::HasOutputPlot());
     EXPECT_EQ(ws().outputPlotShown, 0);
     EXPECT_EQ(ws().cursor1X, cursor1);
     EXPECT_EQ(ws().cursor2X, cursor2);
-    EXPECT_FALSE(tk::IsPanelVisible(mzDialog ? ws().notchMzPanel : ws().notchFreqPanel));
+    EXPECT_FALSE(tk::IsPanelVisible(mzDialog ? gWindow.notchMzPanel : gWindow.notchFreqPanel));
     EXPECT_TRUE(MenuDimmed(MENU_SPEC_CALIB));
   }
 }
 
 TEST_F(NotchTest, CancelOnlyHidesTheDialog) {
   SetResetOk();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_CANCEL);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().notchFreqPanel));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.notchFreqPanel));
   EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, 0, 0, 0.0, 0.0));
   EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
 }
@@ -228,7 +229,7 @@ TEST_F(NotchTest, UsesTheCalibrationFieldsAsTheyStandAtOk) {
   SetResetOk({.mzMode = true});  // the m/z switch opens the calibration dialog
   const double a = 2.0 * CalibField(CALIB_ACOEF);
   const double b = CalibField(CALIB_BCOEF);
-  tk::op::SetValue(ws().calibPanel, CALIB_ACOEF, a);
+  tk::op::SetValue(gWindow.calibPanel, CALIB_ACOEF, a);
   MzNotchOk(100, 1500, 100.0);
   EXPECT_EQ(ws().coeffA, a);
   const auto bin = [&](double mz) {
@@ -250,45 +251,45 @@ TEST_F(NotchTest, BoundWithoutAFiniteBinIsRefusedWithAMessage) {
   const Case cases[] = {
       {"m/z of 0", true,
        [] {
-         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_LOWMZ, 0.0);
-         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
+         tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_LOWMZ, 0.0);
+         tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
        }},
       {"negative radicand", true,
        [] {
          // A*A + 4*m*B < 0 from m/z 521 on.
-         tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_CALIB);
-         tk::op::SetValue(gWorkspace.calibPanel, CALIB_BCOEF, -1e13);
-         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_LOWMZ, 100.0);
-         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
+         tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+         tk::op::SetValue(gWindow.calibPanel, CALIB_BCOEF, -1e13);
+         tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_LOWMZ, 100.0);
+         tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_HIGHMZ, 1500.0);
        }},
       {"cursor at a negative m/z", true,
        [] {
          // A view reaching below m/z 0 (the program's own range, not a zoom) lets the cursor
          // go there; it is off the band.
-         tk::SetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, -100.0, 3000.0,
+         tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, -100.0, 3000.0,
                           tk::VAL_NO_CHANGE, 0.0, 0.0);
-         tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 1, -50.0);
-         tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
-         tk::op::SetValue(gWorkspace.notchMzPanel, NOTCHMZ_CURSOR, 1);
+         tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, -50.0);
+         tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
+         tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_CURSOR, 1);
        }},
       {"frequency dialog in m/z mode, m/z of 0", false,
        [] {
-         tk::op::SetValue(gWorkspace.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
-         tk::op::SetValue(gWorkspace.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 1500.0);
+         tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
+         tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 1500.0);
        }},
   };
   const double defaultB = CalibField(CALIB_BCOEF);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     popups.ClearRecords();
-    tk::SetCtrlVal(ws().calibPanel, CALIB_BCOEF, defaultB);
-    const int dialog = c.mzDialog ? ws().notchMzPanel : ws().notchFreqPanel;
+    tk::SetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, defaultB);
+    const int dialog = c.mzDialog ? gWindow.notchMzPanel : gWindow.notchFreqPanel;
     if (c.mzDialog) {
       SetResetOk({.mzMode = true});
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
     } else {
       SetResetOk();
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
       SwitchMode(true);
     }
     std::fill(ws().spectrum.begin(), ws().spectrum.end(), 7.0);
@@ -371,7 +372,7 @@ TEST_F(NotchTest, TheMzRecordAppliedTellsOnlyThroughItsValue) {
 // no bin: the dialog says why, the record applied says it through its value.
 TEST_F(NotchTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   SetResetOk();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
   std::fill(ws().spectrum.begin(), ws().spectrum.end(), 7.0);
   ws().numPoints *= 2;  // as the synthesis leaves it
 
@@ -379,7 +380,7 @@ TEST_F(NotchTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Make Notch - Frequency");
   EXPECT_NE(popups.messages()[0].text.find("Set/Reset"), std::string::npos);
-  EXPECT_TRUE(tk::IsPanelVisible(ws().notchFreqPanel));
+  EXPECT_TRUE(tk::IsPanelVisible(gWindow.notchFreqPanel));
   EXPECT_FALSE(MenuDimmed(MENU_SPEC_CALIB));
 
   design::NotchMzOp op;

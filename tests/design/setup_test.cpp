@@ -1,4 +1,5 @@
 #include "design/setup.h"
+#include "ui/window_handles.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,9 +35,9 @@ TEST_F(SetUpTest, DefaultsGive262144ClearedBinsOverTenMegahertz) {
   EXPECT_EQ(ws().spectrumAllocated, 1);
   EXPECT_EQ(XRange().lo, 0.0);
   EXPECT_EQ(XRange().hi, 10000.0);
-  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
-  EXPECT_TRUE(tk::op::IsOperable(ws().swiftPanel, SWIFT_WAVEFORM));
-  EXPECT_FALSE(tk::IsPanelVisible(ws().setResetPanel));
+  EXPECT_TRUE(tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty());
+  EXPECT_TRUE(tk::op::IsOperable(gWindow.swiftPanel, SWIFT_WAVEFORM));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.setResetPanel));
   // The calibration comes from its dialog, never confirmed.
   EXPECT_EQ(ws().coeffA, kDefaultA);
   EXPECT_EQ(ws().coeffB, kDefaultB);
@@ -76,9 +77,9 @@ TEST_F(SetUpTest, HighMassCutoffAppliesInMzModeOnlyWhenPositive) {
   const double computed = core::BandLimits(kDefaultA, kDefaultB, 1.0, 10000, 262144).mzHigh;
   for (const Case& c : cases) {
     // Typed into the calibration dialog and cancelled: the set-up reads the field as it stands.
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-    tk::op::SetValue(ws().calibPanel, CALIB_HMASS, c.cutoff);
-    tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+    tk::op::SetValue(gWindow.calibPanel, CALIB_HMASS, c.cutoff);
+    tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
     SwitchMode(c.mzMode);
     const Range before = XRange();
     SetResetOk(c.mzMode);
@@ -93,10 +94,10 @@ TEST_F(SetUpTest, HighMassCutoffAppliesInMzModeOnlyWhenPositive) {
 }
 
 TEST_F(SetUpTest, BandLimitsUseTheTrapVoltageShownInTheDialog) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-  tk::op::SetValue(ws().calibPanel, CALIB_TRAPV, 2.0);
-  tk::op::SetValue(ws().calibPanel, CALIB_HMASS, 0.0);
-  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+  tk::op::SetValue(gWindow.calibPanel, CALIB_TRAPV, 2.0);
+  tk::op::SetValue(gWindow.calibPanel, CALIB_HMASS, 0.0);
+  tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
   SetResetOk(true);
   EXPECT_EQ(ws().trapVoltage, 2.0);
   const core::BandLimitsResult band = core::BandLimits(kDefaultA, kDefaultB, 2.0, 10000, 262144);
@@ -107,12 +108,12 @@ TEST_F(SetUpTest, BandLimitsUseTheTrapVoltageShownInTheDialog) {
 
 void ChooseTek() {
   OpenSetReset();
-  tk::op::Toggle(gWorkspace.setResetPanel, SRESET_TEKARB);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
 }
 
 double TekStep() {
   double step = 0.0;
-  tk::GetCtrlAttribute(gWorkspace.setResetPanel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
+  tk::GetCtrlAttribute(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
   return step;
 }
 
@@ -138,30 +139,30 @@ TEST_F(SetUpTest, TektronixBandwidthMovesUpToAWholeDivider) {
   };
   ChooseTek();
   for (const Case& c : cases) {
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, c.typed);
-    const double kHz = Field(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, c.typed);
+    const double kHz = Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK);
     EXPECT_NEAR(kHz, 12500.0 / c.divider, 1e-9) << c.typed;
     EXPECT_GE(kHz, c.typed - 1e-9) << c.typed;
     EXPECT_NEAR(TekStep(), GapBelow(c.divider), 1e-9) << c.typed;
     EXPECT_NEAR(TekStep(), c.stepAbout, 1e-3) << c.typed;
   }
-  tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, 625.0);
-  EXPECT_EQ(Field(ws().setResetPanel, SRESET_BANDWIDTHTEK), 625.0);
+  tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, 625.0);
+  EXPECT_EQ(Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK), 625.0);
 }
 
 TEST_F(SetUpTest, TektronixArrowsStepOneDividerAtATime) {
   ChooseTek();
   for (double start : {625.0, 500.0, 1000.0, 3125.0}) {
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, start);
-    const double kHz = Field(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, start);
+    const double kHz = Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK);
     const int divider = static_cast<int>(std::lround(12500.0 / kHz));
     const double step = TekStep();
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, kHz - step);
-    EXPECT_NEAR(Field(ws().setResetPanel, SRESET_BANDWIDTHTEK), 12500.0 / (divider + 1), 1e-9)
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, kHz - step);
+    EXPECT_NEAR(Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK), 12500.0 / (divider + 1), 1e-9)
         << start << " down";
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, kHz);
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, kHz + step);
-    EXPECT_NEAR(Field(ws().setResetPanel, SRESET_BANDWIDTHTEK), 12500.0 / (divider - 1), 1e-9)
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, kHz);
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, kHz + step);
+    EXPECT_NEAR(Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK), 12500.0 / (divider - 1), 1e-9)
         << start << " up";
   }
 }
@@ -169,18 +170,18 @@ TEST_F(SetUpTest, TektronixArrowsStepOneDividerAtATime) {
 TEST_F(SetUpTest, TektronixBandwidthWithoutDividerKeepsTheLastValidOne) {
   ChooseTek();
   // Never quantized: back to the panel's own value and step.
-  tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, 0.0);
-  EXPECT_EQ(Field(ws().setResetPanel, SRESET_BANDWIDTHTEK), 625.0);
+  tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, 0.0);
+  EXPECT_EQ(Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK), 625.0);
   EXPECT_EQ(TekStep(), 19.25);
   for (double bad : {0.0, 1e-7, -5.0}) {
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, 1000.0);
-    const double kept = Field(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, 1000.0);
+    const double kept = Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK);
     const double step = TekStep();
-    tk::op::Enter(ws().setResetPanel, SRESET_BANDWIDTHTEK, bad);
-    EXPECT_EQ(Field(ws().setResetPanel, SRESET_BANDWIDTHTEK), kept) << bad;
+    tk::op::Enter(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, bad);
+    EXPECT_EQ(Field(gWindow.setResetPanel, SRESET_BANDWIDTHTEK), kept) << bad;
     EXPECT_EQ(TekStep(), step) << bad;
   }
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   EXPECT_NEAR(ws().bandwidthKHz, 12500.0 / 12, 1e-9);
   EXPECT_EQ(ws().numPoints, 32768);  // "64K" halved
   EXPECT_TRUE(std::isfinite(ws().mzLow));
@@ -195,7 +196,7 @@ TEST_F(SetUpTest, GeneratorSwitchesActAsOneChoice) {
   const Case cases[] = {{SRESET_TEKARB, true}, {SRESET_TEKARB, false}, {SRESET_NIARB, true},
                         {SRESET_NIARB, false}, {SRESET_NIARB, true},   {SRESET_TEKARB, false}};
   OpenSetReset();
-  const int p = ws().setResetPanel;
+  const int p = gWindow.setResetPanel;
   auto visible = [&](int control) {
     double v = 0;
     tk::GetCtrlAttribute(p, control, tk::Attr::Visible, &v);
@@ -229,20 +230,20 @@ TEST_F(SetUpTest, RingPickThenCancelLeavesTheDesign) {
     SCOPED_TRACE(c.designed);
     OpenSetReset();
     int tek = 0;
-    tk::GetCtrlVal(ws().setResetPanel, SRESET_TEKARB, &tek);
-    if ((tek != 0) != c.tek) tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
+    tk::GetCtrlVal(gWindow.setResetPanel, SRESET_TEKARB, &tek);
+    if ((tek != 0) != c.tek) tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
     const int ring = c.tek ? SRESET_DATAPTEK : SRESET_DATAPNI;
-    tk::op::Choose(ws().setResetPanel, ring, c.designed);
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::op::Choose(gWindow.setResetPanel, ring, c.designed);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
     FillRamp(ws().spectrum);
     ResetMainPanel(0, 0);
     const auto design = ws().spectrum;
     const int bins = ws().numPoints;
 
     OpenSetReset();
-    for (const char* label : c.picked) tk::op::Choose(ws().setResetPanel, ring, label);
-    tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
-    EXPECT_FALSE(tk::IsPanelVisible(ws().setResetPanel));
+    for (const char* label : c.picked) tk::op::Choose(gWindow.setResetPanel, ring, label);
+    tk::op::Click(gWindow.setResetPanel, SRESET_CANCEL);
+    EXPECT_FALSE(tk::IsPanelVisible(gWindow.setResetPanel));
     EXPECT_EQ(ws().numPoints, bins);
     EXPECT_EQ(ws().spectrum, design);
     EXPECT_EQ(PlotsOfColor(tk::VAL_RED).size(), 1u);
@@ -252,11 +253,11 @@ TEST_F(SetUpTest, RingPickThenCancelLeavesTheDesign) {
 
 TEST_F(SetUpTest, RingPickBeforeAnySetUpAllocatesNothing) {
   OpenSetReset();
-  tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "2K");
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "2K");
   EXPECT_EQ(ws().numPoints, 0);
   EXPECT_TRUE(ws().spectrum.empty());
   EXPECT_EQ(ws().spectrumAllocated, 0);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   EXPECT_EQ(ws().numPoints, 1024);
 }
 
@@ -264,14 +265,14 @@ TEST_F(SetUpTest, RingPickBeforeAnySetUpAllocatesNothing) {
 // generator its panel shows, not for the one the batch left.
 TEST_F(SetUpTest, OkUsesTheGeneratorThePanelShowsAfterABatch) {
   OpenSetReset();
-  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-  tk::op::Choose(ws().setResetPanel, SRESET_DATAPTEK, "16K");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPTEK, "16K");
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   ASSERT_EQ(ws().generator, core::Generator::kTektronix);
   ws().generator = core::Generator::kNationalInstruments;  // as a batch (always National
                                                            // Instruments) leaves the workspace
   OpenSetReset();
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   EXPECT_EQ(ws().generator, core::Generator::kTektronix);
   EXPECT_EQ(ws().numPoints, 8192);
   EXPECT_EQ(ws().bandwidthKHz, 625.0);
@@ -287,7 +288,7 @@ TEST_F(SetUpTest, SecondOkClearsTheDesignAndKeepsTheBinCount) {
   EXPECT_EQ(ws().spectrum, std::vector<double>(262144, 0.0));
   EXPECT_EQ(ws().spectrumPlotShown, 0);
   EXPECT_EQ(ws().outputPlotShown, 0);
-  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
+  EXPECT_TRUE(tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
 // Arrays kept for a next operation of the spectrum's size (here the complex record of a synthesis
@@ -327,8 +328,8 @@ TEST_F(SetUpTest, LargestChoiceWithoutMemoryLeavesTheWorkspaceAsItWas) {
     AddressSpaceLimit cap(64u << 20);
     ASSERT_TRUE(cap.active());
     // The ring pick allocates nothing; OK asks for 33554432 bins (256 MiB).
-    tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "***64M");
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "***64M");
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   }
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Set/Reset");
@@ -342,13 +343,13 @@ TEST_F(SetUpTest, LargestChoiceWithoutMemoryLeavesTheWorkspaceAsItWas) {
   EXPECT_EQ(ws().spectrum, before.spectrum);
   EXPECT_EQ(ws().spectrumPlotShown, 1);
   EXPECT_EQ(PlotsOfColor(tk::VAL_RED).size(), 1u);
-  EXPECT_TRUE(tk::IsPanelVisible(ws().setResetPanel));  // for a smaller choice
+  EXPECT_TRUE(tk::IsPanelVisible(gWindow.setResetPanel));  // for a smaller choice
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   EXPECT_EQ(MenuStates(), menusBefore);
 
   // With the memory back the same OK goes through.
-  tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "4 M");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "4 M");
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   EXPECT_EQ(ws().numPoints, 2097152);
 }
 

@@ -1,6 +1,7 @@
 // Smoothing on the workspace: the record applied (as Undo and Redo apply it), and the "Smooth"
 // dialog. The arithmetic itself is the kernel's and is tested with it; here Apply and the dialog.
 #include "design/smooth_op.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,9 @@ class SmoothingTest : public AppTest {
     ASSERT_EQ(ws().outputPlotShown, 1);
   }
   void SmoothOk(int window) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
-    tk::op::SetValue(ws().smoothPanel, SMOOTH_WSIZE, window);
-    tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
+    tk::op::SetValue(gWindow.smoothPanel, SMOOTH_WSIZE, window);
+    tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
   }
 };
 
@@ -103,7 +104,7 @@ TEST_F(SmoothingTest, BadWindowsAreRefusedAsValuesAndChangeNothing) {
 TEST_F(SmoothingTest, OkSmoothsRedrawsAndChangesNoMenuButUndo) {
   StartStepDesign();
   ShowOutputPlot();
-  tk::SetMenuBarAttribute(ws().menuBar, MENU_GRAPH_UNDO, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_UNDO, tk::Attr::Dimmed, 0);
   const std::vector<int> menus = setup_test::MenuStates();
   SmoothOk(5);
   EXPECT_EQ(std::vector<double>(ws().spectrum.begin() + 998, ws().spectrum.begin() + 1003),
@@ -111,7 +112,7 @@ TEST_F(SmoothingTest, OkSmoothsRedrawsAndChangesNoMenuButUndo) {
   EXPECT_TRUE(design_test::GraphShowsSpectrum());
   EXPECT_FALSE(design_test::HasOutputPlot());
   EXPECT_EQ(ws().outputPlotShown, 0);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().smoothPanel));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.smoothPanel));
   EXPECT_EQ(setup_test::MenuStates(), menus);
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   EXPECT_TRUE(popups.messages().empty());
@@ -142,7 +143,7 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
     EXPECT_EQ(popups.messages()[0].kind, tk::MessageKind::Warning);
     EXPECT_NE(popups.messages()[0].text.find(c.says), std::string::npos)
         << popups.messages()[0].text;
-    EXPECT_TRUE(tk::IsPanelVisible(ws().smoothPanel));
+    EXPECT_TRUE(tk::IsPanelVisible(gWindow.smoothPanel));
     EXPECT_TRUE(design_test::HasOutputPlot());
     EXPECT_EQ(tk::GetWaitCursor(), 0);
   }
@@ -151,9 +152,9 @@ TEST_F(SmoothingTest, BadWindowInTheDialogIsExplainedAndChangesNothing) {
 TEST_F(SmoothingTest, CancelOnlyHidesTheDialog) {
   StartStepDesign();
   const auto before = ws().spectrum;
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
-  tk::op::Click(ws().smoothPanel, SMOOTH_CANCEL);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().smoothPanel));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
+  tk::op::Click(gWindow.smoothPanel, SMOOTH_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.smoothPanel));
   EXPECT_EQ(ws().spectrum, before);
 }
 
@@ -161,19 +162,19 @@ TEST_F(SmoothingTest, CancelOnlyHidesTheDialog) {
 TEST_F(SmoothingTest, RefusedWhileThePointCountIsNotTheSpectrumLength) {
   StartStepDesign();
   const auto before = ws().spectrum;
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
   ws().numPoints *= 2;  // as the synthesis leaves it
   const core::OperationResult refused = Smooth(3);
   EXPECT_FALSE(refused.done);
   ASSERT_EQ(refused.notices.size(), 1u);
   EXPECT_EQ(refused.notices[0].title, "Smooth Spectrum");
   EXPECT_TRUE(popups.messages().empty());
-  tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+  tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Smooth Spectrum");
   EXPECT_NE(popups.messages()[0].text.find("Set/Reset"), std::string::npos);
   EXPECT_EQ(ws().spectrum, before);
-  EXPECT_TRUE(tk::IsPanelVisible(ws().smoothPanel));
+  EXPECT_TRUE(tk::IsPanelVisible(gWindow.smoothPanel));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui_fixture.h"
+#include "ui/window_handles.h"
 #include "ui/qt/number_field.h"
 #include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
@@ -43,9 +44,10 @@ class DialogTest : public GuiTest {
   }
   // The dialog panels of the program, as the workspace names them.
   std::vector<int> Dialogs() const {
-    return {ws().setResetPanel, ws().calibPanel,   ws().notchFreqPanel, ws().notchMzPanel,
-            ws().notchesPanel,  ws().processPanel, ws().smoothPanel,    ws().swimPanel,
-            ws().hadamardPanel, ws().batchPanel,   ws().historyPanel};
+    return {gWindow.setResetPanel, gWindow.calibPanel,   gWindow.notchFreqPanel,
+            gWindow.notchMzPanel,  gWindow.notchesPanel, gWindow.processPanel,
+            gWindow.smoothPanel,   gWindow.swimPanel,    gWindow.hadamardPanel,
+            gWindow.batchPanel,    gWindow.historyPanel};
   }
 };
 
@@ -63,7 +65,7 @@ TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
       {"2.5E-2", true, "0.025", 0.025}, {"abc", false, "0.025", 0.025},
       {"12.5", true, "12.5", 12.5},
   };
-  const int panel = ws().notchFreqPanel;
+  const int panel = gWindow.notchFreqPanel;
   Open(panel);
   auto* field = Control<qtview::NumberField>(panel, NOTCHFREQ_HIGHFREQUENCY);
   ASSERT_NE(field, nullptr);
@@ -93,7 +95,7 @@ TEST_F(DialogTest, TypedNumbersAreTakenOrRefusedWithAMarkNeverChanged) {
 }
 
 TEST_F(DialogTest, ArrowsStepWithinTheRange) {
-  const int panel = ws().smoothPanel;
+  const int panel = gWindow.smoothPanel;
   Open(panel);
   auto* field = Control<qtview::NumberField>(panel, SMOOTH_WSIZE);
   ASSERT_NE(field, nullptr);
@@ -111,22 +113,22 @@ TEST_F(DialogTest, ArrowsStepWithinTheRange) {
 // Enter presses the dialog's OK (its default button), Escape its CANCEL; a
 // dialog without a CANCEL is closed by Escape as by its close box.
 TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);  // the design commands' dialogs can then work
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);  // the design commands' dialogs can then work
   struct Case {
     int panel;
     int ok;  // the default button's control
   };
   const Case cases[] = {
-      {ws().setResetPanel, SRESET_OK},
-      {ws().calibPanel, CALIB_OK},
-      {ws().notchFreqPanel, NOTCHFREQ_OK},
-      {ws().notchMzPanel, NOTCHMZ_OK},
-      {ws().notchesPanel, NOTCHES_FILELOAD},
-      {ws().smoothPanel, SMOOTH_OK},
-      {ws().swimPanel, SWIM_OK},
-      {ws().hadamardPanel, HADAMARD_DO},
-      {ws().processPanel, PROCESS_OK},  // last: it ends the design
+      {gWindow.setResetPanel, SRESET_OK},
+      {gWindow.calibPanel, CALIB_OK},
+      {gWindow.notchFreqPanel, NOTCHFREQ_OK},
+      {gWindow.notchMzPanel, NOTCHMZ_OK},
+      {gWindow.notchesPanel, NOTCHES_FILELOAD},
+      {gWindow.smoothPanel, SMOOTH_OK},
+      {gWindow.swimPanel, SWIM_OK},
+      {gWindow.hadamardPanel, HADAMARD_DO},
+      {gWindow.processPanel, PROCESS_OK},  // last: it ends the design
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(tk::GetPanelDef(c.panel).title);
@@ -142,7 +144,7 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
     int pressed = 0;
     QObject::connect(Control<QPushButton>(c.panel, c.ok), &QPushButton::clicked,
                      [&pressed] { ++pressed; });
-    if (c.panel == ws().notchesPanel) popups.CancelFile();
+    if (c.panel == gWindow.notchesPanel) popups.CancelFile();
     // Enter in the first field of the dialog, or on the dialog itself.
     QWidget* first = w->focusWidget() ? w->focusWidget() : w;
     QTest::keyClick(first, Qt::Key_Return);
@@ -151,19 +153,19 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
     tk::HidePanel(c.panel);
   }
   // The batch panel's OK is dimmed until a directory is chosen: Enter does nothing then.
-  qtview::PanelWindow* batch = Open(ws().batchPanel);
+  qtview::PanelWindow* batch = Open(gWindow.batchPanel);
   QTest::keyClick(batch, Qt::Key_Return);
-  EXPECT_TRUE(tk::IsPanelVisible(ws().batchPanel));
+  EXPECT_TRUE(tk::IsPanelVisible(gWindow.batchPanel));
   QTest::keyClick(batch, Qt::Key_Escape);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().batchPanel));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.batchPanel));
   // The design history has no OK (Undo and Redo stand side by side); Escape is its Close.
-  qtview::PanelWindow* history = Open(ws().historyPanel);
+  qtview::PanelWindow* history = Open(gWindow.historyPanel);
   QTest::keyClick(history, Qt::Key_Escape);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().historyPanel));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.historyPanel));
   // The AWG panel has no CANCEL: Escape is its close box, and its handler ends the conversion.
   popups.AnswerQuestion(true);  // Enter on Process made a waveform; it may go
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
-  const int awg = ws().awgPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_LVORNA);
+  const int awg = gWindow.awgPanel;
   QTest::keyClick(Window(awg), Qt::Key_Escape);
   EXPECT_FALSE(tk::PanelExists(awg));
   ASSERT_EQ(popups.messages().size(), 1u);
@@ -174,8 +176,8 @@ TEST_F(DialogTest, EnterPressesOkAndEscapeCancelsInEveryDialog) {
 // focus; so does what is typed after Tab. The dialog is opened as the live window opens it (the
 // menu command shows it, then the window is activated), and again after an edit.
 TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   struct Case {
     int menu;
     int panel;
@@ -184,18 +186,18 @@ TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
     double value[2];  // the first field's value, then the second's
   };
   const Case cases[] = {
-      {MENU_SPEC_SMOOTH, ws().smoothPanel, SMOOTH_WSIZE, 0, {"5", ""}, {5, 0}},
+      {MENU_SPEC_SMOOTH, gWindow.smoothPanel, SMOOTH_WSIZE, 0, {"5", ""}, {5, 0}},
       {MENU_SPEC_SWIM,
-       ws().swimPanel,
+       gWindow.swimPanel,
        SWIM_LOWFREQUENCY,
        SWIM_HIGHFREQUENCY,
        {"7", "300"},
        {7, 300}},
-      {MENU_SPEC_CALIB, ws().calibPanel, CALIB_ACOEF, CALIB_BCOEF, {"7", "-2"}, {7, -2}},
+      {MENU_SPEC_CALIB, gWindow.calibPanel, CALIB_ACOEF, CALIB_BCOEF, {"7", "-2"}, {7, -2}},
       // The notch dialogs begin with the "Use Cursor Positions" box: typing goes to the
       // amplitude after it, not into the box where it would be lost.
       {MENU_SPEC_NOTCHFREQ,
-       ws().notchFreqPanel,
+       gWindow.notchFreqPanel,
        NOTCHFREQ_AMP,
        NOTCHFREQ_LOWFREQUENCY,
        {"50", "20"},
@@ -205,7 +207,7 @@ TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
   for (const Case& c : cases) {
     for (int opening = 0; opening < 2; ++opening) {
       SCOPED_TRACE(tk::GetPanelDef(c.panel).title + " opened " + std::to_string(opening + 1));
-      tk::op::ChooseMenuItem(ws().menuBar, c.menu);
+      tk::op::ChooseMenuItem(gWindow.menuBar, c.menu);
       qtview::PanelWindow* w = Window(c.panel);
       w->activateWindow();
       QApplication::setActiveWindow(w);
@@ -230,10 +232,10 @@ TEST_F(DialogTest, TypingIntoAFieldReachedByOpeningOrTabReplacesItsText) {
 // dialog up, its text selected for the next; elsewhere Enter presses the default button drawn,
 // also after a click has put the focus on another button (Load Directory).
 TEST_F(DialogTest, EnterAddsToTheListFromItsFieldAndElsePressesTheDefaultButton) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  const int had = ws().hadamardPanel;
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_HADAMARD);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+  const int had = gWindow.hadamardPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_HADAMARD);
   qtview::PanelWindow* w = Open(had);
   int okPressed = 0;
   QObject::connect(Control<QPushButton>(had, HADAMARD_DO), &QPushButton::clicked,
@@ -258,7 +260,7 @@ TEST_F(DialogTest, EnterAddsToTheListFromItsFieldAndElsePressesTheDefaultButton)
   tk::HidePanel(had);
 
   // The batch panel, OK enabled by Load Directory; init = final, so OK writes nothing.
-  const int batch = ws().batchPanel;
+  const int batch = gWindow.batchPanel;
   qtview::PanelWindow* b = Open(batch);
   tk::op::Enter(batch, BATCH_FINALMZ, 200.0);
   int batchOk = 0;
@@ -279,7 +281,7 @@ TEST_F(DialogTest, EnterAddsToTheListFromItsFieldAndElsePressesTheDefaultButton)
 // The batch panel reads as its series runs: Initial above Final, then what OK will write; its
 // directory can be typed, and a typed one offers OK.
 TEST_F(DialogTest, BatchPanelShowsTheSeriesBeforeOkAndTakesATypedDirectory) {
-  const int batch = ws().batchPanel;
+  const int batch = gWindow.batchPanel;
   qtview::PanelWindow* w = Open(batch);
   const auto top = [&](int control) { return w->ControlWidget(control)->mapTo(w, QPoint()).y(); };
   EXPECT_LT(top(BATCH_INITMZ), top(BATCH_FINALMZ));
@@ -359,29 +361,29 @@ TEST_F(DialogTest, DialogsOpenOnTheMainWindowAndKeepTheirPlace) {
   for (int panel : Dialogs()) EXPECT_EQ(Window(panel)->parentWidget(), Main());
   const QRect main = Main()->geometry();
   const int belowMenu = Main()->MenuBar()->mapToGlobal(QPoint(0, Main()->MenuBar()->height())).y();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);  // opens the calibration dialog
-  ASSERT_TRUE(tk::IsPanelVisible(ws().calibPanel));
-  const QRect setReset = Window(ws().setResetPanel)->frameGeometry();
-  const QRect calib = Window(ws().calibPanel)->frameGeometry();
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_USEMZ);  // opens the calibration dialog
+  ASSERT_TRUE(tk::IsPanelVisible(gWindow.calibPanel));
+  const QRect setReset = Window(gWindow.setResetPanel)->frameGeometry();
+  const QRect calib = Window(gWindow.calibPanel)->frameGeometry();
   for (const QRect& r : {setReset, calib}) {
     EXPECT_GE(r.top(), belowMenu);
     EXPECT_TRUE(main.contains(r.topLeft()));
   }
   EXPECT_FALSE(setReset.intersects(calib));
   // Moved by the operator, closed, opened again: where it was left.
-  Window(ws().calibPanel)->move(calib.topLeft() + QPoint(37, 21));
-  const QPoint left = Window(ws().calibPanel)->pos();
-  tk::HidePanel(ws().calibPanel);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-  EXPECT_EQ(Window(ws().calibPanel)->pos(), left);
+  Window(gWindow.calibPanel)->move(calib.topLeft() + QPoint(37, 21));
+  const QPoint left = Window(gWindow.calibPanel)->pos();
+  tk::HidePanel(gWindow.calibPanel);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+  EXPECT_EQ(Window(gWindow.calibPanel)->pos(), left);
 }
 
 // A dialog taller than the room the screen leaves (the Instrument dialog at QT_SCALE_FACTOR=2 on
 // a 1920x1080 screen) keeps its buttons on the screen: its fields scroll above them. One that
 // fits keeps the size its controls need.
 TEST_F(DialogTest, ADialogTallerThanTheScreenKeepsItsButtonsOnIt) {
-  qtview::PanelWindow* batch = Open(ws().batchPanel);
+  qtview::PanelWindow* batch = Open(gWindow.batchPanel);
   QApplication::processEvents();
   const QSize natural = batch->size();
   batch->FitInto(QRect(0, 0, 1920, 1080));
@@ -396,7 +398,7 @@ TEST_F(DialogTest, ADialogTallerThanTheScreenKeepsItsButtonsOnIt) {
   QScrollArea* fields = batch->findChild<QScrollArea*>();
   ASSERT_NE(fields, nullptr);
   EXPECT_TRUE(
-      fields->widget()->isAncestorOf(Window(ws().batchPanel)->ControlWidget(BATCH_FINALMZ)));
+      fields->widget()->isAncestorOf(Window(gWindow.batchPanel)->ControlWidget(BATCH_FINALMZ)));
   EXPECT_GT(fields->widget()->height(), fields->viewport()->height());
   // The buttons lie inside the window, under the fields, and Enter still presses OK.
   const QRect buttons(batch->Buttons()->mapTo(batch, QPoint(0, 0)), batch->Buttons()->size());
@@ -409,10 +411,10 @@ TEST_F(DialogTest, ADialogTallerThanTheScreenKeepsItsButtonsOnIt) {
 // forth, or a progress bar shown and hidden, leaves no gap.
 TEST_F(DialogTest, DialogsShrinkWhenControlsAreHidden) {
   // Set/Reset shows the *** note under the NI rings, the Tektronix field without it.
-  qtview::PanelWindow* setReset = Open(ws().setResetPanel);
+  qtview::PanelWindow* setReset = Open(gWindow.setResetPanel);
   std::vector<int> heights;
   for (int generator : {SRESET_TEKARB, SRESET_NIARB, SRESET_TEKARB, SRESET_NIARB}) {
-    tk::op::Toggle(ws().setResetPanel, generator);
+    tk::op::Toggle(gWindow.setResetPanel, generator);
     QApplication::processEvents();
     heights.push_back(setReset->height());
   }
@@ -420,13 +422,13 @@ TEST_F(DialogTest, DialogsShrinkWhenControlsAreHidden) {
   EXPECT_EQ(heights[2], heights[0]);
   EXPECT_EQ(heights[3], heights[1]);
 
-  qtview::PanelWindow* batch = Open(ws().batchPanel);
+  qtview::PanelWindow* batch = Open(gWindow.batchPanel);
   QApplication::processEvents();
   const int before = batch->height();
-  tk::SetCtrlAttribute(ws().batchPanel, BATCH_PROGRESS, tk::Attr::Visible, 1);
+  tk::SetCtrlAttribute(gWindow.batchPanel, BATCH_PROGRESS, tk::Attr::Visible, 1);
   QApplication::processEvents();
   EXPECT_GT(batch->height(), before);
-  tk::SetCtrlAttribute(ws().batchPanel, BATCH_PROGRESS, tk::Attr::Visible, 0);
+  tk::SetCtrlAttribute(gWindow.batchPanel, BATCH_PROGRESS, tk::Attr::Visible, 0);
   QApplication::processEvents();
   EXPECT_EQ(batch->height(), before);
 }
@@ -446,9 +448,9 @@ TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
     }
   }
   // "Percent FT" means something only with the flat top on.
-  Open(ws().processPanel);
-  auto* percent = Control<QWidget>(ws().processPanel, PROCESS_PERCENT);
-  auto* flatTop = Control<QCheckBox>(ws().processPanel, PROCESS_FLATTOP);
+  Open(gWindow.processPanel);
+  auto* percent = Control<QWidget>(gWindow.processPanel, PROCESS_PERCENT);
+  auto* flatTop = Control<QCheckBox>(gWindow.processPanel, PROCESS_FLATTOP);
   EXPECT_FALSE(percent->isEnabled());
   flatTop->click();
   EXPECT_TRUE(percent->isEnabled());
@@ -456,15 +458,15 @@ TEST_F(DialogTest, ControlsSayWhatTheyDoAndDimWhenTheyDoNothing) {
   EXPECT_FALSE(percent->isEnabled());
   // The batch series' fixed choices are shown as states, not as boxes to click.
   for (int id : {BATCH_USEMZ, BATCH_USEFREQ, BATCH_NIARB, BATCH_TEKARB}) {
-    EXPECT_EQ(Control<QCheckBox>(ws().batchPanel, id), nullptr) << id;
-    ASSERT_NE(Control<QLabel>(ws().batchPanel, id), nullptr) << id;
+    EXPECT_EQ(Control<QCheckBox>(gWindow.batchPanel, id), nullptr) << id;
+    ASSERT_NE(Control<QLabel>(gWindow.batchPanel, id), nullptr) << id;
   }
-  EXPECT_EQ(Control<QLabel>(ws().batchPanel, BATCH_USEMZ)->text().toStdString(), "On");
-  EXPECT_EQ(Control<QLabel>(ws().batchPanel, BATCH_USEFREQ)->text().toStdString(), "Off");
+  EXPECT_EQ(Control<QLabel>(gWindow.batchPanel, BATCH_USEMZ)->text().toStdString(), "On");
+  EXPECT_EQ(Control<QLabel>(gWindow.batchPanel, BATCH_USEFREQ)->text().toStdString(), "Off");
   // The Tektronix bandwidth to three decimals.
-  Open(ws().setResetPanel);
-  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-  auto* tek = Control<qtview::NumberField>(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+  Open(gWindow.setResetPanel);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
+  auto* tek = Control<qtview::NumberField>(gWindow.setResetPanel, SRESET_BANDWIDTHTEK);
   EXPECT_EQ(tek->text().toStdString(), "625.000");
   Type(tek, "660", Qt::Key_Tab);
   EXPECT_EQ(tek->text().toStdString(), "694.444");  // 12500 / 18, the next the clock plays
@@ -500,15 +502,15 @@ TEST_F(DialogTest, EveryLabelAndButtonOfADialogHasAMnemonicOfItsOwn) {
     }
   }
   for (const auto& [panel, button, label] : std::vector<std::tuple<int, int, const char*>>{
-           {ws().hadamardPanel, HADAMARD_ADDTOLIST, "&Add to List"},
-           {ws().batchPanel, BATCH_LOAD, "&Load Directory"},
-           {ws().notchesPanel, NOTCHES_FILELOAD, "&Load File"}})
+           {gWindow.hadamardPanel, HADAMARD_ADDTOLIST, "&Add to List"},
+           {gWindow.batchPanel, BATCH_LOAD, "&Load Directory"},
+           {gWindow.notchesPanel, NOTCHES_FILELOAD, "&Load File"}})
     EXPECT_EQ(Control<QPushButton>(panel, button)->text().toStdString(), label);
 
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SWIM);
-  qtview::PanelWindow* swim = Open(ws().swimPanel);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SWIM);
+  qtview::PanelWindow* swim = Open(gWindow.swimPanel);
   QLabel* high = nullptr;
   for (QLabel* label : swim->findChildren<QLabel*>())
     if (label->buddy() == swim->ControlWidget(SWIM_HIGHFREQUENCY)) high = label;
@@ -519,7 +521,7 @@ TEST_F(DialogTest, EveryLabelAndButtonOfADialogHasAMnemonicOfItsOwn) {
   ASSERT_TRUE(swim->ControlWidget(SWIM_HIGHFREQUENCY)->hasFocus());
   QTest::keyClicks(QApplication::focusWidget(), "250");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(tk::ControlRef(ws().swimPanel, SWIM_HIGHFREQUENCY).number, 250.0);
+  EXPECT_EQ(tk::ControlRef(gWindow.swimPanel, SWIM_HIGHFREQUENCY).number, 250.0);
 }
 
 TEST_F(DialogTest, MenusAndCommandsHaveMnemonicsAndF10OpensTheMenuBar) {

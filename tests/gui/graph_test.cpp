@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gui_fixture.h"
+#include "ui/window_handles.h"
 #include "ui/qt/sampled_curve.h"
 
 namespace {
@@ -28,10 +29,10 @@ class GraphTest : public GuiTest {
       y[i] = 20.0 + 10.0 * std::sin(i * 0.001);
     }
     y[static_cast<int>(spikeAt / 10000.0 * n)] = 95.0;
-    tk::SetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
-    const int handle = tk::PlotXY(ws().swiftPanel, SWIFT_WAVEFORM, x, y, color);
-    tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0, 10000, tk::VAL_MANUAL, 0,
-                     100);
+    tk::SetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 0);
+    const int handle = tk::PlotXY(gWindow.swiftPanel, SWIFT_WAVEFORM, x, y, color);
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0, 10000, tk::VAL_MANUAL,
+                     0, 100);
     return handle;
   }
   QPoint PixelOf(double x, double y) const {
@@ -40,7 +41,7 @@ class GraphTest : public GuiTest {
   }
   double ModelCursor(int cursor) const {
     double x = 0;
-    tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
     return x;
   }
   // One pixel of the x axis, in kHz.
@@ -100,8 +101,8 @@ TEST_F(GraphTest, LongPlotsReachTheWidgetSampledWithTheirExtremes) {
   EXPECT_EQ(values.upper, 95.0);  // the one-point spike is drawn
 
   // Zoomed to 0.1 %: the widget's range follows and the line is sampled afresh.
-  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 2495, 2505, tk::VAL_NO_CHANGE,
-                   0, 0);
+  tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 2495, 2505,
+                   tk::VAL_NO_CHANGE, 0, 0);
   EXPECT_EQ(plot->xAxis->range().lower, 2495.0);
   EXPECT_EQ(plot->xAxis->range().upper, 2505.0);
   keys = graph->data()->keyRange(found);
@@ -112,14 +113,14 @@ TEST_F(GraphTest, LongPlotsReachTheWidgetSampledWithTheirExtremes) {
   EXPECT_EQ(graph->data()->valueRange(found).upper, 95.0);
 
   // A second plot in blue on top; deleting the first leaves the second.
-  const int first = tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).front().handle;
+  const int first = tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).front().handle;
   DrawPlot(1000, tk::VAL_BLUE, 5000.0);
   ASSERT_EQ(plot->graphCount(), 2);
-  tk::DeleteGraphPlot(ws().swiftPanel, SWIFT_WAVEFORM, first, tk::VAL_IMMEDIATE_DRAW);
+  tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, first, tk::VAL_IMMEDIATE_DRAW);
   ASSERT_EQ(plot->graphCount(), 1);
   EXPECT_EQ(plot->graph(0)->pen().color(), QColor(0, 0, 255));
   EXPECT_EQ(plot->graph(0)->dataCount(), 1000);  // few points: all of them
-  tk::DeleteGraphPlot(ws().swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_IMMEDIATE_DRAW);
+  tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, -1, tk::VAL_IMMEDIATE_DRAW);
   EXPECT_EQ(plot->graphCount(), 0);
 }
 
@@ -140,7 +141,7 @@ TEST_F(GraphTest, DraggingCursorsSetsTheModelCursors) {
   EXPECT_EQ(ModelCursor(1), 10000.0);
   EXPECT_NEAR(ModelCursor(2), 3000.0, PixelWidth());
   // Cursors set by the program move the lines on the widget.
-  tk::SetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1234.0, 0.0);
+  tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1234.0, 0.0);
   std::vector<QCPItemStraightLine*> lines;
   for (int i = 0; i < MainGraph()->itemCount(); ++i)
     if (auto* l = dynamic_cast<QCPItemStraightLine*>(MainGraph()->item(i))) lines.push_back(l);
@@ -154,7 +155,7 @@ TEST_F(GraphTest, ADimmedGraphIgnoresTheMouse) {
   DrawPlot(1000, tk::VAL_RED, 100.0);
   ASSERT_EQ(MainGraph()->itemCount(), 4);  // two cursor lines, their two numbers
   for (int i = 0; i < MainGraph()->itemCount(); ++i) EXPECT_TRUE(MainGraph()->item(i)->visible());
-  tk::SetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 1);
+  tk::SetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::Dimmed, 1);
   EXPECT_FALSE(MainGraph()->isEnabled());
   for (int i = 0; i < MainGraph()->itemCount(); ++i)
     EXPECT_FALSE(MainGraph()->item(i)->visible()) << i;  // no cursor to show or move
@@ -165,7 +166,7 @@ TEST_F(GraphTest, ADimmedGraphIgnoresTheMouse) {
 TEST_F(GraphTest, AxisLabelsFollowTheModel) {
   EXPECT_EQ(MainGraph()->xAxis->label().toStdString(), "Frequency (kHz)");
   EXPECT_EQ(MainGraph()->yAxis->label().toStdString(), "Amplitude(%)");
-  tk::SetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Mass (m/z)");
+  tk::SetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, "Mass (m/z)");
   EXPECT_EQ(MainGraph()->xAxis->label().toStdString(), "Mass (m/z)");
 }
 
@@ -200,8 +201,8 @@ TEST_F(GraphTest, AxisNumbersUseTheDecimalPointAndEndsTheTicksDecimals) {
 // cursor drags reach the workspace, the zoom keys zoom, the m/z switch redraws in m/z.
 TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
   Main()->show();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  QTest::mouseClick(Control<QPushButton>(ws().setResetPanel, SRESET_OK), Qt::LeftButton);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  QTest::mouseClick(Control<QPushButton>(gWindow.setResetPanel, SRESET_OK), Qt::LeftButton);
   ASSERT_EQ(ws().numPoints, 262144);
   QCustomPlot* plot = MainGraph();
   ASSERT_TRUE(plot->isEnabled());
@@ -210,8 +211,8 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
   // A notch with the dialog's defaults (1 to 100 kHz) draws the spectrum.
   ActivateMain();
   QTest::keyClick(Main(), Qt::Key_M, Qt::ControlModifier);
-  ASSERT_TRUE(Window(ws().notchFreqPanel)->isVisible());
-  QTest::mouseClick(Control<QPushButton>(ws().notchFreqPanel, NOTCHFREQ_OK), Qt::LeftButton);
+  ASSERT_TRUE(Window(gWindow.notchFreqPanel)->isVisible());
+  QTest::mouseClick(Control<QPushButton>(gWindow.notchFreqPanel, NOTCHFREQ_OK), Qt::LeftButton);
   ASSERT_EQ(plot->graphCount(), 1);
   plot->replot();
   bool found = false;
@@ -251,17 +252,17 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
 
   // m/z mode: the switch brings the calibration dialog, its OK redraws in m/z.
   QTest::keyClick(Main(), Qt::Key_R, Qt::ControlModifier);
-  ASSERT_TRUE(Window(ws().setResetPanel)->isVisible());
-  auto* mz = Control<QCheckBox>(ws().setResetPanel, SRESET_USEMZ);
-  auto* freq = Control<QCheckBox>(ws().setResetPanel, SRESET_USEFREQ);
+  ASSERT_TRUE(Window(gWindow.setResetPanel)->isVisible());
+  auto* mz = Control<QCheckBox>(gWindow.setResetPanel, SRESET_USEMZ);
+  auto* freq = Control<QCheckBox>(gWindow.setResetPanel, SRESET_USEFREQ);
   // On the box itself: a check box spans its form row, but only box and text take clicks.
   QTest::mouseClick(mz, Qt::LeftButton, {}, QPoint(8, mz->height() / 2));
   EXPECT_TRUE(mz->isChecked());
   EXPECT_FALSE(freq->isChecked());  // set by the handler, shown without a second event
   EXPECT_EQ(ws().mzMode, 1);
-  EXPECT_TRUE(Window(ws().calibPanel)->isVisible());
+  EXPECT_TRUE(Window(gWindow.calibPanel)->isVisible());
   EXPECT_EQ(plot->xAxis->label().toStdString(), "Mass (m/z)");
-  QTest::mouseClick(Control<QPushButton>(ws().calibPanel, CALIB_OK), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(gWindow.calibPanel, CALIB_OK), Qt::LeftButton);
   plot->replot();
   EXPECT_EQ(plot->xAxis->range().lower, ws().mzLow);
   EXPECT_EQ(plot->xAxis->range().upper, 3000.0);
@@ -278,7 +279,7 @@ TEST_F(GraphTest, CursorsAndZoomKeysDriveTheHandlers) {
 
   QTest::mouseClick(freq, Qt::LeftButton, {}, QPoint(8, freq->height() / 2));
   EXPECT_FALSE(mz->isChecked());
-  EXPECT_FALSE(Window(ws().calibPanel)->isVisible());
+  EXPECT_FALSE(Window(gWindow.calibPanel)->isVisible());
   EXPECT_EQ(plot->xAxis->label().toStdString(), "Frequency (kHz)");
 }
 
@@ -336,7 +337,7 @@ TEST_F(GraphTest, PressesTakeTheNearerOrTheNamedCursorAndTheReadoutFollows) {
 
   // A view that leaves cursor 2 behind puts it on its edge, where the frame hides it: a press
   // near the edge takes it, and Shift+press brings it from anywhere.
-  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 4500.0, 6000.0,
+  tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 4500.0, 6000.0,
                    tk::VAL_NO_CHANGE, 0, 0);
   MainGraph()->replot();
   EXPECT_EQ(ModelCursor(2), 4500.0);
@@ -396,16 +397,16 @@ TEST_F(GraphTest, CursorNumbersStayOnThePlotArea) {
 TEST_F(GraphTest, TheActualOutputIsShownOverTheDesignWithALegendOffTheCurves) {
   SetUpDesign();
   Main()->resize(1100, 700);  // the pixels looked at below are those of a window this large
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1000.0);
-  tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 5000.0);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1000.0);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 5000.0);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
   QCustomPlot* plot = MainGraph();
   plot->replot();
   EXPECT_FALSE(plot->legend->visible());  // one curve needs no legend
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
-  tk::op::Toggle(ws().processPanel, PROCESS_DISPLAYOUT);
-  QTest::mouseClick(Control<QPushButton>(ws().processPanel, PROCESS_OK), Qt::LeftButton);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Toggle(gWindow.processPanel, PROCESS_DISPLAYOUT);
+  QTest::mouseClick(Control<QPushButton>(gWindow.processPanel, PROCESS_OK), Qt::LeftButton);
   ASSERT_EQ(ws().numPoints, 524288);
   ASSERT_EQ(plot->graphCount(), 2);
   plot->replot();
@@ -437,7 +438,8 @@ TEST_F(GraphTest, TheActualOutputIsShownOverTheDesignWithALegendOffTheCurves) {
   EXPECT_TRUE(red);
 
   // Back to the design alone: the legend goes with the output plot.
-  tk::DeleteGraphPlot(ws().swiftPanel, SWIFT_WAVEFORM, ws().outputPlot, tk::VAL_IMMEDIATE_DRAW);
+  tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, gWindow.outputPlot,
+                      tk::VAL_IMMEDIATE_DRAW);
   plot->replot();
   EXPECT_FALSE(plot->legend->visible());
   EXPECT_EQ(plot->plotLayout()->rowCount(), 1);
@@ -451,7 +453,7 @@ TEST_F(GraphTest, StatusTextsNeverWidenTheWindow) {
   const std::string wide(400, 'x');
   for (tk::StatusField field :
        {tk::StatusField::Cursors, tk::StatusField::Pointer, tk::StatusField::Message})
-    tk::SetStatusText(ws().swiftPanel, field, wide);
+    tk::SetStatusText(gWindow.swiftPanel, field, wide);
   QCoreApplication::processEvents();
   EXPECT_EQ(Main()->size(), size);
   EXPECT_LE(Main()->minimumSizeHint().width(), size.width());

@@ -1,4 +1,5 @@
 #include "gui_fixture.h"
+#include "ui/window_handles.h"
 
 #include <qcustomplot.h>
 
@@ -40,8 +41,8 @@ void GuiTest::TearDown() {
 void GuiTest::SetUpDesign() {
   Main()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  QTest::mouseClick(Control<QPushButton>(ws().setResetPanel, SRESET_OK), Qt::LeftButton);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  QTest::mouseClick(Control<QPushButton>(gWindow.setResetPanel, SRESET_OK), Qt::LeftButton);
   MainGraph()->replot();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "ui/qt/panel_window.h"
 #include "ui/qt/qt_view.h"
 
@@ -22,7 +23,7 @@ class GuiTest : public ::testing::Test {
 
   Workspace& ws() const { return gWorkspace; }
   qtview::PanelWindow* Window(int panel) const { return view->Window(panel); }
-  qtview::PanelWindow* Main() const { return Window(gWorkspace.swiftPanel); }
+  qtview::PanelWindow* Main() const { return Window(gWindow.swiftPanel); }
   QAction* MenuAction(int item) const { return Main()->MenuAction(item); }
   QCustomPlot* MainGraph() const;
   template <class W>

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../synth/dat_bytes.h"
+#include "ui/window_handles.h"
 #include "core/sha256.h"
 #include "gui_fixture.h"
 #include "synth/design_file.h"
@@ -34,7 +35,7 @@ namespace {
 class LongWorkTest : public GuiTest {
  protected:
   std::string StatusMessage() const {
-    return tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
+    return tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Message);
   }
   QLabel* StatusLabel(const char* name) const {
     return Main()->StatusBar()->findChild<QLabel*>(name);
@@ -43,30 +44,30 @@ class LongWorkTest : public GuiTest {
   // see the loop go on during it on any machine.
   void ShowDesignWithProcessOpen() {
     Main()->show();
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-    tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "4 M");
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+    tk::op::SelectItem(gWindow.setResetPanel, SRESET_DATAPNI, "4 M");
     window_designs::DiscardIfAsked();
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-    tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+    tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
   }
   // A design of `points` data points with a notch over 1 to 100 kHz drawn on the graph, so the
   // graph's plot references the spectrum the next command works on.
   void ShowNotchedDesign(const char* points, bool mzMode = false) {
     Main()->show();
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-    tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, points);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+    tk::op::SelectItem(gWindow.setResetPanel, SRESET_DATAPNI, points);
     if (mzMode && !ws().mzMode) {
-      tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);
-      tk::op::Click(ws().calibPanel, CALIB_OK);
+      tk::op::Toggle(gWindow.setResetPanel, SRESET_USEMZ);
+      tk::op::Click(gWindow.calibPanel, CALIB_OK);
     } else if (!mzMode && ws().mzMode) {
-      tk::op::Toggle(ws().setResetPanel, SRESET_USEFREQ);
+      tk::op::Toggle(gWindow.setResetPanel, SRESET_USEFREQ);
     }
     window_designs::DiscardIfAsked();
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
-    const int notch = mzMode ? ws().notchMzPanel : ws().notchFreqPanel;
-    tk::op::ChooseMenuItem(ws().menuBar, mzMode ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+    const int notch = mzMode ? gWindow.notchMzPanel : gWindow.notchFreqPanel;
+    tk::op::ChooseMenuItem(gWindow.menuBar, mzMode ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
     tk::op::Click(notch, NOTCHFREQ_OK);
     QCoreApplication::processEvents();
   }
@@ -155,42 +156,42 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
   const Case cases[] = {
       {"Set/Reset", "***16M", false,
        [&] {
-         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-         tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "***32M");
+         tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+         tk::op::SelectItem(gWindow.setResetPanel, SRESET_DATAPNI, "***32M");
          window_designs::DiscardIfAsked();
        },
-       ws().setResetPanel, SRESET_OK,
+       gWindow.setResetPanel, SRESET_OK,
        "Set/Reset: 16777216 bins over 0 to 10000 kHz for the National Instruments generator"},
       {"Make Notch - Frequency", "***32M", false,
        [&] {
-         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-         tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
-         tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 10000.0);
-         tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, 50.0);
+         tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+         tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 0.0);
+         tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 10000.0);
+         tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_AMP, 50.0);
        },
-       ws().notchFreqPanel, NOTCHFREQ_OK, "Make Notch - Frequency: 0 to 10000 kHz at 50 %"},
+       gWindow.notchFreqPanel, NOTCHFREQ_OK, "Make Notch - Frequency: 0 to 10000 kHz at 50 %"},
       {"Make Notch - m/z", "***32M", true,
        [&] {
-         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
-         tk::op::Enter(ws().notchMzPanel, NOTCHMZ_LOWMZ, 10.0);
-         tk::op::Enter(ws().notchMzPanel, NOTCHMZ_HIGHMZ, 200000.0);
+         tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
+         tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_LOWMZ, 10.0);
+         tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_HIGHMZ, 200000.0);
        },
-       ws().notchMzPanel, NOTCHMZ_OK, "Make Notch - m/z: 10 to 200000 m/z at 100 %"},
+       gWindow.notchMzPanel, NOTCHMZ_OK, "Make Notch - m/z: 10 to 200000 m/z at 100 %"},
       {"Smooth Spectrum", "***32M", false,
-       [&] { tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH); }, ws().smoothPanel, SMOOTH_OK,
-       "Smooth Spectrum: window of 3 bins"},
+       [&] { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH); }, gWindow.smoothPanel,
+       SMOOTH_OK, "Smooth Spectrum: window of 3 bins"},
       {"Load Notches from File", "***32M", false,
        [&] {
-         tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHES);
+         tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHES);
          popups.OpenFile(list);
        },
-       ws().notchesPanel, NOTCHES_FILELOAD, "Load Notches from File: 2 notches from wide.txt"},
+       gWindow.notchesPanel, NOTCHES_FILELOAD, "Load Notches from File: 2 notches from wide.txt"},
       {"Undo", "***32M", false, [] {}, -1, MENU_GRAPH_UNDO,
        "Design History: 0 of 1 operations in force"},
       {"Load VORNA dat File", "***32M", false,
        [&] {
          window_designs::DiscardIfAsked();
-         tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
+         tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_LVORNA);
          popups.OpenFile(dat);
          popups.SaveFile(swf);
        },
@@ -202,7 +203,7 @@ TEST_F(LongWorkTest, DesignCommandsAndConversionsLetTheWindowGoOn) {
     c.open();
     QPushButton* button = nullptr;
     if (c.panel >= 0) {
-      button = Control<QPushButton>(c.panel == 0 ? ws().awgPanel : c.panel, c.button);
+      button = Control<QPushButton>(c.panel == 0 ? gWindow.awgPanel : c.panel, c.button);
       ASSERT_NE(button, nullptr);
     }
     WorkWatch watch(Main(), MainGraphView(),
@@ -239,10 +240,10 @@ TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileProcessRuns) {
     if (!tk::IsLongWorkActive()) return;
     ++busyTicks;
     menusRefused = menusRefused && !MenuAction(MENU_SPEC_SETRESET)->isEnabled() &&
-                   !tk::op::IsMenuItemOffered(ws().menuBar, MENU_SPEC_SETRESET);
+                   !tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_SPEC_SETRESET);
   });
   timer.start(1);
-  QTest::mouseClick(Control<QPushButton>(ws().processPanel, PROCESS_OK), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(gWindow.processPanel, PROCESS_OK), Qt::LeftButton);
   timer.stop();
   EXPECT_GT(busyTicks, 0);
   EXPECT_TRUE(menusRefused);
@@ -256,13 +257,13 @@ TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileProcessRuns) {
 // The excitation profile is computed off the user-interface thread too; its popup comes after.
 TEST_F(LongWorkTest, TheWindowKeepsProcessingEventsWhileTheProfileIsComputed) {
   ShowDesignWithProcessOpen();
-  tk::op::Click(ws().processPanel, PROCESS_OK);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
 
   int busyTicks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { busyTicks += tk::IsLongWorkActive(); });
   timer.start(1);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
   timer.stop();
   EXPECT_GT(busyTicks, 0);
   EXPECT_FALSE(tk::IsLongWorkActive());
@@ -285,12 +286,11 @@ class SeriesWindowTest : public LongWorkTest {
   QPushButton* PrepareSeries(Series series, const fs::path& dir, const char* points = "8K",
                              unsigned swimNodesMax = 6) {
     Main()->show();
-    const Workspace& w = ws();
     if (series == Series::kBatch) {
       // The batch command asks for the calibration first; its OK opens the batch panel.
-      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_BATCH);
-      tk::op::Click(w.calibPanel, CALIB_OK);
-      const int p = w.batchPanel;
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_BATCH);
+      tk::op::Click(gWindow.calibPanel, CALIB_OK);
+      const int p = gWindow.batchPanel;
       tk::op::SetValue(p, BATCH_INITMZ, 200.0);
       tk::op::SetValue(p, BATCH_FINALMZ, 201.7);
       tk::op::SetValue(p, BATCH_STEP, 0.3);  // six members
@@ -301,14 +301,14 @@ class SeriesWindowTest : public LongWorkTest {
       return Control<QPushButton>(p, BATCH_OK);
     }
     // Set/Reset shows what a batch before left in force: the band is chosen too.
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-    tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, points);
-    tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+    tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, points);
+    tk::op::Choose(gWindow.setResetPanel, SRESET_BANDWIDTHNI, "10 MHz");
     window_designs::DiscardIfAsked();
-    tk::op::Click(w.setResetPanel, SRESET_OK);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
     if (series == Series::kSwim) {
-      tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SWIM);
-      const int p = w.swimPanel;
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SWIM);
+      const int p = gWindow.swimPanel;
       tk::op::SetValue(p, SWIM_LOWFREQUENCY, 100.0);
       tk::op::SetValue(p, SWIM_HIGHFREQUENCY, 2000.0);
       tk::op::SetValue(p, SWIM_NODES, 1);
@@ -319,8 +319,8 @@ class SeriesWindowTest : public LongWorkTest {
       popups.SaveFile((dir / "swim.swf").string());
       return Control<QPushButton>(p, SWIM_OK);
     }
-    tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_HADAMARD);
-    const int p = w.hadamardPanel;
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_HADAMARD);
+    const int p = gWindow.hadamardPanel;
     for (double kHz : {500.0, 1000.0, 1500.0, 2000.0, 2500.0}) {  // seven rows
       tk::op::SetValue(p, HADAMARD_FREQVAL, kHz);
       tk::op::Click(p, HADAMARD_ADDTOLIST);
@@ -483,7 +483,7 @@ TEST_F(LongWorkTest, TheGraphCatchesUpWithValuesAndRangeWrittenDuringTheWork) {
   QObject::connect(&look, &QTimer::timeout, [&] {
     if (!written.load() || looked.load()) return;
     Main()->resize(Main()->width() + 37, Main()->height());
-    tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 5000.0,
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 0.0, 5000.0,
                      tk::VAL_NO_CHANGE, 0.0, 0.0);
     QCoreApplication::processEvents();
     drawnWhileWriting = highestDrawn();

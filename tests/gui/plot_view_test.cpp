@@ -22,6 +22,7 @@
 #include <string>
 
 #include "gui_fixture.h"
+#include "ui/window_handles.h"
 #include "ui/graph.h"
 
 namespace {
@@ -48,7 +49,7 @@ class PlotViewTest : public GuiTest {
   }
   double Cursor(int cursor) const {
     double x = 0;
-    tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
     return x;
   }
   std::string CursorReadout() const {
@@ -70,17 +71,17 @@ TEST_F(PlotViewTest, WheelZoomsAboutThePointerAndShiftWheelPans) {
   Wheel(at, 2, 1100);
   EXPECT_NEAR(Shown().size(), 10000.0 * 0.8 * 0.8 * 0.8, 1e-6);
   EXPECT_NEAR(XOfPixel(at.x()), under, PixelKHz());
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);
   EXPECT_EQ(Shown().lower, 0.0);
   EXPECT_EQ(Shown().upper, 10000.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);
   EXPECT_NEAR(Shown().size(), 5120.0, 1e-6);
   // Turned back past the band the view is the band.
   Wheel(at, -5, 5000);
   EXPECT_EQ(Shown().lower, 0.0);
   EXPECT_EQ(Shown().upper, 10000.0);
 
-  tk::op::RequestGraphRange(ws().swiftPanel, SWIFT_WAVEFORM, 1000.0, 3000.0, true);
+  tk::op::RequestGraphRange(gWindow.swiftPanel, SWIFT_WAVEFORM, 1000.0, 3000.0, true);
   Wheel(at, -1, 9000, Qt::ShiftModifier);
   EXPECT_DOUBLE_EQ(Shown().lower, 1200.0);
   EXPECT_DOUBLE_EQ(Shown().upper, 3200.0);
@@ -97,7 +98,7 @@ TEST_F(PlotViewTest, WheelZoomsAboutThePointerAndShiftWheelPans) {
 TEST_F(PlotViewTest, MiddleDragPansAndRightDragZoomsToItsBand) {
   SetUpDesign();
   QCustomPlot* plot = MainGraph();
-  tk::op::RequestGraphRange(ws().swiftPanel, SWIFT_WAVEFORM, 4000.0, 6000.0, true);
+  tk::op::RequestGraphRange(gWindow.swiftPanel, SWIFT_WAVEFORM, 4000.0, 6000.0, true);
   const QPoint mid = PixelOf(5000.0);
   const double perPixel = PixelKHz();
   QTest::mousePress(plot, Qt::MiddleButton, {}, mid);
@@ -107,7 +108,7 @@ TEST_F(PlotViewTest, MiddleDragPansAndRightDragZoomsToItsBand) {
   EXPECT_NEAR(Shown().lower, 4000.0 + 100 * perPixel, 1e-6);
   EXPECT_NEAR(Shown().upper, 6000.0 + 100 * perPixel, 1e-6);
 
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZFULL);
   const QPoint a = PixelOf(2000.0), b = PixelOf(4000.0);
   QTest::mousePress(plot, Qt::RightButton, {}, a);
   QTest::mouseMove(plot, (a + b) / 2);
@@ -122,7 +123,7 @@ TEST_F(PlotViewTest, MiddleDragPansAndRightDragZoomsToItsBand) {
   QTest::mouseRelease(plot, Qt::RightButton, {}, PixelOf(3000.0) + QPoint(2, 0));
   EXPECT_EQ(Shown().lower, band.lower);
   EXPECT_EQ(Shown().upper, band.upper);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);
   EXPECT_EQ(Shown().lower, 0.0);
   EXPECT_EQ(Shown().upper, 10000.0);
   EXPECT_EQ(Cursor(1), c1);
@@ -137,7 +138,7 @@ TEST_F(PlotViewTest, ArrowKeysMoveTheCursorLastTakenByOneBin) {
   ActivateMain();
   QCustomPlot* plot = MainGraph();
   const int bin = 200000;
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, bin * kBinKHz);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, bin * kBinKHz);
   QTest::mousePress(plot, Qt::LeftButton, Qt::ShiftModifier, PixelOf(bin * kBinKHz));
   QTest::mouseRelease(plot, Qt::LeftButton, Qt::ShiftModifier, PixelOf(bin * kBinKHz));
   EXPECT_TRUE(plot->hasFocus());
@@ -169,7 +170,7 @@ TEST_F(PlotViewTest, CtrlCOnTheGraphCopiesItsPicture) {
   QTest::keyClick(plot, Qt::Key_C, Qt::ControlModifier);
   QImage copied = QApplication::clipboard()->image();
   EXPECT_EQ(copied.size(), plot->size());
-  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.calibPanel));
   QApplication::clipboard()->clear();
   MenuAction(MENU_GRAPH_CP)->trigger();
   copied = QApplication::clipboard()->image();
@@ -222,7 +223,7 @@ TEST_F(PlotViewTest, ExportPlotWritesEachFormatAtTheChosenSize) {
     } else {
       EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << c.name;
     }
-    EXPECT_NE(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message)
+    EXPECT_NE(tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Message)
                   .find(std::to_string(w) + " x " + std::to_string(h)),
               std::string::npos)
         << c.name;
@@ -246,11 +247,11 @@ TEST_F(PlotViewTest, ExportPlotWritesEachFormatAtTheChosenSize) {
 // status bar shows the work with its count and Cancel, and a Cancel leaves no file behind.
 TEST_F(PlotViewTest, ExportDataRunsOffTheWindowWithItsCountAndCancel) {
   Main()->show();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::SelectItem(ws().setResetPanel, SRESET_DATAPNI, "***8M");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::SelectItem(gWindow.setResetPanel, SRESET_DATAPNI, "***8M");
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
   const std::filesystem::path path = Dir() / "large.csv";
   popups.SaveFile(path.string());
   std::string shown;
@@ -270,7 +271,7 @@ TEST_F(PlotViewTest, ExportDataRunsOffTheWindowWithItsCountAndCancel) {
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(shown.rfind("Export Data: 4194304 points", 0), 0u) << shown;
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_NE(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message).find("cancelled"),
+  EXPECT_NE(tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Message).find("cancelled"),
             std::string::npos);
 }
 

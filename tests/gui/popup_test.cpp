@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "gui_fixture.h"
+#include "ui/window_handles.h"
 
 namespace {
 
@@ -149,16 +150,16 @@ TEST_F(PopupTest, FileDialogsRememberTheFolderOfEachKindAcrossRuns) {
   };
   // The calibration is offered on a design, Save Swift once it is synthesized.
   const auto LoadIni = [&] {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-    tk::op::Click(ws().calibPanel, CALIB_INIREAD);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+    tk::op::Click(gWindow.calibPanel, CALIB_INIREAD);
   };
   const auto SaveSwift = [&] {
     std::fill(ws().spectrum.begin(), ws().spectrum.end(), 1.0);  // a flat band
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
-    tk::op::Click(ws().processPanel, PROCESS_OK);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+    tk::op::Click(gWindow.processPanel, PROCESS_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
   };
   const std::string here = fs::current_path().string();
 
@@ -246,8 +247,8 @@ TEST_F(PopupTest, QuestionIsAnsweredByItsOwnButtonOnly) {
 TEST_F(PopupTest, AQuestionOfThreeAnswersOpensOverTheMainWindow) {
   Main()->show();
   Main()->setGeometry(0, 0, 460, 420);
-  qtview::PanelWindow* dialog = Window(ws().smoothPanel);
-  tk::DisplayPanel(ws().smoothPanel);
+  qtview::PanelWindow* dialog = Window(gWindow.smoothPanel);
+  tk::DisplayPanel(gWindow.smoothPanel);
   dialog->move(Main()->frameGeometry().right() + 20, 300);
   const std::vector<std::string> answers = {"&Save Swift", "&Discard", "&Cancel"};
   struct Case {
@@ -288,8 +289,8 @@ TEST_F(PopupTest, AQuestionOfThreeAnswersOpensOverTheMainWindow) {
 TEST_F(PopupTest, AFileDialogOpensOverTheMainWindow) {
   Main()->show();
   Main()->setGeometry(0, 0, 420, 340);
-  tk::DisplayPanel(ws().notchesPanel);
-  Window(ws().notchesPanel)->move(Main()->frameGeometry().right() + 20, 300);
+  tk::DisplayPanel(gWindow.notchesPanel);
+  Window(gWindow.notchesPanel)->move(Main()->frameGeometry().right() + 20, 300);
   bool overMain = false;
   WithModal(
       [&](QWidget* modal) {

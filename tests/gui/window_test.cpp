@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/calibration.h"
+#include "ui/window_handles.h"
 #include "gui_fixture.h"
 #include "ui/toolkit/field_text.h"
 
@@ -33,7 +34,7 @@ TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
                                  MENU_SPEC_BATCH,    MENU_SPEC_CALIB,        MENU_HELP_ABOUT,
                                  MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES, MENU_FILE_OPENDESIGN};
   std::set<int> items, seen;
-  for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar))
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar))
     if (!item.isMenu && !item.separator) items.insert(item.id);
   QMenuBar* bar = Main()->MenuBar();
   ASSERT_NE(bar, nullptr);
@@ -63,7 +64,7 @@ TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
   for (int panel : tk::LoadedPanels()) after.push_back(tk::IsPanelVisible(panel));
   EXPECT_EQ(after, shown);
   EXPECT_TRUE(popups.messages().empty());
-  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
+  EXPECT_TRUE(tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
 TEST_F(WindowTest, MenuItemsShowTheirKeys) {
@@ -98,8 +99,8 @@ TEST_F(WindowTest, MenuItemsShowTheirKeys) {
 TEST_F(WindowTest, TheWindowFitsTheScreenItOpensOn) {
   Main()->hide();
   Main()->resize(2200, 1400);
-  tk::HidePanel(ws().swiftPanel);
-  tk::DisplayPanel(ws().swiftPanel);
+  tk::HidePanel(gWindow.swiftPanel);
+  tk::DisplayPanel(gWindow.swiftPanel);
   const QRect room = Main()->screen()->availableGeometry();
   EXPECT_TRUE(room.contains(Main()->geometry())) << room.width() << "x" << room.height();
   EXPECT_GE(Main()->width(), Main()->minimumSizeHint().width());
@@ -118,15 +119,15 @@ TEST_F(WindowTest, TheWindowFitsTheScreenItOpensOn) {
 
 // The title the model gives the main window is the one it shows.
 TEST_F(WindowTest, TheWindowShowsTheTitleOfTheModel) {
-  tk::SetPanelTitle(ws().swiftPanel, "notch.swf * - Swift Waveform Generator");
+  tk::SetPanelTitle(gWindow.swiftPanel, "notch.swf * - Swift Waveform Generator");
   EXPECT_EQ(Main()->windowTitle().toStdString(), "notch.swf * - Swift Waveform Generator");
 }
 
 // The key of a dimmed command says in the status bar why it does nothing, and the command's
 // tooltip says so too.
 TEST_F(WindowTest, TheKeyOfADimmedCommandSaysWhy) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   ActivateMain();
   QAction* save = MenuAction(MENU_FILE_SAVESW);
   ASSERT_FALSE(save->isEnabled());
@@ -138,8 +139,8 @@ TEST_F(WindowTest, TheKeyOfADimmedCommandSaysWhy) {
   EXPECT_NE(bar->currentMessage().toStdString().find("Process the design first"), std::string::npos)
       << bar->currentMessage().toStdString();
   // Offered, the same key saves instead: the file dialog is asked for.
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
-  tk::op::Click(ws().processPanel, PROCESS_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
   ActivateMain();
   popups.CancelFile();
   QTest::keyClick(Main(), Qt::Key_S, Qt::ControlModifier);
@@ -147,8 +148,8 @@ TEST_F(WindowTest, TheKeyOfADimmedCommandSaysWhy) {
 }
 
 TEST_F(WindowTest, MenuStateFollowsTheModel) {
-  tk::SetMenuBarAttribute(ws().menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, 0);
-  tk::SetMenuBarAttribute(ws().menuBar, MENU_SPEC_SETRESET, tk::Attr::Dimmed, 1);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_SETRESET, tk::Attr::Dimmed, 1);
   EXPECT_TRUE(MenuAction(MENU_SPEC_PROCESS)->isEnabled());
   EXPECT_FALSE(MenuAction(MENU_SPEC_SETRESET)->isEnabled());
 }
@@ -161,14 +162,14 @@ TEST_F(WindowTest, DesignFilesBoxAndCopiedCommandReachTheWindow) {
   EXPECT_TRUE(box->isChecked());
   box->trigger();
   double checked = 1;
-  tk::GetMenuBarAttribute(ws().menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
+  tk::GetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
   EXPECT_EQ(checked, 0);
   EXPECT_FALSE(box->isChecked());
   box->trigger();
   EXPECT_TRUE(box->isChecked());
 
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   ASSERT_TRUE(MenuAction(MENU_GRAPH_COPYDESIGN)->isEnabled());
   MenuAction(MENU_GRAPH_COPYDESIGN)->trigger();
   const QString copied = QApplication::clipboard()->text();
@@ -181,35 +182,35 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
   struct Case {
     int item;
     Qt::Key key;
-    int Workspace::*panel;
+    int WindowHandles::*panel;
     const char* title;
     int batch;
   };
   const Case cases[] = {
-      {MENU_SPEC_SETRESET, Qt::Key_R, &Workspace::setResetPanel, "Set/Reset", -1},
-      {MENU_SPEC_CALIB, Qt::Key_L, &Workspace::calibPanel, "Calibration", 0},
-      {MENU_SPEC_BATCH, Qt::Key_B, &Workspace::calibPanel, "Calibration", 1},
+      {MENU_SPEC_SETRESET, Qt::Key_R, &WindowHandles::setResetPanel, "Set/Reset", -1},
+      {MENU_SPEC_CALIB, Qt::Key_L, &WindowHandles::calibPanel, "Calibration", 0},
+      {MENU_SPEC_BATCH, Qt::Key_B, &WindowHandles::calibPanel, "Calibration", 1},
   };
   ActivateMain();
   for (const Case& c : cases) {
-    qtview::PanelWindow* dialog = Window(ws().*c.panel);
+    qtview::PanelWindow* dialog = Window(gWindow.*c.panel);
     dialog->hide();
-    tk::HidePanel(ws().*c.panel);
+    tk::HidePanel(gWindow.*c.panel);
     ActivateMain();
     QTest::keyClick(Main(), c.key, Qt::ControlModifier);  // the item's key, as a person would
     EXPECT_TRUE(dialog->isVisible()) << c.title;
-    EXPECT_TRUE(tk::IsPanelVisible(ws().*c.panel)) << c.title;
+    EXPECT_TRUE(tk::IsPanelVisible(gWindow.*c.panel)) << c.title;
     EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
     if (c.batch < 0) continue;
     int batch = -1;
-    tk::GetCtrlVal(ws().calibPanel, CALIB_BATCH, &batch);
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_BATCH, &batch);
     EXPECT_EQ(batch, c.batch) << c.title;
-    auto* box = Control<QCheckBox>(ws().calibPanel, CALIB_BATCH);
+    auto* box = Control<QCheckBox>(gWindow.calibPanel, CALIB_BATCH);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->isChecked(), c.batch == 1);
     EXPECT_FALSE(box->isVisible());  // the switch is hidden
     // The field strength of the default A coefficient, filled in by the command.
-    auto* field = Control<QAbstractSpinBox>(ws().calibPanel, CALIB_);
+    auto* field = Control<QAbstractSpinBox>(gWindow.calibPanel, CALIB_);
     ASSERT_NE(field, nullptr);
     EXPECT_NEAR(field->text().toDouble(), 144294492.759753 * core::fieldStrengthFactor, 1e-12);
     EXPECT_EQ(field->text().left(10).toStdString(), "9.39662301");
@@ -221,117 +222,117 @@ TEST_F(WindowTest, DialogCommandsShowTheirWindowWithTheBatchSwitch) {
 // Tektronix bandwidth field keeps a bandwidth on the clock grid where it is (1000 kHz typed
 // becomes 1041.666... kHz, divider 12, and stays there instead of climbing one divider per Enter).
 TEST_F(WindowTest, EnterAgainInAFieldKeepsItsValue) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-  auto* field = Control<QAbstractSpinBox>(ws().setResetPanel, SRESET_BANDWIDTHTEK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
+  auto* field = Control<QAbstractSpinBox>(gWindow.setResetPanel, SRESET_BANDWIDTHTEK);
   ASSERT_NE(field, nullptr);
   field->selectAll();
   QTest::keyClicks(field, "1000");
   QTest::keyClick(field, Qt::Key_Return);
   double quantized = 0;
-  tk::GetCtrlVal(ws().setResetPanel, SRESET_BANDWIDTHTEK, &quantized);
+  tk::GetCtrlVal(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, &quantized);
   ASSERT_NEAR(quantized, 12500.0 / 12, 1e-9);
   double value = 0;
   for (int press = 0; press < 3; ++press) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);  // Enter also pressed its OK
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);  // Enter also pressed its OK
     QTest::keyClick(field, Qt::Key_Return);
-    tk::GetCtrlVal(ws().setResetPanel, SRESET_BANDWIDTHTEK, &value);
+    tk::GetCtrlVal(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, &value);
     EXPECT_EQ(value, quantized) << "after Enter " << press + 1 << ", showing "
                                 << field->text().toStdString();
   }
   // Shown to three decimals, the text still reads back as the value on the clock's grid.
   EXPECT_EQ(field->text().toStdString(), "1041.667");
   const tk::FieldReading shown =
-      tk::ReadFieldText(ws().setResetPanel, SRESET_BANDWIDTHTEK, field->text().toStdString());
+      tk::ReadFieldText(gWindow.setResetPanel, SRESET_BANDWIDTHTEK, field->text().toStdString());
   EXPECT_TRUE(shown.accepted);
   EXPECT_EQ(shown.value, value);
 }
 
 TEST_F(WindowTest, EditsReachTheModelAndModelChangesRaiseNoEvent) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-  auto* a = Control<QAbstractSpinBox>(ws().calibPanel, CALIB_ACOEF);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+  auto* a = Control<QAbstractSpinBox>(gWindow.calibPanel, CALIB_ACOEF);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->text().toStdString(), "144294492.759753");  // every digit the value has
   a->selectAll();
   QTest::keyClicks(a, "150000000");
   QTest::keyClick(a, Qt::Key_Return);
   double value = 0;
-  tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &value);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &value);
   EXPECT_EQ(value, 150000000.0);
   // Its handler updates the field strength; the window shows the new value.
   double tesla = 0;
-  tk::GetCtrlVal(ws().calibPanel, CALIB_, &tesla);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_, &tesla);
   EXPECT_NEAR(tesla, 150000000.0 * core::fieldStrengthFactor, 1e-6);
-  EXPECT_EQ(Control<QAbstractSpinBox>(ws().calibPanel, CALIB_)->text().toDouble(), tesla);
+  EXPECT_EQ(Control<QAbstractSpinBox>(gWindow.calibPanel, CALIB_)->text().toDouble(), tesla);
   // Enter also pressed the dialog's OK.
-  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);  // fills in the field strength again
-  tk::GetCtrlVal(ws().calibPanel, CALIB_, &tesla);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.calibPanel));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);  // fills in the field strength again
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_, &tesla);
   // The program setting the coefficient shows it without running that handler.
-  tk::SetCtrlVal(ws().calibPanel, CALIB_ACOEF, 200000000.0);
+  tk::SetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, 200000000.0);
   EXPECT_EQ(a->text().toStdString(), "200000000");
   double after = 0;
-  tk::GetCtrlVal(ws().calibPanel, CALIB_, &after);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_, &after);
   EXPECT_EQ(after, tesla);
   // A number past the field's minimum set through the operator door is coerced, as
   // SetCtrlVal does; the field shows what the model kept.
-  auto* cutoff = Control<QAbstractSpinBox>(ws().calibPanel, CALIB_HMASS);
+  auto* cutoff = Control<QAbstractSpinBox>(gWindow.calibPanel, CALIB_HMASS);
   ASSERT_NE(cutoff, nullptr);
-  tk::op::Enter(ws().calibPanel, CALIB_HMASS, -5.0);
+  tk::op::Enter(gWindow.calibPanel, CALIB_HMASS, -5.0);
   EXPECT_EQ(cutoff->text().toStdString(), "-1");
 
   // Set/Reset: a ring picked with the keyboard, then a change made by the program.
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  auto* points = Control<QComboBox>(ws().setResetPanel, SRESET_DATAPNI);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  auto* points = Control<QComboBox>(gWindow.setResetPanel, SRESET_DATAPNI);
   ASSERT_NE(points, nullptr);
   EXPECT_EQ(points->currentText().toStdString(), "512K");
   QTest::keyClick(points, Qt::Key_Down);
   int ring = 0;
-  tk::GetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, &ring);
+  tk::GetCtrlVal(gWindow.setResetPanel, SRESET_DATAPNI, &ring);
   EXPECT_EQ(ring, 262144);
-  tk::SetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, 1048576);
+  tk::SetCtrlVal(gWindow.setResetPanel, SRESET_DATAPNI, 1048576);
   EXPECT_EQ(points->currentText().toStdString(), "1M");
-  tk::GetCtrlVal(ws().setResetPanel, SRESET_DATAPNI, &ring);
+  tk::GetCtrlVal(gWindow.setResetPanel, SRESET_DATAPNI, &ring);
   EXPECT_EQ(ring, 1048576);
 
   // Hidden and shown controls follow the model.
-  auto* tekPoints = Control<QComboBox>(ws().setResetPanel, SRESET_DATAPTEK);
+  auto* tekPoints = Control<QComboBox>(gWindow.setResetPanel, SRESET_DATAPTEK);
   ASSERT_NE(tekPoints, nullptr);
   EXPECT_FALSE(tekPoints->isVisible());
-  tk::SetCtrlAttribute(ws().setResetPanel, SRESET_DATAPTEK, tk::Attr::Visible, 1);
+  tk::SetCtrlAttribute(gWindow.setResetPanel, SRESET_DATAPTEK, tk::Attr::Visible, 1);
   EXPECT_TRUE(tekPoints->isVisible());
-  tk::SetCtrlAttribute(ws().setResetPanel, SRESET_OK, tk::Attr::Dimmed, 1);
-  EXPECT_FALSE(Control<QPushButton>(ws().setResetPanel, SRESET_OK)->isEnabled());
+  tk::SetCtrlAttribute(gWindow.setResetPanel, SRESET_OK, tk::Attr::Dimmed, 1);
+  EXPECT_FALSE(Control<QPushButton>(gWindow.setResetPanel, SRESET_OK)->isEnabled());
 }
 
 TEST_F(WindowTest, ListBoxesFollowTheModelAndTakePicks) {
-  tk::DisplayPanel(ws().hadamardPanel);
-  auto* list = Control<QListWidget>(ws().hadamardPanel, HADAMARD_FREQLIST);
+  tk::DisplayPanel(gWindow.hadamardPanel);
+  auto* list = Control<QListWidget>(gWindow.hadamardPanel, HADAMARD_FREQLIST);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count(), 0);
   for (const char* text : {"100.00", "250.50", "400.00"})
-    tk::InsertListItem(ws().hadamardPanel, HADAMARD_FREQLIST, -1, text, 0.0f);
+    tk::InsertListItem(gWindow.hadamardPanel, HADAMARD_FREQLIST, -1, text, 0.0f);
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(1)->text().toStdString(), "250.50");
   EXPECT_EQ(list->currentRow(), 0);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(2)).center());
   int index = -1;
-  tk::GetCtrlIndex(ws().hadamardPanel, HADAMARD_FREQLIST, &index);
+  tk::GetCtrlIndex(gWindow.hadamardPanel, HADAMARD_FREQLIST, &index);
   EXPECT_EQ(index, 2);
-  tk::DeleteListItem(ws().hadamardPanel, HADAMARD_FREQLIST, 0, 1);
+  tk::DeleteListItem(gWindow.hadamardPanel, HADAMARD_FREQLIST, 0, 1);
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(0)->text().toStdString(), "250.50");
   EXPECT_EQ(list->currentRow(), 1);
 }
 
 TEST_F(WindowTest, CloseBoxHidesADialogAndEndsTheProgramOnTheMainWindow) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-  ASSERT_TRUE(Window(ws().calibPanel)->isVisible());
-  Window(ws().calibPanel)->close();  // no panel handler: hidden, values kept
-  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
-  EXPECT_FALSE(Window(ws().calibPanel)->isVisible());
-  EXPECT_TRUE(tk::PanelExists(ws().calibPanel));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+  ASSERT_TRUE(Window(gWindow.calibPanel)->isVisible());
+  Window(gWindow.calibPanel)->close();  // no panel handler: hidden, values kept
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.calibPanel));
+  EXPECT_FALSE(Window(gWindow.calibPanel)->isVisible());
+  EXPECT_TRUE(tk::PanelExists(gWindow.calibPanel));
 
   QTimer::singleShot(0, [this] { Main()->close(); });
   QTimer::singleShot(10000, [] { tk::QuitUserInterface(-1); });  // only if the close is lost
@@ -353,14 +354,14 @@ TEST_F(WindowTest, AFailingHandlerIsReportedAndTheWindowGoesOn) {
   const bool bound = tk::IsCallbackRegistered("AWGcallback");
   tk::RegisterCallback("AWGcallback", &ThrowingHandler);  // bound when the AWG panel loads
   MenuAction(MENU_FILE_LVORNA)->trigger();
-  ASSERT_GT(ws().awgPanel, 0);
-  auto* done = Control<QPushButton>(ws().awgPanel, AWG_DONE);
+  ASSERT_GT(gWindow.awgPanel, 0);
+  auto* done = Control<QPushButton>(gWindow.awgPanel, AWG_DONE);
   ASSERT_NE(done, nullptr);
   QTest::mouseClick(done, Qt::LeftButton);
   EXPECT_EQ(TakeErrorBoxes(), 1);
   // Still running: another command works.
   MenuAction(MENU_SPEC_SETRESET)->trigger();
-  EXPECT_TRUE(Window(ws().setResetPanel)->isVisible());
+  EXPECT_TRUE(Window(gWindow.setResetPanel)->isVisible());
   if (!bound) tk::RegisterCallback("AWGcallback", nullptr);
 }
 
@@ -374,8 +375,8 @@ TEST_F(WindowTest, AHandlerOutOfMemoryIsSaidAndTheWindowGoesOn) {
   const bool bound = tk::IsCallbackRegistered("AWGcallback");
   tk::RegisterCallback("AWGcallback", &OutOfMemoryHandler);
   MenuAction(MENU_FILE_LVORNA)->trigger();
-  ASSERT_GT(ws().awgPanel, 0);
-  QTest::mouseClick(Control<QPushButton>(ws().awgPanel, AWG_DONE), Qt::LeftButton);
+  ASSERT_GT(gWindow.awgPanel, 0);
+  QTest::mouseClick(Control<QPushButton>(gWindow.awgPanel, AWG_DONE), Qt::LeftButton);
   QCoreApplication::processEvents();
   QStringList texts;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -384,7 +385,7 @@ TEST_F(WindowTest, AHandlerOutOfMemoryIsSaidAndTheWindowGoesOn) {
   EXPECT_EQ(texts, QStringList{"There is not enough memory to finish this command."});
   EXPECT_EQ(TakeErrorBoxes(), 1);
   MenuAction(MENU_SPEC_SETRESET)->trigger();
-  EXPECT_TRUE(Window(ws().setResetPanel)->isVisible());
+  EXPECT_TRUE(Window(gWindow.setResetPanel)->isVisible());
   if (!bound) tk::RegisterCallback("AWGcallback", nullptr);
 }
 

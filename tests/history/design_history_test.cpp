@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "history/design_log.h"
 #include "core/sha256.h"
 #include "synth/design_file.h"
@@ -32,10 +33,10 @@ struct State {
 
 std::vector<int> MenuStates() {
   std::vector<int> states;
-  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWorkspace.menuBar)) {
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar)) {
     if (item.isMenu || item.separator) continue;
     double dimmed = 0;
-    tk::GetMenuBarAttribute(gWorkspace.menuBar, item.id, tk::Attr::Dimmed, &dimmed);
+    tk::GetMenuBarAttribute(gWindow.menuBar, item.id, tk::Attr::Dimmed, &dimmed);
     states.push_back(static_cast<int>(dimmed));
   }
   return states;
@@ -49,8 +50,8 @@ State Take() {
   if (w.numPoints == 2 * static_cast<int>(w.spectrum.size()))
     s.waveform.assign(w.waveform.begin(), w.waveform.end());
   s.mzMode = w.mzMode;
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &s.cursor1, nullptr);
-  tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &s.cursor2, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &s.cursor1, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &s.cursor2, nullptr);
   s.menus = MenuStates();
   // Undo and Redo themselves are offered by position, not by what the operation left.
   return s;
@@ -71,7 +72,7 @@ void ExpectState(const State& want, const std::string& where) {
   EXPECT_EQ(got.cursor1, want.cursor1) << where;
   EXPECT_EQ(got.cursor2, want.cursor2) << where;
   // Undo and Redo are offered by their position in the log; every other item as it was.
-  const std::vector<tk::MenuItemDef>& items = tk::GetMenuItems(gWorkspace.menuBar);
+  const std::vector<tk::MenuItemDef>& items = tk::GetMenuItems(gWindow.menuBar);
   std::size_t i = 0;
   for (const tk::MenuItemDef& item : items) {
     if (item.isMenu || item.separator) continue;
@@ -103,7 +104,7 @@ class DesignHistoryTest : public AppTest {
     return states;
   }
 
-  void Choose(int item) { tk::op::ChooseMenuItem(ws().menuBar, item); }
+  void Choose(int item) { tk::op::ChooseMenuItem(gWindow.menuBar, item); }
 };
 
 TEST_F(DesignHistoryTest, UndoGivesEachEarlierStateAndRedoEachLaterOneBitForBit) {
@@ -149,7 +150,7 @@ TEST_F(DesignHistoryTest, HistoryPanelMarksTheOperationInForce) {
         {window_designs::SetUp(false, "8K", "10 MHz", false),
          window_designs::Notch(false, 100, 200, 25), window_designs::Smooth(5)}});
   Choose(MENU_GRAPH_HISTORY);
-  const int panel = ws().historyPanel;
+  const int panel = gWindow.historyPanel;
   ASSERT_TRUE(tk::IsPanelVisible(panel));
   auto lines = [&] {
     int n = 0;
@@ -178,7 +179,7 @@ TEST_F(DesignHistoryTest, HistoryPanelMarksTheOperationInForce) {
 // Save Swift through the menu into `path`.
 void SaveSwift(tk::ScriptedPopups& popups, const fs::path& path) {
   popups.SaveFile(path.string());
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_FILE_SAVESW);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
 }
 
 TEST_F(DesignHistoryTest, SaveSwiftWritesTheDesignFileBesideTheWaveform) {
@@ -229,13 +230,13 @@ TEST_F(DesignHistoryTest, WriteDesignFilesIsRememberedAndTurnsTheFileOff) {
   tk::SetSettingsStore(&store);
   StartHeadlessApplication(&popups);
   double checked = 0;
-  tk::GetMenuBarAttribute(ws().menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
+  tk::GetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
   EXPECT_EQ(checked, 1) << "on by default";
   Choose(MENU_GRAPH_DESIGNFILES);
   EXPECT_EQ(store.values["designFiles"], "0");
   // The next run starts with the box as it was left.
   StartHeadlessApplication(&popups);
-  tk::GetMenuBarAttribute(ws().menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
+  tk::GetMenuBarAttribute(gWindow.menuBar, MENU_GRAPH_DESIGNFILES, tk::Attr::Checked, &checked);
   EXPECT_EQ(checked, 0);
   const std::vector<Design> designs = Designs();
   for (const window_designs::Step& step : designs[0].steps) step.run(popups, TempDir());

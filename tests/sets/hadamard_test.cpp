@@ -1,6 +1,7 @@
 // The "Hadamard Transformation" dialog driven as an operator drives it: the frequency list, the
 // row selector, single rows into the spectrum and whole sets of files.
 #include "sets/hadamard.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,10 @@ using sets_test::SetUp8K;
 
 class HadamardTest : public AppTest {
  protected:
-  int panel() { return ws().hadamardPanel; }
+  int panel() { return gWindow.hadamardPanel; }
 
   void Open() {
-    if (!tk::IsPanelVisible(panel())) tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_HADAMARD);
+    if (!tk::IsPanelVisible(panel())) tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_HADAMARD);
   }
 
   void Add(float kHz) {

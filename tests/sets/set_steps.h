@@ -13,6 +13,7 @@
 
 #include "../ui/setup_steps.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/veldran.h"
@@ -26,11 +27,11 @@ inline constexpr int kBins = 4096;
 // 4096 bins in Design.
 inline void SetUp8K(const std::string& bandwidth = "10 MHz") {
   const Workspace& w = gWorkspace;
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, "8K");
-  tk::op::Choose(w.setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "8K");
+  tk::op::Choose(gWindow.setResetPanel, SRESET_BANDWIDTHNI, bandwidth);
   window_designs::DiscardIfAsked();
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   ASSERT_EQ(w.numPoints, kBins);
   ASSERT_EQ(w.spectrum.size(), static_cast<std::size_t>(kBins));
 }
@@ -57,7 +58,7 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
 
 // The spectrum plot on the main graph shows the spectrum as it is now.
 inline testing::AssertionResult GraphShowsSpectrum() {
-  for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM)) {
+  for (const tk::Plot& plot : tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM)) {
     if (plot.color == tk::VAL_RED &&
         std::ranges::equal(setup_test::ValuesOf(plot), gWorkspace.spectrum))
       return setup_test::PictureIsCurrent(plot);

@@ -1,5 +1,6 @@
 // The "Make SWIM" dialog driven as an operator drives it, and the member names of both sets.
 #include "sets/swim.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,11 @@ const char* const kShapeLabels[] = {"Sinusoidal", "Absolute Sine", "Square", "Si
 
 class SwimTest : public AppTest {
  protected:
-  int panel() { return ws().swimPanel; }
+  int panel() { return gWindow.swimPanel; }
 
   // The dialog from the menu (unless it is up) with the request filled in.
   void Fill(const SwimRequest& r) {
-    if (!tk::IsPanelVisible(panel())) tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SWIM);
+    if (!tk::IsPanelVisible(panel())) tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SWIM);
     tk::op::SetValue(panel(), SWIM_LOWFREQUENCY, r.low);
     tk::op::SetValue(panel(), SWIM_HIGHFREQUENCY, r.high);
     tk::op::SetValue(panel(), SWIM_MINAMP, r.minAmp);
@@ -82,12 +83,12 @@ class SwimTest : public AppTest {
 
   double CalibA() {
     double a = 0;
-    tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &a);
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &a);
     return a;
   }
   double CalibB() {
     double b = 0;
-    tk::GetCtrlVal(ws().calibPanel, CALIB_BCOEF, &b);
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &b);
     return b;
   }
 };
@@ -204,7 +205,7 @@ TEST_F(SwimTest, RangesOutsideTheBandAreClampedToTheSpectrum) {
 TEST_F(SwimTest, MzEndWithoutAFrequencyChangesNothingAndSaysSo) {
   SetUp8K();
   UseMzMode();
-  tk::SetCtrlVal(ws().calibPanel, CALIB_BCOEF, -1.0e13);  // m/z 1000 has no root, 100 has
+  tk::SetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, -1.0e13);  // m/z 1000 has no root, 100 has
   std::fill(ws().spectrum.begin(), ws().spectrum.end(), 50.0);
   const auto before = ws().spectrum;
   const double coeffB = ws().coeffB;

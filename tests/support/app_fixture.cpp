@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,6 @@ const std::filesystem::path& AppTest::TempDir() {
 
 bool AppTest::MenuDimmed(int item) const {
   double dimmed = 0;
-  tk::GetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, &dimmed);
+  tk::GetMenuBarAttribute(gWindow.menuBar, item, tk::Attr::Dimmed, &dimmed);
   return dimmed != 0;
 }

@@ -1,6 +1,7 @@
 // The batch panel before OK: what it says the series will write, as the operator types the
 // initial notch, final notch and step, and a directory typed instead of chosen.
 #include "synth/batch_dialog.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,10 @@ class BatchDialogTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_BATCH);
-    tk::op::Click(ws().calibPanel, CALIB_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_BATCH);
+    tk::op::Click(gWindow.calibPanel, CALIB_OK);
   }
-  int panel() { return ws().batchPanel; }
+  int panel() { return gWindow.batchPanel; }
   std::string Said() {
     std::string text;
     tk::GetCtrlVal(panel(), BATCH_SERIES, &text);

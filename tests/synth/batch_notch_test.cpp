@@ -20,6 +20,7 @@
 
 #include "app_fixture.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "design/design_kernels.h"
 #include "design/notch_mz_op.h"
 #include "design/setup.h"
@@ -152,12 +153,12 @@ class BatchTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     // What the calibration OK before the batch panel stores.
-    tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &ws().coeffA);
-    tk::GetCtrlVal(ws().calibPanel, CALIB_BCOEF, &ws().coeffB);
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &ws().coeffA);
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &ws().coeffB);
     tk::DisplayPanel(panel());
   }
 
-  int panel() { return ws().batchPanel; }
+  int panel() { return gWindow.batchPanel; }
 
   // After a stop requested between members 2 and 3 of a four-member series.
   void ExpectCancelledAfterTwoMembers(const fs::path& dir);
@@ -287,7 +288,7 @@ TEST_F(BatchTest, WritesOneFilePerCentreAndMovesTheProgressSlide) {
   EXPECT_EQ(file->bandwidthHz, 1000000.0);
   EXPECT_TRUE(popups.messages().empty());
   // The status bar says what was written, where, and how long it took.
-  const std::string said = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
+  const std::string said = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Message);
   EXPECT_EQ(said.rfind("Batch: 4 files in " + dir.string() + " in ", 0), 0u) << said;
   EXPECT_EQ(said.substr(said.size() - std::string(" s, 0 failed").size()), " s, 0 failed") << said;
 }
@@ -372,7 +373,7 @@ TEST_F(BatchTest, CancelBetweenMembersKeepsTheFilesWrittenAndStopsBeforeTheNext)
 void BatchTest::ExpectCancelledAfterTwoMembers(const fs::path& dir) {
   EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"Mass 200.0000 Width0.5000.swf",
                                                       "Mass 200.3000 Width0.5000.swf"}));
-  const std::string said = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Message);
+  const std::string said = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Message);
   EXPECT_EQ(said.rfind("Batch: 2 files in " + dir.string(), 0), 0u) << said;
   EXPECT_NE(said.find(", 0 failed, cancelled"), std::string::npos) << said;
   int request = 1;

@@ -14,6 +14,7 @@
 #include "app_fixture.h"
 #include "dat_bytes.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/swf_file.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +40,8 @@ class ConversionTest : public AppTest {
   }
 
   int OpenAwgPanel() {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
-    return ws().awgPanel;
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_LVORNA);
+    return gWindow.awgPanel;
   }
 
   int Shown(int panel, int control) {
@@ -212,7 +213,7 @@ TEST_F(ConversionTest, SamplesAreScaledToAPeakOfOneAndCodedForNI) {
     EXPECT_TRUE(request.allowCancel);
     EXPECT_EQ(request.allowMakeDirectory, dialogs[i].makeDirectory);
   }
-  EXPECT_EQ(ws().awgPanel, 0);  // discarded by its OK
+  EXPECT_EQ(gWindow.awgPanel, 0);  // discarded by its OK
 }
 
 // The file carries the codes of the generator chosen on the panel, whatever the Set/Reset
@@ -227,7 +228,7 @@ TEST_F(ConversionTest, TektronixChosenGivesTektronixCodesAndGrid) {
   EXPECT_EQ(out.codes, (std::vector<uint16_t>{2559, 0, 3071}));
   EXPECT_EQ(ws().generator, kTek);
   int niShown = 0;
-  tk::GetCtrlVal(ws().setResetPanel, SRESET_NIARB, &niShown);
+  tk::GetCtrlVal(gWindow.setResetPanel, SRESET_NIARB, &niShown);
   EXPECT_EQ(niShown, 1);  // the Set/Reset panel keeps the operator's choice
 }
 
@@ -236,14 +237,14 @@ TEST_F(ConversionTest, TektronixChosenGivesTektronixCodesAndGrid) {
 // since the count and band are the data file's now.
 TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
   for (const core::Generator choice : {kTek, kNI}) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
     int tek = 0;
-    tk::GetCtrlVal(ws().setResetPanel, SRESET_TEKARB, &tek);
-    if ((tek != 0) != (choice == kNI)) tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::GetCtrlVal(gWindow.setResetPanel, SRESET_TEKARB, &tek);
+    if ((tek != 0) != (choice == kNI)) tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
     std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 200, 100.0);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
-    tk::op::Click(ws().processPanel, PROCESS_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+    tk::op::Click(gWindow.processPanel, PROCESS_OK);
     ASSERT_FALSE(MenuDimmed(MENU_FILE_SAVESW));
 
     const fs::path dat = Write("in.dat", DatFile("Bandwidth: 1000000", {0.5f, -2.0f, 1.0f}));
@@ -251,7 +252,7 @@ TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
     Convert(choice, dat, TempDir() / "converted.swf");
     const fs::path saved = TempDir() / "saved.swf";
     popups.SaveFile(saved.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     const synth::SwfContents out = ReadOutput(saved);
     const synth::SwfContents converted = ReadOutput(TempDir() / "converted.swf");
     EXPECT_EQ(out.codes, converted.codes);
@@ -265,26 +266,26 @@ TEST_F(ConversionTest, SaveSwiftAfterAConversionCodesForItsGenerator) {
 // Dialogs left open during a conversion whose count equals the design's bins: their OK must not
 // smooth or synthesize that spectrum under the converted band and generator.
 TEST_F(ConversionTest, DialogsLeftOpenDoNotRunOnAConvertedCount) {
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "2K");
-  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "2K");
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   std::fill(ws().spectrum.begin() + 10, ws().spectrum.begin() + 200, 100.0);
   const auto design = ws().spectrum;
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
   const fs::path dat =
       Write("count.dat", DatFile("Bandwidth: 2000000", std::vector<float>(1024, 0.25f)));
   Convert(kTek, dat, TempDir() / "converted.swf");
   ASSERT_EQ(ws().numPoints, 1024);
   const auto converted = ws().waveform;
   popups.ClearRecords();
-  tk::op::Click(ws().processPanel, PROCESS_OK);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
   EXPECT_EQ(ws().numPoints, 1024);
   EXPECT_EQ(ws().waveform, converted);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_NE(popups.messages()[0].text.find("no spectrum design to process"), std::string::npos);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
-  tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.processPanel));
+  tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
   EXPECT_EQ(ws().spectrum, design);
   ASSERT_EQ(popups.messages().size(), 2u);
   EXPECT_EQ(popups.messages()[1].title, "Smooth Spectrum");
@@ -323,7 +324,7 @@ TEST_F(ConversionTest, CloseBoxEndsTheConversionWithAMessage) {
   EXPECT_EQ(popups.messages()[0].title, "Make SWIFT Terminated");
   EXPECT_EQ(popups.messages()[0].text, "SWIFT creation terminated by user");
   EXPECT_FALSE(tk::PanelExists(panel));
-  EXPECT_EQ(ws().awgPanel, 0);
+  EXPECT_EQ(gWindow.awgPanel, 0);
   EXPECT_TRUE(popups.fileRequests().empty());
   EXPECT_EQ(ws().numPoints, 0);
   EXPECT_TRUE(ws().waveform.empty());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "run_tool.h"
 #include "core/calibration.h"
 #include "design/design_kernels.h"
@@ -27,24 +28,24 @@ class ExcitationProfileTest : public AppTest {
  protected:
   // Set/Reset OK for the generator, then 1 .. 500 kHz at 100 % with 100 .. 200 kHz cut out.
   void DesignWithNotch(bool tektronix) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-    if (tektronix) tk::op::Toggle(ws().setResetPanel, SRESET_TEKARB);
-    tk::op::Click(ws().setResetPanel, SRESET_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+    if (tektronix) tk::op::Toggle(gWindow.setResetPanel, SRESET_TEKARB);
+    tk::op::Click(gWindow.setResetPanel, SRESET_OK);
     FrequencyNotch(1.0, 500.0, 100.0);
     FrequencyNotch(100.0, 200.0, 0.0);
   }
 
   void FrequencyNotch(double lowKHz, double highKHz, double amplitude) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-    tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lowKHz);
-    tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, highKHz);
-    tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_AMP, amplitude);
-    tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+    tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, lowKHz);
+    tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, highKHz);
+    tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_AMP, amplitude);
+    tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
   }
 
   const tk::ScriptedPopups::ShownMultiGraph& ShowProfile() {
     const std::size_t before = popups.multiGraphs().size();
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
     EXPECT_EQ(popups.multiGraphs().size(), before + 1);
     return popups.multiGraphs().back();
   }
@@ -66,7 +67,7 @@ class ExcitationProfileTest : public AppTest {
 
 TEST_F(ExcitationProfileTest, OfferedFromASynthesisUntilTheNextSetReset) {
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_PROFILE));
-  EXPECT_THROW(tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE), tk::Error);
+  EXPECT_THROW(tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE), tk::Error);
   DesignWithNotch(false);
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_PROFILE));
   synth_test::ProcessOk();
@@ -83,7 +84,7 @@ TEST_F(ExcitationProfileTest, PopupShowsTheProfileOfTheSavedCodesWithTheDesign) 
     synth_test::ProcessOk();
     const std::string path = (TempDir() / (tektronix ? "tek.swf" : "ni.swf")).string();
     popups.SaveFile(path);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     // The band and the notches are found in the codes, as in the file read back.
     const synth::ExcitationProfile file = ProfileOfFile(path, tektronix, false);
     ASSERT_TRUE(file.ok()) << file.error;
@@ -134,13 +135,13 @@ TEST_F(ExcitationProfileTest, TheWindowAndInfoGiveTheSameFiguresForTheSameFile) 
   for (bool tektronix : {false, true}) {
     SCOPED_TRACE(tektronix ? "Tektronix" : "NI");
     DesignWithNotch(tektronix);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SMOOTH);
-    tk::op::SetValue(ws().smoothPanel, SMOOTH_WSIZE, 9);
-    tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
+    tk::op::SetValue(gWindow.smoothPanel, SMOOTH_WSIZE, 9);
+    tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
     synth_test::ProcessOk();
     const std::filesystem::path path = TempDir() / (tektronix ? "tek.swf" : "ni.swf");
     popups.SaveFile(path.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     const std::vector<std::string> shown = ShowProfile().content.lines;
 
     const ToolRun info = RunTool(
@@ -163,8 +164,8 @@ TEST_F(ExcitationProfileTest, TheWindowAndInfoGiveTheSameFiguresForTheSameFile) 
 TEST_F(ExcitationProfileTest, MzModeGivesAnMzAxis) {
   DesignWithNotch(false);
   synth_test::ProcessOk();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-  tk::op::Toggle(ws().setResetPanel, SRESET_USEMZ);  // the switch only; no OK
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Toggle(gWindow.setResetPanel, SRESET_USEMZ);  // the switch only; no OK
   ASSERT_EQ(ws().mzMode, 1);
   const tk::GraphPopupContent& c = ShowProfile().content;
   EXPECT_EQ(c.xName, "Mass (m/z)");
@@ -200,11 +201,11 @@ TEST_F(ExcitationProfileTest, ConvertedDataIsProfiledWithoutADesign) {
                                        << synth_test::LittleEndian(samples);
   const std::filesystem::path swf = TempDir() / "tone.swf";
   popups.AnswerQuestion(true);  // the synthesized waveform gives way to the stored data
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA);
-  tk::op::Toggle(ws().awgPanel, AWG_TEKARB);  // Tektronix codes, whatever the Set/Reset choice
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_LVORNA);
+  tk::op::Toggle(gWindow.awgPanel, AWG_TEKARB);  // Tektronix codes, whatever the Set/Reset choice
   popups.OpenFile(dat.string());
   popups.SaveFile(swf.string());
-  tk::op::Click(ws().awgPanel, AWG_DONE);
+  tk::op::Click(gWindow.awgPanel, AWG_DONE);
   ASSERT_TRUE(std::filesystem::exists(swf));
   ASSERT_EQ(ws().spectrum.size() * 2, ws().waveform.size());
 
@@ -223,7 +224,7 @@ TEST_F(ExcitationProfileTest, NoWaveformOfThePointCountGivesAMessage) {
   DesignWithNotch(false);
   synth_test::ProcessOk();
   ws().numPoints /= 2;  // as a SWIM or Hadamard set leaves it
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
   EXPECT_TRUE(popups.multiGraphs().empty());
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Excitation Profile");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ struct Reader {
   void (*drive)(tk::ScriptedPopups& popups, const std::string& path);
 };
 
-void Menu(int item) { tk::op::ChooseMenuItem(gWorkspace.menuBar, item); }
+void Menu(int item) { tk::op::ChooseMenuItem(gWindow.menuBar, item); }
 
 void SetUp() {
   Menu(MENU_SPEC_SETRESET);
-  tk::op::Click(gWorkspace.setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
 }
 
 const Reader kReaders[] = {
@@ -28,27 +29,27 @@ const Reader kReaders[] = {
      [](tk::ScriptedPopups& popups, const std::string& path) {
        Menu(MENU_SPEC_CALIB);
        popups.OpenFile(path);
-       tk::op::Click(gWorkspace.calibPanel, CALIB_INIREAD);
+       tk::op::Click(gWindow.calibPanel, CALIB_INIREAD);
      }},
     {"notch list", "Load Notches from File",
      [](tk::ScriptedPopups& popups, const std::string& path) {
        SetUp();
        Menu(MENU_SPEC_NOTCHES);
        popups.OpenFile(path);
-       tk::op::Click(gWorkspace.notchesPanel, NOTCHES_FILELOAD);
+       tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
      }},
     {"peak list", "Read Peak List",
      [](tk::ScriptedPopups& popups, const std::string& path) {
        SetUp();
        Menu(MENU_SPEC_HADAMARD);
        popups.OpenFile(path);
-       tk::op::Click(gWorkspace.hadamardPanel, HADAMARD_READFREQLIST);
+       tk::op::Click(gWindow.hadamardPanel, HADAMARD_READFREQLIST);
      }},
     {"stored data", "Load VORNA dat File",
      [](tk::ScriptedPopups& popups, const std::string& path) {
        Menu(MENU_FILE_LVORNA);
        popups.OpenFile(path);
-       tk::op::Click(gWorkspace.awgPanel, AWG_DONE);
+       tk::op::Click(gWindow.awgPanel, AWG_DONE);
      }},
 };
 
@@ -71,7 +72,7 @@ TEST_F(FileInputHandlersTest, PathsThatAreNoFileAreRefusedWithWhatTheyAre) {
       StartHeadlessApplication(&popups);
       popups.ClearRecords();
       double aBefore = 0.0;
-      tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &aBefore);
+      tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &aBefore);
       reader.drive(popups, p.path);
       ASSERT_EQ(popups.messages().size(), 1u);
       EXPECT_EQ(popups.messages()[0].title, reader.title);
@@ -83,10 +84,10 @@ TEST_F(FileInputHandlersTest, PathsThatAreNoFileAreRefusedWithWhatTheyAre) {
       EXPECT_EQ(static_cast<std::size_t>(ws().numPoints), ws().spectrum.size());
       EXPECT_EQ(ws().spectrum, std::vector<double>(ws().spectrum.size(), 0.0));
       int listed = -1;
-      tk::GetNumListItems(ws().hadamardPanel, HADAMARD_FREQLIST, &listed);
+      tk::GetNumListItems(gWindow.hadamardPanel, HADAMARD_FREQLIST, &listed);
       EXPECT_EQ(listed, 0);
       double a = 0.0;
-      tk::GetCtrlVal(ws().calibPanel, CALIB_ACOEF, &a);
+      tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &a);
       EXPECT_EQ(a, aBefore);
     }
   }

@@ -1,6 +1,7 @@
 // The "Process" command and ProcessSwift on the workspace, driven as an
 // operator drives them: Set/Reset, a design, the Process dialog.
 #include "synth/synthesis.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -64,7 +65,7 @@ class ProcessTest : public AppTest {
     EXPECT_FALSE(MenuDimmed(MENU_GRAPH_PROFILE));
   }
 
-  std::vector<tk::Plot> Plots() { return tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM); }
+  std::vector<tk::Plot> Plots() { return tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM); }
 };
 
 // 262144 bins give 524288 samples and leave the spectrum; the dialog's
@@ -96,7 +97,7 @@ TEST_F(ProcessTest, OkSynthesizesWithTheDialogsSettings) {
     EXPECT_EQ(ws().numPoints, static_cast<int>(2 * kBins));
     ASSERT_EQ(ws().waveform.size(), 2 * kBins);
     EXPECT_EQ(ws().spectrum, spectrum);
-    EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+    EXPECT_FALSE(tk::IsPanelVisible(gWindow.processPanel));
     EXPECT_EQ(tk::GetWaitCursor(), 0);
     EXPECT_TRUE(popups.messages().empty());
     EXPECT_TRUE(popups.graphs().empty());
@@ -134,10 +135,10 @@ TEST_F(ProcessTest, OkOffersSaveZoomAndProfileAndDimsTheDesignCommands) {
 TEST_F(ProcessTest, CancelOnlyHidesTheDialog) {
   StartDesign();
   const auto spectrum = ws().spectrum;
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_PROCESS);
-  ASSERT_TRUE(tk::IsPanelVisible(ws().processPanel));
-  tk::op::Click(ws().processPanel, PROCESS_CANCEL);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  ASSERT_TRUE(tk::IsPanelVisible(gWindow.processPanel));
+  tk::op::Click(gWindow.processPanel, PROCESS_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.processPanel));
   EXPECT_EQ(ws().numPoints, static_cast<int>(kBins));
   EXPECT_EQ(ws().spectrum, spectrum);
   ExpectDesignMenus();
@@ -183,7 +184,7 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheOutputOverTheDesignsBins) {
   const tk::Plot* output = nullptr;
   const std::vector<tk::Plot> plots = Plots();
   for (const tk::Plot& plot : plots)
-    if (plot.handle == ws().outputPlot) output = &plot;
+    if (plot.handle == gWindow.outputPlot) output = &plot;
   ASSERT_NE(output, nullptr);
   EXPECT_EQ(output->color, tk::VAL_BLUE);
   EXPECT_FALSE(output->name.empty());
@@ -235,11 +236,11 @@ TEST_F(ProcessTest, DrawnValuesComeWithTheirPyramidsOnlyWhenAViewDrawsThem) {
       EXPECT_TRUE(SamePyramid(*waveformPyramid, tk::BuildMinMaxPyramid(ws().waveform, 1)));
     }
 
-    const tk::GraphState& graph = tk::GraphRef(ws().swiftPanel, SWIFT_WAVEFORM);
+    const tk::GraphState& graph = tk::GraphRef(gWindow.swiftPanel, SWIFT_WAVEFORM);
     const tk::CachedPyramid* output = nullptr;
     std::span<const double> outputValues;
     for (const tk::Plot& plot : graph.plots)
-      if (plot.handle == ws().outputPlot) {
+      if (plot.handle == gWindow.outputPlot) {
         outputValues = plot.Y();
         for (const tk::CachedPyramid& c : graph.pyramids)
           if (c.source == plot.y.source) output = &c;
@@ -249,7 +250,7 @@ TEST_F(ProcessTest, DrawnValuesComeWithTheirPyramidsOnlyWhenAViewDrawsThem) {
       EXPECT_TRUE(SamePyramid(*output->pyramid, tk::BuildMinMaxPyramid(outputValues, 1)));
     }
 
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
     ASSERT_EQ(popups.multiGraphs().size(), 1u);
     const std::vector<tk::GraphPopupCurve>& curves = popups.multiGraphs()[0].content.curves;
     ASSERT_EQ(curves.size(), 2u);
@@ -274,18 +275,18 @@ TEST_F(ProcessTest, SavedFileDoesNotDependOnDisplayActualOutput) {
   for (const Case& c : cases) {
     std::string bytes[2];
     for (int displayOut = 0; displayOut < 2; ++displayOut) {
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_SETRESET);
-      tk::op::Choose(ws().setResetPanel, SRESET_DATAPNI, "16K");
-      tk::op::Click(ws().setResetPanel, SRESET_OK);
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-      tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, c.lowKHz);
-      tk::op::SetValue(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, c.highKHz);
-      tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+      tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, "16K");
+      tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+      tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, c.lowKHz);
+      tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, c.highKHz);
+      tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
       ProcessOk({false, displayOut == 1, "Down", false, 99.0});
       ASSERT_EQ(ws().outputPlotShown, displayOut);
       const std::filesystem::path path = TempDir() / ("out" + std::to_string(displayOut) + ".swf");
       popups.SaveFile(path.string());
-      tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+      tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
       bytes[displayOut] = ReadFileBytes(path);
     }
     ASSERT_EQ(bytes[0].size(), 73u + 2u * 16384u) << c.lowKHz;  // header at 16384 samples + codes
@@ -310,7 +311,7 @@ TEST_F(ProcessTest, EmptySpectrumGivesZerosAndAMessage) {
   ASSERT_EQ(popups.graphs().size(), 1u);
   ASSERT_EQ(ws().outputPlotShown, 1);
   for (const tk::Plot& plot : Plots()) {
-    if (plot.handle != ws().outputPlot) continue;
+    if (plot.handle != gWindow.outputPlot) continue;
     for (double v : plot.Y()) ASSERT_EQ(v, 0.0);
   }
   EXPECT_EQ(tk::GetWaitCursor(), 0);
@@ -347,7 +348,7 @@ TEST_F(ProcessTest, RefusesWhenThePointCountIsNotTheBinCount) {
     EXPECT_EQ(ws().spectrum, before.spectrum);
     EXPECT_EQ(ws().waveform, before.waveform);
     ExpectDesignMenus();
-    EXPECT_FALSE(tk::IsPanelVisible(ws().processPanel));
+    EXPECT_FALSE(tk::IsPanelVisible(gWindow.processPanel));
     EXPECT_EQ(tk::GetWaitCursor(), 0);
 
     // The batch path: a status, no message.

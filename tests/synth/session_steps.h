@@ -10,6 +10,7 @@
 
 #include "complex_synthesis.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "synth/swift_kernels.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/toolkit.h"
@@ -20,9 +21,9 @@ namespace synth_test {
 
 // Set/Reset OK with the panel's current choices (at start: NI, 512K, 10000 kHz).
 inline void SetResetOk() {
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_SETRESET);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
   window_designs::DiscardIfAsked();
-  tk::op::Click(gWorkspace.setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
 }
 
 struct ProcessSettings {
@@ -35,8 +36,8 @@ struct ProcessSettings {
 
 // "Process" from the menu, the dialog filled in, OK.
 inline void ProcessOk(const ProcessSettings& settings = {}) {
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_PROCESS);
-  const int panel = gWorkspace.processPanel;
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  const int panel = gWindow.processPanel;
   tk::op::SetValue(panel, PROCESS_DISPLAYSWIFT, settings.displaySwift ? 1 : 0);
   tk::op::SetValue(panel, PROCESS_DISPLAYOUT, settings.displayOut ? 1 : 0);
   tk::op::SelectItem(panel, PROCESS_DIRECTION, settings.direction);

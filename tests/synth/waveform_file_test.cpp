@@ -1,6 +1,7 @@
 // StoreSwift on the workspace, the "Save Swift" command, and a whole design
 // from Set/Reset to the stored file, driven as an operator drives them.
 #include "synth/waveform_file.h"
+#include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -127,7 +128,7 @@ TEST_F(WaveformFileTest, StoreSwiftRefusesAWaveformOfAnotherLength) {
 TEST_F(WaveformFileTest, SaveSwiftAsksForASwfNameAndCancelWritesNothing) {
   Synthesize();
   popups.CancelFile();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
   ASSERT_EQ(popups.fileRequests().size(), 1u);
   const tk::FileSelectRequest& request = popups.fileRequests()[0];
   EXPECT_EQ(request.title, "");
@@ -163,7 +164,7 @@ TEST_F(WaveformFileTest, SaveSwiftOverAnUnwritablePathShowsTheReason) {
     SCOPED_TRACE(c.path.string());
     popups.ClearRecords();
     popups.SaveFile(c.path.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     ASSERT_EQ(popups.messages().size(), 1u);
     const std::string& text = popups.messages()[0].text;
     EXPECT_EQ(popups.messages()[0].title, "Save Swift");
@@ -192,7 +193,7 @@ TEST_F(WaveformFileTest, EmptySpectrumStoresAnAllZeroWaveform) {
         c.tektronix ? core::Generator::kTektronix : core::Generator::kNationalInstruments;
     const fs::path path = TempDir() / ("empty" + std::to_string(c.tektronix) + ".swf");
     popups.SaveFile(path.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     EXPECT_EQ(popups.messages().size(), 1u);
     const core::Result<synth::SwfContents> read = synth::ReadSwf(path.string());
     ASSERT_TRUE(read.ok()) << read.why();
@@ -206,18 +207,18 @@ TEST_F(WaveformFileTest, EmptySpectrumStoresAnAllZeroWaveform) {
 TEST_F(WaveformFileTest, WholeDesignFromSetResetToTheStoredFile) {
   SetResetOk();
   const Workspace& w = ws();
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1.0);
-  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 100.0);
-  tk::op::SetValue(w.notchFreqPanel, NOTCHFREQ_AMP, 100.0);
-  tk::op::Click(w.notchFreqPanel, NOTCHFREQ_OK);
-  tk::op::ChooseMenuItem(w.menuBar, MENU_SPEC_SMOOTH);
-  tk::op::SetValue(w.smoothPanel, SMOOTH_WSIZE, 3);
-  tk::op::Click(w.smoothPanel, SMOOTH_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 1.0);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 100.0);
+  tk::op::SetValue(gWindow.notchFreqPanel, NOTCHFREQ_AMP, 100.0);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SMOOTH);
+  tk::op::SetValue(gWindow.smoothPanel, SMOOTH_WSIZE, 3);
+  tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
   ProcessOk({false, false, "Down", false, 99.0});
   const fs::path path = TempDir() / "design.swf";
   popups.SaveFile(path.string());
-  tk::op::ChooseMenuItem(w.menuBar, MENU_FILE_SAVESW);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
   EXPECT_TRUE(popups.messages().empty());
 
   // The same design by the design kernels on a spectrum of its own.
@@ -280,9 +281,9 @@ TEST_F(WaveformFileTest, SaveSwiftSaysWhenItWroteInPlace) {
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(200);
     // No design file either: none can be made in the directory, which is a message of its own.
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_DESIGNFILES);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_DESIGNFILES);
     popups.SaveFile(file.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
     if (popups.messages().size() != 1) ::_exit(1);
     const std::string& text = popups.messages()[0].text;
     if (text.find("The waveform was saved as\n" + file.string()) == std::string::npos) ::_exit(2);
@@ -304,7 +305,7 @@ TEST_F(WaveformFileTest, SaveSwiftSaysWhenItWroteInPlace) {
 TEST_F(WaveformFileTest, SaveSwiftSuggestsANameFromTheDesign) {
   Synthesize();
   popups.CancelFile();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
   ASSERT_EQ(popups.fileRequests().size(), 1u);
   EXPECT_EQ(popups.fileRequests()[0].suggestedName, "swift_NI_512K_10000kHz.swf");
   struct Case {
@@ -336,20 +337,20 @@ TEST_F(WaveformFileTest, CommandsThatDiscardAnUnsavedWaveformAskFirst) {
     std::function<bool()> wentOn;
   };
   const Case cases[] = {
-      {"Exit", [this] { tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_EXIT); },
+      {"Exit", [this] { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_EXIT); },
        [this] { return ws().waveform.empty(); }},
-      {"Exit", [this] { tk::op::ClosePanel(ws().swiftPanel); },
+      {"Exit", [this] { tk::op::ClosePanel(gWindow.swiftPanel); },
        [] { return tk::TheModel().quitRequested; }},
       {"Set/Reset", [] { synth_test::SetResetOk(); },
-       [this] { return tk::op::IsMenuItemOffered(ws().menuBar, MENU_SPEC_PROCESS); }},
-      {"Load VORNA dat File", [this] { tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_LVORNA); },
-       [this] { return ws().awgPanel != 0 && tk::PanelExists(ws().awgPanel); }},
+       [this] { return tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_SPEC_PROCESS); }},
+      {"Load VORNA dat File", [this] { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_LVORNA); },
+       [this] { return gWindow.awgPanel != 0 && tk::PanelExists(gWindow.awgPanel); }},
   };
   for (const Case& c : cases) {
     for (bool discard : {false, true}) {
       SCOPED_TRACE(std::string(c.command) + (discard ? " discard" : " keep"));
       tk::TheModel().quitRequested = false;
-      tk::HidePanel(ws().setResetPanel);
+      tk::HidePanel(gWindow.setResetPanel);
       ws().waveformUnsaved = 0;  // the last case's waveform is not this case's business
       Synthesize();
       const auto waveform = ws().waveform;
@@ -364,18 +365,18 @@ TEST_F(WaveformFileTest, CommandsThatDiscardAnUnsavedWaveformAskFirst) {
         EXPECT_EQ(ws().waveform, waveform);
         EXPECT_EQ(ws().waveformUnsaved, 1);
       }
-      if (ws().awgPanel && tk::PanelExists(ws().awgPanel)) tk::DiscardPanel(ws().awgPanel);
-      ws().awgPanel = 0;
+      if (gWindow.awgPanel && tk::PanelExists(gWindow.awgPanel)) tk::DiscardPanel(gWindow.awgPanel);
+      gWindow.awgPanel = 0;
     }
   }
   // Saved: the same commands go on without a question.
   Synthesize();
   popups.ClearRecords();
   popups.SaveFile((TempDir() / "kept.swf").string());
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_SAVESW);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_SAVESW);
   EXPECT_EQ(ws().waveformUnsaved, 0);
   synth_test::SetResetOk();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_FILE_EXIT);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_FILE_EXIT);
   EXPECT_TRUE(popups.questions().empty());
   EXPECT_TRUE(ws().waveform.empty());
 }

@@ -1,4 +1,5 @@
 #include "ui/calibration_dialog.h"
+#include "ui/window_handles.h"
 
 #include <cmath>
 #include <fstream>
@@ -19,14 +20,14 @@ using CalibrationTest = AppTest;
 constexpr double kDefaultA = 144294492.759753;
 constexpr double kDefaultB = -354277414.101084;
 
-void OpenCalibration() { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_CALIB); }
+void OpenCalibration() { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB); }
 
 TEST_F(CalibrationTest, OkAtTheDefaultsCutsTheBandAt3000) {
   SetResetOk();
   FillRamp(ws().spectrum);
   const auto design = ws().spectrum;
   CalibrationOk();
-  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.calibPanel));
   EXPECT_EQ(ws().numPoints, 262144);  // 65536 or more is left alone
   EXPECT_EQ(ws().spectrum, design);
   EXPECT_NEAR(ws().mzLow, 14.429445733, 1e-9);
@@ -43,7 +44,7 @@ TEST_F(CalibrationTest, OkAtTheDefaultsCutsTheBandAt3000) {
   EXPECT_TRUE(PictureIsCurrent(plots[0]));
   // In m/z mode the view becomes the band's m/z range.
   SwitchMode(true);
-  tk::op::Click(ws().calibPanel, CALIB_OK);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
   EXPECT_EQ(XRange().lo, ws().mzLow);
   EXPECT_EQ(XRange().hi, 3000.0);
 }
@@ -64,12 +65,12 @@ TEST_F(CalibrationTest, CutoffAppliesOnlyAboveTheBandsLowestMz) {
   EXPECT_NEAR(computed, 3539135.96, 0.01);
   for (const Case& c : cases) {
     OpenCalibration();
-    tk::op::SetValue(ws().calibPanel, CALIB_HMASS, c.typed);
-    tk::op::Click(ws().calibPanel, CALIB_OK);
+    tk::op::SetValue(gWindow.calibPanel, CALIB_HMASS, c.typed);
+    tk::op::Click(gWindow.calibPanel, CALIB_OK);
     EXPECT_EQ(ws().highMassCutoff, c.kept) << c.typed;
     EXPECT_EQ(ws().mzHigh, c.cut ? c.typed : computed) << c.typed;
     EXPECT_EQ(XRange().hi, ws().mzHigh) << c.typed;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_HMASS), c.typed);  // the panel shows what was typed
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_HMASS), c.typed);  // the panel shows what was typed
   }
 }
 
@@ -105,7 +106,7 @@ TEST_F(CalibrationTest, OkLeavesTheLengthOfAShortDesign) {
 TEST_F(CalibrationTest, OkBeforeAnySetUpLeavesAZeroedMinimumSpectrum) {
   for (bool mzMode : {false, true}) {
     SwitchMode(mzMode);
-    tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
+    tk::op::Click(gWindow.setResetPanel, SRESET_CANCEL);
     const Range before = XRange();
     CalibrationOk();
     EXPECT_EQ(ws().numPoints, 65536) << mzMode;
@@ -122,23 +123,23 @@ TEST_F(CalibrationTest, OkBeforeAnySetUpLeavesAZeroedMinimumSpectrum) {
 TEST_F(CalibrationTest, BatchSwitchGoesOnToTheBatchPanelAndLeavesTheGraph) {
   SetResetOk();
   const Range before = XRange();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_BATCH);
-  tk::op::Click(ws().calibPanel, CALIB_OK);
-  EXPECT_TRUE(tk::IsPanelVisible(ws().batchPanel));
-  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_BATCH);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
+  EXPECT_TRUE(tk::IsPanelVisible(gWindow.batchPanel));
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.calibPanel));
   EXPECT_EQ(XRange().lo, before.lo);
   EXPECT_EQ(XRange().hi, before.hi);
-  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
+  EXPECT_TRUE(tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty());
   EXPECT_EQ(ws().mzHigh, 3000.0);  // the calibration itself is taken
 }
 
 TEST_F(CalibrationTest, CancelOnlyHidesTheDialog) {
   OpenCalibration();
-  tk::op::SetValue(ws().calibPanel, CALIB_BCOEF, -1.0);
-  tk::op::SetValue(ws().calibPanel, CALIB_TRAPV, 3.0);
-  tk::op::SetValue(ws().calibPanel, CALIB_HMASS, 700.0);
-  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
-  EXPECT_FALSE(tk::IsPanelVisible(ws().calibPanel));
+  tk::op::SetValue(gWindow.calibPanel, CALIB_BCOEF, -1.0);
+  tk::op::SetValue(gWindow.calibPanel, CALIB_TRAPV, 3.0);
+  tk::op::SetValue(gWindow.calibPanel, CALIB_HMASS, 700.0);
+  tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
+  EXPECT_FALSE(tk::IsPanelVisible(gWindow.calibPanel));
   EXPECT_EQ(ws().coeffB, 0.0);
   EXPECT_EQ(ws().trapVoltage, 0.0);
   EXPECT_EQ(ws().highMassCutoff, 0.0);
@@ -150,9 +151,9 @@ TEST_F(CalibrationTest, CancelOnlyHidesTheDialog) {
 TEST_F(CalibrationTest, ACoefficientUpdatesTheFieldStrengthInSinglePrecision) {
   OpenCalibration();
   for (double a : {kDefaultA, 150000000.0, 1.0e7, -2.5e8}) {
-    tk::op::Enter(ws().calibPanel, CALIB_ACOEF, a);
+    tk::op::Enter(gWindow.calibPanel, CALIB_ACOEF, a);
     EXPECT_EQ(ws().coeffA, a);
-    const double tesla = Field(ws().calibPanel, CALIB_);
+    const double tesla = Field(gWindow.calibPanel, CALIB_);
     EXPECT_EQ(tesla, static_cast<double>(static_cast<float>(a * core::fieldStrengthFactor))) << a;
     EXPECT_NEAR(tesla, a * core::fieldStrengthFactor, 1e-6 * std::abs(tesla));
   }
@@ -171,7 +172,7 @@ class IniTest : public CalibrationTest {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  int LoadIni() { return tk::op::Click(ws().calibPanel, CALIB_INIREAD); }
+  int LoadIni() { return tk::op::Click(gWindow.calibPanel, CALIB_INIREAD); }
 };
 
 TEST_F(IniTest, AsksForAnIniFileToLoad) {
@@ -186,7 +187,7 @@ TEST_F(IniTest, AsksForAnIniFileToLoad) {
   EXPECT_EQ(Fields(popups.fileRequests()[0]),
             std::tuple(""s, "*.ini"s, ""s, "Load Current vorna.ini"s,
                        static_cast<int>(tk::FileButton::Load), false, false, true, false));
-  EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), kDefaultA);
+  EXPECT_EQ(Field(gWindow.calibPanel, CALIB_ACOEF), kDefaultA);
 }
 
 TEST_F(IniTest, FoundValuesGoIntoTheirFields) {
@@ -206,17 +207,17 @@ TEST_F(IniTest, FoundValuesGoIntoTheirFields) {
   };
   OpenCalibration();
   for (const Case& c : cases) {
-    tk::op::SetValue(ws().calibPanel, CALIB_BCOEF, kDefaultB);
-    tk::op::SetValue(ws().calibPanel, CALIB_TRAPV, 1.0);
-    tk::op::Enter(ws().calibPanel, CALIB_ACOEF, kDefaultA);
+    tk::op::SetValue(gWindow.calibPanel, CALIB_BCOEF, kDefaultB);
+    tk::op::SetValue(gWindow.calibPanel, CALIB_TRAPV, 1.0);
+    tk::op::Enter(gWindow.calibPanel, CALIB_ACOEF, kDefaultA);
     popups.OpenFile(WriteIni(c.text));
     EXPECT_EQ(LoadIni(), 0) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), c.a) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_BCOEF), c.b) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_TRAPV), c.trap) << c.name;
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_ACOEF), c.a) << c.name;
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_BCOEF), c.b) << c.name;
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_TRAPV), c.trap) << c.name;
     // A runs its own handling at once; B and the trap voltage wait for an OK.
     EXPECT_EQ(ws().coeffA, c.a) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_),
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_),
               static_cast<double>(static_cast<float>(c.a * core::fieldStrengthFactor)))
         << c.name;
     EXPECT_EQ(ws().coeffB, 0.0) << c.name;
@@ -243,9 +244,9 @@ TEST_F(IniTest, AFileThatGivesNothingChangesNothingAndSaysSo) {
     const std::size_t shown = popups.messages().size();
     popups.OpenFile(c.path);
     EXPECT_EQ(LoadIni(), 0) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_ACOEF), kDefaultA) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_BCOEF), kDefaultB) << c.name;
-    EXPECT_EQ(Field(ws().calibPanel, CALIB_TRAPV), 1.0) << c.name;
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_ACOEF), kDefaultA) << c.name;
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_BCOEF), kDefaultB) << c.name;
+    EXPECT_EQ(Field(gWindow.calibPanel, CALIB_TRAPV), 1.0) << c.name;
     ASSERT_EQ(popups.messages().size(), shown + 1) << c.name;
     EXPECT_EQ(popups.messages().back().title, "Load Current vorna.ini");
     EXPECT_NE(popups.messages().back().text.find(c.why), std::string::npos)

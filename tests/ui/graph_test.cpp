@@ -1,4 +1,5 @@
 #include "ui/graph.h"
+#include "ui/window_handles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ TEST_F(GraphTest, FrequencyAxisPutsBinIAtIBandwidthOverN) {
   EXPECT_EQ(x[1], 0.03814697265625);
   EXPECT_EQ(x.back(), 9999.96185302734375);
   for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(x[i], static_cast<double>(i) * kBinKHz) << i;
-  EXPECT_EQ(ws().spectrumPlot, plot.handle);
+  EXPECT_EQ(gWindow.spectrumPlot, plot.handle);
   EXPECT_EQ(ws().spectrumPlotShown, 1);
 }
 
@@ -85,7 +86,7 @@ TEST_F(GraphTest, SpectrumPlotIsDrawnFromTheWorkspaceBinsAsFromCopiedArrays) {
                                {lo + (hi - lo) * 0.5, lo + (hi - lo) * 0.5001}};
     for (const auto& range : views) {
       tk::SampledLine drawn, expected;
-      tk::SampleLine(plot.x, plot.Y(), *tk::PlotPyramid(ws().swiftPanel, SWIFT_WAVEFORM, plot),
+      tk::SampleLine(plot.x, plot.Y(), *tk::PlotPyramid(gWindow.swiftPanel, SWIFT_WAVEFORM, plot),
                      range[0], range[1], 1600, &drawn);
       tk::SampleLine(x, y, copied, range[0], range[1], 1600, &expected);
       EXPECT_EQ(drawn.x, expected.x) << mzMode << " " << range[0];
@@ -103,7 +104,7 @@ TEST_F(GraphTest, SpectrumPyramidIsRebuiltOnlyWhenTheBinsChanged) {
   NoteSpectrumChanged();
   ResetMainPanel(0, 0);
   const auto pyramidNow = [this] {
-    return tk::PlotPyramid(ws().swiftPanel, SWIFT_WAVEFORM, OnlyPlot(tk::VAL_RED));
+    return tk::PlotPyramid(gWindow.swiftPanel, SWIFT_WAVEFORM, OnlyPlot(tk::VAL_RED));
   };
   const auto first = pyramidNow();
   CalibrationOk();
@@ -111,11 +112,11 @@ TEST_F(GraphTest, SpectrumPyramidIsRebuiltOnlyWhenTheBinsChanged) {
   MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
   EXPECT_EQ(pyramidNow(), first);
 
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHMZ);
-  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_LOWMZ, 500.0);
-  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_HIGHMZ, 600.0);
-  tk::op::Enter(ws().notchMzPanel, NOTCHMZ_AMP, 0.0);
-  tk::op::Click(ws().notchMzPanel, NOTCHMZ_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHMZ);
+  tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_LOWMZ, 500.0);
+  tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_HIGHMZ, 600.0);
+  tk::op::Enter(gWindow.notchMzPanel, NOTCHMZ_AMP, 0.0);
+  tk::op::Click(gWindow.notchMzPanel, NOTCHMZ_OK);
   const auto after = pyramidNow();
   EXPECT_NE(after, first);
   const auto& y = ws().spectrum;
@@ -137,10 +138,10 @@ TEST_F(GraphTest, EachDrawingReplacesThePlotOfItsKindOnly) {
   ResetMainPanel(0, 0);
   MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
   MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
-  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).handle, ws().outputPlot);
-  const int outputHandle = ws().outputPlot;
+  EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).handle, gWindow.outputPlot);
+  const int outputHandle = gWindow.outputPlot;
   ResetMainPanel(0, 0);
-  EXPECT_EQ(OnlyPlot(tk::VAL_RED).handle, ws().spectrumPlot);
+  EXPECT_EQ(OnlyPlot(tk::VAL_RED).handle, gWindow.spectrumPlot);
   EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).handle, outputHandle);
   EXPECT_EQ(ws().outputPlotShown, 1);
   EXPECT_EQ(OnlyPlot(tk::VAL_BLUE).Y().size(), 524288u);
@@ -189,37 +190,37 @@ TEST_F(GraphTest, CursorsArePutInsideTheView) {
   SetResetOk();
   EXPECT_EQ(ws().cursor1X, 10000.0 / 3);
   EXPECT_EQ(ws().cursor2X, 20000.0 / 3);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1000.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 2000.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // the view is 1000 ... 2000 now
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1000.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 2000.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZIN);  // the view is 1000 ... 2000 now
   EXPECT_EQ(ws().cursor1X, 1000.0);
   EXPECT_EQ(ws().cursor2X, 2000.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // 1000 ... 1500
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1200.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);  // back to 1000 ... 2000: both inside
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1500.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZIN);  // 1000 ... 1500
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1200.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);  // back to 1000 ... 2000: both inside
   EXPECT_EQ(ws().cursor1X, 1200.0);
   EXPECT_EQ(ws().cursor2X, 1500.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);  // 1000 ... 1500 again
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1300.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1250.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // 1250 ... 1300
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1260.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);  // 1000 ... 1500 again
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1300.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1250.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZIN);  // 1250 ... 1300
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1260.0);
   SetResetOk();  // the band again: both inside and apart, kept
   EXPECT_EQ(ws().cursor1X, 1260.0);
   EXPECT_EQ(ws().cursor2X, 1300.0);
-  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 5000.0, 8000.0,
+  tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 5000.0, 8000.0,
                    tk::VAL_NO_CHANGE, 0.0, 0.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);  // from the cursors, then placed
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZIN);  // from the cursors, then placed
   double lo = XRange().lo, hi = XRange().hi;
   for (double x : {ws().cursor1X, ws().cursor2X}) {
     EXPECT_GE(x, lo);
     EXPECT_LE(x, hi);
   }
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
-  tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 6000.0, 9000.0,
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZFULL);
+  tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, 6000.0, 9000.0,
                    tk::VAL_NO_CHANGE, 0.0, 0.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);
   lo = XRange().lo, hi = XRange().hi;
   for (double x : {ws().cursor1X, ws().cursor2X}) {
     EXPECT_GE(x, lo);
@@ -231,10 +232,10 @@ TEST_F(GraphTest, CursorsArePutInsideTheView) {
 // same way. 10000 kHz over 262144 bins: 50 kHz is bin 1310 (1310.72), 1000 kHz bin 26214.
 TEST_F(GraphTest, StatusBarReadsTheCursorsAndThePointerInBothUnits) {
   SetResetOk();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);  // 1 ... 100 kHz at 100 %
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 50.0);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 1000.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);  // 1 ... 100 kHz at 100 %
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 50.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1000.0);
   const auto mz = [](double kHz) {
     char text[32];
     std::snprintf(text, sizeof text, "m/z %.3f", MzOfFrequency(kHz * 1000.0));
@@ -242,26 +243,26 @@ TEST_F(GraphTest, StatusBarReadsTheCursorsAndThePointerInBothUnits) {
   };
   char delta[32];
   std::snprintf(delta, sizeof delta, "m/z %.3f", MzOfFrequency(50000.0) - MzOfFrequency(1000000.0));
-  const std::string cursors = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  const std::string cursors = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors);
   EXPECT_EQ(cursors, "1: 50.000 kHz (" + mz(50.0) + "), bin 1310, 100.00 %   2: 1000.000 kHz (" +
                          mz(1000.0) + "), bin 26214, 0.00 %   \u0394 950.000 kHz (" + delta +
                          "), 24904 bins");
-  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer), "");
-  tk::op::MovePointer(ws().swiftPanel, SWIFT_WAVEFORM, true, 75.0);
-  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer),
+  EXPECT_EQ(tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Pointer), "");
+  tk::op::MovePointer(gWindow.swiftPanel, SWIFT_WAVEFORM, true, 75.0);
+  EXPECT_EQ(tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Pointer),
             "Pointer: 75.000 kHz (" + mz(75.0) + "), bin 1966, 100.00 %");
-  tk::op::MovePointer(ws().swiftPanel, SWIFT_WAVEFORM, true, 10000.0);
-  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer),
+  tk::op::MovePointer(gWindow.swiftPanel, SWIFT_WAVEFORM, true, 10000.0);
+  EXPECT_EQ(tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Pointer),
             "Pointer: 10000.000 kHz (" + mz(10000.0) + "), outside the band");
-  tk::op::MovePointer(ws().swiftPanel, SWIFT_WAVEFORM, false, 0.0);
-  EXPECT_EQ(tk::GetStatusText(ws().swiftPanel, tk::StatusField::Pointer), "");
+  tk::op::MovePointer(gWindow.swiftPanel, SWIFT_WAVEFORM, false, 0.0);
+  EXPECT_EQ(tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Pointer), "");
 }
 
 TEST_F(GraphTest, InMzModeTheReadoutGivesMzFirstAndTheBinOfItsFrequency) {
   SetResetOk(true);
   const double mzAt = MzOfFrequency(100000.0);  // 100 kHz: bin 2621 (2621.44)
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, mzAt);
-  const std::string cursors = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, mzAt);
+  const std::string cursors = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors);
   char first[64];
   std::snprintf(first, sizeof first, "1: m/z %.3f (100.000 kHz), bin 2621, 0.00 %%", mzAt);
   EXPECT_EQ(cursors.rfind(first, 0), 0u) << cursors;
@@ -272,7 +273,7 @@ TEST_F(GraphTest, InMzModeTheReadoutGivesMzFirstAndTheBinOfItsFrequency) {
 // in m/z mode gives the same m/z another frequency, and so another bin.
 TEST_F(GraphTest, TheReadoutFollowsEveryActionThatChangesWhatTheCursorsRead) {
   const auto cursorsText = [this] {
-    return tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+    return tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors);
   };
   const auto expectBin = [&](int cursor, double kHz, const char* after) {
     const std::string part = cursor == 1 ? cursorsText().substr(0, cursorsText().find("   2: "))
@@ -282,36 +283,36 @@ TEST_F(GraphTest, TheReadoutFollowsEveryActionThatChangesWhatTheCursorsRead) {
         << after << ": " << cursorsText();
   };
   SetResetOk();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_NOTCHFREQ);
-  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1234.0);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_NOTCHFREQ);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1234.0);
   expectBin(1, 1234.0, "drag");
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_UNDO);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_UNDO);
   double one = 0.0;
-  tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, &one, nullptr);
+  tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &one, nullptr);
   ASSERT_EQ(one, 10000.0 / 3);
   expectBin(1, one, "Undo");
 
   SwitchMode(true);
-  tk::op::Click(ws().calibPanel, CALIB_OK);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
   const double mz = 500.0;
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, mz);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, mz);
   expectBin(2, FrequencyOfMz(mz), "m/z drag");
   const double kHzBefore = FrequencyOfMz(mz);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_CALIB);
-  tk::op::Enter(ws().calibPanel, CALIB_ACOEF, ws().coeffA * 1.5);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+  tk::op::Enter(gWindow.calibPanel, CALIB_ACOEF, ws().coeffA * 1.5);
   ASSERT_GT(FrequencyOfMz(mz) - kHzBefore, 100.0);  // some thousand bins away
   expectBin(2, FrequencyOfMz(mz), "new A coefficient");
 }
 
 TEST_F(GraphTest, CursorDragsAndSpectrumDrawingsRecordTheCursors) {
   SetResetOk();
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 1234.5);
-  tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, 4321.0);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 1234.5);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 4321.0);
   EXPECT_EQ(ws().cursor1X, 1234.5);
   EXPECT_EQ(ws().cursor2X, 4321.0);
   // Moved without telling the handler: only a spectrum drawing reads them.
-  tk::SetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, 10.0, 0.0);
+  tk::SetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, 10.0, 0.0);
   const std::vector<double> output(1024, 1.0);
   MakeGraph(output.data(), 1024, kOutputPlot);
   EXPECT_EQ(ws().cursor1X, 1234.5);
@@ -328,11 +329,11 @@ TEST_F(GraphTest, AfterASynthesisTheSpectrumIsDrawnWithItsOwnLength) {
 }
 
 void MoveCursors(double first, double second) {
-  tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 1, first);
-  tk::op::MoveCursor(gWorkspace.swiftPanel, SWIFT_WAVEFORM, 2, second);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, first);
+  tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, second);
 }
 
-void Zoom(int item) { tk::op::ChooseMenuItem(gWorkspace.menuBar, item); }
+void Zoom(int item) { tk::op::ChooseMenuItem(gWindow.menuBar, item); }
 
 void ExpectXRange(double lo, double hi, const char* step) {
   EXPECT_EQ(XRange().lo, lo) << step;
@@ -390,7 +391,7 @@ TEST_F(GraphTest, ZoomingInFromZeroKilohertzSavesTheMzOfBinOne) {
 
 TEST_F(GraphTest, ZoomFullShowsTheBandInTheUnitsOfTheMode) {
   SetResetOk(true);
-  tk::op::Click(ws().calibPanel, CALIB_OK);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
   MoveCursors(500.0, 600.0);
   Zoom(MENU_SPEC_ZIN);
   Zoom(MENU_SPEC_ZFULL);
@@ -418,8 +419,8 @@ TEST_F(GraphTest, MzViewReachingZeroIsRememberedUpToTheTopOfTheBand) {
   for (double low : {0.0, -50.0}) {
     SetResetOk(true);
     // The cursors cannot leave the view, so such a view comes from the program, not a zoom.
-    tk::SetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, low, 500.0, tk::VAL_NO_CHANGE,
-                     0.0, 0.0);
+    tk::SetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::VAL_MANUAL, low, 500.0,
+                     tk::VAL_NO_CHANGE, 0.0, 0.0);
     ExpectXRange(low, 500.0, "m/z view");
     MoveCursors(100.0, 200.0);
     Zoom(MENU_SPEC_ZIN);  // saves low ... 500
@@ -450,7 +451,7 @@ TEST_F(GraphTest, ModeSwitchCarriesViewCursorsAndPlotIntoTheNewUnit) {
   ASSERT_TRUE(mzPlot.x);
   EXPECT_EQ(mzPlot.X(0), mzPlot.X(1));  // bin 0 shares the m/z of bin 1
   EXPECT_NEAR(mzPlot.X(mzPlot.Y().size() - 1), ws().mzLow, 1e-4);
-  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+  tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
 
   SwitchMode(false);
   EXPECT_NEAR(ws().cursor1X, 6300.0, 1e-9);
@@ -489,38 +490,38 @@ TEST_F(GraphTest, ModeSwitchesActAsOneRadioPair) {
       {SRESET_USEFREQ, true, true},  // frequency off: m/z
   };
   OpenSetReset();
-  const int p = ws().setResetPanel;
+  const int p = gWindow.setResetPanel;
   for (const Step& s : steps) {
-    tk::SetCtrlVal(ws().calibPanel, CALIB_BATCH, 1);
+    tk::SetCtrlVal(gWindow.calibPanel, CALIB_BATCH, 1);
     tk::op::Toggle(p, s.toggled);
     EXPECT_EQ(ws().mzMode, s.mzMode ? 1 : 0);
     EXPECT_EQ(ws().freqMode, s.mzMode ? 0 : 1);
     EXPECT_EQ(Switch(p, SRESET_USEMZ), ws().mzMode);
     EXPECT_EQ(Switch(p, SRESET_USEFREQ), ws().freqMode);
-    EXPECT_EQ(tk::IsPanelVisible(ws().calibPanel), s.calibShown);
+    EXPECT_EQ(tk::IsPanelVisible(gWindow.calibPanel), s.calibShown);
     std::string label;
-    tk::GetCtrlAttribute(ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &label);
+    tk::GetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &label);
     EXPECT_EQ(label, s.mzMode ? "Mass (m/z)" : "Frequency (kHz)");
     // The SWIM ends are read in the mode's unit; their labels say so.
-    tk::GetCtrlAttribute(ws().swimPanel, SWIM_LOWFREQUENCY, tk::Attr::LabelText, &label);
+    tk::GetCtrlAttribute(gWindow.swimPanel, SWIM_LOWFREQUENCY, tk::Attr::LabelText, &label);
     EXPECT_EQ(label, s.mzMode ? "Low Mass (m/z)" : "Low Frequency (kHz)");
-    tk::GetCtrlAttribute(ws().swimPanel, SWIM_HIGHFREQUENCY, tk::Attr::LabelText, &label);
+    tk::GetCtrlAttribute(gWindow.swimPanel, SWIM_HIGHFREQUENCY, tk::Attr::LabelText, &label);
     EXPECT_EQ(label, s.mzMode ? "High Mass (m/z)" : "High Frequency (kHz)");
     if (s.mzMode) {  // opened as "Mass Calibration" opens it
-      EXPECT_EQ(Switch(ws().calibPanel, CALIB_BATCH), 0);
-      EXPECT_NEAR(Field(ws().calibPanel, CALIB_), 9.396623012, 1e-9);
+      EXPECT_EQ(Switch(gWindow.calibPanel, CALIB_BATCH), 0);
+      EXPECT_NEAR(Field(gWindow.calibPanel, CALIB_), 9.396623012, 1e-9);
     }
   }
   // Neither switch rescales or redraws.
   ExpectXRange(0.0, 100.0, "panel file range");
-  EXPECT_TRUE(tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM).empty());
+  EXPECT_TRUE(tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
 // A synthesis through the Process dialog, which leaves the menus of a synthesis.
 void ProcessDesign() {
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_PROCESS);
-  tk::op::Click(gWorkspace.processPanel, PROCESS_OK);
-  ASSERT_FALSE(tk::op::IsMenuItemOffered(gWorkspace.menuBar, MENU_SPEC_PROCESS));
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_PROCESS);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
+  ASSERT_FALSE(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_SPEC_PROCESS));
 }
 
 TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
@@ -545,7 +546,7 @@ TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
     if (c.phase == Phase::kSynthesized) ProcessDesign();
     const std::vector<int> expected = MenuStates();
     OpenSetReset();
-    tk::op::Toggle(ws().setResetPanel, c.toMz ? SRESET_USEMZ : SRESET_USEFREQ);
+    tk::op::Toggle(gWindow.setResetPanel, c.toMz ? SRESET_USEMZ : SRESET_USEFREQ);
     ASSERT_EQ(ws().mzMode, c.toMz ? 1 : 0);
     EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHMZ), !c.mzOffered);
     EXPECT_EQ(MenuDimmed(MENU_SPEC_NOTCHFREQ), !c.freqOffered);
@@ -554,7 +555,7 @@ TEST_F(GraphTest, ModeSwitchesMoveTheNotchOffersOnlyWhileDesigning) {
     // it) can be taken back.
     EXPECT_EQ(MenuDimmed(MENU_GRAPH_UNDO), c.phase == Phase::kBeforeSetUp);
     // Every other item keeps its state.
-    const std::vector<tk::MenuItemDef>& items = tk::GetMenuItems(ws().menuBar);
+    const std::vector<tk::MenuItemDef>& items = tk::GetMenuItems(gWindow.menuBar);
     const std::vector<int> after = MenuStates();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const int id = items[i].id;

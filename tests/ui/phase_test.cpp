@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "ui/window_handles.h"
 #include "ui/shell.h"
 #include "window_designs.h"
 
@@ -19,8 +20,8 @@ class PhaseTest : public AppTest {
   // The items of the main menu bar that can be chosen now, by id.
   std::vector<int> Offered() {
     std::vector<int> offered;
-    for (const tk::MenuItemDef& item : tk::GetMenuItems(ws().menuBar))
-      if (!item.isMenu && !item.separator && tk::op::IsMenuItemOffered(ws().menuBar, item.id))
+    for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar))
+      if (!item.isMenu && !item.separator && tk::op::IsMenuItemOffered(gWindow.menuBar, item.id))
         offered.push_back(item.id);
     std::sort(offered.begin(), offered.end());
     return offered;
@@ -102,7 +103,7 @@ TEST_F(PhaseTest, EachStepSetsThePhaseAndTheMenusItGives) {
     SCOPED_TRACE(c.step.name);
     c.step.run(popups, TempDir());
     // The m/z switch opens the calibration dialog; it is left as it was.
-    if (tk::IsPanelVisible(ws().calibPanel)) tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+    if (tk::IsPanelVisible(gWindow.calibPanel)) tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
     EXPECT_TRUE(popups.messages().empty()) << popups.messages()[0].text;
     popups.ClearRecords();
     EXPECT_EQ(ws().phase, c.phase);
@@ -119,9 +120,9 @@ TEST_F(PhaseTest, ProcessFollowsThePhaseNotTheMenu) {
   wd::Convert(false).run(popups, TempDir());
   ASSERT_EQ(ws().phase, Phase::kConverted);
   // The menu item alone offered again does not make a design of the converted waveform.
-  tk::SetMenuBarAttribute(ws().menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, 0);
+  tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, 0);
   popups.ClearRecords();
-  tk::op::Click(ws().processPanel, PROCESS_OK);
+  tk::op::Click(gWindow.processPanel, PROCESS_OK);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Process Swift");
   EXPECT_EQ(popups.messages()[0].text.rfind("There is no spectrum design to process", 0), 0u)

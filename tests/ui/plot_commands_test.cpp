@@ -2,6 +2,7 @@
 // ranges the graph's handler shows, the point the arrow keys reach, and every point of the CSV
 // that Export Data writes read back against the plots.
 #include "ui/plot_commands.h"
+#include "ui/window_handles.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +25,7 @@ using PlotCommandsTest = AppTest;
 
 constexpr double kBinKHz = 0.03814697265625;  // 10000 kHz / 262144 bins, exact in binary
 
-int Panel() { return gWorkspace.swiftPanel; }
+int Panel() { return gWindow.swiftPanel; }
 
 double Cursor(int cursor) {
   double x = 0.0;
@@ -132,13 +133,13 @@ TEST_F(PlotCommandsTest, RequestedRangesStayOnTheBandAndZoomLastGoesBack) {
   };
   SetResetOk();
   for (const Case& c : cases) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZFULL);
     Request(c.lo, c.hi, true);
     EXPECT_EQ(XRange().lo, c.shownLo) << c.lo << " " << c.hi;
     EXPECT_EQ(XRange().hi, c.shownHi) << c.lo << " " << c.hi;
   }
   // A gesture of three steps: Zoom Last goes back to where the first step started.
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZFULL);
   tk::op::MoveCursor(Panel(), SWIFT_WAVEFORM, 1, 3333.0);
   tk::op::MoveCursor(Panel(), SWIFT_WAVEFORM, 2, 6667.0);
   Request(1000.0, 9000.0, true);
@@ -149,10 +150,10 @@ TEST_F(PlotCommandsTest, RequestedRangesStayOnTheBandAndZoomLastGoesBack) {
   Request(3500.0, 4000.0, false);
   EXPECT_EQ(ws().cursor1X, 3500.0);
   EXPECT_EQ(ws().cursor2X, 4000.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);
   EXPECT_EQ(XRange().lo, 0.0);
   EXPECT_EQ(XRange().hi, 10000.0);
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZLAST);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZLAST);
   EXPECT_EQ(XRange().lo, 3500.0);
   EXPECT_EQ(XRange().hi, 4000.0);
 
@@ -179,7 +180,7 @@ TEST_F(PlotCommandsTest, ExportDataWritesEveryPointOfThePlotsAsTheyAre) {
     MakeGraph(output.data(), static_cast<int>(output.size()), kOutputPlot);
     const std::filesystem::path path = TempDir() / (mz ? "mz.csv" : "khz.csv");
     popups.SaveFile(path.string());
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTDATA);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EXPORTDATA);
     const auto rows = CsvCells(path);
     ASSERT_EQ(rows.size(), 1 + ws().spectrum.size());
     const std::vector<std::string> header = {mz ? "Mass (m/z)" : "Frequency (kHz)", kDesignLegend,
@@ -203,7 +204,7 @@ TEST_F(PlotCommandsTest, ExportDataWritesEveryPointOfThePlotsAsTheyAre) {
 TEST_F(PlotCommandsTest, ExportDataSaysWhenTheFileCannotBeWritten) {
   SetResetOk(false, "8K");
   // Before a design operation the graph has no curve: no file is asked for.
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTDATA);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EXPORTDATA);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Export Data");
   EXPECT_TRUE(popups.fileRequests().empty());
@@ -211,11 +212,11 @@ TEST_F(PlotCommandsTest, ExportDataSaysWhenTheFileCannotBeWritten) {
   ResetMainPanel(0, 0);
   tk::SetStatusText(Panel(), tk::StatusField::Message, "");
   popups.CancelFile();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTDATA);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EXPORTDATA);
   EXPECT_TRUE(popups.messages().empty());
   const std::filesystem::path path = TempDir() / "no such directory" / "data.csv";
   popups.SaveFile(path.string());
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTDATA);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EXPORTDATA);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Export Data");
   EXPECT_EQ(popups.messages()[0].kind, tk::MessageKind::Error);
@@ -257,11 +258,11 @@ TEST_F(PlotCommandsTest, CsvOfCurvesOfTwoLengthsAndAStoppedWrite) {
 // Without a window there is no picture: Copy Plot does nothing, Export Plot says why.
 TEST_F(PlotCommandsTest, PicturesNeedAWindow) {
   SetResetOk(false, "8K");
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_CP);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_CP);
   EXPECT_TRUE(popups.messages().empty());
   const std::filesystem::path path = TempDir() / "plot.png";
   popups.SaveFile(path.string());
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EXPORTPLOT);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EXPORTPLOT);
   ASSERT_EQ(popups.messages().size(), 1u);
   EXPECT_EQ(popups.messages()[0].title, "Export Plot");
   EXPECT_FALSE(std::filesystem::exists(path));

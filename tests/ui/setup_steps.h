@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/plot_sampler.h"
 #include "ui/toolkit/toolkit.h"
@@ -16,7 +17,7 @@
 
 namespace setup_test {
 
-inline void OpenSetReset() { tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_SETRESET); }
+inline void OpenSetReset() { tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET); }
 
 // Set/Reset from the menu and the design mode set with its switches (the one that is off is
 // switched on).
@@ -24,23 +25,22 @@ inline void SwitchMode(bool mzMode) {
   const Workspace& w = gWorkspace;
   OpenSetReset();
   if (mzMode != (w.mzMode != 0))
-    tk::op::Toggle(w.setResetPanel, mzMode ? SRESET_USEMZ : SRESET_USEFREQ);
+    tk::op::Toggle(gWindow.setResetPanel, mzMode ? SRESET_USEMZ : SRESET_USEFREQ);
 }
 
 // The mode switched, the NI data points chosen, OK. With the defaults: 262144 bins over
 // 10000 kHz.
 inline void SetResetOk(bool mzMode = false, const std::string& dataPoints = "512K") {
-  const Workspace& w = gWorkspace;
   SwitchMode(mzMode);
-  tk::op::Choose(w.setResetPanel, SRESET_DATAPNI, dataPoints);
+  tk::op::Choose(gWindow.setResetPanel, SRESET_DATAPNI, dataPoints);
   window_designs::DiscardIfAsked();
-  tk::op::Click(w.setResetPanel, SRESET_OK);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
 }
 
 // "Mass Calibration" from the menu, then OK.
 inline void CalibrationOk() {
-  tk::op::ChooseMenuItem(gWorkspace.menuBar, MENU_SPEC_CALIB);
-  tk::op::Click(gWorkspace.calibPanel, CALIB_OK);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
+  tk::op::Click(gWindow.calibPanel, CALIB_OK);
 }
 
 struct Range {
@@ -51,8 +51,7 @@ inline Range XRange() {
   Range r;
   int xMode = 0, yMode = 0;
   double yMin = 0.0, yMax = 0.0;
-  tk::GetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, &xMode, &r.lo, &r.hi, &yMode, &yMin,
-                   &yMax);
+  tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, &xMode, &r.lo, &r.hi, &yMode, &yMin, &yMax);
   return r;
 }
 
@@ -60,8 +59,7 @@ inline Range YRange() {
   Range r;
   int xMode = 0, yMode = 0;
   double xMin = 0.0, xMax = 0.0;
-  tk::GetAxisRange(gWorkspace.swiftPanel, SWIFT_WAVEFORM, &xMode, &xMin, &xMax, &yMode, &r.lo,
-                   &r.hi);
+  tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, &xMode, &xMin, &xMax, &yMode, &r.lo, &r.hi);
   return r;
 }
 
@@ -79,7 +77,7 @@ inline std::vector<double> XOf(const tk::Plot& plot) {
 // The graph draws the plot from what it holds now: the pyramid it keeps (built when the plot
 // appeared or its data last changed) equals one built afresh from the values, block by block.
 inline testing::AssertionResult PictureIsCurrent(const tk::Plot& plot) {
-  const auto kept = tk::PlotPyramid(gWorkspace.swiftPanel, SWIFT_WAVEFORM, plot);
+  const auto kept = tk::PlotPyramid(gWindow.swiftPanel, SWIFT_WAVEFORM, plot);
   const tk::MinMaxPyramid fresh = tk::BuildMinMaxPyramid(plot.Y());
   if (kept->count != fresh.count || kept->levels.size() != fresh.levels.size())
     return testing::AssertionFailure() << "the kept pyramid has another shape";
@@ -95,7 +93,7 @@ inline testing::AssertionResult PictureIsCurrent(const tk::Plot& plot) {
 
 inline std::vector<tk::Plot> PlotsOfColor(tk::Color color) {
   std::vector<tk::Plot> found;
-  for (const tk::Plot& plot : tk::GetPlots(gWorkspace.swiftPanel, SWIFT_WAVEFORM))
+  for (const tk::Plot& plot : tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM))
     if (plot.color == color) found.push_back(plot);
   return found;
 }
@@ -115,9 +113,9 @@ inline int Switch(int panel, int control) {
 // Dimmed state of every menu item, in menu order.
 inline std::vector<int> MenuStates() {
   std::vector<int> states;
-  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWorkspace.menuBar)) {
+  for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar)) {
     double dimmed = 0;
-    tk::GetMenuBarAttribute(gWorkspace.menuBar, item.id, tk::Attr::Dimmed, &dimmed);
+    tk::GetMenuBarAttribute(gWindow.menuBar, item.id, tk::Attr::Dimmed, &dimmed);
     states.push_back(dimmed != 0);
   }
   return states;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/open_design.h"
+#include "ui/window_handles.h"
 #include "app_fixture.h"
 #include "history/design_log.h"
 #include "synth/design_file.h"
@@ -30,7 +31,7 @@ class WorkflowTest : public AppTest {
   void Run(const wd::Step& step) { step.run(popups, TempDir()); }
 
   // The spectrum plot on the graph, which must be the only one and read the workspace's bins.
-  std::vector<tk::Plot> Plots() { return tk::GetPlots(ws().swiftPanel, SWIFT_WAVEFORM); }
+  std::vector<tk::Plot> Plots() { return tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM); }
 };
 
 // After every kind of series the graph holds one plot of the bins the workspace now holds, drawn
@@ -72,7 +73,7 @@ TEST_F(WorkflowTest, AfterASeriesTheGraphAndSetResetShowTheWorkspace) {
     EXPECT_EQ(x.hi, ws().bandwidthKHz);
     EXPECT_EQ(ws().spectrumPlotShown, 1);
 
-    const int p = ws().setResetPanel;
+    const int p = gWindow.setResetPanel;
     int tek = 0, samples = 0;
     double bandwidth = 0.0;
     tk::GetCtrlVal(p, SRESET_TEKARB, &tek);
@@ -98,12 +99,12 @@ TEST_F(WorkflowTest, AnUnprocessedDesignIsNotLostWithoutAQuestion) {
       {"Set/Reset",
        [this] {
          wd::Menu(MENU_SPEC_SETRESET);
-         tk::op::Click(ws().setResetPanel, SRESET_OK);
+         tk::op::Click(gWindow.setResetPanel, SRESET_OK);
        },
        [this] { return history::gDesignLog.operations.empty(); }},
       {"Exit", [] { wd::Menu(MENU_FILE_EXIT); }, [] { return tk::TheModel().quitRequested; }},
       {"Load VORNA dat File", [] { wd::Menu(MENU_FILE_LVORNA); },
-       [this] { return ws().awgPanel != 0 && tk::PanelExists(ws().awgPanel); }},
+       [this] { return gWindow.awgPanel != 0 && tk::PanelExists(gWindow.awgPanel); }},
   };
   enum Answer { kSave, kDiscard, kCancel };
   for (const Case& c : cases) {
@@ -130,14 +131,14 @@ TEST_F(WorkflowTest, AnUnprocessedDesignIsNotLostWithoutAQuestion) {
       if (answer == kCancel) {
         EXPECT_TRUE(std::equal(designed.begin(), designed.end(), ws().spectrum.begin()));
         EXPECT_EQ(history::gDesignLog.current, 2u);
-        EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_UNDO));
+        EXPECT_TRUE(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_GRAPH_UNDO));
       }
       // Saved: the waveform of that design, with the design file that makes it again.
       EXPECT_EQ(std::filesystem::exists(saved), answer == kSave);
       EXPECT_EQ(std::filesystem::exists(saved.string() + ".design"), answer == kSave);
       EXPECT_TRUE(popups.messages().empty());
-      if (ws().awgPanel && tk::PanelExists(ws().awgPanel)) tk::DiscardPanel(ws().awgPanel);
-      ws().awgPanel = 0;
+      if (gWindow.awgPanel && tk::PanelExists(gWindow.awgPanel)) tk::DiscardPanel(gWindow.awgPanel);
+      gWindow.awgPanel = 0;
     }
   }
 }
@@ -160,7 +161,7 @@ TEST_F(WorkflowTest, NothingIsAskedWhenNothingWouldBeLost) {
 
 // The title names the file last saved, marked while the design has changed since.
 TEST_F(WorkflowTest, TheTitleNamesTheFileLastSavedAndMarksAChange) {
-  const auto title = [this] { return tk::GetPanelTitle(ws().swiftPanel); };
+  const auto title = [this] { return tk::GetPanelTitle(gWindow.swiftPanel); };
   EXPECT_EQ(title(), "Swift Waveform Generator");
   Run(wd::SetUp(false, "8K", "1 MHz", false));
   Run(wd::Notch(false, 100, 200, 20));
@@ -176,7 +177,7 @@ TEST_F(WorkflowTest, TheTitleNamesTheFileLastSavedAndMarksAChange) {
 // A dimmed command says why it is dimmed and what to do, as things stand; an offered one says
 // nothing of the kind.
 TEST_F(WorkflowTest, DimmedCommandsSayWhyAndWhatToDo) {
-  const auto hint = [this](int item) { return tk::DimmedHint(ws().menuBar, item); };
+  const auto hint = [this](int item) { return tk::DimmedHint(gWindow.menuBar, item); };
   const auto says = [&](int item, const std::string& part) {
     const std::string text = hint(item);
     EXPECT_NE(text.find(part), std::string::npos) << item << ": " << text;
@@ -198,7 +199,7 @@ TEST_F(WorkflowTest, DimmedCommandsSayWhyAndWhatToDo) {
   wd::Menu(MENU_GRAPH_UNDO);
   wd::Menu(MENU_GRAPH_UNDO);
   wd::Menu(MENU_GRAPH_REDO);
-  EXPECT_FALSE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_FILE_SAVESW));
+  EXPECT_FALSE(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_FILE_SAVESW));
   says(MENU_FILE_SAVESW, "Process the design first");
 }
 
@@ -296,7 +297,7 @@ TEST_F(WorkflowTest, OpenDesignReplaysASavedDesign) {
     Run(wd::Notch(false, 10, 20, 50));
     popups.AnswerChoice(1);  // Discard the design in force
     popups.OpenFile(chosen);
-    OpenDesign_Callback(ws().menuBar, MENU_FILE_OPENDESIGN, nullptr, ws().swiftPanel);
+    OpenDesign_Callback(gWindow.menuBar, MENU_FILE_OPENDESIGN, nullptr, gWindow.swiftPanel);
     ASSERT_TRUE(popups.messages().empty())
         << popups.messages()[0].title << ": " << popups.messages()[0].text;
     EXPECT_TRUE(
@@ -304,9 +305,9 @@ TEST_F(WorkflowTest, OpenDesignReplaysASavedDesign) {
     EXPECT_TRUE(
         std::equal(waveform.begin(), waveform.end(), ws().waveform.begin(), ws().waveform.end()));
     EXPECT_EQ(history::gDesignLog.operations.size(), operations);
-    EXPECT_EQ(tk::GetPanelTitle(ws().swiftPanel), "kept.swf - Swift Waveform Generator");
-    EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_GRAPH_UNDO));
-    EXPECT_TRUE(tk::op::IsMenuItemOffered(ws().menuBar, MENU_FILE_SAVESW));
+    EXPECT_EQ(tk::GetPanelTitle(gWindow.swiftPanel), "kept.swf - Swift Waveform Generator");
+    EXPECT_TRUE(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_GRAPH_UNDO));
+    EXPECT_TRUE(tk::op::IsMenuItemOffered(gWindow.menuBar, MENU_FILE_SAVESW));
     popups.ClearRecords();
   }
 }
@@ -346,7 +347,7 @@ TEST_F(WorkflowTest, OpenDesignRefusesWhatItCannotReplayAndChangesNothing) {
     SCOPED_TRACE(c.path);
     popups.ClearRecords();
     popups.OpenFile(c.path);
-    OpenDesign_Callback(ws().menuBar, MENU_FILE_OPENDESIGN, nullptr, ws().swiftPanel);
+    OpenDesign_Callback(gWindow.menuBar, MENU_FILE_OPENDESIGN, nullptr, gWindow.swiftPanel);
     ASSERT_EQ(popups.messages().size(), 1u);
     EXPECT_EQ(popups.messages()[0].title, "Open Design");
     EXPECT_NE(popups.messages()[0].text.find(c.reason), std::string::npos)

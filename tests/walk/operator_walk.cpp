@@ -22,6 +22,7 @@
 #include "app/open_design.h"
 #include "history/design_log.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/shell.h"
 #include "synth/design_file.h"
 #include "ui/toolkit/model.h"
@@ -63,7 +64,7 @@ double ConvertedBandwidthKHz(bool tek, double bandwidthKHz) {
 
 bool IsPlayable(const Generator& g, int dataPoints) {
   const std::vector<tk::RingItem>& items =
-      tk::GetControlDef(gWorkspace.setResetPanel, g.tek ? SRESET_DATAPTEK : SRESET_DATAPNI).items;
+      tk::GetControlDef(gWindow.setResetPanel, g.tek ? SRESET_DATAPTEK : SRESET_DATAPNI).items;
   return std::any_of(items.begin(), items.end(),
                      [&](const tk::RingItem& i) { return i.value == dataPoints; });
 }
@@ -123,11 +124,11 @@ class Walk {
   bool Operable(int panel, int control) {
     return tk::PanelExists(panel) && tk::op::IsOperable(panel, control);
   }
-  bool Offered(int item) { return tk::op::IsMenuItemOffered(ws().menuBar, item); }
+  bool Offered(int item) { return tk::op::IsMenuItemOffered(gWindow.menuBar, item); }
 
   void Menu(int item, const char* label) {
     Log(std::string("menu \"") + label + "\"");
-    tk::op::ChooseMenuItem(ws().menuBar, item);
+    tk::op::ChooseMenuItem(gWindow.menuBar, item);
   }
   void Click(int panel, int control) {
     Log("click " + Constant(panel, control));
@@ -239,30 +240,32 @@ class Walk {
   }
   void Drag(int cursor) {
     double lo = 0.0, hi = 0.0;
-    tk::GetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, nullptr, &lo, &hi, nullptr, nullptr, nullptr);
+    tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, nullptr, &lo, &hi, nullptr, nullptr,
+                     nullptr);
     const double x = UniformReal(lo, hi);
     Log("drag cursor " + std::to_string(cursor) + " to " + Num(x));
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, x);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor, x);
   }
 
   // The x range the graph shows.
   std::pair<double, double> View() {
     double lo = 0.0, hi = 0.0;
-    tk::GetAxisRange(ws().swiftPanel, SWIFT_WAVEFORM, nullptr, &lo, &hi, nullptr, nullptr, nullptr);
+    tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, nullptr, &lo, &hi, nullptr, nullptr,
+                     nullptr);
     return {lo, hi};
   }
   double GraphCursor(int cursor) {
     double x = 0.0;
-    tk::GetGraphCursor(ws().swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
     return x;
   }
 
   // Small data-point choices keep a walk fast; now and then a larger one.
   int RingPick(int panel, int control) {
     const std::vector<tk::RingItem>& items = tk::GetControlDef(panel, control).items;
-    const bool dataPoints = (panel == ws().setResetPanel &&
+    const bool dataPoints = (panel == gWindow.setResetPanel &&
                              (control == SRESET_DATAPNI || control == SRESET_DATAPTEK)) ||
-                            (panel == ws().batchPanel && control == BATCH_DATAPNI);
+                            (panel == gWindow.batchPanel && control == BATCH_DATAPNI);
     std::vector<int> small;
     for (int i = 0; i < static_cast<int>(items.size()); ++i)
       if (!dataPoints || items[static_cast<std::size_t>(i)].value <= largestDataPoints_)
@@ -276,7 +279,7 @@ class Walk {
 
   // The set-up the Set/Reset panel shows.
   Generator SetResetShows() {
-    const int p = ws().setResetPanel;
+    const int p = gWindow.setResetPanel;
     Generator g;
     int tek = 0;
     tk::GetCtrlVal(p, SRESET_TEKARB, &tek);
@@ -521,8 +524,8 @@ int WalkPopups::Ask(const std::string& title, const std::string&,
 
 // --- the steps ----------------------------------------------------------
 
-std::function<bool(Walk&)> PanelUp(int Workspace::*panel) {
-  return [panel](Walk& w) { return w.Shown(w.ws().*panel); };
+std::function<bool(Walk&)> PanelUp(int WindowHandles::*panel) {
+  return [panel](Walk& w) { return w.Shown(gWindow.*panel); };
 }
 
 std::function<bool(Walk&)> MenuOffered(int item) {
@@ -533,8 +536,8 @@ void UndoThenRedo(Walk& w);
 
 void SetResetOk(Walk& w) {
   const Generator shown = w.SetResetShows();
-  w.Click(w.ws().setResetPanel, SRESET_OK);
-  if (w.Shown(w.ws().setResetPanel)) return;  // refused (memory): the dialog stays up
+  w.Click(gWindow.setResetPanel, SRESET_OK);
+  if (w.Shown(gWindow.setResetPanel)) return;  // refused (memory): the dialog stays up
   Workspace& ws = w.ws();
   if ((ws.generator == core::Generator::kTektronix) != shown.tek ||
       ws.numPoints * 2 != shown.dataPoints || ws.bandwidthKHz != shown.bandwidthKHz)
@@ -551,7 +554,7 @@ void SetResetOk(Walk& w) {
 void ProcessOk(Walk& w) {
   const int bins = w.ws().numPoints;
   const bool inDesign = w.ws().spectrum.size() == static_cast<std::size_t>(bins);
-  w.Click(w.ws().processPanel, PROCESS_OK);
+  w.Click(gWindow.processPanel, PROCESS_OK);
   if (inDesign && w.ws().numPoints == 2 * bins) w.waveform = w.design;
   // The operator looks at the waveform's excitation profile, whose picture the popup check
   // judges; it changes nothing the walk goes on from.
@@ -601,7 +604,7 @@ void RunSeriesMaybeCancelled(Walk& w, const std::function<void()>& start,
   start();
   if (!cancel) return;
   cancel->armed = false;
-  const std::string said = tk::GetStatusText(w.ws().swiftPanel, tk::StatusField::Message);
+  const std::string said = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Message);
   const std::string tail = ", cancelled";
   if (cancel->pressed &&
       (said.size() < tail.size() || said.compare(said.size() - tail.size(), tail.size(), tail)))
@@ -631,7 +634,7 @@ int FilesSaid(int panel) {
 }
 
 void BatchOk(Walk& w) {
-  const int p = w.ws().batchPanel;
+  const int p = gWindow.batchPanel;
   Generator g;
   tk::GetCtrlVal(p, BATCH_DATAPNI, &g.dataPoints);
   tk::GetCtrlVal(p, BATCH_BANDWIDTHNI, &g.bandwidthKHz);
@@ -668,7 +671,7 @@ void BatchOk(Walk& w) {
 // A directory typed into the field instead of chosen; now and then the field emptied, which
 // takes OK away until a directory is there again.
 void TypeBatchDirectory(Walk& w) {
-  const int p = w.ws().batchPanel;
+  const int p = gWindow.batchPanel;
   std::string text;
   if (!w.Chance(0.15)) {
     w.batchDirectory = w.directory() / ("typed" + std::to_string(w.NextNumber()));
@@ -683,8 +686,8 @@ void TypeBatchDirectory(Walk& w) {
 }
 
 // A walk runs only series of a few members (the panel's defaults would write 7200 files).
-bool SmallBatch(Walk& w) {
-  const int p = w.ws().batchPanel;
+bool SmallBatch(Walk& /*w*/) {
+  const int p = gWindow.batchPanel;
   double init = 0.0, fin = 0.0, step = 0.0;
   tk::GetCtrlVal(p, BATCH_INITMZ, &init);
   tk::GetCtrlVal(p, BATCH_FINALMZ, &fin);
@@ -693,7 +696,7 @@ bool SmallBatch(Walk& w) {
 }
 
 void SetBatchRange(Walk& w) {
-  const int p = w.ws().batchPanel;
+  const int p = gWindow.batchPanel;
   const double init = w.UniformReal(150.0, 1500.0);
   const int members = w.Uniform(0, 3);
   const double step = w.Chance(0.1) ? 0.0 : w.UniformReal(0.2, 5.0);
@@ -715,13 +718,13 @@ double GrabReach(Walk& w) {
 }
 
 bool GraphOperable(Walk& w) {
-  return w.Shown(w.ws().swiftPanel) && w.Operable(w.ws().swiftPanel, SWIFT_WAVEFORM);
+  return w.Shown(gWindow.swiftPanel) && w.Operable(gWindow.swiftPanel, SWIFT_WAVEFORM);
 }
 
 // A press as an operator makes it: on or beside a cursor, or anywhere in the view; plain, with
 // Shift (cursor 2) or with Ctrl (cursor 1); then, as often as not, a drag of what it took.
 void PressOnGraph(Walk& w) {
-  const int panel = w.ws().swiftPanel;
+  const int panel = gWindow.swiftPanel;
   const auto [lo, hi] = w.View();
   const double reach = GrabReach(w);
   const double before[2] = {w.GraphCursor(1), w.GraphCursor(2)};
@@ -792,7 +795,7 @@ void CheckPositionText(const std::string& what, const std::string& text, double 
 
 // The mouse over the plot: its readout names the bin under it; gone from the plot, none.
 void HoverOverGraph(Walk& w) {
-  const int panel = w.ws().swiftPanel;
+  const int panel = gWindow.swiftPanel;
   const auto [lo, hi] = w.View();
   const bool inside = w.Chance(0.8);
   const double x = w.UniformReal(lo, hi);
@@ -820,7 +823,7 @@ std::pair<double, double> FullView(Walk& w) {
 // for when it lies on the band, else one of its width (all of the band when wider) on the band;
 // the cursors stay in the view, and Zoom Last goes back to the view before the gesture.
 void ZoomWithTheMouse(Walk& w) {
-  const int panel = w.ws().swiftPanel;
+  const int panel = gWindow.swiftPanel;
   const auto [lo, hi] = w.View();
   const auto [fullLo, fullHi] = FullView(w);
   double askLo = lo, askHi = hi;
@@ -884,7 +887,7 @@ void ZoomWithTheMouse(Walk& w) {
 // i x band / bins, with no bin between), or to the view's end; with Shift a tenth of the view.
 // The other cursor stays.
 void ArrowKeys(Walk& w) {
-  const int panel = w.ws().swiftPanel;
+  const int panel = gWindow.swiftPanel;
   const int cursor = tk::GetActiveGraphCursor(panel, SWIFT_WAVEFORM);
   const double before = w.GraphCursor(cursor), other = w.GraphCursor(3 - cursor);
   const auto [lo, hi] = w.View();
@@ -927,7 +930,7 @@ void ExportData(Walk& w) {
   w.allowedMessages = 1;  // no curve on the graph yet
   w.Menu(MENU_GRAPH_EXPORTDATA, "Export Data\u2026");
   if (w.exported.empty()) return;
-  const std::vector<tk::Plot> plots = tk::GetPlots(w.ws().swiftPanel, SWIFT_WAVEFORM);
+  const std::vector<tk::Plot> plots = tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM);
   std::vector<std::string> lines;
   {
     std::ifstream in(w.exported);
@@ -941,7 +944,7 @@ void ExportData(Walk& w) {
     throw Broken("Export Data wrote " + std::to_string(lines.size()) + " lines for " +
                  std::to_string(points) + " points");
   std::string xName;
-  tk::GetCtrlAttribute(w.ws().swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &xName);
+  tk::GetCtrlAttribute(gWindow.swiftPanel, SWIFT_WAVEFORM, tk::Attr::XName, &xName);
   if (lines[0].rfind(xName + ",", 0) != 0)
     throw Broken("Export Data's titles are \"" + lines[0] + "\"");
   bool oneLength = true;
@@ -970,38 +973,40 @@ const std::vector<StepKind>& StepKinds() {
       // Set/Reset
       {"open Set/Reset", MenuOffered(MENU_SPEC_SETRESET),
        [](W& w) { w.Menu(MENU_SPEC_SETRESET, "Set/Reset"); }},
-      {"pick data points", PanelUp(&Workspace::setResetPanel),
+      {"pick data points", PanelUp(&WindowHandles::setResetPanel),
        [](W& w) {
-         const int p = w.ws().setResetPanel;
+         const int p = gWindow.setResetPanel;
          w.Choose(p, w.Operable(p, SRESET_DATAPNI) ? SRESET_DATAPNI : SRESET_DATAPTEK);
        }},
       {"pick NI bandwidth",
-       [](W& w) { return w.Operable(w.ws().setResetPanel, SRESET_BANDWIDTHNI); },
-       [](W& w) { w.Choose(w.ws().setResetPanel, SRESET_BANDWIDTHNI); }},
+       [](W& w) { return w.Operable(gWindow.setResetPanel, SRESET_BANDWIDTHNI); },
+       [](W& w) { w.Choose(gWindow.setResetPanel, SRESET_BANDWIDTHNI); }},
       {"type Tek bandwidth",
-       [](W& w) { return w.Operable(w.ws().setResetPanel, SRESET_BANDWIDTHTEK); },
+       [](W& w) { return w.Operable(gWindow.setResetPanel, SRESET_BANDWIDTHTEK); },
        [](W& w) {
-         const int p = w.ws().setResetPanel;
+         const int p = gWindow.setResetPanel;
          if (w.Chance(0.4))
            w.Retype(p, SRESET_BANDWIDTHTEK);
          else
            w.Type(p, SRESET_BANDWIDTHTEK, 100.0, 6250.0);
        }},
-      {"switch generator", PanelUp(&Workspace::setResetPanel),
-       [](W& w) { w.Toggle(w.ws().setResetPanel, w.Chance(0.5) ? SRESET_NIARB : SRESET_TEKARB); }},
-      {"switch mode", PanelUp(&Workspace::setResetPanel),
-       [](W& w) { w.Toggle(w.ws().setResetPanel, w.Chance(0.5) ? SRESET_USEMZ : SRESET_USEFREQ); }},
-      {"Set/Reset OK", PanelUp(&Workspace::setResetPanel), SetResetOk},
-      {"Set/Reset CANCEL", PanelUp(&Workspace::setResetPanel),
-       [](W& w) { w.Click(w.ws().setResetPanel, SRESET_CANCEL); }},
-      {"Set/Reset close box", PanelUp(&Workspace::setResetPanel),
-       [](W& w) { w.Close(w.ws().setResetPanel); }},
+      {"switch generator", PanelUp(&WindowHandles::setResetPanel),
+       [](W& w) { w.Toggle(gWindow.setResetPanel, w.Chance(0.5) ? SRESET_NIARB : SRESET_TEKARB); }},
+      {"switch mode", PanelUp(&WindowHandles::setResetPanel),
+       [](W& w) {
+         w.Toggle(gWindow.setResetPanel, w.Chance(0.5) ? SRESET_USEMZ : SRESET_USEFREQ);
+       }},
+      {"Set/Reset OK", PanelUp(&WindowHandles::setResetPanel), SetResetOk},
+      {"Set/Reset CANCEL", PanelUp(&WindowHandles::setResetPanel),
+       [](W& w) { w.Click(gWindow.setResetPanel, SRESET_CANCEL); }},
+      {"Set/Reset close box", PanelUp(&WindowHandles::setResetPanel),
+       [](W& w) { w.Close(gWindow.setResetPanel); }},
       // Calibration
       {"open calibration", MenuOffered(MENU_SPEC_CALIB),
        [](W& w) { w.Menu(MENU_SPEC_CALIB, "Mass Calibration"); }},
-      {"type calibration", PanelUp(&Workspace::calibPanel),
+      {"type calibration", PanelUp(&WindowHandles::calibPanel),
        [](W& w) {
-         const int p = w.ws().calibPanel;
+         const int p = gWindow.calibPanel;
          switch (w.Uniform(0, 3)) {
            case 0:
              w.Type(p, CALIB_ACOEF, 1.0e8, 2.0e8);
@@ -1017,61 +1022,61 @@ const std::vector<StepKind>& StepKinds() {
              break;
          }
        }},
-      {"calibration OK", PanelUp(&Workspace::calibPanel),
-       [](W& w) { w.Click(w.ws().calibPanel, CALIB_OK); }},
-      {"load vorna.ini", PanelUp(&Workspace::calibPanel),
-       [](W& w) { w.Click(w.ws().calibPanel, CALIB_INIREAD); }},
-      {"calibration CANCEL", PanelUp(&Workspace::calibPanel),
-       [](W& w) { w.Click(w.ws().calibPanel, CALIB_CANCEL); }},
+      {"calibration OK", PanelUp(&WindowHandles::calibPanel),
+       [](W& w) { w.Click(gWindow.calibPanel, CALIB_OK); }},
+      {"load vorna.ini", PanelUp(&WindowHandles::calibPanel),
+       [](W& w) { w.Click(gWindow.calibPanel, CALIB_INIREAD); }},
+      {"calibration CANCEL", PanelUp(&WindowHandles::calibPanel),
+       [](W& w) { w.Click(gWindow.calibPanel, CALIB_CANCEL); }},
       // Notches
       {"open notch kHz", MenuOffered(MENU_SPEC_NOTCHFREQ),
        [](W& w) { w.Menu(MENU_SPEC_NOTCHFREQ, "Make Notch - frequency"); }},
-      {"notch kHz values", PanelUp(&Workspace::notchFreqPanel),
+      {"notch kHz values", PanelUp(&WindowHandles::notchFreqPanel),
        [](W& w) {
-         const int p = w.ws().notchFreqPanel;
+         const int p = gWindow.notchFreqPanel;
          const double band = std::max(1.0, w.ws().bandwidthKHz);
          w.Type(p, w.Chance(0.5) ? NOTCHFREQ_LOWFREQUENCY : NOTCHFREQ_HIGHFREQUENCY, 0.0, band);
          if (w.Chance(0.3)) w.Type(p, NOTCHFREQ_AMP, 0.0, 100.0);
          if (w.Chance(0.2)) w.Toggle(p, NOTCHFREQ_CURSOR);
        }},
-      {"notch kHz OK", PanelUp(&Workspace::notchFreqPanel),
+      {"notch kHz OK", PanelUp(&WindowHandles::notchFreqPanel),
        [](W& w) {
          w.allowedMessages = 1;  // cursors off the band, or no design
-         w.Click(w.ws().notchFreqPanel, NOTCHFREQ_OK);
+         w.Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
        }},
       {"open notch m/z", MenuOffered(MENU_SPEC_NOTCHMZ),
        [](W& w) { w.Menu(MENU_SPEC_NOTCHMZ, "Make Notch m/z"); }},
-      {"notch m/z values", PanelUp(&Workspace::notchMzPanel),
+      {"notch m/z values", PanelUp(&WindowHandles::notchMzPanel),
        [](W& w) {
-         const int p = w.ws().notchMzPanel;
+         const int p = gWindow.notchMzPanel;
          w.Type(p, w.Chance(0.5) ? NOTCHMZ_LOWMZ : NOTCHMZ_HIGHMZ, 20.0, 3000.0);
          if (w.Chance(0.2)) w.Toggle(p, NOTCHMZ_CURSOR);
        }},
-      {"notch m/z OK", PanelUp(&Workspace::notchMzPanel),
+      {"notch m/z OK", PanelUp(&WindowHandles::notchMzPanel),
        [](W& w) {
          w.allowedMessages = 1;
-         w.Click(w.ws().notchMzPanel, NOTCHMZ_OK);
+         w.Click(gWindow.notchMzPanel, NOTCHMZ_OK);
        }},
       {"open notch list", MenuOffered(MENU_SPEC_NOTCHES),
        [](W& w) { w.Menu(MENU_SPEC_NOTCHES, "Insert Notches - frequency"); }},
-      {"load notch list", PanelUp(&Workspace::notchesPanel),
+      {"load notch list", PanelUp(&WindowHandles::notchesPanel),
        [](W& w) {
          w.allowedMessages = 1;  // lines that cannot be applied as written
-         w.Click(w.ws().notchesPanel, NOTCHES_FILELOAD);
+         w.Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
        }},
       // Smoothing, synthesis, saving
       {"smooth", MenuOffered(MENU_SPEC_SMOOTH),
        [](W& w) {
          w.Menu(MENU_SPEC_SMOOTH, "Smooth");
-         w.Type(w.ws().smoothPanel, SMOOTH_WSIZE, 3.0, 31.0);
+         w.Type(gWindow.smoothPanel, SMOOTH_WSIZE, 3.0, 31.0);
          w.allowedMessages = 1;  // an even window
-         w.Click(w.ws().smoothPanel, w.Chance(0.8) ? SMOOTH_OK : SMOOTH_CANCEL);
+         w.Click(gWindow.smoothPanel, w.Chance(0.8) ? SMOOTH_OK : SMOOTH_CANCEL);
        }},
       {"open Process", MenuOffered(MENU_SPEC_PROCESS),
        [](W& w) { w.Menu(MENU_SPEC_PROCESS, "Process"); }},
-      {"Process options", PanelUp(&Workspace::processPanel),
+      {"Process options", PanelUp(&WindowHandles::processPanel),
        [](W& w) {
-         const int p = w.ws().processPanel;
+         const int p = gWindow.processPanel;
          switch (w.Uniform(0, 3)) {
            case 0:
              w.Toggle(p, PROCESS_DISPLAYOUT);
@@ -1091,19 +1096,19 @@ const std::vector<StepKind>& StepKinds() {
              break;
          }
        }},
-      {"Process OK", PanelUp(&Workspace::processPanel),
+      {"Process OK", PanelUp(&WindowHandles::processPanel),
        [](W& w) {
          w.allowedMessages = 1;  // the empty spectrum
          ProcessOk(w);
        }},
-      {"Process CANCEL", PanelUp(&Workspace::processPanel),
-       [](W& w) { w.Click(w.ws().processPanel, PROCESS_CANCEL); }},
+      {"Process CANCEL", PanelUp(&WindowHandles::processPanel),
+       [](W& w) { w.Click(gWindow.processPanel, PROCESS_CANCEL); }},
       {"Save Swift", MenuOffered(MENU_FILE_SAVESW),
        [](W& w) { w.Menu(MENU_FILE_SAVESW, "Save Swift"); }},
       // The graph
       {"drag a cursor",
        [](W& w) {
-         return w.Shown(w.ws().swiftPanel) && w.Operable(w.ws().swiftPanel, SWIFT_WAVEFORM);
+         return w.Shown(gWindow.swiftPanel) && w.Operable(gWindow.swiftPanel, SWIFT_WAVEFORM);
        },
        [](W& w) { w.Drag(w.Uniform(1, 2)); }},
       {"press on the graph", GraphOperable, PressOnGraph},
@@ -1129,9 +1134,9 @@ const std::vector<StepKind>& StepKinds() {
        }},
       // SWIM modulation and SWIM sets
       {"open SWIM", MenuOffered(MENU_SPEC_SWIM), [](W& w) { w.Menu(MENU_SPEC_SWIM, "Make SWIM"); }},
-      {"SWIM values", PanelUp(&Workspace::swimPanel),
+      {"SWIM values", PanelUp(&WindowHandles::swimPanel),
        [](W& w) {
-         const int p = w.ws().swimPanel;
+         const int p = gWindow.swimPanel;
          const double band = std::max(1.0, w.ws().bandwidthKHz);
          switch (w.Uniform(0, 6)) {
            case 0:
@@ -1164,26 +1169,26 @@ const std::vector<StepKind>& StepKinds() {
        }},
       {"SWIM OK",
        [](W& w) {
-         if (!w.Shown(w.ws().swimPanel)) return false;
+         if (!w.Shown(gWindow.swimPanel)) return false;
          unsigned nodes = 0, most = 0;
-         tk::GetCtrlVal(w.ws().swimPanel, SWIM_NODES, &nodes);
-         tk::GetCtrlVal(w.ws().swimPanel, SWIM_NODESMAX, &most);
+         tk::GetCtrlVal(gWindow.swimPanel, SWIM_NODES, &nodes);
+         tk::GetCtrlVal(gWindow.swimPanel, SWIM_NODESMAX, &most);
          int batch = 0;
-         tk::GetCtrlVal(w.ws().swimPanel, SWIM_BATCH, &batch);
+         tk::GetCtrlVal(gWindow.swimPanel, SWIM_BATCH, &batch);
          return !batch || most < nodes + 4;
        },
        [](W& w) {
          w.allowedMessages = 2;  // no design, cursors off the band, failed or empty members
-         SetOk(w, w.ws().swimPanel, SWIM_OK, SWIM_BATCH);
+         SetOk(w, gWindow.swimPanel, SWIM_OK, SWIM_BATCH);
        }},
-      {"SWIM CANCEL", PanelUp(&Workspace::swimPanel),
-       [](W& w) { w.Click(w.ws().swimPanel, SWIM_CANCEL); }},
+      {"SWIM CANCEL", PanelUp(&WindowHandles::swimPanel),
+       [](W& w) { w.Click(gWindow.swimPanel, SWIM_CANCEL); }},
       // Hadamard windows and sets
       {"open Hadamard", MenuOffered(MENU_SPEC_HADAMARD),
        [](W& w) { w.Menu(MENU_SPEC_HADAMARD, "Make Hadamard"); }},
-      {"Hadamard list", [](W& w) { return w.Shown(w.ws().hadamardPanel); },
+      {"Hadamard list", [](W& w) { return w.Shown(gWindow.hadamardPanel); },
        [](W& w) {
-         const int p = w.ws().hadamardPanel;
+         const int p = gWindow.hadamardPanel;
          int items = 0;
          tk::GetNumListItems(p, HADAMARD_FREQLIST, &items);
          if (items < 3 && w.Chance(0.7)) {
@@ -1199,38 +1204,38 @@ const std::vector<StepKind>& StepKinds() {
        }},
       {"Hadamard OK",
        [](W& w) {
-         if (!w.Shown(w.ws().hadamardPanel)) return false;
+         if (!w.Shown(gWindow.hadamardPanel)) return false;
          int items = 0;
-         tk::GetNumListItems(w.ws().hadamardPanel, HADAMARD_FREQLIST, &items);
+         tk::GetNumListItems(gWindow.hadamardPanel, HADAMARD_FREQLIST, &items);
          return items <= 3;
        },
        [](W& w) {
          w.allowedMessages = 2;  // no design, an empty list, failed or empty members
-         SetOk(w, w.ws().hadamardPanel, HADAMARD_DO, HADAMARD_BATCH);
+         SetOk(w, gWindow.hadamardPanel, HADAMARD_DO, HADAMARD_BATCH);
        }},
-      {"Hadamard Cancel", PanelUp(&Workspace::hadamardPanel),
-       [](W& w) { w.Click(w.ws().hadamardPanel, HADAMARD_CANCEL); }},
+      {"Hadamard Cancel", PanelUp(&WindowHandles::hadamardPanel),
+       [](W& w) { w.Click(gWindow.hadamardPanel, HADAMARD_CANCEL); }},
       // Batch notch series
       {"open batch", MenuOffered(MENU_SPEC_BATCH),
        [](W& w) {
          w.Menu(MENU_SPEC_BATCH, "Batch Create SWIFT");
-         w.Click(w.ws().calibPanel, CALIB_OK);
+         w.Click(gWindow.calibPanel, CALIB_OK);
        }},
-      {"batch directory", PanelUp(&Workspace::batchPanel),
-       [](W& w) { w.Click(w.ws().batchPanel, BATCH_LOAD); }},
-      {"batch directory typed", PanelUp(&Workspace::batchPanel), TypeBatchDirectory},
-      {"batch settings", PanelUp(&Workspace::batchPanel),
+      {"batch directory", PanelUp(&WindowHandles::batchPanel),
+       [](W& w) { w.Click(gWindow.batchPanel, BATCH_LOAD); }},
+      {"batch directory typed", PanelUp(&WindowHandles::batchPanel), TypeBatchDirectory},
+      {"batch settings", PanelUp(&WindowHandles::batchPanel),
        [](W& w) {
          SetBatchRange(w);
-         if (w.Chance(0.3)) w.Choose(w.ws().batchPanel, BATCH_DATAPNI);
-         if (w.Chance(0.3)) w.Choose(w.ws().batchPanel, BATCH_BANDWIDTHNI);
+         if (w.Chance(0.3)) w.Choose(gWindow.batchPanel, BATCH_DATAPNI);
+         if (w.Chance(0.3)) w.Choose(gWindow.batchPanel, BATCH_BANDWIDTHNI);
        }},
-      {"batch OK", [](W& w) { return w.Operable(w.ws().batchPanel, BATCH_OK) && SmallBatch(w); },
+      {"batch OK", [](W& w) { return w.Operable(gWindow.batchPanel, BATCH_OK) && SmallBatch(w); },
        BatchOk},
-      {"batch Cancel", PanelUp(&Workspace::batchPanel),
-       [](W& w) { w.Click(w.ws().batchPanel, BATCH_CANCEL); }},
-      {"batch close box", PanelUp(&Workspace::batchPanel),
-       [](W& w) { w.Close(w.ws().batchPanel); }},
+      {"batch Cancel", PanelUp(&WindowHandles::batchPanel),
+       [](W& w) { w.Click(gWindow.batchPanel, BATCH_CANCEL); }},
+      {"batch close box", PanelUp(&WindowHandles::batchPanel),
+       [](W& w) { w.Close(gWindow.batchPanel); }},
       // The design log
       {"Undo", MenuOffered(MENU_GRAPH_UNDO), [](W& w) { w.Menu(MENU_GRAPH_UNDO, "Undo"); }},
       {"Redo", MenuOffered(MENU_GRAPH_REDO),
@@ -1242,7 +1247,7 @@ const std::vector<StepKind>& StepKinds() {
       {"Design History", MenuOffered(MENU_GRAPH_HISTORY),
        [](W& w) {
          w.Menu(MENU_GRAPH_HISTORY, "Design History");
-         const int p = w.ws().historyPanel;
+         const int p = gWindow.historyPanel;
          const int button = w.Pick(std::vector<int>{HISTORY_UNDO, HISTORY_REDO, HISTORY_CLOSE});
          if (w.Operable(p, button)) w.Click(p, button);
          if (w.Shown(p)) w.Click(p, HISTORY_CLOSE);
@@ -1275,9 +1280,9 @@ const std::vector<StepKind>& StepKinds() {
       // Conversion of a stored data file
       {"convert a .dat file", MenuOffered(MENU_FILE_LVORNA),
        [](W& w) {
-         const int before = w.ws().awgPanel;
+         const int before = gWindow.awgPanel;
          w.Menu(MENU_FILE_LVORNA, "Load VORNA dat File");
-         const int p = w.ws().awgPanel;
+         const int p = gWindow.awgPanel;
          if (p == before || !w.Shown(p)) return;  // the unsaved waveform was kept
          if (w.Chance(0.5)) w.Toggle(p, w.Chance(0.5) ? AWG_TEKARB : AWG_NIARB);
          if (w.Chance(0.1)) {
@@ -1295,12 +1300,12 @@ const std::vector<StepKind>& StepKinds() {
       {"Open Design", MenuOffered(MENU_FILE_OPENDESIGN),
        [](W& w) {
          w.allowedMessages += 2;  // a series' or a conversion's file refused; a replay stopped
-         const int panel = w.ws().swiftPanel;
+         const int panel = gWindow.swiftPanel;
          tk::SetStatusText(panel, tk::StatusField::Message, "");
          w.Menu(MENU_FILE_OPENDESIGN, "Open Design");
          // A replay, whole or stopped, set the design up as its file's command did.
          const history::DesignLog& log = history::gDesignLog;
-         if (log.active && !w.Shown(w.ws().setResetPanel)) {
+         if (log.active && !w.Shown(gWindow.setResetPanel)) {
            const Generator made{log.setUp.generator == core::Generator::kTektronix, log.setUp.samples, log.setUp.bandwidthKHz};
            w.design = made;
            if (tk::GetStatusText(panel, tk::StatusField::Message).rfind("Open Design: ", 0) == 0)
@@ -1399,14 +1404,13 @@ void Walk::CheckDesignOffer() {
 }
 
 void Walk::CheckCursors() {
-  const Workspace& w = ws();
   int xMode = 0;
   double lo = 0.0, hi = 0.0;
-  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, &lo, &hi, nullptr, nullptr, nullptr);
+  tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, &xMode, &lo, &hi, nullptr, nullptr, nullptr);
   if (xMode != tk::VAL_MANUAL) return;
   for (int cursor : {1, 2}) {
     double x = 0.0;
-    tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, cursor, &x, nullptr);
     if (!(x >= lo && x <= hi))
       throw Broken("cursor " + std::to_string(cursor) + " at " + Num(x) + " is off the axis " +
                    Num(lo) + " .. " + Num(hi));
@@ -1484,7 +1488,7 @@ void Walk::CheckDesignFile(const fs::path& swf, const std::string& bytes) {
 // The status bar reads both cursors where they stand: the bin of each and the design there.
 void Walk::CheckCursorReadout() {
   if (!GraphShowsTheDesign()) return;
-  const std::string text = tk::GetStatusText(ws().swiftPanel, tk::StatusField::Cursors);
+  const std::string text = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors);
   const std::size_t second = text.find("   2: "), delta = text.find("   \u0394 ");
   if (text.rfind("1: ", 0) != 0 || second == std::string::npos || delta == std::string::npos)
     throw Broken("the cursors' readout is \"" + text + "\"");

@@ -9,6 +9,7 @@
 
 #include "core/calibration.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/graph.h"
 #include "ui/veldran.h"
 
@@ -120,10 +121,9 @@ namespace {
 
 // The high mass cutoff the calibration panel holds; 0 when none applies.
 double PanelCutoff() {
-  const Workspace& w = gWorkspace;
   double cutoff = 0.0;
-  if (w.calibPanel > 0 && tk::PanelExists(w.calibPanel))
-    tk::GetCtrlVal(w.calibPanel, CALIB_HMASS, &cutoff);
+  if (gWindow.calibPanel > 0 && tk::PanelExists(gWindow.calibPanel))
+    tk::GetCtrlVal(gWindow.calibPanel, CALIB_HMASS, &cutoff);
   return cutoff > 0.0 ? cutoff : 0.0;
 }
 
@@ -144,12 +144,12 @@ std::string CheckMainGraph(int width, int height) {
   const Workspace& w = gWorkspace;
   int xMode = 0, yMode = 0;
   double xLo = 0.0, xHi = 0.0, yLo = 0.0, yHi = 0.0;
-  tk::GetAxisRange(w.swiftPanel, SWIFT_WAVEFORM, &xMode, &xLo, &xHi, &yMode, &yLo, &yHi);
+  tk::GetAxisRange(gWindow.swiftPanel, SWIFT_WAVEFORM, &xMode, &xLo, &xHi, &yMode, &yLo, &yHi);
   if (xMode != tk::VAL_MANUAL || yMode != tk::VAL_MANUAL) return {};
-  for (const tk::Plot& plot : tk::GetPlots(w.swiftPanel, SWIFT_WAVEFORM)) {
-    const int kind = w.spectrumPlotShown && plot.handle == w.spectrumPlot ? kSpectrumPlot
-                     : w.outputPlotShown && plot.handle == w.outputPlot   ? kOutputPlot
-                                                                          : 0;
+  for (const tk::Plot& plot : tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM)) {
+    const int kind = w.spectrumPlotShown && plot.handle == gWindow.spectrumPlot ? kSpectrumPlot
+                     : w.outputPlotShown && plot.handle == gWindow.outputPlot   ? kOutputPlot
+                                                                                : 0;
     if (kind == 0) continue;
     const std::span<const double> values = ValuesOfPlot(kind);
     // Both plots are drawn over the design's bins, which sit where the spectrum's bins do.
@@ -164,7 +164,7 @@ std::string CheckMainGraph(int width, int height) {
              (w.mzMode ? " in m/z" : " in kHz");
     p.drawnX = plot.x;
     p.drawnY = plot.Y();
-    p.pyramid = tk::PlotPyramid(w.swiftPanel, SWIFT_WAVEFORM, plot);
+    p.pyramid = tk::PlotPyramid(gWindow.swiftPanel, SWIFT_WAVEFORM, plot);
     p.trueX = [&axis](std::size_t i) { return axis[i]; };
     p.trueY = values;
     p.xLo = xLo, p.xHi = xHi, p.yLo = yLo, p.yHi = yHi;

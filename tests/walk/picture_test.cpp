@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../design/design_steps.h"
+#include "ui/window_handles.h"
 #include "../synth/session_steps.h"
 #include "app_fixture.h"
 #include "core/calibration.h"
@@ -29,22 +30,22 @@ class PictureTest : public AppTest {
   }
   // Zoom Full, then Zoom In between the cursors put at lo and hi, each picture checked.
   void ExpectTrueViews(const std::string& what, double lo, double hi) {
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZFULL);
     ExpectTrueGraph(what + ", Zoom Full");
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 1, lo);
-    tk::op::MoveCursor(ws().swiftPanel, SWIFT_WAVEFORM, 2, hi);
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZIN);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, lo);
+    tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, hi);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZIN);
     ExpectTrueGraph(what + ", zoomed");
   }
   // The m/z switch from the Set/Reset panel, its calibration dialog answered with OK.
   void ToMz() {
     SwitchMode(true);
-    tk::op::Click(ws().calibPanel, CALIB_OK);
-    tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
+    tk::op::Click(gWindow.calibPanel, CALIB_OK);
+    tk::op::Click(gWindow.setResetPanel, SRESET_CANCEL);
   }
   void ToFrequency() {
     SwitchMode(false);
-    tk::op::Click(ws().setResetPanel, SRESET_CANCEL);
+    tk::op::Click(gWindow.setResetPanel, SRESET_CANCEL);
   }
 };
 
@@ -62,7 +63,7 @@ TEST_F(PictureTest, MainGraphIsTrueAtLargeSizesInBothModes) {
     SCOPED_TRACE(size);
     if (ws().waveformUnsaved) popups.AnswerQuestion(true);
     SetResetOk({s.dataPoints, s.bandwidth, true});
-    if (tk::IsPanelVisible(ws().calibPanel)) tk::op::Click(ws().calibPanel, CALIB_OK);
+    if (tk::IsPanelVisible(gWindow.calibPanel)) tk::op::Click(gWindow.calibPanel, CALIB_OK);
     MzNotchOk(100.0, 1500.0, 100.0);
     MzNotchOk(500.0, 502.0, 0.0);
     ExpectTrueViews(size + " in m/z", 496.0, 516.0);
@@ -83,9 +84,9 @@ TEST_F(PictureTest, ModeSwitchAndZoomFullGiveAnMzViewOfTheBand) {
   SetResetOk({"4 M", "5 MHz", false});
   design_test::FreqNotchOk(96.0, 1443.0, 100.0);
   SwitchMode(true);
-  tk::op::Click(ws().calibPanel, CALIB_CANCEL);
+  tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
   ExpectTrueGraph("after the switch");
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_SPEC_ZFULL);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_ZFULL);
   ExpectTrueGraph("after Zoom Full");
   const setup_test::Range shown = setup_test::XRange();
   EXPECT_GT(shown.lo, 0.0);
@@ -98,12 +99,12 @@ TEST_F(PictureTest, ExcitationProfileIsTrueInMz) {
     SCOPED_TRACE(s.dataPoints);
     if (ws().waveformUnsaved) popups.AnswerQuestion(true);
     SetResetOk({s.dataPoints, s.bandwidth, true});
-    if (tk::IsPanelVisible(ws().calibPanel)) tk::op::Click(ws().calibPanel, CALIB_OK);
+    if (tk::IsPanelVisible(gWindow.calibPanel)) tk::op::Click(gWindow.calibPanel, CALIB_OK);
     MzNotchOk(100.0, 1500.0, 100.0);
     MzNotchOk(500.0, 502.0, 0.0);
     synth_test::ProcessOk();
     popups.ClearRecords();
-    tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_PROFILE);
+    tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_PROFILE);
     ASSERT_EQ(popups.multiGraphs().size(), 1u);
     const tk::GraphPopupContent& content = popups.multiGraphs().back().content;
     ASSERT_GT(content.Points(), 2u);
@@ -124,7 +125,7 @@ TEST_F(PictureTest, EjectionMapShadesItsRangesUnderAFrequencyAxis) {
   design_test::FreqNotchOk(143.0, 146.0, 0.0);
   synth_test::ProcessOk();
   popups.ClearRecords();
-  tk::op::ChooseMenuItem(ws().menuBar, MENU_GRAPH_EJECT);
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_GRAPH_EJECT);
   int panel = 0;
   for (int p : tk::LoadedPanels())
     if (std::string(tk::GetPanelDef(p).constant) == "INSTRUMENT") panel = p;

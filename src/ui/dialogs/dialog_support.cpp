@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_support.h"
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/graph.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
@@ -9,7 +10,8 @@
 void RemoveOutputPlot() {
   Workspace& w = gWorkspace;
   if (w.outputPlotShown != 1) return;
-  tk::DeleteGraphPlot(w.swiftPanel, SWIFT_WAVEFORM, w.outputPlot, tk::VAL_IMMEDIATE_DRAW);
+  tk::DeleteGraphPlot(gWindow.swiftPanel, SWIFT_WAVEFORM, gWindow.outputPlot,
+                      tk::VAL_IMMEDIATE_DRAW);
   w.outputPlotShown = 0;
 }
 

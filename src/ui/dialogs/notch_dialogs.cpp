@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/dialogs/dialog_support.h"
 #include "design/notch_freq_op.h"
 #include "design/notch_mz_op.h"
@@ -27,16 +28,16 @@ template <class NotchOp>
 NotchOp ReadNotchDialog(const NotchDialog& d) {
   const Workspace& w = gWorkspace;
   NotchOp op;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &op.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &op.coeffB);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &op.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &op.coeffB);
   int useCursors = 0;
   tk::GetCtrlVal(d.panel, d.amplitude, &op.amplitudePercent);
   tk::GetCtrlVal(d.panel, d.useCursors, &useCursors);
   op.mzMode = w.mzMode != 0;
   op.fromCursors = useCursors != 0;
   if (op.fromCursors) {
-    tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 1, &op.end1, nullptr);
-    tk::GetGraphCursor(w.swiftPanel, SWIFT_WAVEFORM, 2, &op.end2, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, &op.end1, nullptr);
+    tk::GetGraphCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, &op.end2, nullptr);
   } else {
     tk::GetCtrlVal(d.panel, d.high, &op.end2);
     tk::GetCtrlVal(d.panel, d.low, &op.end1);
@@ -65,7 +66,7 @@ void NotchOk(const NotchDialog& d, double NotchOp::*low, double NotchOp::*high) 
     RemoveOutputPlot();
     RedrawSpectrum();
     tk::HidePanel(d.panel);
-    tk::SetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
+    tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
   }
   tk::SetWaitCursor(0);
   if (result.done) {
@@ -92,14 +93,14 @@ int NotchCallback(const NotchDialog& d, int control, int event, bool mz) {
 
 int MakeNotchMz_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
                          int /*eventData1*/, int /*eventData2*/) {
-  return NotchCallback({"Make Notch - m/z", gWorkspace.notchMzPanel, NOTCHMZ_AMP, NOTCHMZ_CURSOR,
+  return NotchCallback({"Make Notch - m/z", gWindow.notchMzPanel, NOTCHMZ_AMP, NOTCHMZ_CURSOR,
                         NOTCHMZ_LOWMZ, NOTCHMZ_HIGHMZ, "m/z"},
                        control, event, true);
 }
 
 int MakeNotchFreq_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
                            int /*eventData1*/, int /*eventData2*/) {
-  return NotchCallback({"Make Notch - Frequency", gWorkspace.notchFreqPanel, NOTCHFREQ_AMP,
+  return NotchCallback({"Make Notch - Frequency", gWindow.notchFreqPanel, NOTCHFREQ_AMP,
                         NOTCHFREQ_CURSOR, NOTCHFREQ_LOWFREQUENCY, NOTCHFREQ_HIGHFREQUENCY, "kHz"},
                        control, event, false);
 }

@@ -10,6 +10,7 @@
 
 #include "core/sha256.h"
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/dialogs/dialog_support.h"
 #include "design/notch_list_op.h"
 #include "design/notch_list_reader.h"
@@ -21,8 +22,8 @@
 namespace {
 
 void CloseNotchesDialog() {
-  tk::HidePanel(gWorkspace.notchesPanel);
-  tk::SetActivePanel(gWorkspace.swiftPanel);
+  tk::HidePanel(gWindow.notchesPanel);
+  tk::SetActivePanel(gWindow.swiftPanel);
 }
 
 constexpr const char* kTitle = "Load Notches from File";
@@ -98,14 +99,14 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   op.file = path;
   op.fileSha256 = core::FileSha256Hex(path).value_or("");
   op.mzMode = w.mzMode != 0;
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &op.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &op.coeffB);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &op.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &op.coeffB);
   // A line is the notch the operator would get by typing it into the frequency notch dialog and
   // pressing OK. A value the fields cannot hold as written (beyond the band of the set-up, an
   // amplitude outside 0 .. 100 %) would give another notch than the line says: such a line is not
   // applied, not counted, and reported.
   double top = 0.0;
-  tk::GetCtrlAttribute(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, tk::Attr::MaxValue, &top);
+  tk::GetCtrlAttribute(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, tk::Attr::MaxValue, &top);
   int notAsWritten = 0;
   std::string firstNotAsWritten;
   for (const design::NotchLine& line : list.notches) {
@@ -132,13 +133,13 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   if (!list.notches.empty()) {
     // The dialog shows afterwards what the last line typed into it.
     const design::NotchLine& last = list.notches.back();
-    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, last.lowKHz);
-    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, last.highKHz);
-    tk::SetCtrlVal(w.notchFreqPanel, NOTCHFREQ_AMP, last.amplitude);
+    tk::SetCtrlVal(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, last.lowKHz);
+    tk::SetCtrlVal(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, last.highKHz);
+    tk::SetCtrlVal(gWindow.notchFreqPanel, NOTCHFREQ_AMP, last.amplitude);
   }
   if (applied > 0) {
-    tk::HidePanel(w.notchFreqPanel);
-    tk::SetMenuBarAttribute(w.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
+    tk::HidePanel(gWindow.notchFreqPanel);
+    tk::SetMenuBarAttribute(gWindow.menuBar, MENU_SPEC_CALIB, tk::Attr::Dimmed, 1);
   }
   std::string leftOut;
   if (notAsWritten > 0) {
@@ -174,7 +175,7 @@ int FileLoadCallback(int /*panel*/, int /*control*/, int event, void* /*callback
   }
   // How many lines of the file took effect: the dialog closes here, and "Number of Notches
   // Found" shows the count when it is opened next.
-  tk::SetCtrlVal(w.notchesPanel, NOTCHES_NUMERIC, applied);
+  tk::SetCtrlVal(gWindow.notchesPanel, NOTCHES_NUMERIC, applied);
   CloseNotchesDialog();
   SayWorkDone(std::string(kTitle) + ": " + std::to_string(applied) +
               (applied == 1 ? " notch from " : " notches from ") +

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/dialogs/dialog_support.h"
 #include "design/smooth_op.h"
 #include "ui/history_view.h"
@@ -19,7 +20,7 @@ constexpr const char* kTitle = "Smooth Spectrum";
 int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*/,
                     int /*eventData1*/, int /*eventData2*/) {
   if (event != tk::EVENT_COMMIT) return 0;
-  const int dialog = gWorkspace.smoothPanel;
+  const int dialog = gWindow.smoothPanel;
   if (control == SMOOTH_CANCEL) {
     tk::HidePanel(dialog);
     return 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/workspace.h"
+#include "ui/window_handles.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/shell.h"
@@ -42,7 +43,7 @@ struct Design {
 };
 
 inline Workspace& W() { return gWorkspace; }
-inline void Menu(int item) { tk::op::ChooseMenuItem(gWorkspace.menuBar, item); }
+inline void Menu(int item) { tk::op::ChooseMenuItem(gWindow.menuBar, item); }
 inline void SetToggle(int panel, int control, bool on) {
   int state = 0;
   tk::GetCtrlVal(panel, control, &state);
@@ -53,7 +54,7 @@ inline void SetToggle(int panel, int control, bool on) {
 inline Step SetUp(bool tek, const std::string& points, const std::string& bandwidth, bool mz) {
   return {"Set/Reset", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             Menu(MENU_SPEC_SETRESET);
-            const int p = W().setResetPanel;
+            const int p = gWindow.setResetPanel;
             SetToggle(p, tek ? SRESET_TEKARB : SRESET_NIARB, true);
             tk::op::Choose(p, tek ? SRESET_DATAPTEK : SRESET_DATAPNI, points);
             if (tek)
@@ -61,7 +62,8 @@ inline Step SetUp(bool tek, const std::string& points, const std::string& bandwi
             else
               tk::op::Choose(p, SRESET_BANDWIDTHNI, bandwidth);
             SetToggle(p, mz ? SRESET_USEMZ : SRESET_USEFREQ, true);
-            if (tk::IsPanelVisible(W().calibPanel)) tk::op::Click(W().calibPanel, CALIB_CANCEL);
+            if (tk::IsPanelVisible(gWindow.calibPanel))
+              tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
             DiscardIfAsked();
             tk::op::Click(p, SRESET_OK);
           }};
@@ -79,7 +81,7 @@ inline Step Notch(bool mzDialog, double low, double high, double amplitude, bool
   return {mzDialog ? "notch m/z" : "notch kHz",
           [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             if (!keptOpen) Menu(mzDialog ? MENU_SPEC_NOTCHMZ : MENU_SPEC_NOTCHFREQ);
-            const int p = mzDialog ? W().notchMzPanel : W().notchFreqPanel;
+            const int p = mzDialog ? gWindow.notchMzPanel : gWindow.notchFreqPanel;
             tk::op::SetValue(p, NOTCHFREQ_CURSOR, cursors ? 1 : 0);  // same ids in both dialogs
             if (!cursors) {
               tk::op::Enter(p, NOTCHFREQ_LOWFREQUENCY, low);
@@ -92,8 +94,8 @@ inline Step Notch(bool mzDialog, double low, double high, double amplitude, bool
 
 inline Step Cursors(double x1, double x2) {
   return {"cursors", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
-            tk::op::MoveCursor(W().swiftPanel, SWIFT_WAVEFORM, 1, x1);
-            tk::op::MoveCursor(W().swiftPanel, SWIFT_WAVEFORM, 2, x2);
+            tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, x1);
+            tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, x2);
           }};
 }
 
@@ -103,15 +105,15 @@ inline Step NotchList(const std::string& lines, bool keptOpen = false) {
             std::ofstream(file) << lines;
             if (!keptOpen) Menu(MENU_SPEC_NOTCHES);
             popups.OpenFile(file.string());
-            tk::op::Click(W().notchesPanel, NOTCHES_FILELOAD);
+            tk::op::Click(gWindow.notchesPanel, NOTCHES_FILELOAD);
           }};
 }
 
 inline Step Smooth(int window) {
   return {"smooth", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             Menu(MENU_SPEC_SMOOTH);
-            tk::op::Enter(W().smoothPanel, SMOOTH_WSIZE, window);
-            tk::op::Click(W().smoothPanel, SMOOTH_OK);
+            tk::op::Enter(gWindow.smoothPanel, SMOOTH_WSIZE, window);
+            tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
           }};
 }
 
@@ -133,7 +135,7 @@ inline Step Swim(double low, double high, double minAmp, double maxAmp, unsigned
   return {setLast ? "SWIM set" : "SWIM",
           [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
             Menu(MENU_SPEC_SWIM);
-            const int p = W().swimPanel;
+            const int p = gWindow.swimPanel;
             SetToggle(p, SWIM_BATCH, setLast > 0);
             tk::op::SetValue(p, SWIM_CURSOR, cursors ? 1 : 0);
             if (!cursors) {
@@ -160,7 +162,7 @@ inline Step Hadamard(int row, double widthHz, const std::vector<double>& frequen
   return {row < 0 ? "Hadamard set" : "Hadamard",
           [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
             Menu(MENU_SPEC_HADAMARD);
-            const int p = W().hadamardPanel;
+            const int p = gWindow.hadamardPanel;
             for (int n = 0; tk::GetNumListItems(p, HADAMARD_FREQLIST, &n), n > 0;) {
               tk::op::SelectIndex(p, HADAMARD_FREQLIST, 0);
               tk::op::Click(p, HADAMARD_DELFREQLIST);
@@ -181,16 +183,17 @@ inline Step Hadamard(int row, double widthHz, const std::vector<double>& frequen
 inline Step SwitchMode(bool mz) {
   return {"mode switch", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             Menu(MENU_SPEC_SETRESET);
-            tk::op::Toggle(W().setResetPanel, mz ? SRESET_USEMZ : SRESET_USEFREQ);
-            if (tk::IsPanelVisible(W().calibPanel)) tk::op::Click(W().calibPanel, CALIB_CANCEL);
-            tk::op::Click(W().setResetPanel, SRESET_CANCEL);
+            tk::op::Toggle(gWindow.setResetPanel, mz ? SRESET_USEMZ : SRESET_USEFREQ);
+            if (tk::IsPanelVisible(gWindow.calibPanel))
+              tk::op::Click(gWindow.calibPanel, CALIB_CANCEL);
+            tk::op::Click(gWindow.setResetPanel, SRESET_CANCEL);
           }};
 }
 
 inline Step CalibrationOk(double a, double b, double trapVoltage, double cutoff) {
   return {"calibration", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             Menu(MENU_SPEC_CALIB);
-            const int p = W().calibPanel;
+            const int p = gWindow.calibPanel;
             tk::op::Enter(p, CALIB_ACOEF, a);
             tk::op::Enter(p, CALIB_BCOEF, b);
             tk::op::Enter(p, CALIB_TRAPV, trapVoltage);
@@ -203,7 +206,7 @@ inline Step CalibrationOk(double a, double b, double trapVoltage, double cutoff)
 // dialog comes from its menu while that offers it, and is the one left open after a notch.
 inline Step TypeCalibration(double a, double b) {
   return {"calibration typed", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
-            const int p = W().calibPanel;
+            const int p = gWindow.calibPanel;
             if (!tk::IsPanelVisible(p)) Menu(MENU_SPEC_CALIB);
             tk::op::Enter(p, CALIB_ACOEF, a);
             tk::op::Enter(p, CALIB_BCOEF, b);
@@ -213,7 +216,7 @@ inline Step TypeCalibration(double a, double b) {
 inline Step Process(bool up, bool flatTop, double percent) {
   return {"process", [=](tk::ScriptedPopups&, const std::filesystem::path&) {
             Menu(MENU_SPEC_PROCESS);
-            const int p = W().processPanel;
+            const int p = gWindow.processPanel;
             tk::op::SelectItem(p, PROCESS_DIRECTION, up ? "Up" : "Down");
             // The percentage is offered only with the flat top on.
             tk::op::Enter(p, PROCESS_FLATTOP, flatTop ? 1 : 0);
@@ -239,10 +242,10 @@ inline Step Convert(bool tek) {
                                                  (tek ? core::Generator::kTektronix
                                                       : core::Generator::kNationalInstruments);
                  ++press)
-              tk::op::Toggle(W().awgPanel, tek ? AWG_TEKARB : AWG_NIARB);
+              tk::op::Toggle(gWindow.awgPanel, tek ? AWG_TEKARB : AWG_NIARB);
             popups.OpenFile(dat.string());
             popups.SaveFile((dir / "converted.swf").string());
-            tk::op::Click(W().awgPanel, AWG_DONE);
+            tk::op::Click(gWindow.awgPanel, AWG_DONE);
           }};
 }
 
@@ -253,8 +256,8 @@ inline Step BatchNotch(double initMz, double finalMz, double stepMz, const std::
                        bool tek = false, int cancelAfter = -1) {
   return {"batch notch", [=](tk::ScriptedPopups& popups, const std::filesystem::path& dir) {
             Menu(MENU_SPEC_BATCH);
-            tk::op::Click(W().calibPanel, CALIB_OK);
-            const int p = W().batchPanel;
+            tk::op::Click(gWindow.calibPanel, CALIB_OK);
+            const int p = gWindow.batchPanel;
             tk::op::Enter(p, BATCH_INITMZ, initMz);
             tk::op::Enter(p, BATCH_FINALMZ, finalMz);
             tk::op::Enter(p, BATCH_STEP, stepMz);
