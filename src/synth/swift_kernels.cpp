@@ -10,6 +10,7 @@
 #include "synth/swift_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -458,14 +459,65 @@ std::span<double> OutputOverBins(std::span<double> magnitude) {
   return out;
 }
 
+namespace {
+
+// How ActualOutputOverBins makes bin j: magnitude = scale |s[j]|, then times 100 / peak when the
+// largest magnitude is a finite number above 0, as InPercentOfPeak scales it.
+struct OutputScaling {
+  double scale = 0.0;
+  double percent = 0.0;
+  bool inPercent = false;
+  double Of(double s) const {
+    const double magnitude = scale * std::fabs(s);
+    return inPercent ? magnitude * percent : magnitude;
+  }
+};
+OutputScaling OutputScalingOf(std::span<const double> spectrum, int threads) {
+  OutputScaling how;
+  how.scale = static_cast<double>(2 * spectrum.size());
+  // The largest magnitude as InPercentOfPeak finds it: from 0.0 with std::max, which keeps the
+  // peak before a NaN; the same value in any order of the chunks.
+  std::vector<double> partial(std::max<std::size_t>(1, spectrum.size() / kMinChunk), 0.0);
+  const std::size_t chunk = (spectrum.size() + partial.size() - 1) / partial.size();
+  ParallelChunks(partial.size(), threads, 1, [&](std::size_t first, std::size_t last) {
+    for (std::size_t c = first; c < last; ++c) {
+      double peak = 0.0;
+      const std::size_t end = std::min(spectrum.size(), (c + 1) * chunk);
+      for (std::size_t j = c * chunk; j < end; ++j)
+        peak = std::max(peak, how.scale * std::fabs(spectrum[j]));
+      partial[c] = peak;
+    }
+  });
+  double peak = 0.0;
+  for (double p : partial) peak = std::max(peak, p);
+  how.inPercent = peak > 0.0 && std::isfinite(peak);
+  if (how.inPercent) how.percent = 100.0 / peak;
+  return how;
+}
+
+}  // namespace
+
 void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads) {
   // Bin j of the output is magnitude[(2N - j) mod 2N] = 2N |s[j]|, as ActualOutputOfSpectrum
-  // writes it there.
-  const double scale = static_cast<double>(2 * spectrum.size());
+  // writes it there, in percent of the largest.
+  const OutputScaling how = OutputScalingOf(spectrum, threads);
   ParallelChunks(out.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t j = begin; j < end; ++j) out[j] = scale * std::fabs(spectrum[j]);
+    for (std::size_t j = begin; j < end; ++j) out[j] = how.Of(spectrum[j]);
   });
-  InPercentOfPeak(out);
+}
+
+bool ActualOutputOverBinsIsTheSpectrum(std::span<const double> spectrum, int threads) {
+  const OutputScaling how = OutputScalingOf(spectrum, threads);
+  std::atomic<bool> same{true};
+  ParallelChunks(spectrum.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end && same.load(std::memory_order_relaxed); ++j)
+      if (std::bit_cast<std::uint64_t>(how.Of(spectrum[j])) !=
+          std::bit_cast<std::uint64_t>(spectrum[j])) {
+        same.store(false, std::memory_order_relaxed);
+        break;
+      }
+  });
+  return same.load();
 }
 
 }  // namespace synth

@@ -304,6 +304,50 @@ TEST(ActualOutput, OverBinsStraightFromTheSpectrumIsTheSameBits) {
   }
 }
 
+// The output is the spectrum's own bits exactly for a design at or above 0 whose peak is 100 %,
+// and the test says so exactly when the values written would be those bits.
+TEST(ActualOutput, IsTheSpectrumItselfOnlyWhenEveryBitAgrees) {
+  const std::size_t bins = std::size_t{1} << 18;  // chunks of 2^17 on several threads
+  std::mt19937 generator(13);
+  std::uniform_real_distribution<double> amplitude(0.0, 100.0);
+  std::vector<double> percent(bins);
+  for (double& s : percent) s = amplitude(generator);
+  percent[bins / 2] = 100.0;
+  const auto changed = [&](std::size_t at, double value) {
+    std::vector<double> s = percent;
+    s[at] = value;
+    return s;
+  };
+  std::vector<double> halved = percent;
+  for (double& s : halved) s *= 0.5;
+  std::vector<double> thirds = percent;
+  for (double& s : thirds) s /= 3.0;
+  struct Case {
+    const char* name;
+    std::vector<double> spectrum;
+    bool itself;
+  };
+  const std::vector<Case> cases = {
+      {"peak 100 %", percent, true},
+      {"peak 50 %: doubled", halved, false},
+      {"peak 33.3 %: rounded", thirds, false},
+      {"a bin below 0", changed(bins - 1, -2.5), false},
+      {"a negative zero", changed(7, -0.0), false},
+      {"a bin above 100 %", changed(3, 150.0), false},
+      {"all zero", std::vector<double>(bins, 0.0), true},
+      {"four bins", {100.0, 0.0, 25.0, 12.5}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> out(c.spectrum.size(), std::nan(""));
+    synth::ActualOutputOverBins(c.spectrum, out, 1);
+    const bool same = std::memcmp(out.data(), c.spectrum.data(), out.size() * sizeof(double)) == 0;
+    EXPECT_EQ(same, c.itself) << c.name;
+    for (int threads : {1, 4})
+      EXPECT_EQ(synth::ActualOutputOverBinsIsTheSpectrum(c.spectrum, threads), c.itself)
+          << c.name << " on " << threads << " threads";
+  }
+}
+
 TEST(ActualOutput, MayWriteOverTheRealArray) {
   const std::vector<double> spectrum = SmallDesign(1024);
   std::vector<double> waveform, separate(2048);
