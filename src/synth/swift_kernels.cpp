@@ -220,6 +220,41 @@ void Fill(std::span<double> w, double value, int threads) {
   });
 }
 
+// The largest and smallest of w[begin, end) as one scan from w[begin] takes them (x > hi ? x : hi,
+// so a NaN is passed over unless it comes first), in four running pairs instead of one chain of
+// dependent comparisons. Equal values other than zeros have the same bits, so which of them is
+// taken does not show; where an extreme is a zero, of either sign, the scan is made again, to
+// keep the first.
+Extremes ExtremesOf(std::span<const double> w, std::size_t begin, std::size_t end) {
+  const auto scan = [&] {
+    Extremes e{w[begin], w[begin]};
+    for (std::size_t i = begin; i < end; ++i) {
+      e.max = w[i] > e.max ? w[i] : e.max;
+      e.min = w[i] < e.min ? w[i] : e.min;
+    }
+    return e;
+  };
+  double hi[4], lo[4];
+  for (int l = 0; l < 4; ++l) hi[l] = lo[l] = w[begin];
+  std::size_t i = begin;
+  for (; i + 4 <= end; i += 4)
+    for (int l = 0; l < 4; ++l) {
+      hi[l] = w[i + l] > hi[l] ? w[i + l] : hi[l];
+      lo[l] = w[i + l] < lo[l] ? w[i + l] : lo[l];
+    }
+  for (; i < end; ++i) {
+    hi[0] = w[i] > hi[0] ? w[i] : hi[0];
+    lo[0] = w[i] < lo[0] ? w[i] : lo[0];
+  }
+  Extremes e{hi[0], lo[0]};
+  for (int l = 1; l < 4; ++l) {
+    e.max = hi[l] > e.max ? hi[l] : e.max;
+    e.min = lo[l] < e.min ? lo[l] : e.min;
+  }
+  if (e.max == 0.0 || e.min == 0.0) return scan();
+  return e;
+}
+
 }  // namespace
 
 void PrepareSynthesis(std::size_t bins, int threads) {
@@ -239,12 +274,7 @@ Extremes FindExtremes(std::span<const double> w, int threads) {
     partial.clear();
   }
   if (partial.empty()) {
-    Extremes whole{w[0], w[0]};
-    for (double x : w) {
-      if (x > whole.max) whole.max = x;
-      if (x < whole.min) whole.min = x;
-    }
-    return whole;
+    return ExtremesOf(w, 0, w.size());
   }
   const std::size_t chunk = (w.size() + chunks - 1) / chunks;
   ParallelChunks(chunks, static_cast<int>(chunks), 1, [&](std::size_t first, std::size_t last) {
@@ -252,13 +282,7 @@ Extremes FindExtremes(std::span<const double> w, int threads) {
       const std::size_t begin = c * chunk;
       const std::size_t end = std::min(w.size(), begin + chunk);
       if (begin >= end) continue;
-      double hi = w[begin];
-      double lo = w[begin];
-      for (std::size_t i = begin; i < end; ++i) {
-        hi = w[i] > hi ? w[i] : hi;
-        lo = w[i] < lo ? w[i] : lo;
-      }
-      partial[c] = {hi, lo};
+      partial[c] = ExtremesOf(w, begin, end);
     }
   });
   Extremes whole = partial[0];

@@ -558,6 +558,42 @@ TEST(Normalize, ThreadsFindTheSameExtremes) {
   EXPECT_EQ(many.min, -9.0);
 }
 
+// The extremes are those of one scan from the first sample, to the bit: a NaN first sample stays,
+// later NaNs are passed over, and of zeros of either sign the first is kept; on any number of
+// threads.
+TEST(Normalize, ExtremesAreThoseOfOneScan) {
+  const double nan = std::nan("");
+  const auto scan = [](const std::vector<double>& w) {
+    synth::Extremes e{w[0], w[0]};
+    for (double x : w) {
+      e.max = x > e.max ? x : e.max;
+      e.min = x < e.min ? x : e.min;
+    }
+    return e;
+  };
+  const auto same = [](double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+  };
+  std::vector<std::vector<double>> tables = {{nan, 5, -7}, {2, nan, 9, -3, nan, 4}, {-0.0, 0.0}};
+  // Long runs whose largest or smallest is a zero of either sign, met first at various places, in
+  // chunks of 2^17 samples on several threads.
+  for (std::size_t at : {0u, 1u, 3u, 4u, 5u, 6u, 200001u}) {
+    std::vector<double> w(std::size_t{1} << 19);
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = i % 7 == 6 ? nan : -1.0 - (i % 5);
+    w[at] = at % 2 ? 0.0 : -0.0;
+    w[at + 1] = at % 2 ? -0.0 : 0.0;
+    tables.push_back(w);
+    for (double& x : w) x = -x;
+    tables.push_back(w);
+  }
+  for (const std::vector<double>& w : tables)
+    for (int threads : {1, 3, 8}) {
+      const synth::Extremes got = synth::FindExtremes(w, threads), want = scan(w);
+      EXPECT_TRUE(same(got.max, want.max) && same(got.min, want.min))
+          << w.size() << " samples on " << threads << ": " << got.max << " " << got.min;
+    }
+}
+
 // Full scale, the middle, and the truncation edge just below full scale.
 TEST(SampleCodes, FullScaleMiddleAndTruncationEdge) {
   struct Case {
