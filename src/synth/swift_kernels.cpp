@@ -34,11 +34,13 @@ using core::Clock;
 using core::SecondsSince;
 
 // The phase of bin i from the running sum G. The brackets are evaluated left to right as
-// written, so the last bits match the files written before.
-inline double PhaseOfBin(int direction, double half, double quarter, double bins, double g,
+// written, so the last bits match the files written before. The last step divides by the bin
+// count, a power of two: the product with its reciprocal (exact) is the quotient to the last bit,
+// in a fraction of a division's time.
+inline double PhaseOfBin(int direction, double half, double quarter, double inverseBins, double g,
                          double totalS, std::size_t i) {
-  return ((direction * 2 * 3.14159) * (half * g / totalS + quarter * static_cast<double>(i))) /
-         bins;
+  return ((direction * 2 * 3.14159) * (half * g / totalS + quarter * static_cast<double>(i))) *
+         inverseBins;
 }
 
 // The bin's term s cos(phi), s sin(phi) from its running sum g. Zeros when s
@@ -54,7 +56,7 @@ inline Term TermOfBin(std::span<const double> spectrum, double totalS, int direc
   const std::size_t bins = spectrum.size();
   if (spectrum[i] == 0.0) return {};
   const double phase =
-      PhaseOfBin(direction, bins / 2.0, bins / 4.0, static_cast<double>(bins), g, totalS, i);
+      PhaseOfBin(direction, bins / 2.0, bins / 4.0, 1.0 / static_cast<double>(bins), g, totalS, i);
   return {spectrum[i] * std::cos(phase), spectrum[i] * std::sin(phase)};
 }
 
