@@ -55,6 +55,7 @@
 #include "process_memory.h"
 #include "synth/swf_file.h"
 #include "window_driver.h"
+#include "ui/shell.h"
 #include "ui/toolkit/operator.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
@@ -142,7 +143,10 @@ void BM_Exit(benchmark::State& state) {
       DesignAtLargestSize();
       Process(false, false);
     }
-    gWorkspace.waveformUnsaved = 0;  // timed is the way out, not the question before it
+    // Timed is the way out, not the question before it: the waveform and the design count as
+    // saved, so that Exit asks nothing (else it waits for an answer that never comes).
+    gWorkspace.waveformUnsaved = 0;
+    NoteDocumentSaved("exit.swf");
     const Clock::time_point start = Clock::now();
     // The moment of the choice on the clock the parent process reads (CLOCK_MONOTONIC), so that
     // bench/one_shot.py can time it to the end of this process.

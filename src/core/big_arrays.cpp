@@ -33,9 +33,21 @@ std::vector<KeptHolder> Holders() {
   return KeptHolders();
 }
 
+// True for storage that is a mapping of its own (BigArray from 2 MiB up): its pages are zeros.
+bool MappedZeros(const std::vector<double>& /*v*/) { return false; }
+bool MappedZeros(const BigArray& v) { return v.capacity() * sizeof(double) >= kHugePageBytes; }
+
+// Sets tBigArrayStorageIsZero for its scope.
+struct StorageIsZero {
+  explicit StorageIsZero(bool zero) : was(tBigArrayStorageIsZero) { tBigArrayStorageIsZero = zero; }
+  ~StorageIsZero() { tBigArrayStorageIsZero = was; }
+  bool was;
+};
+
 template <class Vector>
 bool TryResize(Vector& v, std::size_t count, int threads) {
   try {
+    bool freshZeros = false;
     if (count > v.capacity()) {
       Vector fresh;
       fresh.reserve(count);  // not yet touched: the advice decides the page size
@@ -46,9 +58,14 @@ bool TryResize(Vector& v, std::size_t count, int threads) {
       }
       fresh.assign(v.begin(), v.end());
       v.swap(fresh);
+      // Beyond the values kept, a fresh mapping holds the zeros the new values are to be.
+      freshZeros = MappedZeros(v);
     }
     const std::size_t before = v.size();
-    v.resize(count);
+    {
+      const StorageIsZero zeros(freshZeros);
+      v.resize(count);
+    }
     if (count < before && (v.capacity() - count) * sizeof(double) >= kBigBytes)
       GiveBackPages(v.data() + count, (v.capacity() - count) * sizeof(double));
     return true;

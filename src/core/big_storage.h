@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -22,6 +24,11 @@ void* TryAllocateBigStorage(std::size_t bytes) noexcept;
 void* AllocateBigStorage(std::size_t bytes);
 void FreeBigStorage(void* data, std::size_t bytes) noexcept;
 
+// While set on a thread, the elements a BigArray adds there without a value are left as the
+// storage holds them: for growth into a mapping of its own, whose pages the system gives as zeros
+// (ResizeBigArray), so that no pass writes the zeros again.
+inline thread_local bool tBigArrayStorageIsZero = false;
+
 template <class T>
 struct BigArrayAllocator {
   using value_type = T;
@@ -30,6 +37,16 @@ struct BigArrayAllocator {
   BigArrayAllocator(const BigArrayAllocator<U>& /*other*/) noexcept {}
   T* allocate(std::size_t n) { return static_cast<T*>(AllocateBigStorage(n * sizeof(T))); }
   void deallocate(T* data, std::size_t n) noexcept { FreeBigStorage(data, n * sizeof(T)); }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      if (tBigArrayStorageIsZero) {
+        ::new (static_cast<void*>(at)) U;
+        return;
+      }
+    }
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
   friend bool operator==(const BigArrayAllocator&, const BigArrayAllocator&) noexcept {
     return true;
   }

@@ -125,27 +125,60 @@ Pool& ThePool() {
 
 }  // namespace
 
+namespace {
+
+struct Largest {
+  bool found = false;
+  double value = 0.0;
+};
+
+// The scan over values[begin, end): from its first value that is a number (index 0: whatever it
+// is), each value above the largest so far.
+Largest ScanFrom(std::span<const double> values, std::size_t begin, std::size_t end) {
+  Largest best;
+  for (std::size_t i = begin; i < end; ++i) {
+    const double v = values[i];
+    if (best.found ? v > best.value : (i == 0 || v == v)) best = {true, v};
+  }
+  return best;
+}
+
+// ScanFrom in four running maxima (x > m ? x : m passes NaNs over, as the scan does), without a
+// branch per value. Equal values other than zeros have the same bits, so which of them is taken
+// does not show; a largest value of 0.0 or -0.0 is found again by the scan, which keeps the first.
+Largest LargestOf(std::span<const double> values, std::size_t begin, std::size_t end) {
+  std::size_t i = begin;
+  Largest best;
+  for (; i < end && !best.found; ++i)
+    if (i == 0 || values[i] == values[i]) best = {true, values[i]};
+  if (!best.found || best.value != best.value) return best;  // a NaN first value stays
+  double m0 = best.value, m1 = m0, m2 = m0, m3 = m0;
+  for (; i + 4 <= end; i += 4) {
+    m0 = values[i] > m0 ? values[i] : m0;
+    m1 = values[i + 1] > m1 ? values[i + 1] : m1;
+    m2 = values[i + 2] > m2 ? values[i + 2] : m2;
+    m3 = values[i + 3] > m3 ? values[i + 3] : m3;
+  }
+  for (; i < end; ++i) m0 = values[i] > m0 ? values[i] : m0;
+  m0 = m1 > m0 ? m1 : m0;
+  m2 = m3 > m2 ? m3 : m2;
+  m0 = m2 > m0 ? m2 : m0;
+  if (m0 == 0.0) return ScanFrom(values, begin, end);
+  return {true, m0};
+}
+
+}  // namespace
+
 double LargestValue(std::span<const double> values, int threads, std::size_t minChunk) {
   if (values.empty()) return 0.0;
   // Each chunk after the first is scanned from its first number (not NaN), and chunks are then
   // taken left to right by the same rule, which is the single scan's result.
-  struct Largest {
-    bool found = false;
-    double value = 0.0;
-  };
   const std::size_t chunk = std::max<std::size_t>(minChunk, 1);
   const std::size_t chunks = (values.size() + chunk - 1) / chunk;
   std::vector<Largest> partial(chunks);
   ParallelChunks(chunks, threads, 1, [&](std::size_t first, std::size_t last) {
-    for (std::size_t c = first; c < last; ++c) {
-      const std::size_t end = std::min(values.size(), (c + 1) * chunk);
-      Largest best;
-      for (std::size_t i = c * chunk; i < end; ++i) {
-        const double v = values[i];
-        if (best.found ? v > best.value : (i == 0 || v == v)) best = {true, v};
-      }
-      partial[c] = best;
-    }
+    for (std::size_t c = first; c < last; ++c)
+      partial[c] = LargestOf(values, c * chunk, std::min(values.size(), (c + 1) * chunk));
   });
   double largest = partial[0].value;
   for (const Largest& p : partial)

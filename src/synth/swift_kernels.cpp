@@ -10,6 +10,7 @@
 #include "synth/swift_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -33,11 +34,13 @@ using core::Clock;
 using core::SecondsSince;
 
 // The phase of bin i from the running sum G. The brackets are evaluated left to right as
-// written, so the last bits match the files written before.
-inline double PhaseOfBin(int direction, double half, double quarter, double bins, double g,
+// written, so the last bits match the files written before. The last step divides by the bin
+// count, a power of two: the product with its reciprocal (exact) is the quotient to the last bit,
+// in a fraction of a division's time.
+inline double PhaseOfBin(int direction, double half, double quarter, double inverseBins, double g,
                          double totalS, std::size_t i) {
-  return ((direction * 2 * 3.14159) * (half * g / totalS + quarter * static_cast<double>(i))) /
-         bins;
+  return ((direction * 2 * 3.14159) * (half * g / totalS + quarter * static_cast<double>(i))) *
+         inverseBins;
 }
 
 // The bin's term s cos(phi), s sin(phi) from its running sum g. Zeros when s
@@ -53,7 +56,7 @@ inline Term TermOfBin(std::span<const double> spectrum, double totalS, int direc
   const std::size_t bins = spectrum.size();
   if (spectrum[i] == 0.0) return {};
   const double phase =
-      PhaseOfBin(direction, bins / 2.0, bins / 4.0, static_cast<double>(bins), g, totalS, i);
+      PhaseOfBin(direction, bins / 2.0, bins / 4.0, 1.0 / static_cast<double>(bins), g, totalS, i);
   return {spectrum[i] * std::cos(phase), spectrum[i] * std::sin(phase)};
 }
 
@@ -219,6 +222,41 @@ void Fill(std::span<double> w, double value, int threads) {
   });
 }
 
+// The largest and smallest of w[begin, end) as one scan from w[begin] takes them (x > hi ? x : hi,
+// so a NaN is passed over unless it comes first), in four running pairs instead of one chain of
+// dependent comparisons. Equal values other than zeros have the same bits, so which of them is
+// taken does not show; where an extreme is a zero, of either sign, the scan is made again, to
+// keep the first.
+Extremes ExtremesOf(std::span<const double> w, std::size_t begin, std::size_t end) {
+  const auto scan = [&] {
+    Extremes e{w[begin], w[begin]};
+    for (std::size_t i = begin; i < end; ++i) {
+      e.max = w[i] > e.max ? w[i] : e.max;
+      e.min = w[i] < e.min ? w[i] : e.min;
+    }
+    return e;
+  };
+  double hi[4], lo[4];
+  for (int l = 0; l < 4; ++l) hi[l] = lo[l] = w[begin];
+  std::size_t i = begin;
+  for (; i + 4 <= end; i += 4)
+    for (int l = 0; l < 4; ++l) {
+      hi[l] = w[i + l] > hi[l] ? w[i + l] : hi[l];
+      lo[l] = w[i + l] < lo[l] ? w[i + l] : lo[l];
+    }
+  for (; i < end; ++i) {
+    hi[0] = w[i] > hi[0] ? w[i] : hi[0];
+    lo[0] = w[i] < lo[0] ? w[i] : lo[0];
+  }
+  Extremes e{hi[0], lo[0]};
+  for (int l = 1; l < 4; ++l) {
+    e.max = hi[l] > e.max ? hi[l] : e.max;
+    e.min = lo[l] < e.min ? lo[l] : e.min;
+  }
+  if (e.max == 0.0 || e.min == 0.0) return scan();
+  return e;
+}
+
 }  // namespace
 
 void PrepareSynthesis(std::size_t bins, int threads) {
@@ -238,12 +276,7 @@ Extremes FindExtremes(std::span<const double> w, int threads) {
     partial.clear();
   }
   if (partial.empty()) {
-    Extremes whole{w[0], w[0]};
-    for (double x : w) {
-      if (x > whole.max) whole.max = x;
-      if (x < whole.min) whole.min = x;
-    }
-    return whole;
+    return ExtremesOf(w, 0, w.size());
   }
   const std::size_t chunk = (w.size() + chunks - 1) / chunks;
   ParallelChunks(chunks, static_cast<int>(chunks), 1, [&](std::size_t first, std::size_t last) {
@@ -251,13 +284,7 @@ Extremes FindExtremes(std::span<const double> w, int threads) {
       const std::size_t begin = c * chunk;
       const std::size_t end = std::min(w.size(), begin + chunk);
       if (begin >= end) continue;
-      double hi = w[begin];
-      double lo = w[begin];
-      for (std::size_t i = begin; i < end; ++i) {
-        hi = w[i] > hi ? w[i] : hi;
-        lo = w[i] < lo ? w[i] : lo;
-      }
-      partial[c] = {hi, lo};
+      partial[c] = ExtremesOf(w, begin, end);
     }
   });
   Extremes whole = partial[0];
@@ -458,14 +485,65 @@ std::span<double> OutputOverBins(std::span<double> magnitude) {
   return out;
 }
 
+namespace {
+
+// How ActualOutputOverBins makes bin j: magnitude = scale |s[j]|, then times 100 / peak when the
+// largest magnitude is a finite number above 0, as InPercentOfPeak scales it.
+struct OutputScaling {
+  double scale = 0.0;
+  double percent = 0.0;
+  bool inPercent = false;
+  double Of(double s) const {
+    const double magnitude = scale * std::fabs(s);
+    return inPercent ? magnitude * percent : magnitude;
+  }
+};
+OutputScaling OutputScalingOf(std::span<const double> spectrum, int threads) {
+  OutputScaling how;
+  how.scale = static_cast<double>(2 * spectrum.size());
+  // The largest magnitude as InPercentOfPeak finds it: from 0.0 with std::max, which keeps the
+  // peak before a NaN; the same value in any order of the chunks.
+  std::vector<double> partial(std::max<std::size_t>(1, spectrum.size() / kMinChunk), 0.0);
+  const std::size_t chunk = (spectrum.size() + partial.size() - 1) / partial.size();
+  ParallelChunks(partial.size(), threads, 1, [&](std::size_t first, std::size_t last) {
+    for (std::size_t c = first; c < last; ++c) {
+      double peak = 0.0;
+      const std::size_t end = std::min(spectrum.size(), (c + 1) * chunk);
+      for (std::size_t j = c * chunk; j < end; ++j)
+        peak = std::max(peak, how.scale * std::fabs(spectrum[j]));
+      partial[c] = peak;
+    }
+  });
+  double peak = 0.0;
+  for (double p : partial) peak = std::max(peak, p);
+  how.inPercent = peak > 0.0 && std::isfinite(peak);
+  if (how.inPercent) how.percent = 100.0 / peak;
+  return how;
+}
+
+}  // namespace
+
 void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads) {
   // Bin j of the output is magnitude[(2N - j) mod 2N] = 2N |s[j]|, as ActualOutputOfSpectrum
-  // writes it there.
-  const double scale = static_cast<double>(2 * spectrum.size());
+  // writes it there, in percent of the largest.
+  const OutputScaling how = OutputScalingOf(spectrum, threads);
   ParallelChunks(out.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t j = begin; j < end; ++j) out[j] = scale * std::fabs(spectrum[j]);
+    for (std::size_t j = begin; j < end; ++j) out[j] = how.Of(spectrum[j]);
   });
-  InPercentOfPeak(out);
+}
+
+bool ActualOutputOverBinsIsTheSpectrum(std::span<const double> spectrum, int threads) {
+  const OutputScaling how = OutputScalingOf(spectrum, threads);
+  std::atomic<bool> same{true};
+  ParallelChunks(spectrum.size(), threads, kMinChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end && same.load(std::memory_order_relaxed); ++j)
+      if (std::bit_cast<std::uint64_t>(how.Of(spectrum[j])) !=
+          std::bit_cast<std::uint64_t>(spectrum[j])) {
+        same.store(false, std::memory_order_relaxed);
+        break;
+      }
+  });
+  return same.load();
 }
 
 }  // namespace synth

@@ -156,4 +156,9 @@ std::span<double> OutputOverBins(std::span<double> magnitude);
 // half of which the plot never shows (256 MiB at 2^26 samples). Written by `threads` threads.
 void ActualOutputOverBins(std::span<const double> spectrum, std::span<double> out, int threads = 1);
 
+// Whether ActualOutputOverBins would write the spectrum's own values, bit for bit (a design of
+// values at or above 0 whose peak is 100 %: the scaling by 2N and back by 100 / peak is then
+// exact), so that a plot of the output may show the spectrum itself instead of a copy of it.
+bool ActualOutputOverBinsIsTheSpectrum(std::span<const double> spectrum, int threads = 1);
+
 }  // namespace synth

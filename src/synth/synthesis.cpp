@@ -48,24 +48,37 @@ namespace {
 // "Display Actual Output": the magnitudes of the design's record transformed twice, drawn over
 // the design's bins in percent of their peak as the output plot, made from the spectrum (the double
 // transform is the record reversed and scaled by 2N) into an array the plot takes over: no complex
-// record of 2N beside the waveform, and the waveform's samples are never touched. A plot that
-// cannot be had (memory) is not drawn; the waveform is made and stays.
+// record of 2N beside the waveform, and the waveform's samples are never touched. When those
+// values are the spectrum's own bits (a design at or above 0 whose peak is 100 %), the plot shows
+// the spectrum itself, as the spectrum plot does, and shares its pyramid with it: no array of N
+// beside it (256 MiB at 2^26 samples, which a profile would find standing beside its own). A plot
+// that cannot be had (memory) is not drawn; the waveform is made and stays.
 void DrawActualOutput(int threads) {
   const Workspace& w = gWorkspace;
   const std::size_t bins = w.spectrum.size();
   std::shared_ptr<synth::DoubleBuffer> output;
   std::span<double> shown;
   std::shared_ptr<const tk::MinMaxPyramid> pyramid;
+  bool spectrumItself = false;
   const bool drawn = tk::GetView() != nullptr;
   const tk::LongWork work(tk::LongWorkRequest{"Process"});
   tk::SetLongWorkStep("actual output");
   tk::RunOffUiThread([&] {
+    spectrumItself = synth::ActualOutputOverBinsIsTheSpectrum(w.spectrum, threads);
+    if (spectrumItself) {
+      if (drawn) pyramid = tk::BuildPlotPyramid(w.spectrum);
+      return;
+    }
     output = std::make_shared<synth::DoubleBuffer>(synth::AllocateDoubles(bins));
     if (!*output) return;
     shown = synth::AsSpan(*output, bins);
     synth::ActualOutputOverBins(w.spectrum, shown, threads);
     if (drawn) pyramid = tk::BuildPlotPyramid(shown);
   });
+  if (spectrumItself) {
+    MakeGraph(w.spectrum.data(), static_cast<int>(bins), kOutputPlot, std::move(pyramid));
+    return;
+  }
   if (!*output) return;
   MakeGraphOf(shown, std::move(output), kOutputPlot, std::move(pyramid));
 }

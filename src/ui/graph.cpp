@@ -392,9 +392,11 @@ bool ResizeSpectrumForDesign(std::size_t bins, const std::string& title, bool cl
     const tk::LongWork work(tk::LongWorkRequest{title});
     tk::SetLongWorkStep("spectrum of " + std::to_string(bins) + " bins");
     tk::RunOffUiThread([&] {
+      const std::size_t kept = std::min(w.spectrum.size(), bins);
       resized = ResizeSpectrum(bins);
       if (!resized || !clear) return;
-      std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
+      // The bins added are zeros already: only the values kept are cleared.
+      std::fill(w.spectrum.begin(), w.spectrum.begin() + static_cast<std::ptrdiff_t>(kept), 0.0);
       NoteSpectrumChanged();
     });
   }

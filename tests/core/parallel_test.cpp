@@ -115,6 +115,14 @@ TEST(LargestValue, SameAsOneScanFromTheFirstValue) {
   wave[8] = nan;
   wave[16] = 12.5;  // the largest, just after a chunk start
   tables.push_back(wave);
+  // Long runs whose largest is a zero of either sign, first met at various places.
+  for (std::size_t at : {0u, 3u, 4u, 5u, 997u}) {
+    std::vector<double> low(1000);
+    for (std::size_t i = 0; i < low.size(); ++i) low[i] = i % 7 == 6 ? nan : -1.0 - (i % 5);
+    low[at] = at % 2 ? 0.0 : -0.0;
+    low[at + 1] = at % 2 ? -0.0 : 0.0;
+    tables.push_back(low);
+  }
   for (const auto& t : tables)
     for (std::size_t chunk : {1u, 2u, 8u, 1000u})
       for (int threads : {1, 3, 8}) {

@@ -291,6 +291,20 @@ TEST_F(SetUpTest, SecondOkClearsTheDesignAndKeepsTheBinCount) {
   EXPECT_TRUE(tk::GetPlots(gWindow.swiftPanel, SWIFT_WAVEFORM).empty());
 }
 
+// A set-up to another size clears the bins it keeps and adds zeros: from a ramp at 512K data
+// points to 1M (a spectrum made afresh) and to 256K (the same storage, shrunk).
+TEST_F(SetUpTest, SetUpToAnotherSizeClearsEveryBin) {
+  for (const char* dataPoints : {"1M", "256K"}) {
+    SetResetOk();
+    FillRamp(ws().spectrum);
+    ResetMainPanel(0, 0);
+    SetResetOk(false, dataPoints);
+    const std::size_t bins = std::string(dataPoints) == "1M" ? 524288 : 131072;
+    ASSERT_EQ(ws().spectrum.size(), bins) << dataPoints;
+    EXPECT_EQ(ws().spectrum, std::vector<double>(bins, 0.0)) << dataPoints;
+  }
+}
+
 // Arrays kept for a next operation of the spectrum's size (here the complex record of a synthesis
 // of its 262144 bins, 8 MiB) serve nothing once the set-up changes the size: they are given back
 // then, and kept by a set-up of the same size.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <span>
 #include <string>
@@ -201,6 +202,33 @@ TEST_F(ProcessTest, DisplayActualOutputDrawsTheOutputOverTheDesignsBins) {
   EXPECT_EQ(tk::GetWaitCursor(), 0);
   // The waveform is made as without the plot.
   EXPECT_EQ(ws().waveform.size(), 2 * kBins);
+}
+
+// The output plot of a design at or above 0 with its peak at 100 % shows the spectrum itself, as
+// the spectrum plot does, instead of a copy of N values; any other design's plot has values of
+// its own. Either way they are the bits ActualOutputOverBins writes, and the spectrum stays.
+TEST_F(ProcessTest, TheOutputPlotOfADesignPeakingAt100PercentIsTheSpectrumItself) {
+  struct Case {
+    const char* name;
+    double bandPercent;
+    bool itself;
+  };
+  for (const Case& c : {Case{"band at 100 %", 100.0, true}, Case{"band at 80 %", 80.0, false}}) {
+    ws().waveformUnsaved = 0;
+    StartDesign();
+    synth_test::Notch(ws().spectrum, 10000.0, 1000.0, 3000.0, c.bandPercent);
+    const std::vector<double> spectrum(ws().spectrum.begin(), ws().spectrum.end());
+    ProcessOk({false, true, "Down", false, 99.0});
+    ASSERT_EQ(ws().outputPlotShown, 1) << c.name;
+    const std::span<const double> y = ValuesOfPlot(kOutputPlot);
+    ASSERT_EQ(y.size(), kBins) << c.name;
+    EXPECT_EQ(y.data() == ws().spectrum.data(), c.itself) << c.name;
+    std::vector<double> expected(kBins);
+    synth::ActualOutputOverBins(spectrum, expected, 1);
+    EXPECT_EQ(0, std::memcmp(y.data(), expected.data(), kBins * sizeof(double))) << c.name;
+    EXPECT_EQ(0, std::memcmp(ws().spectrum.data(), spectrum.data(), kBins * sizeof(double)))
+        << c.name;
+  }
 }
 
 bool SamePyramid(const tk::MinMaxPyramid& a, const tk::MinMaxPyramid& b) {

@@ -114,6 +114,12 @@ TEST(ResizeInHugePages, ZerosAfterTheKeptElements) {
     for (std::size_t i = 0; i < c.to; ++i)
       ASSERT_EQ(v[i], i < c.from ? 1.5 + static_cast<double>(i) : 0.0) << c.from << " " << i;
   }
+  // Grown again within its storage after a shrink, over values written before: zeros there too
+  // (only a fresh mapping holds them already).
+  core::BigArray v(std::size_t{1} << 20, 7.0);
+  ASSERT_TRUE(synth::ResizeInHugePages(v, 10));
+  ASSERT_TRUE(synth::ResizeInHugePages(v, std::size_t{1} << 20));
+  for (std::size_t i = 0; i < v.size(); ++i) ASSERT_EQ(v[i], i < 10 ? 7.0 : 0.0) << i;
 }
 
 // Whether the kernel may back the mapping holding `address` with huge pages (smaps'

@@ -304,6 +304,50 @@ TEST(ActualOutput, OverBinsStraightFromTheSpectrumIsTheSameBits) {
   }
 }
 
+// The output is the spectrum's own bits exactly for a design at or above 0 whose peak is 100 %,
+// and the test says so exactly when the values written would be those bits.
+TEST(ActualOutput, IsTheSpectrumItselfOnlyWhenEveryBitAgrees) {
+  const std::size_t bins = std::size_t{1} << 18;  // chunks of 2^17 on several threads
+  std::mt19937 generator(13);
+  std::uniform_real_distribution<double> amplitude(0.0, 100.0);
+  std::vector<double> percent(bins);
+  for (double& s : percent) s = amplitude(generator);
+  percent[bins / 2] = 100.0;
+  const auto changed = [&](std::size_t at, double value) {
+    std::vector<double> s = percent;
+    s[at] = value;
+    return s;
+  };
+  std::vector<double> halved = percent;
+  for (double& s : halved) s *= 0.5;
+  std::vector<double> thirds = percent;
+  for (double& s : thirds) s /= 3.0;
+  struct Case {
+    const char* name;
+    std::vector<double> spectrum;
+    bool itself;
+  };
+  const std::vector<Case> cases = {
+      {"peak 100 %", percent, true},
+      {"peak 50 %: doubled", halved, false},
+      {"peak 33.3 %: rounded", thirds, false},
+      {"a bin below 0", changed(bins - 1, -2.5), false},
+      {"a negative zero", changed(7, -0.0), false},
+      {"a bin above 100 %", changed(3, 150.0), false},
+      {"all zero", std::vector<double>(bins, 0.0), true},
+      {"four bins", {100.0, 0.0, 25.0, 12.5}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> out(c.spectrum.size(), std::nan(""));
+    synth::ActualOutputOverBins(c.spectrum, out, 1);
+    const bool same = std::memcmp(out.data(), c.spectrum.data(), out.size() * sizeof(double)) == 0;
+    EXPECT_EQ(same, c.itself) << c.name;
+    for (int threads : {1, 4})
+      EXPECT_EQ(synth::ActualOutputOverBinsIsTheSpectrum(c.spectrum, threads), c.itself)
+          << c.name << " on " << threads << " threads";
+  }
+}
+
 TEST(ActualOutput, MayWriteOverTheRealArray) {
   const std::vector<double> spectrum = SmallDesign(1024);
   std::vector<double> waveform, separate(2048);
@@ -512,6 +556,42 @@ TEST(Normalize, ThreadsFindTheSameExtremes) {
   EXPECT_EQ(one.max, many.max);
   EXPECT_EQ(one.min, -9.0);
   EXPECT_EQ(many.min, -9.0);
+}
+
+// The extremes are those of one scan from the first sample, to the bit: a NaN first sample stays,
+// later NaNs are passed over, and of zeros of either sign the first is kept; on any number of
+// threads.
+TEST(Normalize, ExtremesAreThoseOfOneScan) {
+  const double nan = std::nan("");
+  const auto scan = [](const std::vector<double>& w) {
+    synth::Extremes e{w[0], w[0]};
+    for (double x : w) {
+      e.max = x > e.max ? x : e.max;
+      e.min = x < e.min ? x : e.min;
+    }
+    return e;
+  };
+  const auto same = [](double a, double b) {
+    return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+  };
+  std::vector<std::vector<double>> tables = {{nan, 5, -7}, {2, nan, 9, -3, nan, 4}, {-0.0, 0.0}};
+  // Long runs whose largest or smallest is a zero of either sign, met first at various places, in
+  // chunks of 2^17 samples on several threads.
+  for (std::size_t at : {0u, 1u, 3u, 4u, 5u, 6u, 200001u}) {
+    std::vector<double> w(std::size_t{1} << 19);
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = i % 7 == 6 ? nan : -1.0 - (i % 5);
+    w[at] = at % 2 ? 0.0 : -0.0;
+    w[at + 1] = at % 2 ? -0.0 : 0.0;
+    tables.push_back(w);
+    for (double& x : w) x = -x;
+    tables.push_back(w);
+  }
+  for (const std::vector<double>& w : tables)
+    for (int threads : {1, 3, 8}) {
+      const synth::Extremes got = synth::FindExtremes(w, threads), want = scan(w);
+      EXPECT_TRUE(same(got.max, want.max) && same(got.min, want.min))
+          << w.size() << " samples on " << threads << ": " << got.max << " " << got.min;
+    }
 }
 
 // Full scale, the middle, and the truncation edge just below full scale.
