@@ -67,14 +67,14 @@ synth::Instrument InstrumentOf(const Arguments& a) {
   } else if (a.Has("--beta")) {
     throw UsageError("--beta goes with --cell custom");
   }
-  in.spacingM = Positive(a, "--spacing-cm", 5.08) / 100.0;
-  in.cellRadiusM = Positive(a, "--cell-radius-cm", in.spacingM * 100.0 / 2.0) / 100.0;
+  const double spacingCm = Positive(a, "--spacing-cm", 5.08);
+  in.spacingM = spacingCm / 100.0;
+  const double radiusCm = Positive(a, "--cell-radius-cm", in.spacingM * 100.0 / 2.0);
+  in.cellRadiusM = radiusCm / 100.0;
   // The plates stand half the spacing from the centre: no orbit reaches farther.
-  if (in.cellRadiusM > in.spacingM / 2.0)
-    throw UsageError("--cell-radius-cm " + *a.Get("--cell-radius-cm") +
-                     " is above half the electrode spacing (" +
-                     a.Get("--spacing-cm").value_or("5.08") +
-                     " cm): the plates stand half the spacing from the centre");
+  if (std::string e = synth::RadiusBeyondPlates("--cell-radius-cm", radiusCm, spacingCm);
+      !e.empty())
+    throw UsageError(e);
 
   const bool direct = a.Has("--amplitude-vpp");
   const bool chain = a.Has("--full-scale-vpp") || a.Has("--gain") || a.Has("--drive");

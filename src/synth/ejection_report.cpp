@@ -116,6 +116,15 @@ std::vector<std::string> FormatEjectionLines(const EjectionMap& m, bool asked) {
   return lines;
 }
 
+std::string RadiusBeyondPlates(const std::string& name, double radiusCm, double spacingCm) {
+  if (!(radiusCm > spacingCm / 2.0)) return {};
+  std::string text = name + " ";
+  AppendShortest(text, radiusCm);
+  text += " is above half the electrode spacing (";
+  AppendShortest(text, spacingCm);
+  return text + " cm): the plates stand half the spacing from the centre";
+}
+
 CsvResult WriteEjectionCsv(const std::string& path, const EjectionMap& m) {
   if (!m.ok()) return {false, "no map to write: " + m.error};
   return WriteCsvFile(

@@ -350,6 +350,16 @@ int Instrument_Callback(int panel, int control, int event, void* /*callbackData*
     tk::HidePanel(panel);
     return 0;
   }
+  // A radius typed beyond the plates is refused as the command refuses it.
+  if (const double radius = Value(panel, INSTRUMENT_RADIUS); radius > 0.0) {
+    const std::string beyond =
+        synth::RadiusBeyondPlates(tk::GetControlDef(panel, INSTRUMENT_RADIUS).label, radius,
+                                  Value(panel, INSTRUMENT_SPACING));
+    if (!beyond.empty()) {
+      tk::MessagePopup(kTitle, beyond + ".", tk::MessageKind::Warning);
+      return 0;
+    }
+  }
   const synth::Instrument instrument = InstrumentOfDialog(panel);
   std::vector<double> ions;
   if (!IonsOfDialog(panel, &ions)) {

@@ -719,3 +719,55 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   tk::op::Click(ws().setResetPanel, SRESET_OK);
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
 }
+
+// The Instrument dialog refuses a cell radius beyond the plates with the command's words, its
+// field named where the command names its option, and stays up; a radius at the plates or left
+// at 0 (half the spacing) maps.
+TEST_F(CliTest, InstrumentDialogRefusesACellRadiusBeyondThePlates) {
+  SetUpNI("8K", "1 MHz");
+  tk::op::Click(ws().setResetPanel, SRESET_OK);
+  Menu(MENU_SPEC_NOTCHFREQ);
+  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_AMP, 100.0);
+  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 72.0);
+  tk::op::Enter(ws().notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 721.0);
+  tk::op::Click(ws().notchFreqPanel, NOTCHFREQ_OK);
+  ProcessAndSave(Path("plates.swf"));
+  const std::string option = "--cell-radius-cm ";
+  const struct {
+    double spacingCm, radiusCm;
+    bool refused;
+  } cases[] = {{5.08, 2.6, true}, {3.0, 1.5000001, true}, {3.0, 1.5, false}, {5.08, 0.0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spacingCm) + " cm, radius " + std::to_string(c.radiusCm));
+    popups.ClearRecords();
+    Menu(MENU_GRAPH_EJECT);
+    int panel = 0;
+    for (int loaded : tk::LoadedPanels())
+      if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") panel = loaded;
+    ASSERT_NE(panel, 0);
+    tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 100.0);
+    tk::op::Enter(panel, INSTRUMENT_SPACING, c.spacingCm);
+    tk::op::Enter(panel, INSTRUMENT_RADIUS, c.radiusCm);
+    tk::op::Click(panel, INSTRUMENT_OK);
+    if (!c.refused) {
+      EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+      EXPECT_EQ(popups.multiGraphs().size(), 1u);
+      EXPECT_FALSE(tk::IsPanelVisible(panel));
+      continue;
+    }
+    EXPECT_TRUE(tk::IsPanelVisible(panel));
+    EXPECT_TRUE(popups.multiGraphs().empty());
+    ASSERT_EQ(popups.messages().size(), 1u);
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%.17g", c.radiusCm);
+    const ToolRun r = Tool({"eject", Path("plates.swf"), "--amplitude-vpp", "100", "--spacing-cm",
+                            std::to_string(c.spacingCm), "--cell-radius-cm", typed});
+    EXPECT_EQ(r.exitCode, 2);
+    const std::size_t at = r.err.find(option);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string said =
+        r.err.substr(at + option.size(), r.err.find('\n', at) - at - option.size());
+    EXPECT_EQ(popups.messages().front().text, "Cell radius (cm) " + said + ".");
+    tk::op::Click(panel, INSTRUMENT_CANCEL);
+  }
+}
