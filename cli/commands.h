@@ -3,10 +3,12 @@
 // the same actions.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "args.h"
+#include "synth/design_file_text.h"
 #include "synth/ejection_map.h"
 #include "synth/swf_file.h"
 
@@ -41,6 +43,9 @@ void RunInfo(const Arguments& a);
 // The words of info checked before the file is read.
 void CheckInfoWords(const Arguments& a);
 void RunVerify(const Arguments& a);
+// A design file, read and parsed: missing, not a file, too large or malformed throws
+// StatusError 2; a file that is there but cannot be read, 3.
+synth::DesignFile ReadDesignFile(const std::filesystem::path& designPath);
 // For a process that is not swiftgen: the swiftgen program verify runs the design command with
 // (by default this process's own), and SIGINT, SIGTERM and SIGHUP during that command end the
 // command and go to the process's own handlers instead of ending the process.

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/sha256.h"
 #include "sets/pks_reader.h"
+#include "synth/ejection_design.h"
 #include "synth/ejection_map.h"
 #include "synth/ejection_report.h"
 #include "synth/swf_file.h"
@@ -50,6 +52,41 @@ std::vector<synth::MzRange> Ranges(const Arguments& a, const std::string& option
     }
   }
   return out;
+}
+
+// The notches the waveform's design file asks for: the file --design names, or FILE.swf.design
+// beside it, when the SHA-256 it records is the waveform's. *said tells which file, or why the
+// notches are found in the coded spectrum instead.
+synth::AskedNotches DesignNotches(const Arguments& a, const std::string& swf, double bandwidthKHz,
+                                  std::string* said) {
+  synth::AskedNotches none;
+  const std::string path = a.Get("--design").value_or(swf + ".design");
+  synth::DesignFile design;
+  try {
+    design = ReadDesignFile(path);
+  } catch (const StatusError& e) {
+    *said = std::string("none: ") + e.what();
+    return none;
+  }
+  std::string why;
+  const std::optional<std::string> sha = core::FileSha256Hex(swf, &why);
+  if (!sha) CannotMap(swf + ": " + why);
+  std::string recorded = design.sha256;
+  for (char& c : recorded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (recorded != *sha) {
+    *said = "none: " + path + " describes other bytes (SHA-256 " + recorded + ", the file's " +
+            *sha + ")";
+    return none;
+  }
+  const std::optional<std::vector<std::string>> words = synth::SplitCommandLine(design.command);
+  if (!words) {
+    *said = "none: " + path + " holds no command line";
+    return none;
+  }
+  synth::AskedNotches asked = synth::NotchesOfDesignWords(*words, bandwidthKHz);
+  *said = asked.asked ? path + " (its SHA-256 is the file's)"
+                      : "none: " + path + " asks for no notches of its own: " + asked.why;
+  return asked;
 }
 
 }  // namespace
@@ -147,10 +184,15 @@ void RunEject(const Arguments& a) {
   request.keep = keep;
   request.eject = eject;
   request.threads = 0;
+  std::string designSaid;
+  const synth::AskedNotches asked = DesignNotches(a, path, request.bandwidthKHz, &designSaid);
+  request.notchesAsked = asked.asked;
+  request.askedNotches = asked.ranges;
   const synth::EjectionMap map = synth::EjectionMapOf(request);
   if (!map.ok()) CannotMap(path + ": " + map.error);
   std::printf("file: %s\n", path.c_str());
   std::printf("generator: %s (%s)\n", guess.tektronix ? "tek" : "ni", guess.source.c_str());
+  std::printf("design: %s\n", designSaid.c_str());
   for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
     std::printf("%s\n", line.c_str());
   if (auto csv = a.Get("--csv")) {

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "core/calibration.h"
+#include "design/design_kernels.h"
 #include "synth/parallel.h"
 #include "synth/swift_kernels.h"
 
@@ -605,8 +606,34 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
     m.error = profile.error;
     return m;
   }
+  // The asked notches' bins, a notch whose bins reach into the one before joined to it.
+  std::vector<KHzRange> asked;
+  if (request.notchesAsked) {
+    profile.notches.clear();
+    for (const KHzRange& r : request.askedNotches) {
+      const auto b = design::FrequencyNotchBins(r.lowKHz, r.highKHz, profile.bandwidthKHz,
+                                                static_cast<int>(profile.bins));
+      if (!b) continue;
+      const long long start = std::max<long long>(b->start, 1);
+      const long long end = std::min<long long>(b->end, static_cast<long long>(profile.bins));
+      if (end <= start) continue;
+      const auto first = static_cast<std::size_t>(start), last = static_cast<std::size_t>(end - 1);
+      if (!profile.notches.empty() && first <= profile.notches.back().lastBin + 1) {
+        ProfileNotch& n = profile.notches.back();
+        n.lastBin = std::max(n.lastBin, last);
+        n.highKHz = BinFrequencyKHz(n.lastBin, profile.bandwidthKHz, profile.bins);
+        asked.back().highKHz = std::max(asked.back().highKHz, r.highKHz);
+        continue;
+      }
+      profile.notches.push_back({first, last,
+                                 BinFrequencyKHz(first, profile.bandwidthKHz, profile.bins),
+                                 BinFrequencyKHz(last, profile.bandwidthKHz, profile.bins), 0.0});
+      asked.push_back(r);
+    }
+  }
   const int threads = request.threads;
   m.instrument = in;
+  m.notchesAsked = request.notchesAsked;
   m.source = request.source;
   m.generator = profile.generator;
   m.bandwidthKHz = request.bandwidthKHz;
@@ -760,12 +787,13 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
   std::vector<Probe> edgeProbes;
   std::vector<std::array<int, 4>>
       edgeIndex;  // per notch: probes of low 0.1, low 1, high 0.1, high 1
-  for (const ProfileNotch& n : profile.notches) {
+  for (std::size_t i = 0; i < profile.notches.size(); ++i) {
+    const ProfileNotch& n = profile.notches[i];
     NotchFigures f;
-    f.askedLowKHz = n.lowKHz;
-    f.askedHighKHz = n.highKHz;
-    f.askedLowMz = MzOf(in, n.highKHz * 1000.0);
-    f.askedHighMz = MzOf(in, n.lowKHz * 1000.0);
+    f.askedLowKHz = asked.empty() ? n.lowKHz : asked[i].lowKHz;
+    f.askedHighKHz = asked.empty() ? n.highKHz : asked[i].highKHz;
+    f.askedLowMz = MzOf(in, f.askedHighKHz * 1000.0);
+    f.askedHighMz = MzOf(in, f.askedLowKHz * 1000.0);
     f.resolutionHz = 1.0 / m.durationS;
     const double centreHz = 0.5 * (n.lowKHz + n.highKHz) * 1000.0;
     const double slope =

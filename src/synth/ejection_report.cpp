@@ -72,6 +72,9 @@ std::vector<std::string> FormatEjectionLines(const EjectionMap& m, bool asked) {
   for (const StatusRange& r : m.ranges)
     lines.push_back(std::string("  ") + IonStatusName(r.status) + ": " + MzSpan(r.lowMz, r.highMz) +
                     " (" + KHzSpan(r.highKHz, r.lowKHz) + ")" + (r.image ? ", image" : ""));
+  lines.push_back(
+      "Notches: " + std::to_string(m.notches.size()) +
+      (m.notchesAsked ? " asked by the design's notch words" : " found in the coded spectrum"));
   for (std::size_t i = 0; i < m.notches.size(); ++i) {
     const NotchFigures& n = m.notches[i];
     std::string line = "Notch " + std::to_string(i + 1) + ": asked " +

@@ -586,6 +586,74 @@ TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
   }
 }
 
+// The notches' asked ranges come from the notch words of the design file beside the waveform,
+// or named by --design, when it records the waveform's SHA-256; otherwise they are found in the
+// coded spectrum, and the design line says why.
+TEST_F(CliTest, EjectTakesTheNotchesAskedFromTheDesignFile) {
+  const ToolRun made = Tool({"design", "--points", "64K", "--bandwidth", "1000", "--notch-freq",
+                             "72:721", "--switch-mode", "mz", "--notch-mz", "999:1001:0",
+                             "--smooth", "3", "-o", Path("iso.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string design = Slurp(Path("iso.swf.design"));
+  fs::rename(Path("iso.swf.design"), Path("kept.design"));
+  std::string otherBytes = design;
+  const std::size_t sha = otherBytes.find("SHA-256: ") + 9;
+  otherBytes[sha] = otherBytes[sha] == '0' ? '1' : '0';
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  };
+  put("other.design", otherBytes);
+  put("broken.design", "not a design file\n");
+  put("swim.design",
+      std::string(design).replace(design.find(" --smooth 3"), 11, " --swim 100:200:0:100:4:0"));
+  const std::string asked = "Notch 1: asked m/z 999.0000 to 1001.0000 ";
+  const struct {
+    std::vector<std::string> words;
+    std::string said;  // the design line
+    bool fromWords;
+  } cases[] = {
+      {{}, "design: none: no design file " + Path("iso.swf.design"), false},
+      {{"--design", Path("kept.design")},
+       "design: " + Path("kept.design") + " (its SHA-256 is the file's)",
+       true},
+      {{"--design", Path("other.design")},
+       "design: none: " + Path("other.design") + " describes other bytes",
+       false},
+      {{"--design", Path("broken.design")},
+       "design: none: " + Path("broken.design") + " is malformed",
+       false},
+      {{"--design", Path("swim.design")},
+       "design: none: " + Path("swim.design") +
+           " asks for no notches of its own: it is shaped by swim as well as by notches",
+       false},
+  };
+  std::string foundLine;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"eject", Path("iso.swf"), "--amplitude-vpp", "300"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const ToolRun r = Tool(args);
+    SCOPED_TRACE(c.said);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\n" + c.said), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.fromWords ? "\nNotches: 1 asked by the design's notch words\n"
+                                     : "\nNotches: 1 found in the coded spectrum\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find(asked) != std::string::npos, c.fromWords) << r.out;
+    const std::size_t at = r.out.find("Notch 1: asked");
+    ASSERT_NE(at, std::string::npos);
+    const std::string notch = r.out.substr(at, r.out.find(", kept", at) - at);
+    if (!c.fromWords && foundLine.empty()) foundLine = notch;
+    if (!c.fromWords) {
+      EXPECT_EQ(notch, foundLine);  // found alike, whatever the reason
+    }
+  }
+  // Beside the waveform, the design file is read without being named.
+  fs::rename(Path("kept.design"), Path("iso.swf.design"));
+  const ToolRun beside = Tool({"eject", Path("iso.swf"), "--amplitude-vpp", "300"});
+  EXPECT_NE(beside.out.find(asked), std::string::npos) << beside.out;
+}
+
 // The window's Ejection Map after Process and swiftgen eject on the file Save Swift writes give
 // the same figures; the instrument dialog is remembered between runs, and the menu item is
 // offered only while there is a waveform.
@@ -655,7 +723,7 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   std::vector<std::string> printed;
   for (std::string line; std::getline(out, line);) printed.push_back(line);
   ASSERT_GT(printed.size(), 2u);
-  printed.erase(printed.begin(), printed.begin() + 2);  // the file and generator lines
+  printed.erase(printed.begin(), printed.begin() + 3);  // the file, generator and design lines
   EXPECT_EQ(shown.lines, printed);
   EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
                           [](const std::string& l) { return l.rfind("Ion m/z ", 0) == 0; }),
