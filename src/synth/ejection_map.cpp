@@ -24,6 +24,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kBlock = 512;  // samples per exact phasor
 constexpr std::size_t kGroup = 4;    // frequencies per vector pass, one lane each
 constexpr std::size_t kGridChunk = std::size_t{1} << 16;
+constexpr std::size_t kSumChains = 1;  // chains of additions per frequency in a block's sum
 
 // The fraction of u * n in [0, 1), with the product's rounding error put back: the phase of
 // sample n is exact to about 1e-16 cycles at any n.
@@ -157,8 +158,10 @@ template <std::size_t kCount>
     re[g] = gs[g].tRe.data();
     im[g] = gs[g].tIm.data();
   }
-  // kSplit sums per group over the samples j mod kSplit: independent chains of additions.
-  constexpr std::size_t kSplit = kCount >= 4 ? 1 : 4 / kCount;
+  // kSplit sums per group over the samples j mod kSplit, independent chains of additions. One,
+  // however many groups share the pass: a frequency's sum does not depend on how the
+  // frequencies are shared among the tasks, and so on the number of threads.
+  constexpr std::size_t kSplit = kSumChains;
   V4 sRe[kCount][kSplit] = {}, sIm[kCount][kSplit] = {};
   std::size_t j = 0;
   for (; j + kSplit <= len; j += kSplit)
@@ -195,7 +198,7 @@ constexpr std::size_t kStretch = 64;  // table entries per stretch
 
 template <std::size_t kCount>
 struct alignas(32) BatchSums {
-  static constexpr std::size_t kSplit = kCount >= 4 ? 1 : 4 / kCount;
+  static constexpr std::size_t kSplit = kSumChains;
   V4 re[kBatch][kCount][kSplit], im[kBatch][kCount][kSplit];
 };
 

@@ -343,6 +343,37 @@ TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
 }
 
 // Status changes found by evaluating every 1/16 of a bin over the band and its notch.
+// The sums do not depend on how the frequencies are shared among threads: the same bits on 1 to
+// 5 threads, so the same map (and CSV) on machines of any number of cores.
+TEST(EjectionSums, AreTheSameOnAnyNumberOfThreads) {
+  const Fixture& f = TheFixture();
+  const synth::SampleSource s = f.Source(Generator::kNationalInstruments);
+  std::vector<double> u(23);
+  for (std::size_t i = 0; i < u.size(); ++i) u[i] = 0.1 + 0.013 * static_cast<double>(i);
+  std::vector<double> fin1(u.size()), peak1(u.size());
+  synth::EvaluateSums(s, u, 1, fin1, peak1);
+  for (int threads = 2; threads <= 5; ++threads) {
+    std::vector<double> fin(u.size()), peak(u.size());
+    synth::EvaluateSums(s, u, threads, fin, peak);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      EXPECT_EQ(fin[i], fin1[i]) << threads << " threads, frequency " << i;
+      EXPECT_EQ(peak[i], peak1[i]) << threads << " threads, frequency " << i;
+    }
+  }
+  EjectionRequest r = RequestFor(f, Generator::kNationalInstruments, TestInstrument());
+  r.threads = 1;
+  const EjectionMap one = EjectionMapOf(r);
+  r.threads = 3;
+  const EjectionMap three = EjectionMapOf(r);
+  ASSERT_TRUE(one.ok() && three.ok());
+  EXPECT_EQ(one.peakSums, three.peakSums);
+  ASSERT_EQ(one.exact.size(), three.exact.size());
+  for (std::size_t i = 0; i < one.exact.size(); ++i) {
+    EXPECT_EQ(one.exact[i].finalM, three.exact[i].finalM) << i;
+    EXPECT_EQ(one.exact[i].peakM, three.exact[i].peakM) << i;
+  }
+}
+
 TEST(EjectionMap, RangesMatchABruteForceScan) {
   const Fixture& f = TheFixture();
   for (const auto criterion : {synth::EjectCriterion::kPeak, synth::EjectCriterion::kFinal}) {
