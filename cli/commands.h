@@ -11,6 +11,7 @@
 #include "synth/design_file_text.h"
 #include "synth/ejection_map.h"
 #include "synth/swf_file.h"
+#include "synth/swf_generator.h"
 
 namespace cli {
 
@@ -63,10 +64,9 @@ void SetFileCountObserver(FileCountObserver observer);
 void FinishReport();
 
 // The generator a .swf file's codes were written for, and what told it.
-struct GeneratorGuess {
-  bool tektronix = false;
-  std::string source;
-};
-GeneratorGuess GuessGenerator(const synth::SwfContents& c);
+using GeneratorGuess = synth::SwfGeneratorGuess;
+inline GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
+  return synth::GuessSwfGenerator(c);
+}
 
 }  // namespace cli

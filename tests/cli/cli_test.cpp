@@ -13,6 +13,8 @@
 #include "run_tool.h"
 #include "synth/design_file.h"
 #include "synth/ejection_window.h"
+#include "synth/open_waveform.h"
+#include "synth/swift_kernels.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ class CliTest : public AppTest {
     Menu(MENU_SPEC_SMOOTH);
     tk::op::Enter(ws().smoothPanel, SMOOTH_WSIZE, w);
     tk::op::Click(ws().smoothPanel, SMOOTH_OK);
+  }
+  // The Instrument dialog Ejection Map shows; 0 before it is loaded.
+  static int InstrumentPanel() {
+    for (int panel : tk::LoadedPanels())
+      if (std::string(tk::GetPanelDef(panel).constant) == "INSTRUMENT") return panel;
+    return 0;
   }
   void ProcessAndSave(const std::string& path, double flatTop = 0) {
     Menu(MENU_SPEC_PROCESS);
@@ -675,13 +683,8 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   design("win.swf");
   ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
 
-  const auto instrumentPanel = [] {
-    for (int panel : tk::LoadedPanels())
-      if (std::string(tk::GetPanelDef(panel).constant) == "INSTRUMENT") return panel;
-    return 0;
-  };
   Menu(MENU_GRAPH_EJECT);
-  int panel = instrumentPanel();
+  int panel = InstrumentPanel();
   ASSERT_NE(panel, 0);
   EXPECT_TRUE(tk::IsPanelVisible(panel));
   // A tooltip that sends the operator to "Menu > Command" names a command the menus hold.
@@ -757,7 +760,7 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   // The dialog shows the values of the last run when it comes back, also after a restart.
   tk::DiscardPanel(panel);
   Menu(MENU_GRAPH_EJECT);
-  panel = instrumentPanel();
+  panel = InstrumentPanel();
   ASSERT_NE(panel, 0);
   double gain = 0.0, keep = 0.0;
   tk::GetCtrlVal(panel, INSTRUMENT_GAIN, &gain);
@@ -788,6 +791,80 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
 }
 
+// Every code a generator plays stands for a sample that Save Swift codes back to it.
+TEST(OpenWaveform, EveryCodeComesBackAsItself) {
+  for (int c = -32767; c <= 32767; ++c)
+    ASSERT_EQ(synth::CodeNISample(SampleOfNICode(static_cast<int16_t>(c))), c);
+  for (int c = 0; c <= 4095; ++c)
+    ASSERT_EQ(synth::CodeTekSample(SampleOfTekCode(static_cast<uint16_t>(c))), c);
+}
+
+// File, Open Waveform takes a .swf as the waveform in force, for either generator: the excitation
+// profile and the ejection map are offered for it (the map gives the lines swiftgen eject prints
+// for the file), the design commands are not. A file that is no waveform is refused and changes
+// nothing.
+TEST_F(CliTest, OpenWaveformOffersTheProfileAndTheEjectionMapForAFile) {
+  const struct {
+    std::vector<std::string> design;
+    bool tektronix;
+  } files[] = {
+      {{"design", "--points", "64K", "--bandwidth", "1000", "--notch-freq", "72:721",
+        "--notch-freq", "143:146:0", "--smooth", "3", "--no-design", "-o", Path("ni.swf")},
+       false},
+      {{"design", "--generator", "tek", "--points", "16K", "--bandwidth", "2500", "--notch-freq",
+        "100:1000", "--notch-freq", "300:310:0", "--no-design", "-o", Path("tek.swf")},
+       true},
+  };
+  for (const auto& f : files) {
+    const std::string file = f.design.back();
+    SCOPED_TRACE(file);
+    const ToolRun made = Tool(f.design);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    popups.ClearRecords();
+    popups.OpenFile(file);
+    Menu(MENU_FILE_OPENWAVEFORM);
+    EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+    EXPECT_EQ(ws().useTekArb, f.tektronix ? 1 : 0);
+    EXPECT_FALSE(MenuDimmed(MENU_GRAPH_PROFILE));
+    EXPECT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+    for (int item : {MENU_SPEC_PROCESS, MENU_SPEC_NOTCHFREQ, MENU_SPEC_SMOOTH})
+      EXPECT_TRUE(MenuDimmed(item)) << item;
+
+    Menu(MENU_GRAPH_EJECT);
+    const int panel = InstrumentPanel();
+    ASSERT_NE(panel, 0);
+    tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 200.0);
+    tk::op::EnterText(panel, INSTRUMENT_IONS, "1000");
+    tk::op::Click(panel, INSTRUMENT_OK);
+    ASSERT_EQ(popups.multiGraphs().size(), 1u)
+        << (popups.messages().empty() ? "" : popups.messages().front().text);
+    const ToolRun r = Tool({"eject", file, "--amplitude-vpp", "200", "--ions", "1000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream out(r.out);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(out, line);) printed.push_back(line);
+    ASSERT_GT(printed.size(), 3u);
+    printed.erase(printed.begin(), printed.begin() + 3);  // the file, generator and design lines
+    EXPECT_EQ(popups.multiGraphs().back().content.lines, printed);
+    popups.ClearRecords();
+    Menu(MENU_GRAPH_PROFILE);
+    EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+    ASSERT_EQ(popups.multiGraphs().size(), 1u);
+    EXPECT_EQ(popups.multiGraphs().back().title, "Excitation Profile");
+  }
+
+  // Not a waveform: refused, the waveform in force kept.
+  const int points = ws().numPoints;
+  std::ofstream(Path("not.swf"), std::ios::binary) << "not a waveform\n";
+  popups.ClearRecords();
+  popups.OpenFile(Path("not.swf"));
+  Menu(MENU_FILE_OPENWAVEFORM);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages().front().text.find("not.swf"), std::string::npos);
+  EXPECT_EQ(ws().numPoints, points);
+  EXPECT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+}
+
 // The Instrument dialog refuses a cell radius beyond the plates with the command's words, its
 // field named where the command names its option, and stays up; a radius at the plates or left
 // at 0 (half the spacing) maps.
@@ -809,9 +886,7 @@ TEST_F(CliTest, InstrumentDialogRefusesACellRadiusBeyondThePlates) {
     SCOPED_TRACE(std::to_string(c.spacingCm) + " cm, radius " + std::to_string(c.radiusCm));
     popups.ClearRecords();
     Menu(MENU_GRAPH_EJECT);
-    int panel = 0;
-    for (int loaded : tk::LoadedPanels())
-      if (std::string(tk::GetPanelDef(loaded).constant) == "INSTRUMENT") panel = loaded;
+    const int panel = InstrumentPanel();
     ASSERT_NE(panel, 0);
     tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 100.0);
     tk::op::Enter(panel, INSTRUMENT_SPACING, c.spacingCm);

@@ -1,0 +1,17 @@
+// The generator a .swf file's codes were written for: the file does not name it.
+#pragma once
+
+#include <string>
+
+#include "synth/swf_file.h"
+
+namespace synth {
+
+struct SwfGeneratorGuess {
+  bool tektronix = false;
+  std::string source;  // what told it
+};
+
+SwfGeneratorGuess GuessSwfGenerator(const SwfContents& c);
+
+}  // namespace synth
