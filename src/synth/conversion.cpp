@@ -64,6 +64,7 @@ void TakeConvertedWaveform(int choice, synth::DatReadResult& data) {
     w.useTekArb = choice == synth::kChoiceTek ? 1 : 0;
     w.useNIArb = 1 - w.useTekArb;
   }
+  TakeShownCalibration();
   WithdrawDesignCommands();
 }
 

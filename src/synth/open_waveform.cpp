@@ -11,7 +11,6 @@
 #include "ui/history_view.h"
 #include "ui/shell.h"
 #include "ui/toolkit/toolkit.h"
-#include "ui/veldran.h"
 
 namespace {
 
@@ -63,10 +62,7 @@ bool OpenWaveformFile(const std::string& path) {
   w.waveform.swap(samples);
   w.useTekArb = guess.tektronix ? 1 : 0;
   w.useNIArb = 1 - w.useTekArb;
-  // The m/z of the map and the profile come from the calibration shown in its dialog, as a
-  // Set/Reset takes it.
-  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
-  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
+  TakeShownCalibration();
   WithdrawDesignCommands();
   core::WaveformSource source;
   const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();

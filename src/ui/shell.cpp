@@ -294,6 +294,12 @@ void WithdrawDesignCommands() {
     tk::SetMenuBarAttribute(gWorkspace.menuBar, item, tk::Attr::Dimmed, 1);
 }
 
+void TakeShownCalibration() {
+  Workspace& w = gWorkspace;
+  tk::GetCtrlVal(w.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(w.calibPanel, CALIB_BCOEF, &w.coeffB);
+}
+
 bool DesignCommandsOffered() {
   double dimmed = 1.0;
   tk::GetMenuBarAttribute(gWorkspace.menuBar, MENU_SPEC_PROCESS, tk::Attr::Dimmed, &dimmed);

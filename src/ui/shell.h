@@ -21,6 +21,9 @@ int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, 
 // synthesis, a series and a conversion call it: the spectrum and the point count no longer make a
 // design the Set/Reset panel set up, until its next OK offers them again.
 void WithdrawDesignCommands();
+// The workspace takes the calibration its dialog shows (A and B), as a Set/Reset takes it: for a
+// waveform that comes without a design (a conversion, an opened file).
+void TakeShownCalibration();
 // True from a Set/Reset OK until the next synthesis, series or conversion: "Process" is offered
 // exactly then (the set-up enables it, WithdrawDesignCommands dims it, nothing else touches it).
 bool DesignCommandsOffered();

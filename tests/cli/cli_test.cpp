@@ -214,6 +214,38 @@ TEST_F(CliTest, ConversionMatchesTheWindow) {
   EXPECT_TRUE(SameBytes(tool, Slurp(Path("window.swf"))));
 }
 
+// A waveform converted before any Set/Reset is mapped with the calibration its dialog shows, as
+// swiftgen eject maps the file with the default calibration.
+TEST_F(CliTest, AConversionInAFreshWindowHasAnEjectionMap) {
+  const fs::path dat = TempDir() / "tone.dat";
+  {
+    std::ofstream f(dat, std::ios::binary);
+    f << "VORNA data\nData Points: 4096\nBandwidth: 1000000\nData:\n";
+    std::vector<float> samples(4096);
+    for (std::size_t n = 0; n < samples.size(); ++n)
+      samples[n] = static_cast<float>(std::sin(0.3 * static_cast<double>(n) * (1.0 + n / 8192.0)));
+    f.write(reinterpret_cast<const char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
+  }
+  Menu(MENU_FILE_LVORNA);
+  popups.OpenFile(dat.string());
+  popups.SaveFile(Path("tone.swf"));
+  tk::op::Click(ws().awgPanel, AWG_DONE);
+  ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+  popups.ClearRecords();
+  Menu(MENU_GRAPH_EJECT);
+  const int panel = InstrumentPanel();
+  ASSERT_NE(panel, 0);
+  tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 100.0);
+  tk::op::Click(panel, INSTRUMENT_OK);
+  EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+  ASSERT_EQ(popups.multiGraphs().size(), 1u);
+  const ToolRun r = Tool({"eject", Path("tone.swf"), "--amplitude-vpp", "100"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(popups.multiGraphs().back().content.lines.at(2)), std::string::npos)
+      << r.out;  // the field and the calibration
+}
+
 TEST_F(CliTest, InfoReportsTheFile) {
   const ToolRun made = Tool({"design", "--points", "4K", "--bandwidth", "1000", "--notch-freq",
                              "10:200", "-o", Path("a.swf")});
