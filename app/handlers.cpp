@@ -12,6 +12,7 @@
 #include "synth/conversion.h"
 #include "synth/ejection_window.h"
 #include "synth/excitation_profile.h"
+#include "synth/open_waveform.h"
 #include "synth/synthesis.h"
 #include "synth/waveform_file.h"
 #include "ui/calibration_dialog.h"
@@ -43,6 +44,7 @@ void RegisterAllHandlers() {
   RegisterConversionHandlers();
   RegisterExcitationProfileHandlers();
   RegisterEjectionMapHandlers();
+  RegisterOpenWaveformHandlers();
   RegisterDesignHistoryHandlers();
 }
 

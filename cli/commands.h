@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "args.h"
+#include "synth/design_file_text.h"
 #include "synth/ejection_map.h"
 #include "synth/swf_file.h"
+#include "synth/swf_generator.h"
 
 namespace cli {
 
@@ -47,6 +50,9 @@ void RunInfo(const Arguments& a);
 // The words of info checked before the file is read.
 void CheckInfoWords(const Arguments& a);
 void RunVerify(const Arguments& a);
+// A design file, read and parsed: missing, not a file, too large or malformed throws
+// StatusError 2; a file that is there but cannot be read, 3.
+synth::DesignFile ReadDesignFile(const std::filesystem::path& designPath);
 // For a process that is not swiftgen: the swiftgen program verify runs the design command with
 // (by default this process's own), and SIGINT, SIGTERM and SIGHUP during that command end the
 // command and go to the process's own handlers instead of ending the process.
@@ -64,10 +70,9 @@ void SetFileCountObserver(FileCountObserver observer);
 void FinishReport();
 
 // The generator a .swf file's codes were written for, and what told it.
-struct GeneratorGuess {
-  core::Generator generator = core::Generator::kNationalInstruments;
-  std::string source;
-};
-GeneratorGuess GuessGenerator(const synth::SwfContents& c);
+using GeneratorGuess = synth::SwfGeneratorGuess;
+inline GeneratorGuess GuessGenerator(const synth::SwfContents& c) {
+  return synth::GuessSwfGenerator(c);
+}
 
 }  // namespace cli

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "core/sha256.h"
 #include "sets/pks_reader.h"
+#include "synth/ejection_design.h"
 #include "synth/ejection_map.h"
 #include "synth/ejection_report.h"
 #include "synth/swf_file.h"
@@ -52,6 +54,40 @@ std::vector<synth::MzRange> Ranges(const Arguments& a, const std::string& option
   return out;
 }
 
+// The notches the waveform's design file asks for: the file --design names, or FILE.swf.design
+// beside it, when the SHA-256 it records is the waveform's. *said tells which file, or why the
+// notches are found in the coded spectrum instead.
+synth::AskedNotches DesignNotches(const Arguments& a, const std::string& swf, double bandwidthKHz,
+                                  std::string* said) {
+  synth::AskedNotches none;
+  const std::string path = a.Get("--design").value_or(swf + ".design");
+  synth::DesignFile design;
+  try {
+    design = ReadDesignFile(path);
+  } catch (const StatusError& e) {
+    *said = std::string("none: ") + e.what();
+    return none;
+  }
+  const core::Result<std::string> sha = core::FileSha256Hex(swf);
+  if (!sha) CannotMap(swf + ": " + sha.why());
+  std::string recorded = design.sha256;
+  for (char& c : recorded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (recorded != *sha) {
+    *said = "none: " + path + " describes other bytes (SHA-256 " + recorded + ", the file's " +
+            *sha + ")";
+    return none;
+  }
+  const std::optional<std::vector<std::string>> words = synth::SplitCommandLine(design.command);
+  if (!words) {
+    *said = "none: " + path + " holds no command line";
+    return none;
+  }
+  synth::AskedNotches asked = synth::NotchesOfDesignWords(*words, bandwidthKHz);
+  *said = asked.asked ? path + " (its SHA-256 is the file's)"
+                      : "none: " + path + " asks for no notches of its own: " + asked.why;
+  return asked;
+}
+
 }  // namespace
 
 synth::Instrument InstrumentOf(const Arguments& a) {
@@ -67,14 +103,14 @@ synth::Instrument InstrumentOf(const Arguments& a) {
   } else if (a.Has("--beta")) {
     throw UsageError("--beta goes with --cell custom");
   }
-  in.spacingM = Positive(a, "--spacing-cm", 5.08) / 100.0;
-  in.cellRadiusM = Positive(a, "--cell-radius-cm", in.spacingM * 100.0 / 2.0) / 100.0;
+  const double spacingCm = Positive(a, "--spacing-cm", 5.08);
+  in.spacingM = spacingCm / 100.0;
+  const double radiusCm = Positive(a, "--cell-radius-cm", in.spacingM * 100.0 / 2.0);
+  in.cellRadiusM = radiusCm / 100.0;
   // The plates stand half the spacing from the centre: no orbit reaches farther.
-  if (in.cellRadiusM > in.spacingM / 2.0)
-    throw UsageError("--cell-radius-cm " + *a.Get("--cell-radius-cm") +
-                     " is above half the electrode spacing (" +
-                     a.Get("--spacing-cm").value_or("5.08") +
-                     " cm): the plates stand half the spacing from the centre");
+  if (std::string e = synth::RadiusBeyondPlates("--cell-radius-cm", radiusCm, spacingCm);
+      !e.empty())
+    throw UsageError(e);
 
   const bool direct = a.Has("--amplitude-vpp");
   const bool chain = a.Has("--full-scale-vpp") || a.Has("--gain") || a.Has("--drive");
@@ -146,10 +182,15 @@ void RunEject(const Arguments& a) {
   request.keep = keep;
   request.eject = eject;
   request.threads = 0;
+  std::string designSaid;
+  const synth::AskedNotches asked = DesignNotches(a, path, request.bandwidthKHz, &designSaid);
+  request.notchesAsked = asked.asked;
+  request.askedNotches = asked.ranges;
   const synth::EjectionMap map = synth::EjectionMapOf(request);
   if (!map.ok()) CannotMap(path + ": " + map.error);
   std::printf("file: %s\n", path.c_str());
   std::printf("generator: %s (%s)\n", core::GeneratorWord(guess.generator), guess.source.c_str());
+  std::printf("design: %s\n", designSaid.c_str());
   for (const std::string& line : synth::FormatEjectionLines(map, !keep.empty() || !eject.empty()))
     std::printf("%s\n", line.c_str());
   if (auto csv = a.Get("--csv")) {

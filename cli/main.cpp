@@ -184,7 +184,8 @@ const std::map<std::string, Command>& Commands() {
          "--calib",          "--criterion",      "--eject-margin",
          "--keep-threshold", "--ions",           "--pks",
          "--keep",           "--eject",          "--csv",
-         "--generator",      "--charge",         "--shift-hz"},
+         "--generator",      "--charge",         "--shift-hz",
+         "--design"},
         {},
         // Numbers that must be above 0 (or at or above 0) are read as numbers when negative, so
         // that the refusal says so.
@@ -199,7 +200,7 @@ const std::map<std::string, Command>& Commands() {
         "         [--dac hold|ideal] [--calib A,B] [--criterion peak|final]\n"
         "         [--eject-margin F] [--keep-threshold F] [--ions 500,1000.5 | --pks FILE]\n"
         "         [--keep LO:HI,...] [--eject LO:HI,...] [--csv OUT]\n"
-        "         [--generator ni|tek] [--charge Z] [--shift-hz DF]\n"
+        "         [--generator ni|tek] [--charge Z] [--shift-hz DF] [--design FILE]\n"
         "\n"
         "Prints, for every m/z the cell holds (the band and the hold's images above it), the\n"
         "ranges ejected, partly excited and kept, each notch's range asked and kept, its edge\n"
@@ -219,6 +220,10 @@ const std::map<std::string, Command>& Commands() {
         "ranges; or when nothing is asked), 1 when not, 2 when the command line is wrong, 3\n"
         "when no map could be made (a file that cannot be read or written, a map that cannot\n"
         "be made: the reason is said).\n"
+        "A notch's range asked is the one its design asked for when the design file beside\n"
+        "the waveform (FILE.swf.design, or --design FILE) records the waveform's SHA-256 and a\n"
+        "design shaped by notch words alone; otherwise the notches are found in the coded\n"
+        "spectrum. The line \"design:\" says which file, or why none.\n"
         "\n"
         "example: swiftgen eject iso.swf --full-scale-vpp 10 --gain 10 --ions 1000 \\\n"
         "           --keep 999.9:1000.1 --eject 900:999,1001:1100\n"}},

@@ -70,28 +70,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The design file, read and parsed: missing, not a file, too large or malformed is kMalformed;
-// a file that is there but cannot be read, kCannotCheck.
-synth::DesignFile ReadDesign(const fs::path& designPath) {
-  const std::string name = designPath.string();
-  struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) Malformed("no design file " + name);
-    CannotCheck("cannot read " + name + ": " + std::generic_category().message(errno));
-  }
-  if (!S_ISREG(info.st_mode))
-    Malformed(name + " is " + core::FileKind(info.st_mode) + ", not a design file");
-  if (static_cast<std::uint64_t>(info.st_size) > synth::kDesignFileLimit)
-    Malformed(name + " is malformed: it holds " + std::to_string(info.st_size) +
-              " bytes, more than a design file's " + std::to_string(synth::kDesignFileLimit));
-  const core::Result<std::string> text = ReadRegular(designPath, synth::kDesignFileLimit);
-  if (!text) CannotCheck("cannot read " + name + ": " + text.why());
-  std::string why;
-  const std::optional<synth::DesignFile> design = synth::ParseDesignFile(*text, &why);
-  if (!design) Malformed(name + " is malformed: " + why);
-  return *design;
-}
-
 // A file the command reads (a conversion's data, a notch list) must be the one recorded.
 void CheckRecordedFile(const char* what, const std::string& path, const std::string& sha256) {
   const core::Result<std::string> sha = core::FileSha256Hex(path);
@@ -284,6 +262,26 @@ std::vector<std::string> Redirected(std::vector<std::string> words, const fs::pa
 
 }  // namespace
 
+synth::DesignFile ReadDesignFile(const fs::path& designPath) {
+  const std::string name = designPath.string();
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) Malformed("no design file " + name);
+    CannotCheck("cannot read " + name + ": " + std::generic_category().message(errno));
+  }
+  if (!S_ISREG(info.st_mode))
+    Malformed(name + " is " + core::FileKind(info.st_mode) + ", not a design file");
+  if (static_cast<std::uint64_t>(info.st_size) > synth::kDesignFileLimit)
+    Malformed(name + " is malformed: it holds " + std::to_string(info.st_size) +
+              " bytes, more than a design file's " + std::to_string(synth::kDesignFileLimit));
+  const core::Result<std::string> text = ReadRegular(designPath, synth::kDesignFileLimit);
+  if (!text) CannotCheck("cannot read " + name + ": " + text.why());
+  std::string why;
+  const std::optional<synth::DesignFile> design = synth::ParseDesignFile(*text, &why);
+  if (!design) Malformed(name + " is malformed: " + why);
+  return *design;
+}
+
 void SetVerifyHost(const std::string& swiftgen) {
   VerifyProgram() = swiftgen;
   gHostEnds = true;
@@ -296,7 +294,7 @@ void RunVerify(const Arguments& a) {
   // The waveform first: a regular file, else nothing is opened for more than a look.
   const core::Outcome readable = core::CheckReadable(file.string());
   if (!readable) CannotCheck("cannot read " + file.string() + ": " + readable.why());
-  const synth::DesignFile design = ReadDesign(designPath);
+  const synth::DesignFile design = ReadDesignFile(designPath);
 
   std::optional<std::vector<std::string>> words = synth::SplitCommandLine(design.command);
   static const std::set<std::string> commands = {"design", "batch-notch", "swim-set",

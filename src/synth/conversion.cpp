@@ -75,6 +75,7 @@ void TakeConvertedWaveform(core::Generator generator, synth::DatContents& data) 
   w.bandwidthKHz = data.bandwidthKHz;
   w.waveform.swap(data.samples);
   w.generator = generator;
+  TakeShownCalibration();
   EnterPhase(core::Phase::kConverted, PhaseStep::kSeriesOrConversion);
 }
 

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "core/calibration.h"
+#include "design/design_kernels.h"
 #include "synth/parallel.h"
 #include "synth/swift_kernels.h"
 
@@ -23,6 +25,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kBlock = 512;  // samples per exact phasor
 constexpr std::size_t kGroup = 4;    // frequencies per vector pass, one lane each
 constexpr std::size_t kGridChunk = std::size_t{1} << 16;
+constexpr std::size_t kSumChains = 1;  // chains of additions per frequency in a block's sum
 
 // The fraction of u * n in [0, 1), with the product's rounding error put back: the phase of
 // sample n is exact to about 1e-16 cycles at any n.
@@ -156,8 +159,10 @@ template <std::size_t kCount>
     re[g] = gs[g].tRe.data();
     im[g] = gs[g].tIm.data();
   }
-  // kSplit sums per group over the samples j mod kSplit: independent chains of additions.
-  constexpr std::size_t kSplit = kCount >= 4 ? 1 : 4 / kCount;
+  // kSplit sums per group over the samples j mod kSplit, independent chains of additions. One,
+  // however many groups share the pass: a frequency's sum does not depend on how the
+  // frequencies are shared among the tasks, and so on the number of threads.
+  constexpr std::size_t kSplit = kSumChains;
   V4 sRe[kCount][kSplit] = {}, sIm[kCount][kSplit] = {};
   std::size_t j = 0;
   for (; j + kSplit <= len; j += kSplit)
@@ -181,6 +186,73 @@ template <std::size_t kCount>
       sIm[g][0] += sIm[g][h];
     }
     EndBlock(gs[g], st[g], sRe[g][0], sIm[g][0]);
+  }
+}
+
+// The sums of kBatch whole blocks (samples xs[i * kBlock ..]) for kCount groups, each block's
+// additions in the order AddBlockSums makes them, so the same sums: only the loops are
+// exchanged, a stretch of the tables at a time over all the blocks, so that the stretch stays
+// in the first-level cache instead of the whole tables streaming from the second for each
+// block.
+constexpr std::size_t kBatch = 16;
+constexpr std::size_t kStretch = 64;  // table entries per stretch
+
+template <std::size_t kCount>
+struct alignas(32) BatchSums {
+  static constexpr std::size_t kSplit = kSumChains;
+  V4 re[kBatch][kCount][kSplit], im[kBatch][kCount][kSplit];
+};
+
+template <std::size_t kCount>
+[[gnu::always_inline]] inline void SumBatch(const Group* gs, const double* xs, std::size_t count,
+                                            BatchSums<kCount>& out) {
+  constexpr std::size_t kSplit = BatchSums<kCount>::kSplit;
+  static_assert(kBlock % kStretch == 0 && kStretch % kSplit == 0);
+  const V4* re[kCount];
+  const V4* im[kCount];
+  for (std::size_t g = 0; g < kCount; ++g) {
+    re[g] = gs[g].tRe.data();
+    im[g] = gs[g].tIm.data();
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t g = 0; g < kCount; ++g)
+      for (std::size_t h = 0; h < kSplit; ++h) out.re[i][g][h] = out.im[i][g][h] = V4{};
+  for (std::size_t j0 = 0; j0 < kBlock; j0 += kStretch)
+    for (std::size_t i = 0; i < count; ++i) {
+      const double* x = xs + i * kBlock;
+      V4 sRe[kCount][kSplit], sIm[kCount][kSplit];
+      for (std::size_t g = 0; g < kCount; ++g)
+        for (std::size_t h = 0; h < kSplit; ++h) {
+          sRe[g][h] = out.re[i][g][h];
+          sIm[g][h] = out.im[i][g][h];
+        }
+      for (std::size_t j = j0; j < j0 + kStretch; j += kSplit)
+        for (std::size_t h = 0; h < kSplit; ++h) {
+          const V4 xj = {x[j + h], x[j + h], x[j + h], x[j + h]};
+          for (std::size_t g = 0; g < kCount; ++g) {
+            sRe[g][h] += xj * re[g][j + h];
+            sIm[g][h] += xj * im[g][j + h];
+          }
+        }
+      for (std::size_t g = 0; g < kCount; ++g)
+        for (std::size_t h = 0; h < kSplit; ++h) {
+          out.re[i][g][h] = sRe[g][h];
+          out.im[i][g][h] = sIm[g][h];
+        }
+    }
+}
+
+// Block i of a batch summed by SumBatch, added to the groups' sums as AddBlockSums adds it.
+template <std::size_t kCount>
+[[gnu::always_inline]] inline void EndBatchBlock(Group* gs, BatchSums<kCount>& sums, std::size_t i,
+                                                 std::size_t n0) {
+  for (std::size_t g = 0; g < kCount; ++g) {
+    V4 sRe = sums.re[i][g][0], sIm = sums.im[i][g][0];
+    for (std::size_t h = 1; h < BatchSums<kCount>::kSplit; ++h) {
+      sRe += sums.re[i][g][h];
+      sIm += sums.im[i][g][h];
+    }
+    EndBlock(gs[g], StartBlock(gs[g], n0), sRe, sIm);
   }
 }
 
@@ -236,34 +308,72 @@ template <bool kPeak>
       gr.ends.resize(blocks);
       gr.checkpoints.resize((blocks + kCheckpoint - 1) / kCheckpoint);
     }
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const std::size_t n0 = b * kBlock, len = std::min(kBlock, n - n0);
-    DecodeInto(source, n0, std::span<double>(x.data(), len));
-    if constexpr (kPeak) {
-      double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-      std::size_t j = 0;
-      for (; j + 4 <= len; j += 4) {
-        a0 += std::fabs(x[j]);
-        a1 += std::fabs(x[j + 1]);
-        a2 += std::fabs(x[j + 2]);
-        a3 += std::fabs(x[j + 3]);
+  // The first pass, kBatch blocks at a time: the whole blocks' sums of every group first, then
+  // block by block in order what the sums over the blocks before need (the checkpoints, the
+  // sums, the ends), as a pass block by block makes them.
+  std::vector<double> xs(kBatch * kBlock);
+  // The groups in sets of four, then two, then one, as a pass block by block takes them.
+  const std::size_t fours = gs.size() / 4, twos = gs.size() % 4 / 2, ones = gs.size() % 2;
+  // Allocated with their alignment (a vector's allocator does not keep it here).
+  const auto sums4 = std::make_unique<BatchSums<4>[]>(fours);
+  const auto sums2 = std::make_unique<BatchSums<2>[]>(twos);
+  const auto sums1 = std::make_unique<BatchSums<1>[]>(ones);
+  for (std::size_t b0 = 0; b0 < blocks; b0 += kBatch) {
+    const std::size_t count = std::min(kBatch, blocks - b0);
+    // A last block shorter than kBlock is summed on its own, as before.
+    const std::size_t whole = (b0 + count) * kBlock <= n ? count : count - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t b = b0 + i, n0 = b * kBlock, len = std::min(kBlock, n - n0);
+      double* xi = xs.data() + i * kBlock;
+      DecodeInto(source, n0, std::span<double>(xi, len));
+      if constexpr (kPeak) {
+        double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+        std::size_t j = 0;
+        for (; j + 4 <= len; j += 4) {
+          a0 += std::fabs(xi[j]);
+          a1 += std::fabs(xi[j + 1]);
+          a2 += std::fabs(xi[j + 2]);
+          a3 += std::fabs(xi[j + 3]);
+        }
+        for (; j < len; ++j) a0 += std::fabs(xi[j]);
+        absSums[b] = (a0 + a1) + (a2 + a3);
       }
-      for (; j < len; ++j) a0 += std::fabs(x[j]);
-      absSums[b] = (a0 + a1) + (a2 + a3);
-      if (b % kCheckpoint == 0)
-        for (Group& gr : gs)
-          for (std::size_t g = 0; g < kGroup && gr.peak; ++g) {
-            gr.checkpoints[b / kCheckpoint][2 * g] = gr.pRe[g];
-            gr.checkpoints[b / kCheckpoint][2 * g + 1] = gr.pIm[g];
-          }
     }
-    std::size_t g = 0;
-    for (; g + 4 <= gs.size(); g += 4) AddBlockSums<4>(&gs[g], x.data(), n0, len);
-    for (; g + 2 <= gs.size(); g += 2) AddBlockSums<2>(&gs[g], x.data(), n0, len);
-    for (; g < gs.size(); ++g) AddBlockSums<1>(&gs[g], x.data(), n0, len);
-    if constexpr (kPeak)
-      for (Group& gr : gs)
-        if (gr.peak) NoteBlockEnd(gr, b);
+    for (std::size_t q = 0; q < fours; ++q) SumBatch<4>(&gs[4 * q], xs.data(), whole, sums4[q]);
+    for (std::size_t q = 0; q < twos; ++q)
+      SumBatch<2>(&gs[4 * fours + 2 * q], xs.data(), whole, sums2[q]);
+    for (std::size_t q = 0; q < ones; ++q)
+      SumBatch<1>(&gs[4 * fours + 2 * twos + q], xs.data(), whole, sums1[q]);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t b = b0 + i, n0 = b * kBlock, len = std::min(kBlock, n - n0);
+      if constexpr (kPeak)
+        if (b % kCheckpoint == 0)
+          for (Group& gr : gs)
+            for (std::size_t g = 0; g < kGroup && gr.peak; ++g) {
+              gr.checkpoints[b / kCheckpoint][2 * g] = gr.pRe[g];
+              gr.checkpoints[b / kCheckpoint][2 * g + 1] = gr.pIm[g];
+            }
+      const double* xi = xs.data() + i * kBlock;
+      std::size_t g = 0;
+      for (; g + 4 <= gs.size(); g += 4)
+        if (i < whole)
+          EndBatchBlock<4>(&gs[g], sums4[g / 4], i, n0);
+        else
+          AddBlockSums<4>(&gs[g], xi, n0, len);
+      for (; g + 2 <= gs.size(); g += 2)
+        if (i < whole)
+          EndBatchBlock<2>(&gs[g], sums2[(g - 4 * fours) / 2], i, n0);
+        else
+          AddBlockSums<2>(&gs[g], xi, n0, len);
+      for (; g < gs.size(); ++g)
+        if (i < whole)
+          EndBatchBlock<1>(&gs[g], sums1[g - 4 * fours - 2 * twos], i, n0);
+        else
+          AddBlockSums<1>(&gs[g], xi, n0, len);
+      if constexpr (kPeak)
+        for (Group& gr : gs)
+          if (gr.peak) NoteBlockEnd(gr, b);
+    }
   }
   if constexpr (!kPeak) return;
   for (Group& gr : gs) {
@@ -606,8 +716,34 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
     m.error = profile.error;
     return m;
   }
+  // The asked notches' bins, a notch whose bins reach into the one before joined to it.
+  std::vector<KHzRange> asked;
+  if (request.notchesAsked) {
+    profile.notches.clear();
+    for (const KHzRange& r : request.askedNotches) {
+      const auto b = design::FrequencyNotchBins(r.lowKHz, r.highKHz, profile.bandwidthKHz,
+                                                static_cast<int>(profile.bins));
+      if (!b) continue;
+      const long long start = std::max<long long>(b->start, 1);
+      const long long end = std::min<long long>(b->end, static_cast<long long>(profile.bins));
+      if (end <= start) continue;
+      const auto first = static_cast<std::size_t>(start), last = static_cast<std::size_t>(end - 1);
+      if (!profile.notches.empty() && first <= profile.notches.back().lastBin + 1) {
+        ProfileNotch& n = profile.notches.back();
+        n.lastBin = std::max(n.lastBin, last);
+        n.highKHz = BinFrequencyKHz(n.lastBin, profile.bandwidthKHz, profile.bins);
+        asked.back().highKHz = std::max(asked.back().highKHz, r.highKHz);
+        continue;
+      }
+      profile.notches.push_back({first, last,
+                                 BinFrequencyKHz(first, profile.bandwidthKHz, profile.bins),
+                                 BinFrequencyKHz(last, profile.bandwidthKHz, profile.bins), 0.0});
+      asked.push_back(r);
+    }
+  }
   const int threads = request.threads;
   m.instrument = in;
+  m.notchesAsked = request.notchesAsked;
   m.source = request.source;
   m.generator = profile.generator;
   m.bandwidthKHz = request.bandwidthKHz;
@@ -761,12 +897,13 @@ EjectionMap EjectionMapOf(const EjectionRequest& request) {
   std::vector<Probe> edgeProbes;
   std::vector<std::array<int, 4>>
       edgeIndex;  // per notch: probes of low 0.1, low 1, high 0.1, high 1
-  for (const ProfileNotch& n : profile.notches) {
+  for (std::size_t i = 0; i < profile.notches.size(); ++i) {
+    const ProfileNotch& n = profile.notches[i];
     NotchFigures f;
-    f.askedLowKHz = n.lowKHz;
-    f.askedHighKHz = n.highKHz;
-    f.askedLowMz = MzOf(in, n.highKHz * 1000.0);
-    f.askedHighMz = MzOf(in, n.lowKHz * 1000.0);
+    f.askedLowKHz = asked.empty() ? n.lowKHz : asked[i].lowKHz;
+    f.askedHighKHz = asked.empty() ? n.highKHz : asked[i].highKHz;
+    f.askedLowMz = MzOf(in, f.askedHighKHz * 1000.0);
+    f.askedHighMz = MzOf(in, f.askedLowKHz * 1000.0);
     f.resolutionHz = 1.0 / m.durationS;
     const double centreHz = 0.5 * (n.lowKHz + n.highKHz) * 1000.0;
     const double slope =

@@ -128,6 +128,11 @@ struct EjectionRequest {
   double bandwidthKHz = 0.0;
   std::span<const double> design;          // N bins; empty: notches found in the spectrum
   std::span<const KHzRange> namedNotches;  // as the profile takes them
+  // The notches the design asked for (in increasing frequency, apart) in place of those the
+  // profile finds: each takes the bins of a frequency notch, and its figures the range asked.
+  // With none, the design asked for none.
+  bool notchesAsked = false;
+  std::span<const KHzRange> askedNotches;
   Instrument instrument;
   std::span<const double> ionsMz;  // listed ions
   std::span<const MzRange> keep;   // asked to be kept
@@ -197,6 +202,7 @@ struct EjectionMap {
 
   Instrument instrument;
   Generator generator = Generator::kNationalInstruments;
+  bool notchesAsked = false;  // the notches are those the design asked for
   double bandwidthKHz = 0.0;
   double sampleRateHz = 0.0;
   double durationS = 0.0;  // T = L / fs

@@ -72,6 +72,9 @@ std::vector<std::string> FormatEjectionLines(const EjectionMap& m, bool asked) {
   for (const StatusRange& r : m.ranges)
     lines.push_back(std::string("  ") + IonStatusName(r.status) + ": " + MzSpan(r.lowMz, r.highMz) +
                     " (" + KHzSpan(r.highKHz, r.lowKHz) + ")" + (r.image ? ", image" : ""));
+  lines.push_back(
+      "Notches: " + std::to_string(m.notches.size()) +
+      (m.notchesAsked ? " asked by the design's notch words" : " found in the coded spectrum"));
   for (std::size_t i = 0; i < m.notches.size(); ++i) {
     const NotchFigures& n = m.notches[i];
     std::string line = "Notch " + std::to_string(i + 1) + ": asked " +
@@ -114,6 +117,15 @@ std::vector<std::string> FormatEjectionLines(const EjectionMap& m, bool asked) {
   for (const std::string& flag : m.flags) lines.push_back("Flag: " + flag);
   for (const std::string& warning : m.warnings) lines.push_back("Model: " + warning);
   return lines;
+}
+
+std::string RadiusBeyondPlates(const std::string& name, double radiusCm, double spacingCm) {
+  if (!(radiusCm > spacingCm / 2.0)) return {};
+  std::string text = name + " ";
+  AppendShortest(text, radiusCm);
+  text += " is above half the electrode spacing (";
+  AppendShortest(text, spacingCm);
+  return text + " cm): the plates stand half the spacing from the centre";
 }
 
 core::Outcome WriteEjectionCsv(const std::string& path, const EjectionMap& m) {

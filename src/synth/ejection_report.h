@@ -26,4 +26,8 @@ inline constexpr const char* kEjectionCsvHeader =
 // failed map writes nothing, a failed write leaves an existing file as it was.
 core::Outcome WriteEjectionCsv(const std::string& path, const EjectionMap& map);
 
+// Why a cell radius cannot be: above half the electrode spacing, where the plates stand. `name`
+// is the option or field that gave it; empty when the radius reaches the plates or stays inside.
+std::string RadiusBeyondPlates(const std::string& name, double radiusCm, double spacingCm);
+
 }  // namespace synth

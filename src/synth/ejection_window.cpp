@@ -9,9 +9,11 @@
 
 #include "core/big_arrays.h"
 #include "core/calibration.h"
+#include "history/design_log.h"
 #include "core/workspace.h"
 #include "ui/control_builders.h"
 #include "synth/design_file.h"
+#include "synth/ejection_design.h"
 #include "synth/ejection_report.h"
 #include "synth/excitation_profile.h"
 #include "ui/toolkit/toolkit.h"
@@ -345,6 +347,16 @@ int Instrument_Callback(int panel, int control, int event, void* /*callbackData*
     tk::HidePanel(panel);
     return 0;
   }
+  // A radius typed beyond the plates is refused as the command refuses it.
+  if (const double radius = Value(panel, INSTRUMENT_RADIUS); radius > 0.0) {
+    const std::string beyond =
+        synth::RadiusBeyondPlates(tk::GetControlDef(panel, INSTRUMENT_RADIUS).label, radius,
+                                  Value(panel, INSTRUMENT_SPACING));
+    if (!beyond.empty()) {
+      tk::MessagePopup(kTitle, beyond + ".", tk::MessageKind::Warning);
+      return 0;
+    }
+  }
   const synth::Instrument instrument = InstrumentOfDialog(panel);
   std::vector<double> ions;
   if (!IonsOfDialog(panel, &ions)) {
@@ -428,12 +440,19 @@ synth::EjectionMap EjectionMapOfWorkspace(const synth::Instrument& instrument,
     failed.error = error;
     return failed;
   }
-  // The notches are found in the coded spectrum, as for the saved file, so that the window and
-  // swiftgen eject give the same figures.
+  // The notches are those the design file Save Swift writes would ask for, else found in the
+  // coded spectrum, as swiftgen eject takes them for the saved file: the two give the same
+  // figures.
   synth::EjectionRequest request;
   request.source.waveform = profile.waveform;
   request.source.generator = profile.generator;
   request.bandwidthKHz = profile.bandwidthKHz;
+  const auto words =
+      synth::SplitCommandLine(synth::DesignFileOfLog(history::gDesignLog, "waveform.swf").command);
+  const synth::AskedNotches asked =
+      words ? synth::NotchesOfDesignWords(*words, profile.bandwidthKHz) : synth::AskedNotches{};
+  request.notchesAsked = asked.asked;
+  request.askedNotches = asked.ranges;
   request.instrument = instrument;
   request.ionsMz = ions;
   request.threads = 0;

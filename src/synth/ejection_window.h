@@ -1,7 +1,7 @@
 // "Ejection Map" (Edit menu): the "Instrument" dialog, then the map of the workspace waveform
 // as Save Swift would code it, plotted as radius against m/z with the figures beside it. The
 // arithmetic is synth/ejection_map.h; the figures are the lines `swiftgen eject` prints for
-// the saved file (the notches are found in the coded spectrum, as for a file).
+// the saved file (the notches those its design file asks for, else found in the coded spectrum).
 #pragma once
 
 #include <span>

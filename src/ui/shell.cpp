@@ -305,6 +305,12 @@ void ShowDesignCommands(bool mzMode) {
     tk::SetMenuBarAttribute(gWindow.menuBar, s.item, tk::Attr::Dimmed, s.offered ? 0 : 1);
 }
 
+void TakeShownCalibration() {
+  Workspace& w = gWorkspace;
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_ACOEF, &w.coeffA);
+  tk::GetCtrlVal(gWindow.calibPanel, CALIB_BCOEF, &w.coeffB);
+}
+
 void EnterPhase(core::Phase phase, PhaseStep step) {
   Workspace& w = gWorkspace;
   w.phase = phase;

@@ -19,6 +19,10 @@ void Lvornacallback(int menuBar, int menuItem, void* callbackData, int panel);
 void About_Callback(int menuBar, int menuItem, void* callbackData, int panel);
 int MainPanelCallback(int panel, int event, void* callbackData, int eventData1, int eventData2);
 
+// The workspace takes the calibration its dialog shows (A and B), as a Set/Reset takes it: for a
+// waveform that comes without a design (a conversion, an opened file).
+void TakeShownCalibration();
+
 // What brought the workspace into its phase. A step of the design itself (Set/Reset OK, Process,
 // Undo, Redo) sets the menus its phase gives a design; a batch notch series and a conversion only
 // take the design commands away.

@@ -269,6 +269,8 @@ std::vector<MenuItemDef> MainMenuBar() {
       menu(MENU_FILE, "MENU_FILE", "File"),
       item(MENU_FILE_OPENDESIGN, "MENU_FILE_OPENDESIGN", "Open Design\u2026", MENU_FILE, "Ctrl+O",
            "OpenDesign_Callback", false),
+      item(MENU_FILE_OPENWAVEFORM, "MENU_FILE_OPENWAVEFORM", "Open Waveform\u2026", MENU_FILE, "",
+           "OpenWaveform_Callback", false),
       item(MENU_FILE_SAVESW, "MENU_FILE_SAVESW", "Save Swift", MENU_FILE, "Ctrl+S",
            "SaveSwift_Callback", true),
       item(MENU_FILE_LVORNA, "MENU_FILE_LVORNA", "Load VORNA dat File", MENU_FILE, "",
@@ -448,6 +450,9 @@ const Help kHelp[] = {
      "Read a .design file (or the one beside a .swf) and make its design again, to continue or "
      "change it.",
      'O'},
+    {"MENU_FILE_OPENWAVEFORM",
+     "Read a .swf file as the waveform in force, for its excitation profile and ejection map.",
+     'W'},
     {"MENU_FILE_SAVESW", "Write the synthesized waveform as a .swf file for the generator.", 'S'},
     {"MENU_FILE_LVORNA", "Convert a stored acquisition (.dat) into a .swf file for a generator.",
      'L'},

@@ -191,6 +191,7 @@ inline constexpr int MENU_GRAPH_SEPARATOR = 29;
 inline constexpr int MENU_GRAPH_EXPORTPLOT = 50;
 inline constexpr int MENU_GRAPH_EXPORTDATA = 51;
 inline constexpr int MENU_FILE_OPENDESIGN = 31;  // "Open Design...", in the File menu
+inline constexpr int MENU_FILE_OPENWAVEFORM = 52;  // "Open Waveform...", in the File menu
 
 // The panel definitions, registered with the toolkit under kPanelFile.
 const std::vector<tk::PanelDef>& VeldranPanels();

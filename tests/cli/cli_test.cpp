@@ -14,6 +14,8 @@
 #include "run_tool.h"
 #include "synth/design_file.h"
 #include "synth/ejection_window.h"
+#include "synth/open_waveform.h"
+#include "synth/swift_kernels.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ class CliTest : public AppTest {
     Menu(MENU_SPEC_SMOOTH);
     tk::op::Enter(gWindow.smoothPanel, SMOOTH_WSIZE, w);
     tk::op::Click(gWindow.smoothPanel, SMOOTH_OK);
+  }
+  // The Instrument dialog Ejection Map shows; 0 before it is loaded.
+  static int InstrumentPanel() {
+    for (int panel : tk::LoadedPanels())
+      if (std::string(tk::GetPanelDef(panel).constant) == "INSTRUMENT") return panel;
+    return 0;
   }
   void ProcessAndSave(const std::string& path, double flatTop = 0) {
     Menu(MENU_SPEC_PROCESS);
@@ -205,6 +213,38 @@ TEST_F(CliTest, ConversionMatchesTheWindow) {
   const std::string tool = Slurp(Path("tool.swf"));
   EXPECT_NE(tool.find("Bandwidth:1538000.000000\n"), std::string::npos);
   EXPECT_TRUE(SameBytes(tool, Slurp(Path("window.swf"))));
+}
+
+// A waveform converted before any Set/Reset is mapped with the calibration its dialog shows, as
+// swiftgen eject maps the file with the default calibration.
+TEST_F(CliTest, AConversionInAFreshWindowHasAnEjectionMap) {
+  const fs::path dat = TempDir() / "tone.dat";
+  {
+    std::ofstream f(dat, std::ios::binary);
+    f << "VORNA data\nData Points: 4096\nBandwidth: 1000000\nData:\n";
+    std::vector<float> samples(4096);
+    for (std::size_t n = 0; n < samples.size(); ++n)
+      samples[n] = static_cast<float>(std::sin(0.3 * static_cast<double>(n) * (1.0 + n / 8192.0)));
+    f.write(reinterpret_cast<const char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(float)));
+  }
+  Menu(MENU_FILE_LVORNA);
+  popups.OpenFile(dat.string());
+  popups.SaveFile(Path("tone.swf"));
+  tk::op::Click(gWindow.awgPanel, AWG_DONE);
+  ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+  popups.ClearRecords();
+  Menu(MENU_GRAPH_EJECT);
+  const int panel = InstrumentPanel();
+  ASSERT_NE(panel, 0);
+  tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 100.0);
+  tk::op::Click(panel, INSTRUMENT_OK);
+  EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+  ASSERT_EQ(popups.multiGraphs().size(), 1u);
+  const ToolRun r = Tool({"eject", Path("tone.swf"), "--amplitude-vpp", "100"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(popups.multiGraphs().back().content.lines.at(2)), std::string::npos)
+      << r.out;  // the field and the calibration
 }
 
 TEST_F(CliTest, InfoReportsTheFile) {
@@ -587,6 +627,74 @@ TEST_F(CliTest, EjectMapsAnIsolationAndChecksWhatIsAsked) {
   }
 }
 
+// The notches' asked ranges come from the notch words of the design file beside the waveform,
+// or named by --design, when it records the waveform's SHA-256; otherwise they are found in the
+// coded spectrum, and the design line says why.
+TEST_F(CliTest, EjectTakesTheNotchesAskedFromTheDesignFile) {
+  const ToolRun made = Tool({"design", "--points", "64K", "--bandwidth", "1000", "--notch-freq",
+                             "72:721", "--switch-mode", "mz", "--notch-mz", "999:1001:0",
+                             "--smooth", "3", "-o", Path("iso.swf")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string design = Slurp(Path("iso.swf.design"));
+  fs::rename(Path("iso.swf.design"), Path("kept.design"));
+  std::string otherBytes = design;
+  const std::size_t sha = otherBytes.find("SHA-256: ") + 9;
+  otherBytes[sha] = otherBytes[sha] == '0' ? '1' : '0';
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  };
+  put("other.design", otherBytes);
+  put("broken.design", "not a design file\n");
+  put("swim.design",
+      std::string(design).replace(design.find(" --smooth 3"), 11, " --swim 100:200:0:100:4:0"));
+  const std::string asked = "Notch 1: asked m/z 999.0000 to 1001.0000 ";
+  const struct {
+    std::vector<std::string> words;
+    std::string said;  // the design line
+    bool fromWords;
+  } cases[] = {
+      {{}, "design: none: no design file " + Path("iso.swf.design"), false},
+      {{"--design", Path("kept.design")},
+       "design: " + Path("kept.design") + " (its SHA-256 is the file's)",
+       true},
+      {{"--design", Path("other.design")},
+       "design: none: " + Path("other.design") + " describes other bytes",
+       false},
+      {{"--design", Path("broken.design")},
+       "design: none: " + Path("broken.design") + " is malformed",
+       false},
+      {{"--design", Path("swim.design")},
+       "design: none: " + Path("swim.design") +
+           " asks for no notches of its own: it is shaped by swim as well as by notches",
+       false},
+  };
+  std::string foundLine;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"eject", Path("iso.swf"), "--amplitude-vpp", "300"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const ToolRun r = Tool(args);
+    SCOPED_TRACE(c.said);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\n" + c.said), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.fromWords ? "\nNotches: 1 asked by the design's notch words\n"
+                                     : "\nNotches: 1 found in the coded spectrum\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find(asked) != std::string::npos, c.fromWords) << r.out;
+    const std::size_t at = r.out.find("Notch 1: asked");
+    ASSERT_NE(at, std::string::npos);
+    const std::string notch = r.out.substr(at, r.out.find(", kept", at) - at);
+    if (!c.fromWords && foundLine.empty()) foundLine = notch;
+    if (!c.fromWords) {
+      EXPECT_EQ(notch, foundLine);  // found alike, whatever the reason
+    }
+  }
+  // Beside the waveform, the design file is read without being named.
+  fs::rename(Path("kept.design"), Path("iso.swf.design"));
+  const ToolRun beside = Tool({"eject", Path("iso.swf"), "--amplitude-vpp", "300"});
+  EXPECT_NE(beside.out.find(asked), std::string::npos) << beside.out;
+}
+
 // The window's Ejection Map after Process and swiftgen eject on the file Save Swift writes give
 // the same figures; the instrument dialog is remembered between runs, and the menu item is
 // offered only while there is a waveform.
@@ -608,13 +716,8 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   design("win.swf");
   ASSERT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
 
-  const auto instrumentPanel = [] {
-    for (int panel : tk::LoadedPanels())
-      if (std::string(tk::GetPanelDef(panel).constant) == "INSTRUMENT") return panel;
-    return 0;
-  };
   Menu(MENU_GRAPH_EJECT);
-  int panel = instrumentPanel();
+  int panel = InstrumentPanel();
   ASSERT_NE(panel, 0);
   EXPECT_TRUE(tk::IsPanelVisible(panel));
   // A tooltip that sends the operator to "Menu > Command" names a command the menus hold.
@@ -657,7 +760,7 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   std::vector<std::string> printed;
   for (std::string line; std::getline(out, line);) printed.push_back(line);
   ASSERT_GT(printed.size(), 2u);
-  printed.erase(printed.begin(), printed.begin() + 2);  // the file and generator lines
+  printed.erase(printed.begin(), printed.begin() + 3);  // the file, generator and design lines
   EXPECT_EQ(shown.lines, printed);
   EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
                           [](const std::string& l) { return l.rfind("Ion m/z ", 0) == 0; }),
@@ -691,7 +794,7 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   // The dialog shows the values of the last run when it comes back, also after a restart.
   tk::DiscardPanel(panel);
   Menu(MENU_GRAPH_EJECT);
-  panel = instrumentPanel();
+  panel = InstrumentPanel();
   ASSERT_NE(panel, 0);
   double gain = 0.0, keep = 0.0;
   tk::GetCtrlVal(panel, INSTRUMENT_GAIN, &gain);
@@ -720,4 +823,128 @@ TEST_F(CliTest, EjectionMapInTheWindowMatchesTheCommand) {
   Menu(MENU_SPEC_SETRESET);
   tk::op::Click(gWindow.setResetPanel, SRESET_OK);
   EXPECT_TRUE(MenuDimmed(MENU_GRAPH_EJECT));
+}
+
+// Every code a generator plays stands for a sample that Save Swift codes back to it.
+TEST(OpenWaveform, EveryCodeComesBackAsItself) {
+  for (int c = -32767; c <= 32767; ++c)
+    ASSERT_EQ(synth::CodeNISample(SampleOfNICode(static_cast<int16_t>(c))), c);
+  for (int c = 0; c <= 4095; ++c)
+    ASSERT_EQ(synth::CodeTekSample(SampleOfTekCode(static_cast<uint16_t>(c))), c);
+}
+
+// File, Open Waveform takes a .swf as the waveform in force, for either generator: the excitation
+// profile and the ejection map are offered for it (the map gives the lines swiftgen eject prints
+// for the file), the design commands are not. A file that is no waveform is refused and changes
+// nothing.
+TEST_F(CliTest, OpenWaveformOffersTheProfileAndTheEjectionMapForAFile) {
+  const struct {
+    std::vector<std::string> design;
+    bool tektronix;
+  } files[] = {
+      {{"design", "--points", "64K", "--bandwidth", "1000", "--notch-freq", "72:721",
+        "--notch-freq", "143:146:0", "--smooth", "3", "--no-design", "-o", Path("ni.swf")},
+       false},
+      {{"design", "--generator", "tek", "--points", "16K", "--bandwidth", "2500", "--notch-freq",
+        "100:1000", "--notch-freq", "300:310:0", "--no-design", "-o", Path("tek.swf")},
+       true},
+  };
+  for (const auto& f : files) {
+    const std::string file = f.design.back();
+    SCOPED_TRACE(file);
+    const ToolRun made = Tool(f.design);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    popups.ClearRecords();
+    popups.OpenFile(file);
+    Menu(MENU_FILE_OPENWAVEFORM);
+    EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+    EXPECT_EQ(ws().generator == core::Generator::kTektronix, f.tektronix);
+    EXPECT_FALSE(MenuDimmed(MENU_GRAPH_PROFILE));
+    EXPECT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+    for (int item : {MENU_SPEC_PROCESS, MENU_SPEC_NOTCHFREQ, MENU_SPEC_SMOOTH})
+      EXPECT_TRUE(MenuDimmed(item)) << item;
+
+    Menu(MENU_GRAPH_EJECT);
+    const int panel = InstrumentPanel();
+    ASSERT_NE(panel, 0);
+    tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 200.0);
+    tk::op::EnterText(panel, INSTRUMENT_IONS, "1000");
+    tk::op::Click(panel, INSTRUMENT_OK);
+    ASSERT_EQ(popups.multiGraphs().size(), 1u)
+        << (popups.messages().empty() ? "" : popups.messages().front().text);
+    const ToolRun r = Tool({"eject", file, "--amplitude-vpp", "200", "--ions", "1000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream out(r.out);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(out, line);) printed.push_back(line);
+    ASSERT_GT(printed.size(), 3u);
+    printed.erase(printed.begin(), printed.begin() + 3);  // the file, generator and design lines
+    EXPECT_EQ(popups.multiGraphs().back().content.lines, printed);
+    popups.ClearRecords();
+    Menu(MENU_GRAPH_PROFILE);
+    EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+    ASSERT_EQ(popups.multiGraphs().size(), 1u);
+    EXPECT_EQ(popups.multiGraphs().back().title, "Excitation Profile");
+  }
+
+  // Not a waveform: refused, the waveform in force kept.
+  const int points = ws().numPoints;
+  std::ofstream(Path("not.swf"), std::ios::binary) << "not a waveform\n";
+  popups.ClearRecords();
+  popups.OpenFile(Path("not.swf"));
+  Menu(MENU_FILE_OPENWAVEFORM);
+  ASSERT_EQ(popups.messages().size(), 1u);
+  EXPECT_NE(popups.messages().front().text.find("not.swf"), std::string::npos);
+  EXPECT_EQ(ws().numPoints, points);
+  EXPECT_FALSE(MenuDimmed(MENU_GRAPH_EJECT));
+}
+
+// The Instrument dialog refuses a cell radius beyond the plates with the command's words, its
+// field named where the command names its option, and stays up; a radius at the plates or left
+// at 0 (half the spacing) maps.
+TEST_F(CliTest, InstrumentDialogRefusesACellRadiusBeyondThePlates) {
+  SetUpNI("8K", "1 MHz");
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+  Menu(MENU_SPEC_NOTCHFREQ);
+  tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_AMP, 100.0);
+  tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_LOWFREQUENCY, 72.0);
+  tk::op::Enter(gWindow.notchFreqPanel, NOTCHFREQ_HIGHFREQUENCY, 721.0);
+  tk::op::Click(gWindow.notchFreqPanel, NOTCHFREQ_OK);
+  ProcessAndSave(Path("plates.swf"));
+  const std::string option = "--cell-radius-cm ";
+  const struct {
+    double spacingCm, radiusCm;
+    bool refused;
+  } cases[] = {{5.08, 2.6, true}, {3.0, 1.5000001, true}, {3.0, 1.5, false}, {5.08, 0.0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spacingCm) + " cm, radius " + std::to_string(c.radiusCm));
+    popups.ClearRecords();
+    Menu(MENU_GRAPH_EJECT);
+    const int panel = InstrumentPanel();
+    ASSERT_NE(panel, 0);
+    tk::op::Enter(panel, INSTRUMENT_AMPLITUDE, 100.0);
+    tk::op::Enter(panel, INSTRUMENT_SPACING, c.spacingCm);
+    tk::op::Enter(panel, INSTRUMENT_RADIUS, c.radiusCm);
+    tk::op::Click(panel, INSTRUMENT_OK);
+    if (!c.refused) {
+      EXPECT_TRUE(popups.messages().empty()) << popups.messages().front().text;
+      EXPECT_EQ(popups.multiGraphs().size(), 1u);
+      EXPECT_FALSE(tk::IsPanelVisible(panel));
+      continue;
+    }
+    EXPECT_TRUE(tk::IsPanelVisible(panel));
+    EXPECT_TRUE(popups.multiGraphs().empty());
+    ASSERT_EQ(popups.messages().size(), 1u);
+    char typed[32];
+    std::snprintf(typed, sizeof typed, "%.17g", c.radiusCm);
+    const ToolRun r = Tool({"eject", Path("plates.swf"), "--amplitude-vpp", "100", "--spacing-cm",
+                            std::to_string(c.spacingCm), "--cell-radius-cm", typed});
+    EXPECT_EQ(r.exitCode, 2);
+    const std::size_t at = r.err.find(option);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string said =
+        r.err.substr(at + option.size(), r.err.find('\n', at) - at - option.size());
+    EXPECT_EQ(popups.messages().front().text, "Cell radius (cm) " + said + ".");
+    tk::op::Click(panel, INSTRUMENT_CANCEL);
+  }
 }

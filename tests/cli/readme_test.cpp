@@ -134,7 +134,8 @@ TEST_F(ReadmeTest, EjectionMapOfTheIsolationPrintsWhatTheReadmeShows) {
     EXPECT_EQ(run.exitCode, exitCode) << run.err;
     std::istringstream quoted(BlockAfter(lines, intro));
     for (std::string line; std::getline(quoted, line);)
-      EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
+      EXPECT_NE(AsIfRunIn(run.out, dir).find(line + "\n"), std::string::npos) << line << "\n"
+                                                                              << run.out;
   }
 }
 

@@ -30,9 +30,10 @@ namespace {
 using WindowTest = GuiTest;
 
 TEST_F(WindowTest, MenusOpenWithOnlyTheStartCommandsOffered) {
-  const std::set<int> offered = {MENU_FILE_LVORNA,   MENU_FILE_EXIT,         MENU_SPEC_SETRESET,
-                                 MENU_SPEC_BATCH,    MENU_SPEC_CALIB,        MENU_HELP_ABOUT,
-                                 MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES, MENU_FILE_OPENDESIGN};
+  const std::set<int> offered = {
+      MENU_FILE_LVORNA,     MENU_FILE_EXIT,        MENU_SPEC_SETRESET, MENU_SPEC_BATCH,
+      MENU_SPEC_CALIB,      MENU_HELP_ABOUT,       MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES,
+      MENU_FILE_OPENDESIGN, MENU_FILE_OPENWAVEFORM};
   std::set<int> items, seen;
   for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar))
     if (!item.isMenu && !item.separator) items.insert(item.id);

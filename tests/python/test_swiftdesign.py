@@ -667,6 +667,10 @@ def test_ejection_map_is_swiftgen_ejects(in_dir, swiftgen):
     w = (sd.Design(points="64K", bandwidth_khz=1000).notch_khz(50, 500)
          .notch_mz(999.5, 1000.5, amplitude=0).synthesize())
     w.save("iso.swf")
+    # The module finds the notches in the coded spectrum, as swiftgen eject does for a file
+    # without its design file beside it.
+    if os.path.exists("iso.swf.design"):
+        os.remove("iso.swf.design")
     m = w.ejection_map(sd.Instrument(cell="cube", spacing_cm=5.08, amplitude_vpp=200),
                        ions_mz=[1000, 600], keep_mz=[(999.9, 1000.1)],
                        eject_mz=[(900, 999), (1001, 1100)])
@@ -674,7 +678,7 @@ def test_ejection_map_is_swiftgen_ejects(in_dir, swiftgen):
                   "--amplitude-vpp", "200", "--ions", "1000,600", "--keep", "999.9:1000.1",
                   "--eject", "900:999,1001:1100"], in_dir)
     assert r.returncode == (0 if m.met else 1), r.stderr
-    assert r.stdout.splitlines()[2:] == m.lines
+    assert r.stdout.splitlines()[3:] == m.lines
     read = sd.read_swf("iso.swf").ejection_map(
         sd.Instrument(amplitude_vpp=200), ions_mz=[1000, 600], keep_mz=[(999.9, 1000.1)],
         eject_mz=[(900, 999), (1001, 1100)])

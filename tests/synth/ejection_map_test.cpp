@@ -2,6 +2,7 @@
 // motion under the held waveform, and against brute-force scans.
 #include "synth/ejection_map.h"
 #include "ui/window_handles.h"
+#include "synth/ejection_design.h"
 #include "synth/ejection_report.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,37 @@ TEST(EjectionSums, MatchADirectSumAtRandomFrequencies) {
 }
 
 // Status changes found by evaluating every 1/16 of a bin over the band and its notch.
+// The sums do not depend on how the frequencies are shared among threads: the same bits on 1 to
+// 5 threads, so the same map (and CSV) on machines of any number of cores.
+TEST(EjectionSums, AreTheSameOnAnyNumberOfThreads) {
+  const Fixture& f = TheFixture();
+  const synth::SampleSource s = f.Source(Generator::kNationalInstruments);
+  std::vector<double> u(23);
+  for (std::size_t i = 0; i < u.size(); ++i) u[i] = 0.1 + 0.013 * static_cast<double>(i);
+  std::vector<double> fin1(u.size()), peak1(u.size());
+  synth::EvaluateSums(s, u, 1, fin1, peak1);
+  for (int threads = 2; threads <= 5; ++threads) {
+    std::vector<double> fin(u.size()), peak(u.size());
+    synth::EvaluateSums(s, u, threads, fin, peak);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      EXPECT_EQ(fin[i], fin1[i]) << threads << " threads, frequency " << i;
+      EXPECT_EQ(peak[i], peak1[i]) << threads << " threads, frequency " << i;
+    }
+  }
+  EjectionRequest r = RequestFor(f, Generator::kNationalInstruments, TestInstrument());
+  r.threads = 1;
+  const EjectionMap one = EjectionMapOf(r);
+  r.threads = 3;
+  const EjectionMap three = EjectionMapOf(r);
+  ASSERT_TRUE(one.ok() && three.ok());
+  EXPECT_EQ(one.peakSums, three.peakSums);
+  ASSERT_EQ(one.exact.size(), three.exact.size());
+  for (std::size_t i = 0; i < one.exact.size(); ++i) {
+    EXPECT_EQ(one.exact[i].finalM, three.exact[i].finalM) << i;
+    EXPECT_EQ(one.exact[i].peakM, three.exact[i].peakM) << i;
+  }
+}
+
 TEST(EjectionMap, RangesMatchABruteForceScan) {
   const Fixture& f = TheFixture();
   for (const auto criterion : {synth::EjectCriterion::kPeak, synth::EjectCriterion::kFinal}) {
@@ -555,3 +587,101 @@ TEST(EjectionMap, RefusesBadInstruments) {
 }
 
 }  // namespace
+
+// The notches a design's words ask for: notch words painted in order over a spectrum of 0, the
+// runs below the notch level inside the excited band; what is not shaped by notch words alone
+// asks for none.
+TEST(EjectionDesign, NotchWordsGiveTheNotchesAsked) {
+  const double a = 144294492.759753, b = -354277414.101084;
+  const std::string calib = "144294492.759753,-354277414.101084";
+  const double mzLo = core::KHzOfMzPoint(a, b, 1000.5), mzHi = core::KHzOfMzPoint(a, b, 999.5);
+  using Ranges = std::vector<synth::KHzRange>;
+  const struct {
+    std::vector<std::string> words;
+    Ranges ranges;  // when asked
+    std::string why;
+  } cases[] = {
+      {{"swiftgen", "design", "--notch-freq", "72:721:100", "--notch-freq", "146:143:0", "-o",
+        "x.swf"},
+       {{143.0, 146.0}},
+       ""},
+      // Overpainted: a later word fills part of a notch again; a notch at the band's end is no
+      // notch; the amplitude defaults to 100; a notch of 0.5 % of the peak is one.
+      {{"swiftgen", "design", "--notch-freq", "100:300", "--notch-freq", "140:160:0",
+        "--notch-freq", "150:160:100", "--notch-freq", "280:320:0", "--notch-freq", "200:210:0.5"},
+       {{140.0, 150.0}, {200.0, 210.0}},
+       ""},
+      // m/z ends through the calibration then held; cursors on the m/z axis; a notch list.
+      {{"swiftgen", "design", "--calib", calib, "--notch-freq", "72:721:100", "--switch-mode", "mz",
+        "--notch-mz", "999.5:1000.5:0", "--cursors", "500.5:500", "--notch-mz", "cursors:0",
+        "--notch-list", "400:401:0,402:403:50", "--smooth", "3"},
+       {{core::KHzOfMzPoint(a, b, 500.5), core::KHzOfMzPoint(a, b, 500.0)},
+        {mzLo, mzHi},
+        {400.0, 401.0}},
+       ""},
+      {{"swiftgen", "design", "--notch-freq", "72:721:100", "--swim", "100:200:0:100:4:0"},
+       {},
+       "it is shaped by swim as well as by notches"},
+      {{"swiftgen", "batch-notch", "--init", "200"}, {}, "its command is not a design's"},
+      {{"swiftgen", "design", "--smooth", "3"}, {}, "it has no notch words"},
+      {{"swiftgen", "design", "--notch-freq", "cursors:0"},
+       {},
+       "the notch \"cursors:0\" takes cursors that were not placed"},
+  };
+  for (const auto& c : cases) {
+    const synth::AskedNotches n = synth::NotchesOfDesignWords(c.words, 1000.0);
+    SCOPED_TRACE(c.words.back());
+    EXPECT_EQ(n.asked, c.why.empty()) << n.why;
+    EXPECT_EQ(n.why, c.why);
+    ASSERT_EQ(n.ranges.size(), c.ranges.size());
+    std::vector<synth::KHzRange> want = c.ranges;
+    std::sort(want.begin(), want.end(), [](auto x, auto y) { return x.lowKHz < y.lowKHz; });
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_DOUBLE_EQ(n.ranges[i].lowKHz, want[i].lowKHz) << i;
+      EXPECT_DOUBLE_EQ(n.ranges[i].highKHz, want[i].highKHz) << i;
+    }
+  }
+}
+
+// The notches asked for take the bins of a frequency notch and report the range asked; asked
+// for none, the map has none; otherwise they are found in the coded spectrum.
+TEST(EjectionMap, NotchesAskedByTheDesignReplaceThoseFound) {
+  const Fixture& f = TheFixture();
+  const Instrument in = TestInstrument();
+  EjectionRequest r = RequestFor(f, Generator::kNationalInstruments, in);
+  r.design = {};
+  const EjectionMap found = EjectionMapOf(r);
+  ASSERT_TRUE(found.ok()) << found.error;
+  ASSERT_EQ(found.notches.size(), 1u);
+  EXPECT_FALSE(found.notchesAsked);
+  // Found in the smoothed spectrum: narrower than the 145 .. 155 kHz asked.
+  EXPECT_GT(found.notches[0].askedLowKHz, 145.0);
+  EXPECT_LT(found.notches[0].askedHighKHz, 155.0);
+
+  const std::vector<synth::KHzRange> asked = {{145.0, 155.0}};
+  r.notchesAsked = true;
+  r.askedNotches = asked;
+  const EjectionMap m = EjectionMapOf(r);
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_TRUE(m.notchesAsked);
+  ASSERT_EQ(m.notches.size(), 1u);
+  const synth::NotchFigures& n = m.notches[0];
+  EXPECT_EQ(n.askedLowKHz, 145.0);
+  EXPECT_EQ(n.askedHighKHz, 155.0);
+  EXPECT_EQ(n.askedLowMz, core::MzOfFrequency(in.coeffA, in.coeffB, 155000.0));
+  EXPECT_EQ(n.askedHighMz, core::MzOfFrequency(in.coeffA, in.coeffB, 145000.0));
+  // The same waveform: the same ranges, kept range and edges.
+  ASSERT_EQ(m.ranges.size(), found.ranges.size());
+  for (std::size_t i = 0; i < m.ranges.size(); ++i)
+    EXPECT_EQ(m.ranges[i].lowMz, found.ranges[i].lowMz);
+  EXPECT_EQ(n.keptLowMz, found.notches[0].keptLowMz);
+  EXPECT_EQ(n.lowEdgeHz, found.notches[0].lowEdgeHz);
+  const std::vector<std::string> lines = synth::FormatEjectionLines(m, false);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Notches: 1 asked by the design's notch words"),
+            lines.end());
+
+  r.askedNotches = {};
+  const EjectionMap none = EjectionMapOf(r);
+  ASSERT_TRUE(none.ok()) << none.error;
+  EXPECT_TRUE(none.notches.empty());
+}

@@ -35,9 +35,9 @@ wd::Step MenuStep(const char* name, int item) {
 // What is offered at every step besides the step's own items: the file and window commands that
 // never change.
 std::vector<int> With(std::vector<int> items) {
-  for (int always : {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET, MENU_SPEC_BATCH,
-                     MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES, MENU_FILE_OPENDESIGN,
-                     MENU_HELP_ABOUT})
+  for (int always :
+       {MENU_FILE_LVORNA, MENU_FILE_EXIT, MENU_SPEC_SETRESET, MENU_SPEC_BATCH, MENU_GRAPH_HISTORY,
+        MENU_GRAPH_DESIGNFILES, MENU_FILE_OPENDESIGN, MENU_FILE_OPENWAVEFORM, MENU_HELP_ABOUT})
     items.push_back(always);
   std::sort(items.begin(), items.end());
   return items;
@@ -48,16 +48,15 @@ std::vector<int> With(std::vector<int> items) {
 // mode; "Save Swift", the zooms and the calibration follow the steps of the design, and keep
 // their state through a series or a conversion.
 TEST_F(PhaseTest, EachStepSetsThePhaseAndTheMenusItGives) {
-  const std::vector<int> graph = {MENU_SPEC_ZIN, MENU_SPEC_ZLAST, MENU_SPEC_ZFULL, MENU_GRAPH_CP,
-                                  MENU_GRAPH_EXPORTPLOT, MENU_GRAPH_EXPORTDATA};
+  const std::vector<int> graph = {MENU_SPEC_ZIN, MENU_SPEC_ZLAST,       MENU_SPEC_ZFULL,
+                                  MENU_GRAPH_CP, MENU_GRAPH_EXPORTPLOT, MENU_GRAPH_EXPORTDATA};
   auto join = [](std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  const std::vector<int> designKHz = join(graph, {MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES,
-                                                  MENU_SPEC_SWIM, MENU_SPEC_HADAMARD,
-                                                  MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS,
-                                                  MENU_GRAPH_COPYDESIGN});
+  const std::vector<int> designKHz =
+      join(graph, {MENU_SPEC_NOTCHFREQ, MENU_SPEC_NOTCHES, MENU_SPEC_SWIM, MENU_SPEC_HADAMARD,
+                   MENU_SPEC_SMOOTH, MENU_SPEC_PROCESS, MENU_GRAPH_COPYDESIGN});
   const std::vector<int> designMz =
       join(graph, {MENU_SPEC_NOTCHMZ, MENU_SPEC_SWIM, MENU_SPEC_HADAMARD, MENU_SPEC_SMOOTH,
                    MENU_SPEC_PROCESS, MENU_GRAPH_COPYDESIGN, MENU_GRAPH_UNDO});
@@ -72,8 +71,7 @@ TEST_F(PhaseTest, EachStepSetsThePhaseAndTheMenusItGives) {
       {wd::SetUp(false, "16K", "1 MHz", false), Phase::kDesigning,
        With(join(designKHz, {MENU_SPEC_CALIB}))},
       // A notch takes the calibration away; the phase stays.
-      {wd::Notch(false, 100, 200, 50), Phase::kDesigning,
-       With(join(designKHz, {MENU_GRAPH_UNDO}))},
+      {wd::Notch(false, 100, 200, 50), Phase::kDesigning, With(join(designKHz, {MENU_GRAPH_UNDO}))},
       // The mode moves the offer to the m/z notch only.
       {wd::SwitchMode(true), Phase::kDesigning, With(designMz)},
       {wd::Process(true, false, 100), Phase::kSynthesized,
@@ -94,8 +92,8 @@ TEST_F(PhaseTest, EachStepSetsThePhaseAndTheMenusItGives) {
       {wd::BatchNotch(300, 301, 0.5, "16K"), Phase::kSynthesized,
        With(join(graph, {MENU_SPEC_CALIB, MENU_GRAPH_COPYDESIGN}))},
       {wd::Convert(true), Phase::kConverted,
-       With(join(graph, {MENU_SPEC_CALIB, MENU_GRAPH_PROFILE, MENU_GRAPH_EJECT,
-                         MENU_GRAPH_COPYDESIGN}))},
+       With(join(graph,
+                 {MENU_SPEC_CALIB, MENU_GRAPH_PROFILE, MENU_GRAPH_EJECT, MENU_GRAPH_COPYDESIGN}))},
   };
   EXPECT_EQ(ws().phase, Phase::kNoDesign);
   EXPECT_EQ(Offered(), With({MENU_SPEC_CALIB}));

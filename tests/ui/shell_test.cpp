@@ -32,9 +32,9 @@ TEST_F(ShellTest, StartUpLoadsEveryPanelButTheAwgAndDiscardsTheSplash) {
 
 TEST_F(ShellTest, OnlyTheStartCommandsAreChoosableAtStart) {
   const std::vector<int> offered = {
-      MENU_FILE_LVORNA,   MENU_FILE_EXIT,         MENU_SPEC_SETRESET,
-      MENU_SPEC_BATCH,    MENU_SPEC_CALIB,        MENU_HELP_ABOUT,
-      MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES, MENU_FILE_OPENDESIGN};
+      MENU_FILE_LVORNA,     MENU_FILE_EXIT,        MENU_SPEC_SETRESET, MENU_SPEC_BATCH,
+      MENU_SPEC_CALIB,      MENU_HELP_ABOUT,       MENU_GRAPH_HISTORY, MENU_GRAPH_DESIGNFILES,
+      MENU_FILE_OPENDESIGN, MENU_FILE_OPENWAVEFORM};
   for (const tk::MenuItemDef& item : tk::GetMenuItems(gWindow.menuBar)) {
     if (item.isMenu || item.separator) continue;
     const bool expected = std::find(offered.begin(), offered.end(), item.id) != offered.end();

@@ -28,6 +28,8 @@
 #include "ui/toolkit/model.h"
 #include "ui/toolkit/operator.h"
 #include "synth/ejection_window.h"
+#include "synth/open_waveform.h"
+#include "synth/swf_file.h"
 #include "ui/veldran.h"
 
 namespace walk {
@@ -297,6 +299,7 @@ class Walk {
   fs::path batchDirectory;
   std::string setBase;  // file names of the members of the last SWIM or Hadamard set
   std::map<fs::path, Generator> expectedFiles;
+  std::optional<Generator> opened;  // the waveform file Open Waveform was given
   int allowedMessages = 0;  // refusals the current step may provoke
   fs::path exported;        // the file Export Data or Export Plot was given
 
@@ -407,6 +410,21 @@ int WalkPopups::FileSelect(const tk::FileSelectRequest& request, std::string* pa
   }
   const fs::path name = w.directory() / ("f" + std::to_string(w.NextNumber()));
   fs::path chosen;
+  if (request.title == "Open Waveform") {
+    // A waveform a save or a series of this walk wrote, with the count and band of its header.
+    if (w.expectedFiles.empty()) {
+      w.Log("  file dialog \"" + request.title + "\": cancel (no waveform file yet)");
+      return tk::VAL_NO_FILE_SELECTED;
+    }
+    std::vector<fs::path> saved;
+    for (const auto& [path, g] : w.expectedFiles) saved.push_back(path);
+    chosen = w.Pick(saved);
+    const core::Result<synth::SwfContents> header = synth::ReadSwf(chosen.string());
+    if (header) w.opened = Generator{false, header->numPoints, header->bandwidthHz / 1000.0};
+    w.Log("  file dialog \"" + request.title + "\": " + chosen.filename().string());
+    *path = chosen.string();
+    return tk::VAL_EXISTING_FILE_SELECTED;
+  }
   if (request.defaultSpec == "*.swf") {
     chosen = name.string() + ".swf";
     if (request.title == "Save Batch") {
@@ -1312,6 +1330,31 @@ const std::vector<StepKind>& StepKinds() {
              w.waveform = made;
          }
        }},
+      // A saved waveform opened again: the workspace's waveform, without a design.
+      {"Open Waveform", MenuOffered(MENU_FILE_OPENWAVEFORM),
+       [](W& w) {
+         w.allowedMessages += 1;  // a file that cannot be read (gone, or taken by a series)
+         const int panel = gWindow.swiftPanel;
+         tk::SetStatusText(panel, tk::StatusField::Message, "");
+         w.opened.reset();
+         w.Menu(MENU_FILE_OPENWAVEFORM, "Open Waveform");
+         if (tk::GetStatusText(panel, tk::StatusField::Message).rfind("Open Waveform: ", 0) != 0)
+           return;
+         if (!w.opened) throw Broken("Open Waveform took a file that is not a waveform");
+         const Workspace& ws = w.ws();
+         if (ws.numPoints != w.opened->dataPoints || ws.bandwidthKHz != w.opened->bandwidthKHz)
+           throw Broken("Open Waveform took " + std::to_string(ws.numPoints) + " points over " +
+                        Num(ws.bandwidthKHz) + " kHz from a file of " +
+                        std::to_string(w.opened->dataPoints) + " over " +
+                        Num(w.opened->bandwidthKHz));
+         if (!MenuOffered(MENU_GRAPH_EJECT)(w) || !MenuOffered(MENU_GRAPH_PROFILE)(w))
+           throw Broken("Open Waveform does not offer the profile and the ejection map");
+         if (MenuOffered(MENU_SPEC_PROCESS)(w))
+           throw Broken("Open Waveform leaves the design commands offered");
+         // Save Swift writes it as the generator its codes told.
+         w.waveform =
+             Generator{ws.generator == core::Generator::kTektronix, ws.numPoints, ws.bandwidthKHz};
+       }},
       // Help
       {"About", MenuOffered(MENU_HELP_ABOUT),
        [](W& w) {
@@ -1472,14 +1515,14 @@ void Walk::CheckNewFiles() {
 }
 
 // A design file written with a waveform names that waveform by its digest, and a command that
-// writes it again.
+// writes it again, unless the waveform was opened from a file (which no command writes).
 void Walk::CheckDesignFile(const fs::path& swf, const std::string& bytes) {
   const fs::path path = synth::DesignFilePath(swf.string());
   if (!fs::exists(path) || fs::last_write_time(path) < fs::last_write_time(swf)) return;
   std::string error;
   const std::optional<synth::DesignFile> f = synth::ParseDesignFile(ReadFileBytes(path), &error);
   if (!f) throw Broken(path.filename().string() + " is malformed: " + error);
-  if (f->command.empty())
+  if (f->command.empty() && f->noCommand.rfind(kOpenedReason, 0) != 0)
     throw Broken(path.filename().string() + " names no command: " + f->noCommand);
   if (f->waveform == swf.filename().string() && f->sha256 != core::Sha256Hex(bytes))
     throw Broken(path.filename().string() + " names another SHA-256 than its waveform's");

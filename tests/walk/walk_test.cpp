@@ -12,6 +12,7 @@
 #include "operator_walk.h"
 #include "run_tool.h"
 #include "synth/design_file.h"
+#include "synth/open_waveform.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ TEST(OperatorWalk, RecordedCommandsWriteTheSameBytes) {
       ASSERT_TRUE(f) << entry.path() << ": " << error;
       const std::filesystem::path swf = entry.path().parent_path() / f->waveform;
       if (core::Sha256Hex(Slurp(swf)) != f->sha256) continue;
+      if (f->command.empty() && f->noCommand.rfind(kOpenedReason, 0) == 0) continue;
       EXPECT_FALSE(f->command.empty())
           << "seed " << seed << ", " << swf.filename() << " names no command: " << f->noCommand;
       const ToolRun run = RunTool(SWIFTGEN_PATH, {"verify", swf.string()}, directory);
