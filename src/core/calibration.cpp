@@ -8,7 +8,7 @@
 
 namespace core {
 
-double MzOfFrequency(double a, double b, double frequencyHz) {
+double MzOfHz(double a, double b, double frequencyHz) {
   return a / frequencyHz + b / (frequencyHz * frequencyHz);
 }
 
@@ -46,17 +46,17 @@ double MzOfBinOne(double a, double b, double bandwidthKHz, double n) {
   return a / bw * n / 1000.0 + b / bw * n / bw * n / 1000000.0;
 }
 
-double FrequencyOfMz(double a, double b, double mz) {
+double KHzOfMz(double a, double b, double mz) {
   const double radicand = a * a + 4.0 * mz * b;
   return (a + std::sqrt(radicand)) / (2.0 * mz) / 1000.0;
 }
 
 double KHzOfMzPoint(double a, double b, double mz) {
-  return mz > 0.0 ? FrequencyOfMz(a, b, mz) : std::numeric_limits<double>::quiet_NaN();
+  return mz > 0.0 ? KHzOfMz(a, b, mz) : std::numeric_limits<double>::quiet_NaN();
 }
 
 double KHzOfMzEnd(double a, double b, double mz, double bandwidthKHz) {
-  if (mz > 0.0) return FrequencyOfMz(a, b, mz);
+  if (mz > 0.0) return KHzOfMz(a, b, mz);
   return std::isnan(mz) ? mz : bandwidthKHz;
 }
 
@@ -71,13 +71,11 @@ BandLimitsResult BandLimits(double a, double b, double trapVoltage, double bandw
 
 }  // namespace core
 
-double MzOfFrequency(double frequencyHz) {
-  return core::MzOfFrequency(gWorkspace.coeffA, gWorkspace.coeffB, frequencyHz);
+double MzOfHz(double frequencyHz) {
+  return core::MzOfHz(gWorkspace.coeffA, gWorkspace.coeffB, frequencyHz);
 }
 
-double FrequencyOfMz(double mz) {
-  return core::FrequencyOfMz(gWorkspace.coeffA, gWorkspace.coeffB, mz);
-}
+double KHzOfMz(double mz) { return core::KHzOfMz(gWorkspace.coeffA, gWorkspace.coeffB, mz); }
 
 void BandLimits() {
   Workspace& w = gWorkspace;

@@ -12,7 +12,7 @@ namespace core {
 inline constexpr double fieldStrengthFactor = 6.512114795548e-8;
 
 // m/z of a frequency in Hz.
-double MzOfFrequency(double a, double b, double frequencyHz);
+double MzOfHz(double a, double b, double frequencyHz);
 
 // m/z of a frequency in kHz, as the remembered view converts it:
 // A / kHz / 1000 + B / kHz / kHz / 1000000.
@@ -41,7 +41,7 @@ double MzOfBinOne(double a, double b, double bandwidthKHz, double n);
 // (A + sqrt(A*A + 4*m*B)) / (2*m) / 1000. Not finite for m == 0 or when the
 // radicand is negative, and negative for m < 0; callers must not place bins
 // from such values.
-double FrequencyOfMz(double a, double b, double mz);
+double KHzOfMz(double a, double b, double mz);
 
 // The frequency in kHz of an m/z that names a point of the band (a notch bound): NaN when it
 // has none. An m/z at or below 0 has no frequency: the relation needs m > 0, and a negative
@@ -64,6 +64,6 @@ BandLimitsResult BandLimits(double a, double b, double trapVoltage, double bandw
 
 // Workspace forms: they use coeffA, coeffB (and for BandLimits trapVoltage,
 // bandwidthKHz and numPoints as the bin count) as they stand.
-double MzOfFrequency(double frequencyHz);
-double FrequencyOfMz(double mz);
+double MzOfHz(double frequencyHz);
+double KHzOfMz(double mz);
 void BandLimits();  // sets gWorkspace.mzLow and mzHigh

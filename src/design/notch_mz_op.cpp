@@ -32,8 +32,8 @@ void PlaceBounds(NotchMzOp& op, const Workspace& w) {
     high = op.end2;
   } else if (!op.mzMode) {
     // The graph's cursors are kHz in frequency mode: the m/z of their frequencies.
-    low = core::MzOfFrequency(op.coeffA, op.coeffB, op.end1 * 1000.0);
-    high = core::MzOfFrequency(op.coeffA, op.coeffB, op.end2 * 1000.0);
+    low = core::MzOfHz(op.coeffA, op.coeffB, op.end1 * 1000.0);
+    high = core::MzOfHz(op.coeffA, op.coeffB, op.end2 * 1000.0);
   }
   // Cursor positions are m/z values here in either design mode; the lower comes first.
   if (low > high) std::swap(low, high);

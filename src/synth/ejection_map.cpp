@@ -524,9 +524,7 @@ std::vector<double> Refine(const EjectionMap& m, std::vector<Probe> probes, std:
   return middles;
 }
 
-double MzOf(const Instrument& in, double hz) {
-  return core::MzOfFrequency(in.coeffA, in.coeffB, hz);
-}
+double MzOf(const Instrument& in, double hz) { return core::MzOfHz(in.coeffA, in.coeffB, hz); }
 
 // What one pass over the grid gathers for the figures.
 struct GridStats {
@@ -556,7 +554,7 @@ const char* IonStatusName(IonStatus status) {
 IonFrequencies FrequenciesOfPlus(double a, double b, double plusHz) {
   IonFrequencies f;
   if (!(plusHz > 0.0) || !std::isfinite(plusHz)) return f;
-  const double mz = core::MzOfFrequency(a, b, plusHz);
+  const double mz = core::MzOfHz(a, b, plusHz);
   if (!(mz > 0.0)) return f;
   f.mz = mz;
   f.plusHz = plusHz;

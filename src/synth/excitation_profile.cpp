@@ -40,7 +40,7 @@ ShownBins BinsToShow(const synth::ExcitationProfile& p) {
 
 // The m/z of a bin as the profile's axis draws it.
 double MzOfProfileBin(std::size_t bin, const synth::ExcitationProfile& p) {
-  return MzOfFrequency(synth::BinFrequencyKHz(bin, p.bandwidthKHz, p.bins) * 1000.0);
+  return MzOfHz(synth::BinFrequencyKHz(bin, p.bandwidthKHz, p.bins) * 1000.0);
 }
 
 // In m/z mode only bins with a place on the m/z axis are shown: none of the lowest bins whose
@@ -83,7 +83,7 @@ tk::PlotAxis AxisOf(const synth::ExcitationProfile& p, ShownBins shown) {
     return [=](std::size_t i) { return synth::BinFrequencyKHz(first + i, bandwidthKHz, bins); };
   return [=](std::size_t i) {
     const std::size_t bin = std::max<std::size_t>(first + i, 1);
-    return MzOfFrequency(synth::BinFrequencyKHz(bin, bandwidthKHz, bins) * 1000.0);
+    return MzOfHz(synth::BinFrequencyKHz(bin, bandwidthKHz, bins) * 1000.0);
   };
 }
 

@@ -84,16 +84,6 @@ void PreparePlanner(int threads) {
   fftw_forget_wisdom();
 }
 
-// A thread's first allocation makes its own malloc arena, 64 MiB of address space; under an
-// address-space limit that can fail, and an allocation of FFTW on such a thread (while it plans,
-// or while it runs a threaded plan's loops on the pool) then fails where PlannerHasRoom cannot
-// see it, and FFTW ends the process. So under a limit no plan is made on a thread of its own and
-// every transform runs on the calling thread alone, which needs no allocation at all.
-bool AddressSpaceLimited() {
-  rlimit limit{};
-  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-}
-
 // A transform of `count` complex values on at most one thread per 2^16 of them: below that the
 // threads' hand-overs cost more than their share of the work, and on a loaded machine a thread
 // that waits for the slowest of sixteen waits longest (2^18 values: 9-30 ms on 16 threads against
@@ -400,6 +390,11 @@ bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int 
     });
   }
   return true;
+}
+
+bool AddressSpaceLimited() {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 }  // namespace synth

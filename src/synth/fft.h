@@ -80,4 +80,12 @@ bool RealForwardDftInPlace(std::span<double> record, std::size_t length, int thr
 // needs no array of powers beside the record (256 MiB at 2^26 samples). False as above.
 bool RealForwardPowersInPlace(std::span<double> record, std::size_t length, int threads);
 
+// Whether the process runs under an address-space limit (RLIMIT_AS). A thread's first
+// allocation makes its own malloc arena, 64 MiB of address space; under a limit that can fail, and
+// an allocation of FFTW on such a thread (while it plans, or while it runs a threaded plan's loops
+// on the pool) then fails where nothing can check it, and FFTW ends the process. So under a limit
+// no plan is made on a thread of its own, every transform runs on the calling thread alone (which
+// needs no allocation at all), and a series makes its members one at a time.
+bool AddressSpaceLimited();
+
 }  // namespace synth

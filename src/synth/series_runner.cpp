@@ -1,5 +1,7 @@
 #include "synth/series_runner.h"
 
+#include "synth/fft.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,15 +39,6 @@ double AvailableBytes() {
   const long pages = ::sysconf(_SC_AVPHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   return pages > 0 && pageSize > 0 ? static_cast<double>(pages) * pageSize : 0.0;
-}
-
-// Under an address-space limit (RLIMIT_AS) a worker's first allocation (its own malloc arena,
-// 64 MiB of address space) and FFTW's allocations while it plans on that thread can fail where
-// nothing can check them, and FFTW then ends the process; the transform module runs transforms
-// on the calling thread alone there for the same reason. So members are made one at a time.
-bool AddressSpaceLimited() {
-  rlimit limit{};
-  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
 
 // One member, held until it is written. Its spectrum is made in the array of the thread that

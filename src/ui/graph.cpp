@@ -204,7 +204,7 @@ void CarryGraphIntoMode(bool fromMz) {
   bool carried = true;
   if (fromMz) {
     carried = SetXRange(KHzOfViewEnd(hi), KHzOfViewEnd(lo));
-    for (double& c : cursor) c = c > 0.0 ? FrequencyOfMz(c) : w.bandwidthKHz;
+    for (double& c : cursor) c = c > 0.0 ? KHzOfMz(c) : w.bandwidthKHz;
   } else {
     // A low end below the m/z axis's first bin (at 0 kHz, or where the lowest bins lie off the
     // axis) stands for the axis's top.

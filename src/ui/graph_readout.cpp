@@ -66,10 +66,10 @@ GraphPosition ReadPosition(double x) {
   p.amplitude = kNaN;
   if (w.mzMode == 1) {
     p.mz = x;
-    p.kHz = x > 0.0 ? FrequencyOfMz(x) : kNaN;
+    p.kHz = x > 0.0 ? KHzOfMz(x) : kNaN;
   } else {
     p.kHz = x;
-    p.mz = x > 0.0 ? MzOfFrequency(x * 1000.0) : kNaN;
+    p.mz = x > 0.0 ? MzOfHz(x * 1000.0) : kNaN;
   }
   if (!std::isfinite(p.kHz)) p.kHz = kNaN;
   if (!std::isfinite(p.mz) || (w.coeffA == 0.0 && w.coeffB == 0.0)) p.mz = kNaN;

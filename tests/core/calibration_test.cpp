@@ -32,35 +32,35 @@ TEST(Calibration, TrapVoltageDividesTheLowAndMultipliesTheHighBTerm) {
   // The high B term, -243457.585 at V = 1, is doubled.
   EXPECT_NEAR(two.mzHigh - one.mzHigh, -243457.585, 1e-3);
   // With V = 1 both limits are the m/z of their frequencies.
-  EXPECT_DOUBLE_EQ(one.mzLow, core::MzOfFrequency(kA, kB, 10000.0 * 1000.0));
-  EXPECT_NEAR(one.mzHigh, core::MzOfFrequency(kA, kB, 10000.0 * 1000.0 / 262144), 1e-6);
+  EXPECT_DOUBLE_EQ(one.mzLow, core::MzOfHz(kA, kB, 10000.0 * 1000.0));
+  EXPECT_NEAR(one.mzHigh, core::MzOfHz(kA, kB, 10000.0 * 1000.0 / 262144), 1e-6);
 }
 
 TEST(Calibration, FrequencyOfThousand) {
-  const double f = core::FrequencyOfMz(kA, kB, 1000.0);
+  const double f = core::KHzOfMz(kA, kB, 1000.0);
   EXPECT_NEAR(f, 144.29203747, 1e-8);
-  EXPECT_NEAR(core::MzOfFrequency(kA, kB, f * 1000.0), 1000.0, 1e-9);
+  EXPECT_NEAR(core::MzOfHz(kA, kB, f * 1000.0), 1000.0, 1e-9);
 }
 
-TEST(Calibration, MzOfFrequencyInvertsFrequencyOfMz) {
+TEST(Calibration, MzOfHzInvertsKHzOfMz) {
   for (double m : {1.0, 14.43, 100.0, 200.0, 1500.0, 3000.0, 20000.0, 200000.0}) {
-    const double back = core::MzOfFrequency(kA, kB, 1000.0 * core::FrequencyOfMz(kA, kB, m));
+    const double back = core::MzOfHz(kA, kB, 1000.0 * core::KHzOfMz(kA, kB, m));
     EXPECT_NEAR(back, m, m * 1e-12) << m;
   }
 }
 
 TEST(Calibration, NoUsableFrequencyWithoutAPositiveMz) {
-  EXPECT_FALSE(std::isfinite(core::FrequencyOfMz(kA, kB, 0.0)));
-  EXPECT_LT(core::FrequencyOfMz(kA, kB, -5.0), 0.0);
+  EXPECT_FALSE(std::isfinite(core::KHzOfMz(kA, kB, 0.0)));
+  EXPECT_LT(core::KHzOfMz(kA, kB, -5.0), 0.0);
   // A*A + 4*m*B < 0 for a large enough m when B is negative.
-  EXPECT_FALSE(std::isfinite(core::FrequencyOfMz(kA, kB, 1e10)));
+  EXPECT_FALSE(std::isfinite(core::KHzOfMz(kA, kB, 1e10)));
 }
 
 // A point of the band (a notch bound) has no frequency at or below m/z 0 or without a real root;
 // an end of a range there stands for the top of the band, and still has none without a root.
 TEST(Calibration, EdgeRulesOfPointsAndRangeEnds) {
   const double inf = std::numeric_limits<double>::infinity();
-  const double f1000 = core::FrequencyOfMz(kA, kB, 1000.0);
+  const double f1000 = core::KHzOfMz(kA, kB, 1000.0);
   struct Case {
     double mz;
     double point;  // NaN: no frequency
@@ -91,11 +91,11 @@ TEST(Calibration, BinAndKHzFormsAreTheRelation) {
   const double n = 262144.0, bw = 10000.0;
   for (double bin : {1.0, 2.0, 1000.0, 262143.0}) {
     const double hz = bin * bw * 1000.0 / n;
-    const double mz = core::MzOfFrequency(kA, kB, hz);
+    const double mz = core::MzOfHz(kA, kB, hz);
     EXPECT_NEAR(core::MzOfBin(bin, n, kA, kB, bw), mz, std::abs(mz) * 1e-14) << bin;
     EXPECT_NEAR(core::MzOfKHz(kA, kB, hz / 1000.0), mz, std::abs(mz) * 1e-14) << bin;
   }
-  const double binOne = core::MzOfFrequency(kA, kB, bw * 1000.0 / n);
+  const double binOne = core::MzOfHz(kA, kB, bw * 1000.0 / n);
   EXPECT_NEAR(core::MzOfBinOne(kA, kB, bw, n), binOne, binOne * 1e-14);
 }
 
@@ -153,6 +153,6 @@ TEST(Calibration, WorkspaceFormsUseTheWorkspaceCoefficients) {
   gWorkspace.numPoints = 262144;
   BandLimits();
   EXPECT_NEAR(gWorkspace.mzLow, 14.429445733, 1e-8);
-  EXPECT_NEAR(FrequencyOfMz(1000.0), 144.29203747, 1e-8);
-  EXPECT_DOUBLE_EQ(MzOfFrequency(2e5), core::MzOfFrequency(kA, kB, 2e5));
+  EXPECT_NEAR(KHzOfMz(1000.0), 144.29203747, 1e-8);
+  EXPECT_DOUBLE_EQ(MzOfHz(2e5), core::MzOfHz(kA, kB, 2e5));
 }

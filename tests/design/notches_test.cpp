@@ -185,8 +185,8 @@ TEST_F(NotchTest, CursorNotchAtTheMzViewsEdgeRunsToTheBandsEnd) {
     tk::op::SetValue(gWindow.notchMzPanel, NOTCHMZ_CURSOR, 1);
     MzNotchOk(300, 400, 100.0, /*fromMenu=*/false);
     EXPECT_TRUE(popups.messages().empty());
-    const std::size_t start = static_cast<std::size_t>(design::BinOfFrequency(
-        core::FrequencyOfMz(ws().coeffA, ws().coeffB, 500.0), 1000.0, 262144));
+    const std::size_t start = static_cast<std::size_t>(
+        design::BinOfFrequency(core::KHzOfMz(ws().coeffA, ws().coeffB, 500.0), 1000.0, 262144));
     EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, start, 262144, 100.0, 0.0));
   }
 }
@@ -234,7 +234,7 @@ TEST_F(NotchTest, UsesTheCalibrationFieldsAsTheyStandAtOk) {
   EXPECT_EQ(ws().coeffA, a);
   const auto bin = [&](double mz) {
     return static_cast<std::size_t>(
-        design::BinOfFrequency(core::FrequencyOfMz(a, b, mz), 10000.0, 262144));
+        design::BinOfFrequency(core::KHzOfMz(a, b, mz), 10000.0, 262144));
   };
   ASSERT_NE(bin(1500), 2521u);
   EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, bin(1500), bin(100), 100.0, 0.0));
@@ -361,7 +361,7 @@ TEST_F(NotchTest, TheMzRecordAppliedTellsOnlyThroughItsValue) {
   EXPECT_EQ(ws().coeffA, 2.0 * a);
   const auto bin = [&](double mz) {
     return static_cast<std::size_t>(
-        design::BinOfFrequency(core::FrequencyOfMz(2.0 * a, ws().coeffB, mz), 10000.0, 262144));
+        design::BinOfFrequency(core::KHzOfMz(2.0 * a, ws().coeffB, mz), 10000.0, 262144));
   };
   EXPECT_TRUE(OnlyRangeHolds(ws().spectrum, bin(1500), bin(100), 100.0, 0.0));
   EXPECT_EQ(ws().cursor1X, 100.0);

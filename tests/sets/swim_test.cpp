@@ -116,12 +116,12 @@ TEST_F(SwimTest, SingleDesignWritesOnlyTheRangeAndRedraws) {
 }
 
 // In m/z the larger m/z is the lower frequency: typed ends and cursor positions in either order
-// give the same bins, through f = FrequencyOfMz with the calibration dialog's coefficients.
+// give the same bins, through f = KHzOfMz with the calibration dialog's coefficients.
 TEST_F(SwimTest, MzEndsInEitherOrderGiveOneRange) {
   SetUp8K();
   UseMzMode();
-  const double lowKHz = core::FrequencyOfMz(CalibA(), CalibB(), 1000.0);
-  const double highKHz = core::FrequencyOfMz(CalibA(), CalibB(), 500.0);
+  const double lowKHz = core::KHzOfMz(CalibA(), CalibB(), 1000.0);
+  const double highKHz = core::KHzOfMz(CalibA(), CalibB(), 500.0);
   ASSERT_LT(BinOf(lowKHz), BinOf(highKHz));
   SwimRequest base;
   const std::vector<double> expected =
@@ -166,7 +166,7 @@ TEST_F(SwimTest, RangesOutsideTheBandAreClampedToTheSpectrum) {
     double highKHz;
   };
   // The band is 2500 kHz.
-  const double f1000 = core::FrequencyOfMz(CalibA(), CalibB(), 1000.0);
+  const double f1000 = core::KHzOfMz(CalibA(), CalibB(), 1000.0);
   const Case cases[] = {
       {"typed high end above the band", false, 1000.0, 10000.0, false, 1, 1000.0, 2500.0},
       {"cursor below 0", false, -300.0, 1200.0, true, 4, 0.0, 1200.0},

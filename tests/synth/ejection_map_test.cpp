@@ -435,7 +435,7 @@ TEST(EjectionMap, NotchFiguresAndOperatingWindow) {
   }
   // The operating window over asked ranges: just inside its ends every ion asked to be ejected
   // is ejected and every ion asked to be kept is kept; just outside, one of them is not.
-  const auto mz = [&](double hz) { return core::MzOfFrequency(in.coeffA, in.coeffB, hz); };
+  const auto mz = [&](double hz) { return core::MzOfHz(in.coeffA, in.coeffB, hz); };
   const std::vector<synth::MzRange> eject = {{mz(295000.0), mz(160000.0)},
                                              {mz(140000.0), mz(105000.0)}};
   const std::vector<synth::MzRange> keep = {{mz(152000.0), mz(147000.0)}};
@@ -492,9 +492,9 @@ TEST(EjectionMap, ListedIonsAndImages) {
   const Fixture& f = TheFixture();
   Instrument in = TestInstrument();
   in.shiftHz = 3000.0;
-  const double mzEdge = core::MzOfFrequency(in.coeffA, in.coeffB, 156000.0);
-  const std::vector<double> ions = {core::MzOfFrequency(in.coeffA, in.coeffB, 150000.0), mzEdge,
-                                    -5.0, 1e9};
+  const double mzEdge = core::MzOfHz(in.coeffA, in.coeffB, 156000.0);
+  const std::vector<double> ions = {core::MzOfHz(in.coeffA, in.coeffB, 150000.0), mzEdge, -5.0,
+                                    1e9};
   EjectionRequest r = RequestFor(f, Generator::kNationalInstruments, in);
   r.ionsMz = ions;
   const EjectionMap m = EjectionMapOf(r);
@@ -668,8 +668,8 @@ TEST(EjectionMap, NotchesAskedByTheDesignReplaceThoseFound) {
   const synth::NotchFigures& n = m.notches[0];
   EXPECT_EQ(n.askedLowKHz, 145.0);
   EXPECT_EQ(n.askedHighKHz, 155.0);
-  EXPECT_EQ(n.askedLowMz, core::MzOfFrequency(in.coeffA, in.coeffB, 155000.0));
-  EXPECT_EQ(n.askedHighMz, core::MzOfFrequency(in.coeffA, in.coeffB, 145000.0));
+  EXPECT_EQ(n.askedLowMz, core::MzOfHz(in.coeffA, in.coeffB, 155000.0));
+  EXPECT_EQ(n.askedHighMz, core::MzOfHz(in.coeffA, in.coeffB, 145000.0));
   // The same waveform: the same ranges, kept range and edges.
   ASSERT_EQ(m.ranges.size(), found.ranges.size());
   for (std::size_t i = 0; i < m.ranges.size(); ++i)

@@ -176,7 +176,7 @@ TEST_F(ExcitationProfileTest, MzModeGivesAnMzAxis) {
   ASSERT_TRUE(p.ok() && withDesign);
   const std::size_t margin = (p.bandLastBin - p.bandFirstBin + 1) / 2;
   const auto mzOfBin = [&](std::size_t k) {
-    return MzOfFrequency(synth::BinFrequencyKHz(k, 10000.0, 262144) * 1000.0);
+    return MzOfHz(synth::BinFrequencyKHz(k, 10000.0, 262144) * 1000.0);
   };
   // The shown bins start at the first whose m/z lies at or below the high mass cutoff (3000):
   // bins of higher m/z, down to 0 Hz, would squeeze the band into the axis's first pixels.

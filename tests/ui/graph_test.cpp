@@ -52,7 +52,7 @@ TEST_F(GraphTest, MzAxisFallsFromTheMzOfBinOneWhichBinZeroShares) {
     const double d = static_cast<double>(i);
     const double q = n / (d * bw * 1000.0);
     EXPECT_EQ(x[i], a * n / (d * bw * 1000.0) + b * q * q) << i;
-    const double mz = MzOfFrequency(d * bw * 1000.0 / n);
+    const double mz = MzOfHz(d * bw * 1000.0 / n);
     EXPECT_NEAR(x[i], mz, 1e-12 * mz) << i;
   }
   for (std::size_t i = 2; i < x.size(); ++i) ASSERT_LT(x[i], x[i - 1]) << i;
@@ -238,11 +238,11 @@ TEST_F(GraphTest, StatusBarReadsTheCursorsAndThePointerInBothUnits) {
   tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, 1000.0);
   const auto mz = [](double kHz) {
     char text[32];
-    std::snprintf(text, sizeof text, "m/z %.3f", MzOfFrequency(kHz * 1000.0));
+    std::snprintf(text, sizeof text, "m/z %.3f", MzOfHz(kHz * 1000.0));
     return std::string(text);
   };
   char delta[32];
-  std::snprintf(delta, sizeof delta, "m/z %.3f", MzOfFrequency(50000.0) - MzOfFrequency(1000000.0));
+  std::snprintf(delta, sizeof delta, "m/z %.3f", MzOfHz(50000.0) - MzOfHz(1000000.0));
   const std::string cursors = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors);
   EXPECT_EQ(cursors, "1: 50.000 kHz (" + mz(50.0) + "), bin 1310, 100.00 %   2: 1000.000 kHz (" +
                          mz(1000.0) + "), bin 26214, 0.00 %   \u0394 950.000 kHz (" + delta +
@@ -260,7 +260,7 @@ TEST_F(GraphTest, StatusBarReadsTheCursorsAndThePointerInBothUnits) {
 
 TEST_F(GraphTest, InMzModeTheReadoutGivesMzFirstAndTheBinOfItsFrequency) {
   SetResetOk(true);
-  const double mzAt = MzOfFrequency(100000.0);  // 100 kHz: bin 2621 (2621.44)
+  const double mzAt = MzOfHz(100000.0);  // 100 kHz: bin 2621 (2621.44)
   tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 1, mzAt);
   const std::string cursors = tk::GetStatusText(gWindow.swiftPanel, tk::StatusField::Cursors);
   char first[64];
@@ -297,12 +297,12 @@ TEST_F(GraphTest, TheReadoutFollowsEveryActionThatChangesWhatTheCursorsRead) {
   tk::op::Click(gWindow.calibPanel, CALIB_OK);
   const double mz = 500.0;
   tk::op::MoveCursor(gWindow.swiftPanel, SWIFT_WAVEFORM, 2, mz);
-  expectBin(2, FrequencyOfMz(mz), "m/z drag");
-  const double kHzBefore = FrequencyOfMz(mz);
+  expectBin(2, KHzOfMz(mz), "m/z drag");
+  const double kHzBefore = KHzOfMz(mz);
   tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_CALIB);
   tk::op::Enter(gWindow.calibPanel, CALIB_ACOEF, ws().coeffA * 1.5);
-  ASSERT_GT(FrequencyOfMz(mz) - kHzBefore, 100.0);  // some thousand bins away
-  expectBin(2, FrequencyOfMz(mz), "new A coefficient");
+  ASSERT_GT(KHzOfMz(mz) - kHzBefore, 100.0);  // some thousand bins away
+  expectBin(2, KHzOfMz(mz), "new A coefficient");
 }
 
 TEST_F(GraphTest, CursorDragsAndSpectrumDrawingsRecordTheCursors) {
@@ -368,14 +368,14 @@ TEST_F(GraphTest, ZoomMemoryHoldsTheViewInBothUnits) {
   const double a = ws().coeffA, b = ws().coeffB;
   EXPECT_EQ(ws().savedMzLow, a / 3000.0 / 1000.0 + b / 3000.0 / 3000.0 / 1000000.0);
   EXPECT_EQ(ws().savedMzHigh, a / 1000.0 / 1000.0 + b / 1000.0 / 1000.0 / 1000000.0);
-  EXPECT_NEAR(ws().savedMzHigh, MzOfFrequency(1e6), 1e-9);
+  EXPECT_NEAR(ws().savedMzHigh, MzOfHz(1e6), 1e-9);
   // Zoom Last in m/z mode shows the same view in m/z.
   const Range saved{ws().savedMzLow, ws().savedMzHigh};
   SwitchMode(true);
   Zoom(MENU_SPEC_ZLAST);
   ExpectXRange(saved.lo, saved.hi, "m/z");
-  EXPECT_NEAR(XRange().lo, MzOfFrequency(3e6), 1e-9);
-  EXPECT_NEAR(XRange().hi, MzOfFrequency(1e6), 1e-9);
+  EXPECT_NEAR(XRange().lo, MzOfHz(3e6), 1e-9);
+  EXPECT_NEAR(XRange().hi, MzOfHz(1e6), 1e-9);
 }
 
 TEST_F(GraphTest, ZoomingInFromZeroKilohertzSavesTheMzOfBinOne) {
@@ -425,10 +425,10 @@ TEST_F(GraphTest, MzViewReachingZeroIsRememberedUpToTheTopOfTheBand) {
     MoveCursors(100.0, 200.0);
     Zoom(MENU_SPEC_ZIN);  // saves low ... 500
     EXPECT_EQ(ws().savedFreqHigh, 10000.0) << low;
-    EXPECT_EQ(ws().savedFreqLow, FrequencyOfMz(500.0)) << low;
+    EXPECT_EQ(ws().savedFreqLow, KHzOfMz(500.0)) << low;
     SwitchMode(false);
     Zoom(MENU_SPEC_ZLAST);
-    ExpectXRange(FrequencyOfMz(500.0), 10000.0, "kHz view");
+    ExpectXRange(KHzOfMz(500.0), 10000.0, "kHz view");
     EXPECT_TRUE(std::isfinite(ws().savedMzLow) && std::isfinite(ws().savedMzHigh));
   }
 }
@@ -439,13 +439,13 @@ TEST_F(GraphTest, ModeSwitchCarriesViewCursorsAndPlotIntoTheNewUnit) {
   SetResetOk();
   ResetMainPanel(0, 0);
   MoveCursors(6300.0, 100.0);
-  const double mzOf6300 = MzOfFrequency(6300.0 * 1000.0), mzOf100 = MzOfFrequency(100.0 * 1000.0);
+  const double mzOf6300 = MzOfHz(6300.0 * 1000.0), mzOf100 = MzOfHz(100.0 * 1000.0);
 
   SwitchMode(true);
   EXPECT_NEAR(ws().cursor1X, mzOf6300, 1e-9 * mzOf6300);
   EXPECT_NEAR(ws().cursor2X, mzOf100, 1e-9 * mzOf100);
   // 0 kHz has no m/z: the view ends at the m/z of bin 1.
-  EXPECT_NEAR(XRange().lo, MzOfFrequency(10000.0 * 1000.0), 1e-9);
+  EXPECT_NEAR(XRange().lo, MzOfHz(10000.0 * 1000.0), 1e-9);
   EXPECT_NEAR(XRange().hi, ws().mzHigh, 1e-6 * ws().mzHigh);
   const tk::Plot mzPlot = OnlyPlot(tk::VAL_RED);
   ASSERT_TRUE(mzPlot.x);

@@ -790,7 +790,7 @@ long long ExpectedBin(double x) {
   const Workspace& ws = gWorkspace;
   if (!ws.spectrumAllocated || !(ws.bandwidthKHz > 0)) return -1;
   // An m/z at or below 0 has no frequency.
-  const double kHz = ws.mzMode ? (x > 0.0 ? FrequencyOfMz(x) : std::nan("")) : x;
+  const double kHz = ws.mzMode ? (x > 0.0 ? KHzOfMz(x) : std::nan("")) : x;
   const double bins = static_cast<double>(ws.spectrum.size());
   const double at = std::trunc(kHz / ws.bandwidthKHz * bins);
   return std::isfinite(at) && at >= 0.0 && at < bins ? static_cast<long long>(at) : -1;
