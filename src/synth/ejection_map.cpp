@@ -3,7 +3,6 @@
 // the few exact points. Time: the profile, one pass over the grid's points, and the exact
 // evaluations, each a pass over the codes per group of frequencies.
 #include "synth/ejection_map.h"
-#include "ui/window_handles.h"
 
 #include <algorithm>
 #include <array>

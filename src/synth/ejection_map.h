@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "synth/profile_kernels.h"
-#include "ui/window_handles.h"
 
 namespace synth {
 

@@ -1,7 +1,6 @@
 // The ejection map against closed forms, against an exact propagation of the ion's equations of
 // motion under the held waveform, and against brute-force scans.
 #include "synth/ejection_map.h"
-#include "ui/window_handles.h"
 #include "synth/ejection_design.h"
 #include "synth/ejection_report.h"
 
