@@ -5,7 +5,7 @@
 #include "core/workspace.h"
 #include "sets/sets_kernels.h"
 
-#include "design/smooth_op.h"
+#include "sets/set_member_op.h"
 
 namespace sets {
 
@@ -82,16 +82,11 @@ std::string Describe(const HadamardSetOp& op) {
 }
 
 void WriteWords(const HadamardSetOp& op, core::WordWriter& out) {
-  WriteWords(op.lastMember, out);
-  if (op.smooth) out.Add({"--smooth", "3"});
+  WriteSetMemberWords(op.lastMember, op.smooth, out);
 }
 
 core::OperationResult Apply(const HadamardSetOp& op, Workspace& w) {
-  std::fill(w.spectrum.begin(), w.spectrum.end(), 0.0);
-  NoteSpectrumChanged();
-  core::OperationResult result = Apply(op.lastMember, w);
-  if (result.done && op.smooth) result = design::Apply(design::SmoothOp{3}, w);
-  return result;
+  return ApplySetMember(op.lastMember, op.smooth, w);
 }
 
 }  // namespace sets
