@@ -521,6 +521,14 @@ TEST_F(DialogTest, EveryLabelAndButtonOfADialogHasAMnemonicOfItsOwn) {
   QTest::keyClicks(QApplication::focusWidget(), "250");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(tk::ControlRef(ws().swimPanel, SWIM_HIGHFREQUENCY).number, 250.0);
+  // The letter selects the text of a field that has the focus already, as after a refusal's
+  // message the focus comes back to the field being corrected.
+  QTest::keyClick(swim, letter.toLatin1(), Qt::AltModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "3");
+  QTest::keyClick(swim, letter.toLatin1(), Qt::AltModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "400");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(tk::ControlRef(ws().swimPanel, SWIM_HIGHFREQUENCY).number, 400.0);
 }
 
 // OK pressed by its letter takes what was just typed into the field that has the focus, as a
