@@ -18,6 +18,7 @@
 
 #include "gui_fixture.h"
 #include "ui/window_handles.h"
+#include "history/design_log.h"
 #include "ui/qt/number_field.h"
 #include "ui/toolkit/field_text.h"
 #include "ui/toolkit/model.h"
@@ -522,6 +523,44 @@ TEST_F(DialogTest, EveryLabelAndButtonOfADialogHasAMnemonicOfItsOwn) {
   QTest::keyClicks(QApplication::focusWidget(), "250");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(tk::ControlRef(gWindow.swimPanel, SWIM_HIGHFREQUENCY).number, 250.0);
+  // The letter selects the text of a field that has the focus already, as after a refusal's
+  // message the focus comes back to the field being corrected.
+  QTest::keyClick(swim, letter.toLatin1(), Qt::AltModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "3");
+  QTest::keyClick(swim, letter.toLatin1(), Qt::AltModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "400");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(tk::ControlRef(gWindow.swimPanel, SWIM_HIGHFREQUENCY).number, 400.0);
+}
+
+// OK pressed by its letter takes what was just typed into the field that has the focus, as a
+// click on OK or Enter does: the letter's button does not take the focus, so the field would
+// otherwise keep its edit and the dialog run with the value from before.
+TEST_F(DialogTest, AButtonPressedByItsLetterTakesTheFieldBeingTyped) {
+  tk::op::ChooseMenuItem(gWindow.menuBar, MENU_SPEC_SETRESET);
+  tk::op::Click(gWindow.setResetPanel, SRESET_OK);
+  struct Case {
+    int menu, panel, ok;
+    const char* typed;
+    const char* done;  // the operation the design history then lists last
+  };
+  const Case cases[] = {
+      {MENU_SPEC_SMOOTH, gWindow.smoothPanel, SMOOTH_OK, "7", "Smooth, window 7 bins"},
+      {MENU_SPEC_NOTCHFREQ, gWindow.notchFreqPanel, NOTCHFREQ_OK, "50",
+       "Notch 1 kHz to 100 kHz at 50 %"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.done);
+    tk::op::ChooseMenuItem(gWindow.menuBar, c.menu);
+    qtview::PanelWindow* w = Open(c.panel);
+    QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    const QString text = Control<QPushButton>(c.panel, c.ok)->text();
+    const std::size_t before = history::gDesignLog.operations.size();
+    QTest::keyClick(w, text[text.indexOf('&') + 1].toLatin1(), Qt::AltModifier);
+    // The button's press is drawn before it acts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history::gDesignLog.operations.size() > before; }));
+    EXPECT_EQ(history::DescribeOperation(history::gDesignLog.operations.back().op), c.done);
+  }
 }
 
 TEST_F(DialogTest, MenusAndCommandsHaveMnemonicsAndF10OpensTheMenuBar) {

@@ -1,5 +1,6 @@
 #include "ui/qt/control_widgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -212,8 +213,14 @@ QWidget* MakeControlWidget(int panel, int id, QWidget* parent) {
     case CtrlKind::Button: {
       auto* button = new QPushButton(parent);
       button->setAutoDefault(false);
-      QObject::connect(button, &QPushButton::clicked, button,
-                       [=] { Guarded([&] { tk::op::Click(panel, id); }); });
+      // A button pressed by its letter does not take the focus as a click does: it takes it here,
+      // so the field being typed is entered (or refused) before the button acts on the panel.
+      QObject::connect(button, &QPushButton::clicked, button, [=] {
+        QWidget* typing = QApplication::focusWidget();
+        if (typing != nullptr && typing != button && typing->window() == button->window())
+          button->setFocus(Qt::ShortcutFocusReason);
+        if (tk::PanelExists(panel)) Guarded([&] { tk::op::Click(panel, id); });
+      });
       w = button;
       break;
     }

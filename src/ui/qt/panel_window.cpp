@@ -83,6 +83,23 @@ std::vector<QChar> ChooseMnemonics(const std::vector<std::string>& labels) {
   return chosen;
 }
 
+// A label's letter puts the focus in its field, whose text the focus selects; a field that has
+// the focus already (as when a refusal's message closes) gets no focus event, so the letter
+// selects its text here.
+class LetterSelectsFocusedField : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() != QEvent::Shortcut || label == nullptr || label->buddy() == nullptr ||
+        !label->buddy()->hasFocus())
+      return false;
+    if (auto* number = dynamic_cast<NumberField*>(label->buddy())) number->SelectAllAtNextFocus();
+    if (auto* text = dynamic_cast<TextField*>(label->buddy())) text->SelectAllAtNextFocus();
+    return false;
+  }
+};
+
 }  // namespace
 
 PanelWindow::PanelWindow(int panel, QWidget* parent) : QDialog(parent), panel_(panel) {
@@ -324,7 +341,10 @@ void PanelWindow::AssignMnemonics() {
   for (size_t i = 0; i < order.size(); ++i) {
     Row& row = rows_.at(order[i]);
     SetMnemonic(row.widget, letters[i]);
-    if (row.label) row.label->setBuddy(row.widget);
+    if (row.label) {
+      row.label->setBuddy(row.widget);
+      row.label->installEventFilter(new LetterSelectsFocusedField(row.label));
+    }
     SyncControl(order[i]);
   }
 }
