@@ -81,7 +81,7 @@ bool WantsCalibration(const Arguments& a) {
 // clock divider, so that is a usage error here.
 double TekBandwidth(const std::string& text) {
   const double kHz = ParseDouble("--bandwidth", text);
-  if (!TekBandwidthHasDivider(kHz))
+  if (!design::TekBandwidthHasDivider(kHz))
     throw UsageError("--bandwidth: " + text +
                      " kHz is no Tektronix bandwidth: 12500 / g kHz for a whole divider g of 2 "
                      "or more, so above 0 and at most 6250 kHz");
@@ -772,7 +772,7 @@ void RunSet(const Arguments& a, bool swim) {
     s.popups().SaveFile(out.string());
     int n = 0;
     tk::GetNumListItems(p, HADAMARD_FREQLIST, &n);
-    RunSeries(s, a, p, HADAMARD_DO, HadamardRows(n) - 1, true);
+    RunSeries(s, a, p, HADAMARD_DO, sets::HadamardRows(n) - 1, true);
   }
 }
 

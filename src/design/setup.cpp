@@ -48,9 +48,8 @@ void Restore(const SetUpFields& f) {
   w.generator = f.generator;
 }
 
-// The Tektronix clock: a 25 MHz sample clock (period 4e-8 s) divided by a whole g plays
-// 25 MHz / g, a bandwidth of 12500 / g kHz. Products are taken left to right as written.
-double TekBandwidthKHz(int divider) { return 1.0 / (divider * 4e-8 * 1000.0 * 2.0); }
+using design::TekBandwidthKHz;
+using design::TekQuotient;
 
 // One press of the down arrow lands 0.01 kHz below the next lower bandwidth (divider g + 1),
 // which the next quantization raises to exactly that bandwidth.
@@ -58,7 +57,6 @@ double TekArrowStep(int divider) {
   return 0.01 + TekBandwidthKHz(divider) - 1.0 / ((divider + 1) * 4e-8 * 1000.0 * 2.0);
 }
 
-double TekQuotient(double kHz) { return std::floor(1.0 / (kHz * 2.0 * 1000.0 * 4e-8)); }
 
 // A typed value with no divider (0, whose quotient is infinite, or one so small that the divider
 // does not fit an int; the field's maximum 6250 kHz is divider 2) puts the last quantized bandwidth
@@ -71,7 +69,7 @@ void QuantizeTekBandwidth(int raisingPanel) {
   double typed = 0.0;
   tk::GetCtrlVal(raisingPanel, SRESET_BANDWIDTHTEK, &typed);
   const double quotient = TekQuotient(typed);
-  if (!TekBandwidthHasDivider(typed)) {
+  if (!design::TekBandwidthHasDivider(typed)) {
     double step = 0.0;
     tk::GetCtrlAttribute(panel, SRESET_BANDWIDTHTEK, tk::Attr::IncrValue, &step);
     const double kept = step == last.step
@@ -173,16 +171,6 @@ void ConfirmSetUp(int panel) {
 }
 
 }  // namespace
-
-bool TekBandwidthHasDivider(double kHz) {
-  const double quotient = TekQuotient(kHz);
-  return quotient >= 2.0 && quotient < static_cast<double>(INT_MAX);
-}
-
-double QuantizedTekBandwidthKHz(double typedKHz) {
-  if (!TekBandwidthHasDivider(typedKHz)) return std::nan("");
-  return TekBandwidthKHz(static_cast<int>(TekQuotient(typedKHz)));
-}
 
 int SetResetSWIFT() {
   Workspace& w = gWorkspace;

@@ -10,10 +10,6 @@
 // the result is -1.
 int SetResetSWIFT();
 
-// Whether a Tektronix bandwidth typed in kHz has a whole clock divider g >= 2 (12500 / g kHz) that
-// fits an int: above 0 and at most 6250 kHz. The field puts its last valid value back for any
-// other.
-bool TekBandwidthHasDivider(double kHz);
 
 int SetReset_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
@@ -23,9 +19,6 @@ int Arbcallback(int panel, int control, int event, void* callbackData, int event
                 int eventData2);
 void SetPanelforTEK(int panel);
 
-// The Tektronix bandwidth a typed value becomes: 12500 / g kHz for the clock divider g the value
-// falls on; NaN when it has none.
-double QuantizedTekBandwidthKHz(double typedKHz);
 
 void SetPanelforNI(int panel);
 

@@ -1,15 +1,29 @@
 #include "design/setup_op.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/words.h"
-#include "design/setup.h"
 
 namespace design {
 
 using core::ExactNumber;
+
+double TekBandwidthKHz(int divider) { return 1.0 / (divider * 4e-8 * 1000.0 * 2.0); }
+
+double TekQuotient(double kHz) { return std::floor(1.0 / (kHz * 2.0 * 1000.0 * 4e-8)); }
+
+bool TekBandwidthHasDivider(double kHz) {
+  const double quotient = TekQuotient(kHz);
+  return quotient >= 2.0 && quotient < static_cast<double>(INT_MAX);
+}
+
+double QuantizedTekBandwidthKHz(double typedKHz) {
+  if (!TekBandwidthHasDivider(typedKHz)) return std::nan("");
+  return TekBandwidthKHz(static_cast<int>(TekQuotient(typedKHz)));
+}
 
 std::string CalibrationText(double coeffA, double coeffB) {
   return "A " + ExactNumber(coeffA) + ", B " + ExactNumber(coeffB);

@@ -31,6 +31,21 @@ std::vector<std::string> SetUpWords(const SetUpOp& op, bool withMode = true);
 // decimal that falls on the same clock divider.
 std::string TekBandwidthText(double bandwidthKHz);
 
+// The Tektronix clock: a 25 MHz sample clock (period 4e-8 s) divided by a whole g plays
+// 25 MHz / g, a bandwidth of 12500 / g kHz. Products are taken left to right as written.
+double TekBandwidthKHz(int divider);
+// floor(12500 / kHz) as the clock's products give it: the divider a typed bandwidth falls on.
+double TekQuotient(double kHz);
+
+// Whether a Tektronix bandwidth typed in kHz has a whole clock divider g >= 2 (12500 / g kHz) that
+// fits an int: above 0 and at most 6250 kHz. The field puts its last valid value back for any
+// other.
+bool TekBandwidthHasDivider(double kHz);
+
+// The Tektronix bandwidth a typed value becomes: 12500 / g kHz for the clock divider g the value
+// falls on; NaN when it has none.
+double QuantizedTekBandwidthKHz(double typedKHz);
+
 // "A 1.2e8, B -3e6": a calibration as the history prints it.
 std::string CalibrationText(double coeffA, double coeffB);
 

@@ -45,8 +45,6 @@ void InsertInOrder(int panel, int control, std::vector<float>& values, float val
   values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value);
 }
 
-// The order m of the matrix for n >= 1 items; it has 2^m rows.
-int MatrixOrder(int items) { return Log_2_N(items) + 1; }
 
 void RemoveHighlightedItem(int panel) {
   int count = 0;
@@ -94,7 +92,7 @@ void AdjustHadamard(int panel) {
   tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
   if (count > 0) {
     tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::MaxValue,
-                         static_cast<double>(HadamardRows(count) - 1));
+                         static_cast<double>(sets::HadamardRows(count) - 1));
   }
   tk::SetCtrlAttribute(panel, HADAMARD_HADAM_N, tk::Attr::Dimmed, batch ? 1.0 : 0.0);
 }
@@ -128,7 +126,6 @@ int HadamBatchCallback(int panel, int /*control*/, int event, void* /*callbackDa
   return 0;
 }
 
-int HadamardRows(int items) { return Exp_2_N(MatrixOrder(items)); }
 
 namespace {
 
@@ -164,7 +161,7 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path, unsigned sto
   std::vector<std::string> lines = history::DescribeDesignLog(log).lines;
   if (!lines.empty()) lines.resize(1);
   lines.push_back("Hadamard set of rows 1 to " +
-                  std::to_string(HadamardRows(static_cast<int>(op.frequenciesKHz.size())) - 1) +
+                  std::to_string(sets::HadamardRows(static_cast<int>(op.frequenciesKHz.size())) - 1) +
                   ", width " + core::ExactNumber(op.widthHz) + " Hz");
   synth::WriteDesignFileIfWanted(
       kTitle, first,
@@ -177,7 +174,7 @@ int BatchHadamard(int panel) {
   int count = 0;
   tk::GetNumListItems(panel, HADAMARD_FREQLIST, &count);
   if (count < 1) return -1;
-  const unsigned rows = static_cast<unsigned>(HadamardRows(count));
+  const unsigned rows = static_cast<unsigned>(sets::HadamardRows(count));
   std::string path;
   if (!AskBatchPath(&path)) return 0;
   // Row 0 switches every item on and is no part of the set; each file is numbered by its row.

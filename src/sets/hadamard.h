@@ -5,9 +5,6 @@
 // power of two above n; list item p stands for matrix element p + 1.
 #pragma once
 
-// The number of rows N of the matrix for a list of items >= 1 frequencies. A set has a member
-// for every row but row 0.
-int HadamardRows(int items);
 
 // HADAMARD_READFREQLIST, HADAMARD_DELFREQLIST, HADAMARD_ADDTOLIST on a commit: read a peak list,
 // remove the highlighted item, add the typed value; then AdjustHadamard.

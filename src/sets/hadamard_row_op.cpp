@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/workspace.h"
+#include "sets/fasthadamard.h"
 #include "sets/sets_kernels.h"
 
 #include "sets/set_member_op.h"
@@ -42,6 +43,8 @@ void WriteWords(const HadamardRowOp& op, core::WordWriter& out) {
   }
   out.Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" + list});
 }
+
+int HadamardRows(int items) { return Exp_2_N(Log_2_N(items) + 1); }
 
 core::OperationResult CheckBand(const std::vector<float>& frequenciesKHz, double bandwidthKHz) {
   for (float value : frequenciesKHz)

@@ -11,6 +11,10 @@ struct Workspace;
 
 namespace sets {
 
+// The number of rows N of the matrix for a list of items >= 1 frequencies: 2^(Log_2_N(items) + 1),
+// the smallest power of two above it. A set has a member for every row but row 0.
+int HadamardRows(int items);
+
 struct HadamardRowOp {
   std::vector<float> frequenciesKHz;  // the list as its list box holds it
   double widthHz = 0.0;

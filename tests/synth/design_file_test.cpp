@@ -69,7 +69,7 @@ TEST(DesignFile, TektronixBandwidthTextFallsOnTheSameDivider) {
   for (int divider : {2, 12, 20, 23, 100, 12499}) {
     const double kHz = 1.0 / (divider * 4e-8 * 1000.0 * 2.0);
     const std::string text = design::TekBandwidthText(kHz);
-    EXPECT_EQ(QuantizedTekBandwidthKHz(std::strtod(text.c_str(), nullptr)), kHz) << text;
+    EXPECT_EQ(design::QuantizedTekBandwidthKHz(std::strtod(text.c_str(), nullptr)), kHz) << text;
   }
 }
 
