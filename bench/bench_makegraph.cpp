@@ -20,7 +20,7 @@
 #include "ui/veldran.h"
 #include "core/workspace.h"
 #include "ui/window_handles.h"
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 #include "ui/graph.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"

@@ -11,7 +11,7 @@
 #include "core/workspace.h"
 #include "ui/window_handles.h"
 #include "design/design_kernels.h"
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/design_file.h"
 #include "synth/series_window.h"

@@ -1,4 +1,4 @@
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 #include "ui/window_handles.h"
 
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
 // The "Hadamard Transformation" dialog driven as an operator drives it: the frequency list, the
 // row selector, single rows into the spectrum and whole sets of files.
-#include "sets/hadamard.h"
+#include "ui/dialogs/hadamard_dialog.h"
 #include "ui/window_handles.h"
 
 #include <gtest/gtest.h>

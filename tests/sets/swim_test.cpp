@@ -1,5 +1,5 @@
 // The "Make SWIM" dialog driven as an operator drives it, and the member names of both sets.
-#include "sets/swim.h"
+#include "ui/dialogs/swim_dialog.h"
 #include "ui/window_handles.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "app_fixture.h"
 #include "core/calibration.h"
 #include "design/design_kernels.h"
-#include "sets/set_files.h"
+#include "ui/dialogs/set_files.h"
 #include "sets/sets_kernels.h"
 #include "set_steps.h"
 #include "synth/swf_file.h"

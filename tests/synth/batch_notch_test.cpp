@@ -23,7 +23,7 @@
 #include "ui/window_handles.h"
 #include "design/design_kernels.h"
 #include "design/notch_mz_op.h"
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 #include "design/smooth_op.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"

@@ -2,7 +2,7 @@
 // shell splits into the same words, and the file read back as written.
 #include "synth/design_file.h"
 
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "sets/set_files.h"
+#include "ui/dialogs/set_files.h"
 #include "sets/sets_kernels.h"
 #include "synth/batch_notch_kernels.h"
 #include "synth/swf_file.h"

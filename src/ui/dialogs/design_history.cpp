@@ -1,4 +1,4 @@
-#include "history/design_history.h"
+#include "ui/dialogs/design_history.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -8,9 +8,9 @@
 #include "core/workspace.h"
 #include "ui/window_handles.h"
 #include "ui/dialogs/dialog_support.h"
-#include "design/setup.h"
-#include "sets/hadamard.h"
-#include "sets/swim.h"
+#include "ui/dialogs/setup_dialog.h"
+#include "ui/dialogs/hadamard_dialog.h"
+#include "ui/dialogs/swim_dialog.h"
 #include "synth/design_file.h"
 #include "synth/excitation_profile.h"
 #include "synth/synthesis.h"

@@ -1,55 +1,19 @@
-// Waveform sets written one file per member: the SWIM set over a span of node counts and the
-// Hadamard set over the rows of its matrix. Both ask for one path, name their members after it
-// and make each member with the same steps, so both live here and the two sets cannot drift
-// apart.
+// Waveform sets written one file per member from the window: the SWIM set over a span of node
+// counts and the Hadamard set over the rows of its matrix. Both ask for one path in the same
+// dialog, run through the series runner with the window's progress display and say what failed
+// the same way.
 #pragma once
 
-#include <functional>
-#include <span>
 #include <string>
 
+#include "sets/set_series.h"
 #include "synth/series_runner.h"
-
-namespace sets {
-
-// A chosen path split for member names.
-struct BatchPath {
-  std::string base;
-  std::string extension;
-};
-
-// Split at the last ".swf" in any letter case, searched from the right: the base is everything
-// before it and the extension the rest of the path from there, as typed (".SWF", ".swf.bak").
-// Without ".swf" the base is the whole path and the extension ".swf".
-BatchPath SplitBatchPath(const std::string& path);
-
-// base + "_" + number + extension, the number in decimal zero-filled to four digits. A number of
-// five digits or more keeps all of them (a Hadamard set of 16384 rows or more), so no two
-// members of a set share a name.
-std::string BatchMemberPath(const BatchPath& parts, unsigned number);
-
-}  // namespace sets
 
 // The "Save Batch" dialog both sets open: "*.swf" only, from the current directory, a "Save"
 // button, cancel allowed, no new directories. The busy cursor is off while it is up and on again
 // after. False when no name comes back; a cancelled dialog is the operator's choice and nothing
 // is said.
 bool AskBatchPath(std::string* path);
-
-// Writes the design of member `number` into `spectrum` (the set's bins, cleared); false when it
-// could not. It runs off the user-interface thread, on several threads at once, so it touches
-// neither the workspace nor the platform: what it needs is captured before the set begins.
-using MemberSpectrum = std::function<bool(unsigned number, std::span<double> spectrum)>;
-
-namespace sets {
-
-// The series runner's job of a set over the numbers first .. last (first <= last; at most
-// INT_MAX members): member i is number first + i, its spectrum design(number) followed by the
-// 3-bin smoothing when smooth, its file the member path of chosenPath named by the number.
-synth::SeriesJob SetSeriesJob(const std::string& chosenPath, unsigned first, unsigned last,
-                              bool smooth, MemberSpectrum design, std::size_t bins);
-
-}  // namespace sets
 
 // One member per number from first to last inclusive, counting as unsigned (none when first >
 // last; the set is then refused, as it is outside the Design state and when another series holds

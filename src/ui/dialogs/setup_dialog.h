@@ -10,7 +10,6 @@
 // the result is -1.
 int SetResetSWIFT();
 
-
 int SetReset_Callback(int panel, int control, int event, void* callbackData, int eventData1,
                       int eventData2);
 int SWIFTCallback(int panel, int control, int event, void* callbackData, int eventData1,
@@ -18,7 +17,6 @@ int SWIFTCallback(int panel, int control, int event, void* callbackData, int eve
 int Arbcallback(int panel, int control, int event, void* callbackData, int eventData1,
                 int eventData2);
 void SetPanelforTEK(int panel);
-
 
 void SetPanelforNI(int panel);
 

@@ -5,7 +5,6 @@
 // power of two above n; list item p stands for matrix element p + 1.
 #pragma once
 
-
 // HADAMARD_READFREQLIST, HADAMARD_DELFREQLIST, HADAMARD_ADDTOLIST on a commit: read a peak list,
 // remove the highlighted item, add the typed value; then AdjustHadamard.
 int FreqListCallback(int panel, int control, int event, void* callbackData, int eventData1,

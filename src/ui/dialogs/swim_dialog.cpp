@@ -1,4 +1,4 @@
-#include "sets/swim.h"
+#include "ui/dialogs/swim_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@
 #include "ui/window_handles.h"
 #include "design/design_kernels.h"
 #include "ui/dialogs/dialog_support.h"
-#include "design/setup.h"
-#include "sets/set_files.h"
+#include "ui/dialogs/setup_dialog.h"
+#include "ui/dialogs/set_files.h"
 #include "synth/design_file.h"
 #include "ui/history_view.h"
 #include "sets/sets_kernels.h"

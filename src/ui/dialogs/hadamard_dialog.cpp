@@ -1,4 +1,4 @@
-#include "sets/hadamard.h"
+#include "ui/dialogs/hadamard_dialog.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -10,10 +10,10 @@
 #include "core/workspace.h"
 #include "design/design_kernels.h"
 #include "ui/dialogs/dialog_support.h"
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 #include "synth/design_file.h"
 #include "ui/history_view.h"
-#include "sets/set_files.h"
+#include "ui/dialogs/set_files.h"
 #include "sets/fasthadamard.h"
 #include "sets/pks_reader.h"
 #include "sets/hadamard_row_op.h"
@@ -44,7 +44,6 @@ void InsertInOrder(int panel, int control, std::vector<float>& values, float val
   tk::InsertListItem(panel, control, static_cast<int>(at), sets::FloatListItemText(value), value);
   values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), value);
 }
-
 
 void RemoveHighlightedItem(int panel) {
   int count = 0;
@@ -126,7 +125,6 @@ int HadamBatchCallback(int panel, int /*control*/, int event, void* /*callbackDa
   return 0;
 }
 
-
 namespace {
 
 sets::HadamardRowOp HadamardOperation(int panel, int row) {
@@ -160,9 +158,10 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path, unsigned sto
   const std::string first = sets::BatchMemberPath(sets::SplitBatchPath(path), 1);
   std::vector<std::string> lines = history::DescribeDesignLog(log).lines;
   if (!lines.empty()) lines.resize(1);
-  lines.push_back("Hadamard set of rows 1 to " +
-                  std::to_string(sets::HadamardRows(static_cast<int>(op.frequenciesKHz.size())) - 1) +
-                  ", width " + core::ExactNumber(op.widthHz) + " Hz");
+  lines.push_back(
+      "Hadamard set of rows 1 to " +
+      std::to_string(sets::HadamardRows(static_cast<int>(op.frequenciesKHz.size())) - 1) +
+      ", width " + core::ExactNumber(op.widthHz) + " Hz");
   synth::WriteDesignFileIfWanted(
       kTitle, first,
       synth::SeriesDesignFile(first, words, "no design since start", std::move(lines)));

@@ -1,4 +1,4 @@
-#include "design/setup.h"
+#include "ui/dialogs/setup_dialog.h"
 
 #include "core/big_arrays.h"
 
@@ -56,7 +56,6 @@ using design::TekQuotient;
 double TekArrowStep(int divider) {
   return 0.01 + TekBandwidthKHz(divider) - 1.0 / ((divider + 1) * 4e-8 * 1000.0 * 2.0);
 }
-
 
 // A typed value with no divider (0, whose quotient is infinite, or one so small that the divider
 // does not fit an int; the field's maximum 6250 kHz is divider 2) puts the last quantized bandwidth
