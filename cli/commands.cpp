@@ -34,7 +34,9 @@
 #include "synth/swf_file.h"
 #include "synth/swift_kernels.h"
 #include "synth/waveform_file.h"
+#include "ui/dialogs/smooth_dialog.h"
 #include "ui/history_view.h"
+#include "ui/shell.h"
 #include "ui/toolkit/operator.h"
 #include "ui/veldran.h"
 
@@ -244,11 +246,12 @@ void OpenDialog(const std::string& name) {
                                         : gWindow.notchesPanel);
 }
 
+// The record applied as the dialog's OK applies it, without the dialog.
 void Smooth(Session& s, const std::string& value) {
-  s.ChooseMenu(MENU_SPEC_SMOOTH, "Smooth is not offered");
-  s.Enter(gWindow.smoothPanel, SMOOTH_WSIZE, static_cast<double>(design::ParseSmoothWords(value)),
-          "--smooth");
-  s.Click(gWindow.smoothPanel, SMOOTH_OK);
+  if (!DesignCommandsOffered()) throw UsageError("Smooth is not offered");
+  const long long window = design::ParseSmoothWords(value);
+  core::CheckInRange("--smooth", static_cast<double>(window), design::kSmoothWindowField);
+  s.Conclude(PerformSmooth(design::SmoothOp{static_cast<int>(window)}));
 }
 
 // The SWIM fields shared by a single design and a set; from the cursors, the ends are the

@@ -182,16 +182,10 @@ void Session::Enter(int panel, int control, double value, const std::string& opt
   tk::GetCtrlAttribute(panel, control, tk::Attr::MaxValue, &hi);
   std::string label;
   tk::GetCtrlAttribute(panel, control, tk::Attr::LabelText, &label);
-  if (value < lo || value > hi) {
-    std::string range = std::isinf(lo)   ? "up to " + NumberText(hi)
-                        : std::isinf(hi) ? "from " + NumberText(lo)
-                                         : NumberText(lo) + " to " + NumberText(hi);
-    throw UsageError(option + ": " + NumberText(value) + " is outside the range of \"" + label +
-                     "\" (" + range + ")");
-  }
   const tk::ControlDef& def = tk::GetControlDef(panel, control);
-  if ((def.type == tk::ValType::Int || def.type == tk::ValType::UInt) && value != std::trunc(value))
-    throw UsageError(option + ": \"" + label + "\" takes a whole number, not " + NumberText(value));
+  core::CheckInRange(
+      option, value,
+      {label.c_str(), lo, hi, def.type == tk::ValType::Int || def.type == tk::ValType::UInt});
   tk::op::Enter(panel, control, value);
   CheckMessages();
 }
@@ -254,6 +248,14 @@ void Session::SetToggle(int panel, int control, bool on) {
     tk::op::Toggle(panel, control);
     CheckMessages();
   }
+}
+
+void Session::Conclude(const core::OperationResult& result) {
+  CheckMessages();
+  if (result.notices.empty()) return;
+  std::string text = result.notices.front().text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  throw OperationError(result.notices.front().title + ": " + text);
 }
 
 void Session::CheckMessages() {

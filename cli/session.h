@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/operation_result.h"
+
 #include "args.h"
 #include "ui/toolkit/scripted_popups.h"
 #include "ui/toolkit/toolkit.h"
@@ -80,6 +82,9 @@ class Session {
   // on stderr as a warning and the command goes on. Not done: as
   // CheckMessages.
   void ConcludeMessages(bool done);
+  // An operation applied from its record: its first notice, refusal or warning, ends the command
+  // as a message box raised by a dialog's OK does ("TITLE: TEXT" on one line).
+  void Conclude(const core::OperationResult& result);
 
  private:
   tk::ScriptedPopups popups_;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace core {
@@ -30,6 +31,30 @@ long long ParseWholeNumber(const std::string& option, const std::string& text) {
   if (value != std::trunc(value) || std::fabs(value) > 9.007199254740992e15)
     throw WordError(option + " takes a whole number, not \"" + text + "\"");
   return static_cast<long long>(value);
+}
+
+namespace {
+
+std::string ShortNumber(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", v);
+  return buffer;
+}
+
+}  // namespace
+
+void CheckInRange(const std::string& option, double value, const FieldRange& field) {
+  const double lo = field.minimum, hi = field.maximum;
+  if (value < lo || value > hi) {
+    const std::string range = std::isinf(lo)   ? "up to " + ShortNumber(hi)
+                              : std::isinf(hi) ? "from " + ShortNumber(lo)
+                                               : ShortNumber(lo) + " to " + ShortNumber(hi);
+    throw WordError(option + ": " + ShortNumber(value) + " is outside the range of \"" +
+                    field.label + "\" (" + range + ")");
+  }
+  if (field.whole && value != std::trunc(value))
+    throw WordError(option + ": \"" + field.label + "\" takes a whole number, not " +
+                    ShortNumber(value));
 }
 
 std::vector<std::string> SplitWord(const std::string& option, const std::string& text,

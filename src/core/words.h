@@ -23,6 +23,19 @@ class WordError : public std::runtime_error {
 double ParseNumber(const std::string& option, const std::string& text);
 long long ParseWholeNumber(const std::string& option, const std::string& text);
 
+// A dialog field's range and kind, in the words its dialog shows: what a value given for it on the
+// command line is checked against, as the field itself would refuse it.
+struct FieldRange {
+  const char* label;  // the field's label
+  double minimum, maximum;
+  bool whole;  // an integer field
+};
+
+// Refuses a value the field would not take: "OPTION: VALUE is outside the range of "LABEL" (LO to
+// HI)" (or "up to HI", "from LO" for an open end), or "OPTION: "LABEL" takes a whole number, not
+// VALUE" for a fraction in a whole field.
+void CheckInRange(const std::string& option, double value, const FieldRange& field);
+
 // Splits "a:b:c" (or "a,b") into its parts; `count` parts exactly, or between minCount and count.
 std::vector<std::string> SplitWord(const std::string& option, const std::string& text,
                                    char separator, std::size_t minCount, std::size_t count);

@@ -14,6 +14,10 @@ struct SmoothOp {
   int windowBins = 0;
 };
 
+// The dialog's field for the window: the panel file builds it from this, and the command line
+// checks a window against it.
+inline constexpr core::FieldRange kSmoothWindowField{"Window Size (bins)", 3, 1001, true};
+
 std::string Describe(const SmoothOp& op);
 
 // "--smooth N": the window in bins, a whole number.

@@ -1,5 +1,7 @@
 #include "ui/veldran.h"
 
+#include "design/smooth_op.h"
+
 #include "ui/control_builders.h"
 
 namespace {
@@ -196,7 +198,8 @@ PanelDef ProcessPanel() {
 PanelDef SmoothPanel() {
   PanelDef p{SMOOTH, "SMOOTH", "Smooth Spectrum", "", {}, {}};
   p.controls = {
-      Numeric(SMOOTH_WSIZE, "SMOOTH_WSIZE", "Window Size (bins)", ValType::Int, 3, 3, 1001, 2),
+      Numeric(SMOOTH_WSIZE, "SMOOTH_WSIZE", design::kSmoothWindowField.label, ValType::Int, 3,
+              design::kSmoothWindowField.minimum, design::kSmoothWindowField.maximum, 2),
       Button(SMOOTH_CANCEL, "SMOOTH_CANCEL", "CANCEL", "Smooth_Callback"),
       Button(SMOOTH_OK, "SMOOTH_OK", "OK", "Smooth_Callback"),
       Text(SMOOTH_TEXT, "SMOOTH_TEXT", "", "(Use ODD values )"),

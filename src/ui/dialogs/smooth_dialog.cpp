@@ -27,22 +27,26 @@ int Smooth_Callback(int /*panel*/, int control, int event, void* /*callbackData*
   }
   if (control != SMOOTH_OK || DesignCommandRefused(kTitle)) return 0;
 
-  tk::SetWaitCursor(1);
   design::SmoothOp op;
   tk::GetCtrlVal(dialog, SMOOTH_WSIZE, &op.windowBins);
+  ShowNotices(PerformSmooth(op).notices);
+  return 0;
+}
+
+core::OperationResult PerformSmooth(const design::SmoothOp& op) {
+  tk::SetWaitCursor(1);
   const core::OperationResult result =
       RunOnSpectrum(kTitle, [&] { return design::Apply(op, gWorkspace); });
   // A refused window leaves the dialog up so the operator can correct it.
   if (result.done) {
     RemoveOutputPlot();
     RedrawSpectrum();
-    tk::HidePanel(dialog);
+    tk::HidePanel(gWindow.smoothPanel);
     AppendDesignOperationAndShow(op);
     SayWorkDone(std::string(kTitle) + ": window of " + std::to_string(op.windowBins) + " bins");
   }
   tk::SetWaitCursor(0);
-  ShowNotices(result.notices);
-  return 0;
+  return result;
 }
 
 void RegisterSmoothDialog() { tk::RegisterCallback("Smooth_Callback", &Smooth_Callback); }
