@@ -38,12 +38,6 @@ std::string Normalized(std::string s) {
   return out;
 }
 
-std::string NumberText(double v) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", v);
-  return buffer;
-}
-
 }  // namespace
 
 void ProgressView::ControlChanged(int panel, int control) {
@@ -215,7 +209,7 @@ int Session::RingIndex(int panel, int control, const std::string& text, const st
     if (!allowed.empty()) allowed += ", ";
     std::string label = item.label;
     label.erase(std::remove(label.begin(), label.end(), '*'), label.end());
-    allowed += label + " (" + NumberText(item.value) + ")";
+    allowed += label + " (" + core::ShortNumber(item.value) + ")";
   }
   throw UsageError(option + ": \"" + text + "\" is not one of " + allowed);
 }

@@ -33,15 +33,11 @@ long long ParseWholeNumber(const std::string& option, const std::string& text) {
   return static_cast<long long>(value);
 }
 
-namespace {
-
 std::string ShortNumber(double v) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.15g", v);
   return buffer;
 }
-
-}  // namespace
 
 void CheckInRange(const std::string& option, double value, const FieldRange& field) {
   const double lo = field.minimum, hi = field.maximum;

@@ -48,6 +48,9 @@ std::string ExactNumber(double value);
 std::string FixedNumber(double value);
 std::string FixedNumber(float value);
 
+// A typed value as the command line's messages name it: at most 15 significant digits.
+std::string ShortNumber(double value);
+
 // "A:B" of two exact numbers.
 std::string ExactPair(double a, double b);
 

@@ -68,8 +68,6 @@ void WriteWords(const NotchListOp& op, core::WordWriter& out) {
   out.files.push_back({path, op.fileSha256});
 }
 
-double FrequencyFieldTopKHz(double bandwidthKHz) { return std::max(10000.0, bandwidthKHz); }
-
 bool FieldsHoldLine(const NotchListOp::Line& line, double topKHz) {
   const auto inside = [](double v, double low, double high) { return v >= low && v <= high; };
   return inside(line.lowKHz, 0.0, topKHz) && inside(line.highKHz, 0.0, topKHz) &&

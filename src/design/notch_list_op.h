@@ -34,10 +34,6 @@ void WriteWords(const NotchListOp& op, core::WordWriter& out);
 // line they cannot hold would give another notch than the line says.
 bool FieldsHoldLine(const NotchListOp::Line& line, double topKHz);
 
-// The largest frequency the design dialogs' fields take for a band: the band, at least their
-// panel-file maximum of 10000 kHz.
-double FrequencyFieldTopKHz(double bandwidthKHz);
-
 // Each line as a frequency notch typed into the dialog (lower frequency first), all in file order
 // in one pass; the cursor fields are left on the last line's bounds and the record's calibration
 // is taken. Refused outside a design or when a line's bound has no finite bin.

@@ -36,12 +36,24 @@ HadamardWords ParseHadamardWords(const std::string& value) {
 }
 
 void WriteWords(const HadamardRowOp& op, core::WordWriter& out) {
+  out.Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" +
+                             FrequencyListWord(op.frequenciesKHz)});
+}
+
+std::string FrequencyListWord(const std::vector<float>& frequenciesKHz) {
   std::string list;
-  for (float f : op.frequenciesKHz) {
+  for (float f : frequenciesKHz) {
     if (!list.empty()) list += ',';
     list += ExactNumber(f);
   }
-  out.Add({"--hadamard", std::to_string(op.row) + ":" + ExactNumber(op.widthHz) + ":" + list});
+  return list;
+}
+
+core::OperationResult EmptyFrequencyList() {
+  return core::OperationResult::Refused(
+      "Frequency List Empty",
+      "The frequency list is empty: add a frequency or read a peak list first. Nothing was "
+      "changed.");
 }
 
 int HadamardRows(int items) { return Exp_2_N(Log_2_N(items) + 1); }
@@ -63,11 +75,7 @@ core::OperationResult Apply(const HadamardRowOp& op, Workspace& w) {
   if (core::OperationResult band = CheckBand(op.frequenciesKHz, w.bandwidthKHz); !band.done)
     return band;
   w.hadamardWidthHz = op.widthHz;
-  if (op.frequenciesKHz.empty())
-    return core::OperationResult::Refused(
-        "Frequency List Empty",
-        "The frequency list is empty: add a frequency or read a peak list first. Nothing was "
-        "changed.");
+  if (op.frequenciesKHz.empty()) return EmptyFrequencyList();
   if (!HadamardRowSpectrum(op.frequenciesKHz, op.row, w.hadamardWidthHz, w.bandwidthKHz,
                            w.spectrum))
     return core::OperationResult::Refused(

@@ -35,6 +35,13 @@ HadamardWords ParseHadamardWords(const std::string& value);
 std::vector<double> ParseFrequencyListWords(const std::string& option, const std::string& value);
 void WriteWords(const HadamardRowOp& op, core::WordWriter& out);
 
+// The frequencies as one word of the command line, "F1,F2,...", each the shortest text that reads
+// back as the same float.
+std::string FrequencyListWord(const std::vector<float>& frequenciesKHz);
+
+// The refusal of an empty frequency list.
+core::OperationResult EmptyFrequencyList();
+
 // The refusal of a list with a frequency outside the band of the set-up (the first such is
 // named); done when every value v has 0 <= v <= bandwidthKHz (an empty list passes).
 core::OperationResult CheckBand(const std::vector<float>& frequenciesKHz, double bandwidthKHz);

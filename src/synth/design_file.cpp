@@ -63,11 +63,11 @@ std::vector<std::string> DesignCommandWords(const history::DesignLog& log, const
   // offered, so nothing follows the synthesis that made the waveform.
   std::size_t end = log.current;
   const bool processed = end > 0 && history::Is<ProcessOp>(log.operations[end - 1].op);
-  if (processed && pending != nullptr) --end;  // the pending synthesis stands in for it
   if (!processed && pending == nullptr) return none("the design in force was not processed");
   const ProcessOp& process =
       pending != nullptr ? *pending : std::get<ProcessOp>(log.operations[end - 1].op);
-  if (pending == nullptr) --end;
+  // The synthesis closes the command: the one in force, or the pending one instead of it.
+  if (processed) --end;
   // A set's last member replaced everything designed before it; what set the mode and the
   // calibration before it still counts.
   std::size_t from = 0;

@@ -146,12 +146,8 @@ void WriteHadamardSetDesignFile(int panel, const std::string& path, unsigned sto
     words = {"swiftgen", "hadamard-set"};
     const std::vector<std::string> setUp = design::SetUpWords(log.setUp, false);
     words.insert(words.end(), setUp.begin(), setUp.end());
-    std::string list;
-    for (float f : op.frequenciesKHz) {
-      if (!list.empty()) list += ',';
-      list += core::ExactNumber(f);
-    }
-    words.insert(words.end(), {"--freqs", list, "--width", core::ExactNumber(op.widthHz)});
+    words.insert(words.end(), {"--freqs", sets::FrequencyListWord(op.frequenciesKHz), "--width",
+                               core::ExactNumber(op.widthHz)});
     if (stoppedAfter > 0) words.insert(words.end(), {"--stop-after", std::to_string(stoppedAfter)});
     words.insert(words.end(), {"-o", std::filesystem::path(path).filename().string()});
   }
@@ -223,28 +219,26 @@ int DoHadamardCallback(int panel, int control, int event, void* /*callbackData*/
   tk::GetCtrlVal(panel, HADAMARD_HADAM_N, &op.row);
   int batch = 0;
   tk::GetCtrlVal(panel, HADAMARD_BATCH, &batch);
-  if (!batch) {
-    // A single design redraws whatever came of it, unless the list did not fit the band.
-    const core::OperationResult result = sets::Apply(op, w);
-    if (result.done || sets::CheckBand(op.frequenciesKHz, w.bandwidthKHz).done) RedrawSpectrum();
-    if (result.done) AppendDesignOperationAndShow(op);
-    tk::SetWaitCursor(0);
-    ShowNotices(result.notices);
-    return 0;
-  }
+  // A list that does not fit the band changes nothing, a single design or a set.
   if (const core::OperationResult band = sets::CheckBand(op.frequenciesKHz, w.bandwidthKHz);
       !band.done) {
     tk::SetWaitCursor(0);
     ShowNotices(band.notices);
     return 0;
   }
+  if (!batch) {
+    // A single design redraws whatever came of it.
+    const core::OperationResult result = sets::Apply(op, w);
+    RedrawSpectrum();
+    if (result.done) AppendDesignOperationAndShow(op);
+    tk::SetWaitCursor(0);
+    ShowNotices(result.notices);
+    return 0;
+  }
   w.hadamardWidthHz = op.widthHz;
   if (op.frequenciesKHz.empty()) {
     tk::SetWaitCursor(0);
-    tk::MessagePopup("Frequency List Empty",
-                     "The frequency list is empty: add a frequency or read a peak list first. "
-                     "Nothing was changed.",
-                     tk::MessageKind::Warning);
+    ShowNotices(sets::EmptyFrequencyList().notices);
     return 0;
   }
   BatchHadamard(panel);
